@@ -1,0 +1,35 @@
+# skyvane_add_gtest(<target> SOURCES ... [LIBS ...] [LABELS unit|net|display] [MAIN core|gui|plain])
+#
+# One GoogleTest binary per area. MAIN picks the entry point: "core" builds a QCoreApplication,
+# "gui" a QApplication (both named like the program), "plain" is GoogleTest's own main for code
+# without Qt. Tests labelled "display" run on the X server that scripts/test.sh starts; all
+# others run on the offscreen platform.
+include(GoogleTest)
+
+function(skyvane_add_gtest target)
+    cmake_parse_arguments(T "" "MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT T_MAIN)
+        set(T_MAIN core)
+    endif()
+    if(NOT T_LABELS)
+        set(T_LABELS unit)
+    endif()
+    add_executable(${target} ${T_SOURCES})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    target_link_libraries(${target} PRIVATE ${T_LIBS} skyvane_warnings)
+    if(T_MAIN STREQUAL "core")
+        target_link_libraries(${target} PRIVATE skyvane_test_main_core skyvane_testsupport GTest::gtest GTest::gmock)
+    elseif(T_MAIN STREQUAL "gui")
+        target_link_libraries(${target} PRIVATE skyvane_test_main_gui skyvane_testsupport GTest::gtest GTest::gmock)
+    else()
+        target_link_libraries(${target} PRIVATE GTest::gtest_main GTest::gmock)
+    endif()
+    set(env "SKYVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "SKYVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    if("display" IN_LIST T_LABELS)
+        list(APPEND env "QT_QPA_PLATFORM=xcb")
+    endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The one list of Debian packages Skyvane builds, runs and tests with.
+# Idempotent: apt-get runs only when something is missing. Works as root on a fresh Debian 12.
+set -euo pipefail
+
+PACKAGES=(
+    # toolchain
+    build-essential cmake ninja-build ccache pkg-config git
+    # Qt 5
+    qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite
+    # tests, benchmarks, display
+    libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev xvfb xauth
+    # session library
+    libzstd-dev rapidjson-dev libcurl4-openssl-dev
+    # PDF reader
+    libpoppler-qt5-dev
+    # shape recognizer
+    libopencv-core-dev libopencv-imgproc-dev libopencv-ml-dev
+    # databases
+    libsqlite3-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "install-deps: all ${#PACKAGES[@]} packages present"
+    exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Builds Skyvane in Debug with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test:
+# offscreen for most, on one Xvfb (started and stopped here) for the tests labelled "display".
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${SKYVANE_TEST_BUILD_DIR:-$here/build-test}"
+jobs="$(nproc)"
+
+"$here/scripts/install-deps.sh"
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYVANE_SANITIZE=ON \
+      -DSKYVANE_BUILD_TESTS=ON -DSKYVANE_BUILD_BENCH=ON
+cmake --build "$build" -j "$jobs"
+
+# Qt code runs offscreen; the display tests switch to the X server below themselves.
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=0"
+export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Tests never touch the real home folder.
+export HOME="$(mktemp -d /tmp/skyvane-test-home.XXXXXX)"
+export XDG_RUNTIME_DIR="$HOME/run"; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+
+display_num=""
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$HOME"
+}
+trap cleanup EXIT
+for n in $(seq 90 120); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display_num="$n"; break; fi
+done
+Xvfb ":$display_num" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display_num"
+for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display_num" ] && break; sleep 0.1; done
+
+cd "$build"
+ctest --output-on-failure -j "$jobs" --timeout 600
