@@ -24,9 +24,15 @@ function(skyvane_add_gtest target)
     else()
         target_link_libraries(${target} PRIVATE GTest::gtest_main GTest::gmock)
     endif()
-    set(env "SKYVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "SKYVANE_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    # Tests find the trees through the SKYVANE_TEST_SOURCE_DIR / SKYVANE_TEST_BINARY_DIR definitions
+    # (TestPaths.h). The test environment holds one variable: CTest's property lists do not survive
+    # test discovery with more than one item.
+    target_compile_definitions(${target} PRIVATE
+        SKYVANE_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SKYVANE_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}")
     if("display" IN_LIST T_LABELS)
-        list(APPEND env "QT_QPA_PLATFORM=xcb")
+        set(env "QT_QPA_PLATFORM=xcb")
+    else()
+        set(env "SKYVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST

@@ -1,0 +1,290 @@
+#include "Base/log/Log.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+
+#include "Base/log/LogUploadRecord.h"
+#include "Common/core/PPathManager.h"
+#include "update/PVersionInfo.h"
+
+namespace Lyn {
+
+namespace {
+
+const QString kDebugArgument = QStringLiteral("-debug");
+
+// "yyyy-MM-dd hh:mm:ss.zzz" of now. The part up to the seconds is built once a second per thread:
+// the local-time conversion is the dearest step of a log line.
+void appendTimestamp(QString& out) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    thread_local time_t cachedSecond = -1;
+    thread_local char prefix[64];
+    if (now.tv_sec != cachedSecond) {
+        struct tm local;
+        localtime_r(&now.tv_sec, &local);
+        std::snprintf(prefix, sizeof prefix, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        cachedSecond = now.tv_sec;
+    }
+    out += QLatin1String(prefix);
+    const int ms = static_cast<int>(now.tv_nsec / 1000000);
+    const char tail[5] = {'.', static_cast<char>('0' + ms / 100), static_cast<char>('0' + (ms / 10) % 10),
+                          static_cast<char>('0' + ms % 10), '\0'};
+    out += QLatin1String(tail, 4);
+}
+
+QLatin1String levelText(LogLevel level) {
+    switch (level) {
+        case LOG_DEBUG: return QLatin1String("[DEBUG]");
+        case LOG_INFO: return QLatin1String("[INFO]");
+        case LOG_WARNING: return QLatin1String("[WARNING]");
+        case LOG_ERROR: return QLatin1String("[ERROR]");
+    }
+    return QLatin1String("");
+}
+
+// The first free "<stem>_<n>.txt" beside path.
+QString rotatedPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+    for (int n = 1;; ++n) {
+        const QString candidate = QStringLiteral("%1_%2.txt").arg(stem).arg(n);
+        if (!QFileInfo::exists(candidate)) return candidate;
+    }
+}
+
+}  // namespace
+
+Log& Log::GetInstance() {
+    static Log instance;
+    return instance;
+}
+
+Log::Log() = default;
+
+Log::~Log() {
+    // UnInit normally ran; a process that skipped it still must not leave the thread running.
+    if (isRunning()) {
+        {
+            QMutexLocker lock(&m_queueLock);
+            m_running = false;
+            m_accepting = false;
+            m_queueCondition.wakeAll();
+        }
+        wait();
+    }
+}
+
+void Log::SetKey(const QString& key) {
+    m_key = key;
+    if (m_uploadRecord) m_uploadRecord->SetKey(key);
+}
+
+bool Log::Init() { return Init(QCoreApplication::arguments()); }
+
+bool Log::Init(const QStringList& arguments) {
+    const QString folder = PPathManager::getInstance()->getLogRootPath();
+    if (arguments.contains(kDebugArgument, Qt::CaseSensitive)) {
+        m_debug = true;
+    } else {
+        m_debug = false;
+        const bool opened = CreateLogFile(folder);
+        {
+            QMutexLocker lock(&m_queueLock);
+            m_running = true;
+            m_accepting = opened;
+        }
+        start(QThread::InheritPriority);
+        qInstallMessageHandler(outputMessage);
+    }
+    qCritical().noquote() << QStringLiteral(" version:") + PVersionInfo::getAppVerionInfo().fullVersionString() +
+                                 QStringLiteral(__DATE__) + QStringLiteral(__TIME__);
+    CreateConnections();
+    return true;
+}
+
+void Log::UnInit() {
+    qInstallMessageHandler(nullptr);
+    {
+        QMutexLocker lock(&m_queueLock);
+        m_accepting = false;
+        if (m_running) {
+            m_running = false;
+            m_queueCondition.wakeAll();
+        }
+    }
+    if (isRunning()) wait();
+    {
+        QMutexLocker lock(&m_fileLock);
+        if (m_file) {
+            m_file->close();
+            m_file.reset();
+        }
+    }
+    if (!m_logFilePath.isEmpty() && m_uploadRecord) m_uploadRecord->UpdateRecordFlag(m_logFilePath, 1);
+    if (m_uploadRecord) m_uploadRecord->UnInit();
+}
+
+QString Log::GetFormattedMsg(LogLevel level, const QString& message) {
+    QString line;
+    line.reserve(message.size() + 40);
+    appendTimestamp(line);
+    line += levelText(level);
+    line += QLatin1Char(':');
+    line += message;
+    line += QLatin1String("\r\n");
+    return line;
+}
+
+void Log::LogMsg(LogLevel level, const QString& message) {
+    const QString line = GetFormattedMsg(level, message);
+    if (m_debug) {
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).debug() << line;
+        return;
+    }
+    if (level <= LOG_DEBUG) return;
+    if (m_sync.load(std::memory_order_relaxed)) {
+        // After a crash every line goes to disk at once, from the thread that logs it.
+        writeLines(QStringList{line});
+        return;
+    }
+    QMutexLocker lock(&m_queueLock);
+    if (!m_accepting) return;
+    m_lineQueue.append(line);
+    if (m_threadWaiting) m_queueCondition.wakeOne();
+}
+
+void Log::LogMsgWithParam(LogLevel level, const char* format, ...) {
+    char buffer[kFormatBufferBytes] = {};
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    LogMsg(level, QString::fromUtf8(buffer));
+}
+
+void Log::SetSync(bool sync) { m_sync.store(sync); }
+
+bool Log::CreateLogFile(const QString& folder) {
+    ClearLogFile(folder, kKeepLogDays);
+    if (folder.isEmpty()) return false;
+    const QString name = m_key + QStringLiteral("_") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss_zzz")) +
+                         QStringLiteral(".txt");
+    const QString path = PPathManager::getInstance()->joinPath(folder, QString(), name);
+    if (path.isEmpty()) return false;
+    QMutexLocker lock(&m_fileLock);
+    m_logFilePath = path;
+    m_file = std::make_unique<QFile>(path);
+    m_fileBytes = 0;
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_file.reset();
+        return false;
+    }
+    return true;
+}
+
+void Log::ClearLogFile(const QString& folder, int days) {
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists()) return;
+    const QDate today = QDate::currentDate();
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.txt"), QStringLiteral("*.dmp")}, QDir::Files,
+                                                  QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (file.lastModified().date().daysTo(today) > days) QFile::remove(file.absoluteFilePath());
+    }
+}
+
+bool Log::IsMaxFileSize() const {
+    QMutexLocker lock(&m_fileLock);
+    return m_file && m_fileBytes >= m_maxFileBytes;
+}
+
+void Log::CreateConnections() {
+    m_mainThreadId = QThread::currentThreadId();
+    qCritical().noquote() << QStringLiteral("CreateConnections QThread::currentThreadId()  ")
+                          << reinterpret_cast<quintptr>(m_mainThreadId);
+}
+
+QString Log::logFilePath() const {
+    QMutexLocker lock(&m_fileLock);
+    return m_logFilePath;
+}
+
+void Log::run() {
+    QStringList batch;
+    for (;;) {
+        {
+            QMutexLocker lock(&m_queueLock);
+            while (m_running && m_lineQueue.isEmpty()) {
+                m_threadWaiting = true;
+                m_queueCondition.wait(&m_queueLock);
+                m_threadWaiting = false;
+            }
+            batch.swap(m_lineQueue);
+            if (batch.isEmpty() && !m_running) return;
+        }
+        // Lines queued before the stop request are written before the thread ends.
+        writeLines(batch);
+        batch.clear();
+    }
+}
+
+void Log::writeLines(const QStringList& lines) {
+    QMutexLocker lock(&m_fileLock);
+    if (!m_file) return;
+    for (const QString& line : lines) {
+        const QByteArray bytes = line.toUtf8();
+        if (m_fileBytes >= m_maxFileBytes) rotateFile();
+        if (!m_file) return;
+        m_file->write(bytes);
+        m_fileBytes += bytes.size();
+    }
+    m_file->flush();
+}
+
+void Log::rotateFile() {
+    // Called with m_fileLock held. The full file moves aside whole; if it cannot be moved it keeps
+    // growing rather than losing the run's lines.
+    m_file->close();
+    const QString moved = rotatedPath(m_logFilePath);
+    const bool renamed = QFile::rename(m_logFilePath, moved);
+    const QIODevice::OpenMode mode = renamed ? (QIODevice::WriteOnly | QIODevice::Truncate)
+                                             : (QIODevice::WriteOnly | QIODevice::Append);
+    if (!m_file->open(mode)) {
+        m_file.reset();
+        return;
+    }
+    const QString marker = renamed ? QStringLiteral("log file reached %1 bytes, earlier lines are in %2")
+                                         .arg(m_fileBytes)
+                                         .arg(QFileInfo(moved).fileName())
+                                   : QStringLiteral("log file reached %1 bytes and could not be moved aside")
+                                         .arg(m_fileBytes);
+    const QByteArray bytes = GetFormattedMsg(LOG_WARNING, marker).toUtf8();
+    m_file->write(bytes);
+    m_fileBytes = bytes.size();
+}
+
+void outputMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const QString file = context.file ? QString::fromUtf8(context.file).split(QLatin1Char('/')).last() : QString();
+    const QString text = QStringLiteral("File:(%1) Line:(%2)").arg(file).arg(context.line) + QStringLiteral("  ") +
+                         message;
+    switch (type) {
+        case QtCriticalMsg:
+        case QtFatalMsg: Log::GetInstance().LogMsg(LOG_ERROR, text); break;
+        case QtDebugMsg: Log::GetInstance().LogMsg(LOG_DEBUG, text); break;
+        case QtInfoMsg: Log::GetInstance().LogMsg(LOG_INFO, text); break;
+        case QtWarningMsg: break;
+    }
+}
+
+}  // namespace Lyn

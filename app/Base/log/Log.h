@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QFile>
+#include <QMutex>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <memory>
+
+namespace Lyn {
+
+class LogUploadRecord;
+
+enum LogLevel { LOG_DEBUG = 0, LOG_INFO = 1, LOG_WARNING = 2, LOG_ERROR = 3 };
+
+// The log file of one run. Any thread formats its line and queues it under one lock; this thread alone
+// writes the file, in batches with one flush each. "-debug" sends every line to the console instead.
+class Log : public QThread {
+    Q_OBJECT
+public:
+    // A run log that grows to this size is rotated: its lines move to a numbered file beside it and the
+    // run's file starts again with a marker line.
+    static constexpr qint64 kMaxLogFileBytes = 1048576000;
+    // Log and dump files of the log folder older than this many calendar days go at each start.
+    static constexpr int kKeepLogDays = 7;
+    // printf-style lines are formatted into a buffer of this size (longer text is cut).
+    static constexpr int kFormatBufferBytes = 4096;
+
+    static Log& GetInstance();
+    ~Log() override;
+
+    void SetKey(const QString& key);
+    QString key() const { return m_key; }
+    // Starts the log: the run's file, the log thread and the Qt message handler ("-debug": none of them).
+    bool Init();
+    bool Init(const QStringList& arguments);
+    void UnInit();
+
+    void LogMsg(LogLevel level, const QString& message);
+    void LogMsgWithParam(LogLevel level, const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(3, 4);
+    static QString GetFormattedMsg(LogLevel level, const QString& message);
+    void SetSync(bool sync);
+
+    bool CreateLogFile(const QString& folder);
+    static void ClearLogFile(const QString& folder, int days);
+    bool IsMaxFileSize() const;
+    void CreateConnections();
+
+    QString logFilePath() const;
+    bool isDebugMode() const { return m_debug; }
+    Qt::HANDLE mainThreadId() const { return m_mainThreadId; }
+    QSharedPointer<LogUploadRecord> uploadRecord() const { return m_uploadRecord; }
+    void setUploadRecord(const QSharedPointer<LogUploadRecord>& record) { m_uploadRecord = record; }
+    // Tests use a small limit instead of a gigabyte.
+    void SetMaxFileSize(qint64 bytes) { m_maxFileBytes = bytes; }
+
+protected:
+    void run() override;
+
+private:
+    Log();
+    void writeLines(const QStringList& lines);
+    void rotateFile();
+
+    std::atomic<bool> m_sync{false};
+    bool m_debug = false;
+    // The open file and its byte count; guarded by m_fileLock (the log thread and sync writes share it).
+    std::unique_ptr<QFile> m_file;
+    qint64 m_fileBytes = 0;
+    QString m_logFilePath;
+    QSharedPointer<LogUploadRecord> m_uploadRecord;
+    QString m_key;
+    // m_running and m_accepting are guarded by m_queueLock.
+    bool m_running = false;
+    bool m_accepting = false;
+    bool m_threadWaiting = false;
+    mutable QMutex m_queueLock;
+    QWaitCondition m_queueCondition;
+    QStringList m_lineQueue;
+    mutable QMutex m_fileLock;
+    Qt::HANDLE m_mainThreadId = nullptr;
+    QString m_recordDbPath;
+    qint64 m_maxFileBytes = kMaxLogFileBytes;
+};
+
+// The Qt message handler: debug and info and critical messages become log lines; warnings are dropped.
+void outputMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+}  // namespace Lyn

@@ -1,0 +1,112 @@
+#include "Common/Log/RuvLog.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDebug>
+#include <QThread>
+
+namespace Ruv {
+
+RuvLogSettings::RuvLogSettings()
+    : testLogLevel(1),
+      functionLogLevel(1),
+      logLevel(1),
+      debugStatus(false),
+      testLogContent(QStringLiteral("RUV_TEST_CONTENT")),
+      typeSeparatorBegin(QStringLiteral("[")),
+      typeSeparatorEnd(QStringLiteral("]")),
+      logTypes(PLOG_TYPE_FILE | PLOG_TYPE_TIME | PLOG_TYPE_THREAD | PLOG_TYPE_LINE | PLOG_TYPE_FUNCTION |
+               PLOG_TYPE_LEVEL),
+      logHandler(nullptr) {}
+
+RuvLogSettings g_log_settings;
+
+namespace {
+
+const QString kPieceSeparator = QStringLiteral("  ");
+
+void appendPiece(QString& line, bool& first, const QString& piece) {
+    if (!first) line += kPieceSeparator;
+    first = false;
+    line += g_log_settings.typeSeparatorBegin;
+    line += piece;
+    line += g_log_settings.typeSeparatorEnd;
+}
+
+QString fileAfterLastBackslash(const QString& file) {
+    const int pos = file.lastIndexOf(QLatin1Char('\\'));
+    return pos < 0 ? file : file.mid(pos + 1);
+}
+
+}  // namespace
+
+QString shortFunctionName(const QString& function) {
+    const int paren = function.lastIndexOf(QLatin1Char('('));
+    const QString head = paren < 0 ? function : function.left(paren);
+    QString name;
+    const int scope = head.lastIndexOf(QLatin1String("::"));
+    if (scope >= 0) {
+        name = head.mid(scope + 2);
+    } else {
+        const int blank = head.lastIndexOf(QLatin1Char(' '));
+        name = blank < 0 ? head : head.mid(blank + 1);
+    }
+    return name.isEmpty() ? function : name;
+}
+
+void ruv_log_out(const QString& content, const QString& function, const QString& file, const QString& line,
+                 PLOG_LEVEL level) {
+    if (static_cast<int>(level) < g_log_settings.logLevel) return;
+
+    const PLOG_TYPE types = g_log_settings.logTypes;
+    QString text;
+    text.reserve(96 + content.size() + file.size());
+    bool first = true;
+    if (types & PLOG_TYPE_TIME) {
+        appendPiece(text, first, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hh:mm:ss:zzz")));
+    }
+    if (types & PLOG_TYPE_FILE) appendPiece(text, first, QStringLiteral("F:") + fileAfterLastBackslash(file));
+    if (types & PLOG_TYPE_LINE) appendPiece(text, first, QStringLiteral("LN:") + line);
+    if (types & PLOG_TYPE_LEVEL) appendPiece(text, first, QStringLiteral("LV:") + getLogLevelString(level));
+    if (types & PLOG_TYPE_FUNCTION) appendPiece(text, first, QStringLiteral("FUN:") + shortFunctionName(function));
+    if (types & PLOG_TYPE_THREAD) {
+        const auto tid = reinterpret_cast<qintptr>(QThread::currentThreadId());
+        appendPiece(text, first, QStringLiteral("TID:") + QString::number(static_cast<qint64>(tid)));
+    }
+    appendPiece(text, first, QStringLiteral("C:") + content);
+
+    if (LogHandler handler = g_log_settings.logHandler) {
+        const QByteArray utf8 = text.toUtf8();
+        handler(static_cast<int>(level), utf8.constData());
+    }
+    if (g_log_settings.debugStatus) {
+        QMessageLogger(__FILE__, __LINE__, Q_FUNC_INFO).debug().noquote() << text;
+    }
+}
+
+void setLogTypes(PLOG_TYPE types) { g_log_settings.logTypes = types; }
+void setLogLevel(int level) { g_log_settings.logLevel = level; }
+int getLogLevel() { return g_log_settings.logLevel; }
+void setLogTypeSeparator(const QString& begin, const QString& end) {
+    g_log_settings.typeSeparatorBegin = begin;
+    g_log_settings.typeSeparatorEnd = end;
+}
+void setDebugStatus(bool status) { g_log_settings.debugStatus = status; }
+void setLogHandler(LogHandler handler) { g_log_settings.logHandler = handler; }
+quint32 getFunctionLogLevel() { return g_log_settings.functionLogLevel; }
+quint32 getTestLogLevel() { return g_log_settings.testLogLevel; }
+QString getTestLogContent() { return g_log_settings.testLogContent; }
+void setTestLogContent(const QString& content) { g_log_settings.testLogContent = content; }
+
+QString getLogLevelString(PLOG_LEVEL level) {
+    switch (level) {
+        case LOG_LEVEL_DEBUG: return QStringLiteral("LOG_LEVEL_DEBUG");
+        case LOG_LEVEL_INFO: return QStringLiteral("LOG_LEVEL_INFO");
+        case LOG_LEVEL_WARNING: return QStringLiteral("LOG_LEVEL_WARNING");
+        case LOG_LEVEL_CRITICAL: return QStringLiteral("LOG_LEVEL_CRITICAL");
+        case LOG_LEVEL_FATAL: return QStringLiteral("LOG_LEVEL_FATAL");
+    }
+    return QStringLiteral("unknow log level");
+}
+
+}  // namespace Ruv

@@ -1,0 +1,32 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPixmapCache>
+
+#include "Common/Log/RuvDebugString.h"
+#include "Common/Log/RuvLog.h"
+#include "GlobalInit.h"
+
+namespace {
+// Pixmap cache limit of the program, in KB.
+constexpr int kPixmapCacheLimitKb = 204800;
+
+}  // namespace
+
+// Start-up stage lines carry main's own call site.
+#define LOG_STAGE(name, timer)                                          \
+    RUV_LOG_INFO(QStringLiteral(name) + QStringLiteral(":") +           \
+                 QStringLiteral("run_msec=%1").arg(RuvDebugString((timer).elapsed())))
+
+int main(int argc, char* argv[]) {
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    QApplication::setApplicationName(QStringLiteral("Skyvane"));
+    QApplication app(argc, argv);
+
+    GlobalInit();
+    LOG_STAGE("RUN TIME:GlobalInit", stopwatch);
+    QPixmapCache::setCacheLimit(kPixmapCacheLimitKb);
+
+    GlobalUnInit();
+    return 0;
+}

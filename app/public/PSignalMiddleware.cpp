@@ -1,0 +1,6 @@
+#include "public/PSignalMiddleware.h"
+
+#include "Common/Log/RuvLog.h"
+#include "Common/Log/RuvLogFuncHelper.h"
+
+void PSignalMiddleware::uninitialize() { RUV_LOG_FUNC(); }

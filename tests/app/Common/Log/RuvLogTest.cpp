@@ -1,0 +1,177 @@
+#include <QSize>
+#include <QStringList>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Common/Log/AutoTimer.h"
+#include "Common/Log/RuvDebugString.h"
+#include "Common/Log/RuvLog.h"
+#include "Common/Log/RuvLogFuncHelper.h"
+#include "Common/Log/RuvLogListHelper.h"
+
+namespace {
+
+struct Captured {
+    int level;
+    std::string line;
+};
+std::vector<Captured> g_lines;
+
+void captureHandler(int level, const char* line) { g_lines.push_back({level, line ? line : ""}); }
+
+// Restores the global settings after each test and captures every line.
+class RuvLogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = Ruv::g_log_settings;
+        g_lines.clear();
+        Ruv::setLogHandler(captureHandler);
+    }
+    void TearDown() override { Ruv::g_log_settings = m_saved; }
+
+    Ruv::RuvLogSettings m_saved;
+};
+
+QString tid() {
+    return QString::number(static_cast<qint64>(reinterpret_cast<qintptr>(QThread::currentThreadId())));
+}
+
+}  // namespace
+
+TEST_F(RuvLogTest, DefaultThresholdDropsDebugKeepsInfo) {
+    Ruv::ruv_log_out("dropped", "void f()", "a.cpp", "1", Ruv::LOG_LEVEL_DEBUG);
+    EXPECT_TRUE(g_lines.empty());
+    Ruv::ruv_log_out("kept", "void f()", "a.cpp", "1", Ruv::LOG_LEVEL_INFO);
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0].level, 1);
+}
+
+TEST_F(RuvLogTest, ProgramFlagsBuildFiveBracketedPieces) {
+    Ruv::setLogTypes(Ruv::PLOG_TYPE(29));
+    Ruv::ruv_log_out("hello:a=1 ", "bool Lyn::Log::Init()", "/src/app/Base/log/Log.cpp", "42", Ruv::LOG_LEVEL_INFO);
+    ASSERT_EQ(g_lines.size(), 1u);
+    const QString expected =
+        QStringLiteral("[F:/src/app/Base/log/Log.cpp]  [LN:42]  [FUN:Init]  [TID:%1]  [C:hello:a=1 ]").arg(tid());
+    EXPECT_EQ(QString::fromStdString(g_lines[0].line), expected);
+}
+
+TEST_F(RuvLogTest, FilePieceKeepsOnlyPartAfterLastBackslash) {
+    Ruv::setLogTypes(Ruv::PLOG_TYPE_FILE);
+    Ruv::ruv_log_out("x", "f", "C:\\src\\app\\Log.cpp", "1", Ruv::LOG_LEVEL_INFO);
+    EXPECT_EQ(g_lines.at(0).line, "[F:Log.cpp]  [C:x]");
+}
+
+TEST_F(RuvLogTest, AllSixPiecesComeInFixedOrder) {
+    Ruv::ruv_log_out("c", "int main(int, char **)", "m.cpp", "7", Ruv::LOG_LEVEL_WARNING);
+    const QString line = QString::fromStdString(g_lines.at(0).line);
+    const QStringList pieces = line.split(QStringLiteral("  "));
+    ASSERT_EQ(pieces.size(), 7);
+    EXPECT_TRUE(QRegExp(R"(\[\d{8} \d\d:\d\d:\d\d:\d{3}\])").exactMatch(pieces[0])) << pieces[0].toStdString();
+    EXPECT_EQ(pieces[1], "[F:m.cpp]");
+    EXPECT_EQ(pieces[2], "[LN:7]");
+    EXPECT_EQ(pieces[3], "[LV:LOG_LEVEL_WARNING]");
+    EXPECT_EQ(pieces[4], "[FUN:main]");
+    EXPECT_EQ(pieces[5], QStringLiteral("[TID:%1]").arg(tid()));
+    EXPECT_EQ(pieces[6], "[C:c]");
+}
+
+TEST_F(RuvLogTest, ShortFunctionNames) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"bool Lyn::Log::Init()", "Init"},
+        {"int main(int, char **)", "main"},
+        {"void Ruv::AutoTimer::doLog(const QString &)", "doLog"},
+        {"bareName", "bareName"},
+        {"Lyn::Log::Log()", "Log"},
+        {"(", "("},
+    };
+    for (const auto& [function, expected] : cases) {
+        EXPECT_EQ(Ruv::shortFunctionName(function), expected) << function.toStdString();
+    }
+}
+
+TEST_F(RuvLogTest, UnknownLevelPassesAndIsNamed) {
+    Ruv::setLogTypes(Ruv::PLOG_TYPE_LEVEL);
+    Ruv::ruv_log_out("x", "f", "a", "1", static_cast<Ruv::PLOG_LEVEL>(7));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0].line, "[LV:unknow log level]  [C:x]");
+    EXPECT_EQ(g_lines[0].level, 7);
+}
+
+TEST_F(RuvLogTest, NoFlagsGivesContentAlone) {
+    Ruv::setLogTypes(Ruv::PLOG_TYPE());
+    Ruv::setLogTypeSeparator("<", ">");
+    Ruv::ruv_log_out("only", "f", "a", "1", Ruv::LOG_LEVEL_INFO);
+    EXPECT_EQ(g_lines.at(0).line, "<C:only>");
+}
+
+TEST_F(RuvLogTest, MacroSkipsContentBelowThreshold) {
+    int evaluated = 0;
+    auto content = [&] {
+        ++evaluated;
+        return QStringLiteral("x");
+    };
+    RUV_LOG_DEBUG(content());
+    EXPECT_EQ(evaluated, 0);
+    RUV_LOG_INFO(content());
+    EXPECT_EQ(evaluated, 1);
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_NE(g_lines[0].line.find("RuvLogTest.cpp"), std::string::npos);
+}
+
+TEST(RuvDebugStringTest, ValuesEndInOneBlankAndAreUnquoted) {
+    EXPECT_EQ(RuvDebugString(QString()), " ");
+    EXPECT_EQ(RuvDebugString(QStringLiteral("abc")), "abc ");
+    EXPECT_EQ(RuvDebugString(QByteArray("中文")), QStringLiteral("中文 "));
+    EXPECT_EQ(RuvDebugString(false), "false ");
+    EXPECT_EQ(RuvDebugString(-12), "-12 ");
+    EXPECT_EQ(RuvDebugString(qint64(1) << 40), "1099511627776 ");
+    EXPECT_EQ(RuvDebugString(QSize(640, 480)), "QSize(640, 480) ");
+    EXPECT_EQ(RuvDebugString(QStringList{"a", "b"}), "(a, b) ");
+    EXPECT_EQ(RuvDebugString(QStringList{}), "() ");
+}
+
+TEST(RuvDebugStringTest, ListToLogString) {
+    EXPECT_EQ(Ruv::listToLogString(QList<int>{1, 2, 3}), "c3(1 ,2 ,3 )");
+    EXPECT_EQ(Ruv::listToLogString(QList<int>{}), "c0()");
+}
+
+TEST_F(RuvLogTest, FuncHelperLogsEnterAndLeave) {
+    Ruv::setLogTypes(Ruv::PLOG_TYPE_FUNCTION);
+    { Ruv::RuvLogFuncHelper helper("void A::b()", "a.cpp", "3"); }
+    ASSERT_EQ(g_lines.size(), 2u);
+    EXPECT_EQ(g_lines[0].line, "[FUN:b]  [C:Enter]");
+    EXPECT_TRUE(QRegExp(R"(\[FUN:b\]  \[C:Leave,\d+ms\])").exactMatch(QString::fromStdString(g_lines[1].line)));
+}
+
+TEST_F(RuvLogTest, ListHelperLogsOnlyWhatWasCollected) {
+    Ruv::setLogTypes(Ruv::PLOG_TYPE_LINE);
+    { Ruv::RuvLogListHelper empty("f", "a", "1"); }
+    EXPECT_TRUE(g_lines.empty());
+    {
+        Ruv::RuvLogListHelper list("f", "a", "1");
+        list.append("a=1 ");
+        list.append("b=2 ");
+        list.logout("9");
+        list.append("c=3 ");
+    }
+    ASSERT_EQ(g_lines.size(), 2u);
+    EXPECT_EQ(g_lines[0].line, "[LN:9]  [C:a=1 ,b=2 ]");
+    EXPECT_EQ(g_lines[1].line, "[LN:9]  [C:c=3 ]");
+}
+
+TEST_F(RuvLogTest, AutoTimerLogsIdAndElapsedOnMonotonicClock) {
+    Ruv::setLogTypes(Ruv::PLOG_TYPE());
+    {
+        Ruv::AutoTimer timer("load");
+        EXPECT_GE(timer.msec(), 0);
+    }
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_TRUE(QRegExp(R"(\[C:id=load,msec=\d+,current=AutoTimer Leave:id=load\])")
+                    .exactMatch(QString::fromStdString(g_lines[0].line)))
+        << g_lines[0].line;
+}

@@ -1,0 +1,136 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "Common/core/PPathManager.h"
+#include "TempHome.h"
+#include "TestWait.h"
+
+using SkyvaneTest::TempHomeTest;
+
+namespace {
+
+class PPathManagerTest : public TempHomeTest {
+protected:
+    void SetUp() override { pm()->setUserId(QString()); }
+    void TearDown() override {
+        SkyvaneTest::waitUntil([] { return !pm()->isCleaning(); });
+        pm()->setUserId(QString());
+    }
+    static PPathManager* pm() { return PPathManager::getInstance(); }
+};
+
+}  // namespace
+
+TEST_F(PPathManagerTest, LayoutUnderAppData) {
+    const QString root = pm()->getAppDataRootPath();
+    EXPECT_TRUE(root.startsWith(home.path())) << root.toStdString();
+    EXPECT_TRUE(root.endsWith("/Skyvane"));
+    EXPECT_EQ(pm()->getLogRootPath(), root + "/log");
+    EXPECT_TRUE(QDir(root + "/log").exists());
+    EXPECT_EQ(pm()->getCacheRootPath(), root + "/cache");
+    pm()->setUserId("13800138000");
+    EXPECT_EQ(pm()->getUserRootPath(), root + "/13800138000");
+    EXPECT_EQ(pm()->getUserCacheRootPath(), root + "/13800138000/cache");
+    EXPECT_EQ(pm()->getUserReplayPath(QStringLiteral("语文.rec")), root + "/13800138000/replays/语文.rec");
+    EXPECT_TRUE(QDir(root + "/13800138000/replays").exists());
+    EXPECT_FALSE(QFileInfo::exists(root + "/13800138000/replays/语文.rec"));
+}
+
+TEST_F(PPathManagerTest, NoAccountFallsBackToSharedCache) {
+    EXPECT_EQ(pm()->getUserCacheRootPath(), pm()->getCacheRootPath());
+    EXPECT_EQ(pm()->getUserRootPath(), pm()->getAppDataRootPath());
+}
+
+TEST_F(PPathManagerTest, JoinCreatesFolderNotFile) {
+    pm()->setUserId("u1");
+    const QString path = pm()->joinUserCachePath("bs", "board.bs");
+    EXPECT_EQ(path, pm()->getUserCacheRootPath() + "/bs/board.bs");
+    EXPECT_TRUE(QDir(pm()->getUserCacheRootPath() + "/bs").exists());
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+TEST_F(PPathManagerTest, JoinEdgeCases) {
+    EXPECT_EQ(PPathManager::joinPathName("/a", ""), "/a");
+    // A path that could not be made stays empty rather than becoming "/name".
+    EXPECT_EQ(PPathManager::joinPathName("", "name"), "");
+    EXPECT_EQ(PPathManager::joinPathNames("/a", {"b", "", "c"}), "/a/b/c");
+}
+
+TEST_F(PPathManagerTest, FailedCreationGivesEmptyPathThatJoinsStayEmpty) {
+    // A regular file where a folder should go makes the folder impossible to create.
+    const QString blocker = home.path() + "/blocker";
+    ASSERT_TRUE(SkyvaneTest::writeFile(blocker, "x"));
+    EXPECT_EQ(PPathManager::createPaths(blocker, {"sub"}), "");
+    EXPECT_EQ(pm()->joinPath(blocker, "sub", "upload_info"), "");
+}
+
+TEST_F(PPathManagerTest, UnsafeAccountsAreRefused) {
+    const QStringList refused = {"../x", "..", ".", "a/b", "a\\b", ".hidden", "x\ny", QString(200, 'a'), "用户"};
+    for (const QString& id : refused) {
+        pm()->setUserId("ok");
+        pm()->setUserId(id);
+        EXPECT_EQ(pm()->userId(), "") << id.toStdString();
+        EXPECT_EQ(pm()->getUserRootPath(), pm()->getAppDataRootPath());
+    }
+    for (const QString id : {"13800138000", "a.b@c.com", "user_1-2+3"}) {
+        pm()->setUserId(id);
+        EXPECT_EQ(pm()->userId(), id);
+    }
+}
+
+TEST_F(PPathManagerTest, RemoveDirectoryNeverFollowsLinksOrClimbs) {
+    const QString outside = home.path() + "/outside";
+    ASSERT_TRUE(SkyvaneTest::writeFile(outside + "/keep.txt", "precious"));
+    const QString parent = home.path() + "/parent";
+    const QString target = parent + "/target";
+    ASSERT_TRUE(SkyvaneTest::writeFile(target + "/sub/a.txt", "a"));
+    ASSERT_TRUE(QFile::link(outside, target + "/link"));
+    ASSERT_TRUE(QFile::link(outside + "/keep.txt", target + "/sub/filelink"));
+
+    EXPECT_TRUE(PPathManager::removeDirectory(target));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(SkyvaneTest::readFile(outside + "/keep.txt"), "precious");
+    EXPECT_TRUE(QDir(parent).exists()) << "the empty parent stays";
+    EXPECT_TRUE(PPathManager::removeDirectory(home.path() + "/missing"));
+    EXPECT_FALSE(PPathManager::removeDirectory(""));
+}
+
+TEST_F(PPathManagerTest, DirSizeCountsFilesRecursively) {
+    const QString dir = home.path() + "/sized";
+    ASSERT_TRUE(SkyvaneTest::writeFile(dir + "/a", QByteArray(10, 'a')));
+    ASSERT_TRUE(SkyvaneTest::writeFile(dir + "/sub/b", QByteArray(5, 'b')));
+    EXPECT_EQ(PPathManager::getDirSize(dir), 15);
+    EXPECT_EQ(PPathManager::getDirSize(dir + "/missing"), 0);
+}
+
+TEST_F(PPathManagerTest, CleanCacheKeepsSettingsConfigAndLogs) {
+    const QString root = pm()->getAppDataRootPath();
+    pm()->setUserId("u2");
+    ASSERT_TRUE(SkyvaneTest::writeFile(root + "/userdata.ini", "[a]\n"));
+    ASSERT_TRUE(SkyvaneTest::writeFile(root + "/config", "ENV=rd\n"));
+    ASSERT_TRUE(SkyvaneTest::writeFile(pm()->getLogRootPath() + "/x.txt", "log"));
+    ASSERT_TRUE(SkyvaneTest::writeFile(pm()->joinCachePath("update", "pkg"), "p"));
+    ASSERT_TRUE(SkyvaneTest::writeFile(pm()->joinUserCachePath("bs", "b.bs"), "b"));
+
+    QSignalSpy started(pm(), &PPathManager::sigClearCacheStarted);
+    QSignalSpy finished(pm(), &PPathManager::sigClearCacheFinished);
+    pm()->cleanCache();
+    pm()->cleanCache();  // ignored while the first one runs
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(finished));
+    SkyvaneTest::waitUntil([] { return false; }, 100);
+    EXPECT_EQ(started.count(), 1);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(QFileInfo::exists(root + "/userdata.ini"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/config"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/log/x.txt"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/cache"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/u2"));
+}
+
+TEST_F(PPathManagerTest, FreeSpaceIsMeasured) {
+    EXPECT_GT(pm()->getAvailableSize(), 0u);
+}
