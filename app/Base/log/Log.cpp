@@ -230,6 +230,9 @@ void Log::run() {
                 m_queueCondition.wait(&m_queueLock);
                 m_threadWaiting = false;
             }
+            // Let a burst gather before writing it: callers append without waking this thread meanwhile,
+            // and the disk sees one write and one flush per batch. A stop request cuts the pause short.
+            if (m_running) m_queueCondition.wait(&m_queueLock, kBatchGatherMs);
             batch.swap(m_lineQueue);
             if (batch.isEmpty() && !m_running) return;
         }

@@ -29,6 +29,8 @@ public:
     static constexpr int kKeepLogDays = 7;
     // printf-style lines are formatted into a buffer of this size (longer text is cut).
     static constexpr int kFormatBufferBytes = 4096;
+    // After the first line of a burst the log thread waits this long for more before writing.
+    static constexpr unsigned long kBatchGatherMs = 2;
 
     static Log& GetInstance();
     ~Log() override;

@@ -25,25 +25,26 @@ namespace {
 
 const QString kPieceSeparator = QStringLiteral("  ");
 
-void appendPiece(QString& line, bool& first, const QString& piece) {
+// Appends "<begin><label><value><end>", preceded by the two-blank separator unless it is the first piece.
+void appendPiece(QString& line, bool& first, QLatin1String label, QStringView value) {
     if (!first) line += kPieceSeparator;
     first = false;
     line += g_log_settings.typeSeparatorBegin;
-    line += piece;
+    line += label;
+    line.append(value.data(), value.size());
     line += g_log_settings.typeSeparatorEnd;
 }
 
-QString fileAfterLastBackslash(const QString& file) {
+QStringView fileAfterLastBackslash(const QString& file) {
     const int pos = file.lastIndexOf(QLatin1Char('\\'));
-    return pos < 0 ? file : file.mid(pos + 1);
+    return pos < 0 ? QStringView(file) : QStringView(file).mid(pos + 1);
 }
 
-}  // namespace
-
-QString shortFunctionName(const QString& function) {
+QStringView shortFunctionView(const QString& function) {
+    const QStringView whole(function);
     const int paren = function.lastIndexOf(QLatin1Char('('));
-    const QString head = paren < 0 ? function : function.left(paren);
-    QString name;
+    const QStringView head = paren < 0 ? whole : whole.left(paren);
+    QStringView name;
     const int scope = head.lastIndexOf(QLatin1String("::"));
     if (scope >= 0) {
         name = head.mid(scope + 2);
@@ -51,8 +52,12 @@ QString shortFunctionName(const QString& function) {
         const int blank = head.lastIndexOf(QLatin1Char(' '));
         name = blank < 0 ? head : head.mid(blank + 1);
     }
-    return name.isEmpty() ? function : name;
+    return name.isEmpty() ? whole : name;
 }
+
+}  // namespace
+
+QString shortFunctionName(const QString& function) { return shortFunctionView(function).toString(); }
 
 void ruv_log_out(const QString& content, const QString& function, const QString& file, const QString& line,
                  PLOG_LEVEL level) {
@@ -63,17 +68,18 @@ void ruv_log_out(const QString& content, const QString& function, const QString&
     text.reserve(96 + content.size() + file.size());
     bool first = true;
     if (types & PLOG_TYPE_TIME) {
-        appendPiece(text, first, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hh:mm:ss:zzz")));
+        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hh:mm:ss:zzz"));
+        appendPiece(text, first, QLatin1String(""), now);
     }
-    if (types & PLOG_TYPE_FILE) appendPiece(text, first, QStringLiteral("F:") + fileAfterLastBackslash(file));
-    if (types & PLOG_TYPE_LINE) appendPiece(text, first, QStringLiteral("LN:") + line);
-    if (types & PLOG_TYPE_LEVEL) appendPiece(text, first, QStringLiteral("LV:") + getLogLevelString(level));
-    if (types & PLOG_TYPE_FUNCTION) appendPiece(text, first, QStringLiteral("FUN:") + shortFunctionName(function));
+    if (types & PLOG_TYPE_FILE) appendPiece(text, first, QLatin1String("F:"), fileAfterLastBackslash(file));
+    if (types & PLOG_TYPE_LINE) appendPiece(text, first, QLatin1String("LN:"), line);
+    if (types & PLOG_TYPE_LEVEL) appendPiece(text, first, QLatin1String("LV:"), getLogLevelString(level));
+    if (types & PLOG_TYPE_FUNCTION) appendPiece(text, first, QLatin1String("FUN:"), shortFunctionView(function));
     if (types & PLOG_TYPE_THREAD) {
-        const auto tid = reinterpret_cast<qintptr>(QThread::currentThreadId());
-        appendPiece(text, first, QStringLiteral("TID:") + QString::number(static_cast<qint64>(tid)));
+        const auto tid = static_cast<qint64>(reinterpret_cast<qintptr>(QThread::currentThreadId()));
+        appendPiece(text, first, QLatin1String("TID:"), QString::number(tid));
     }
-    appendPiece(text, first, QStringLiteral("C:") + content);
+    appendPiece(text, first, QLatin1String("C:"), content);
 
     if (LogHandler handler = g_log_settings.logHandler) {
         const QByteArray utf8 = text.toUtf8();

@@ -72,11 +72,12 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Ruv::PLOG_TYPE)
 #define RUV_LOG_STR(x) RUV_LOG_STR2(x)
 
 // The call-site macros. The level test comes first, so a dropped line costs one comparison and its
-// content is never built.
+// content is never built. The function text is made once per call site.
 #define RUV_LOG_AT(level, content)                                                                          \
     do {                                                                                                    \
         if (static_cast<int>(level) >= ::Ruv::g_log_settings.logLevel) {                                    \
-            ::Ruv::ruv_log_out((content), QString::fromUtf8(Q_FUNC_INFO), QStringLiteral(__FILE__),         \
+            static const QString ruv_log_function_ = QString::fromUtf8(Q_FUNC_INFO);                        \
+            ::Ruv::ruv_log_out((content), ruv_log_function_, QStringLiteral(__FILE__),                      \
                                QStringLiteral(RUV_LOG_STR(__LINE__)), (level));                            \
         }                                                                                                   \
     } while (0)
