@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include "LynPdfDefines.h"
+
+class LynKey;
+class LynPdfEngineDocument;
+
+// Stateless helpers under the reader: hashing, folders, the library's log, opening and
+// rendering through the engine layer, and keeping the page-image cache in bounds.
+class LynPdfUtils {
+public:
+    // Lower-case hexadecimal MD5 of the file's bytes; a file that cannot be opened gives the MD5
+    // of empty input.
+    static QString getFileMd5(const QString& path);
+    static QString getDataMd5(const char* data, int length);
+
+    // Creates the folder with its missing parents; true when it exists afterwards.
+    static bool mkPath(const QString& path);
+
+    // One "[LYNPDF] " line to the Qt message log: debug and info keep their level, every other
+    // type is written at critical level.
+    static void doLog(QtMsgType type, const QString& text);
+
+    // Inspects a PDF and fills info (page count, first-page size; path and MD5 on success).
+    static bool openFile(const QString& path, LynPdfDefines::FileInfo& info);
+
+    // Renders the key's page at the key's size and scale into its lock file.
+    static bool render(const LynPdfEngineDocument* document, const LynKey& key);
+
+    // The page-image cache folder of a document: "cache_<md5>" beside the PDF, created when
+    // missing. When that folder cannot be made or written (a read-only course folder), the
+    // same name under the user's cache location serves instead.
+    static QString cacheDirPath(const QString& filePath, const QString& md5);
+    // The folder used when the PDF's own folder cannot take the cache.
+    static QString fallbackCacheRoot();
+
+    // Deletes the oldest finished images of a cache folder until the rest fit in maxBytes.
+    // Lock files are left alone: the read thread may be writing one. Returns the count deleted.
+    static int trimCacheDir(const QString& dirPath, qint64 maxBytes);
+};

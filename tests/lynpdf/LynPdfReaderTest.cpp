@@ -1,0 +1,505 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "LynKey.h"
+#include "LynPdfEngine.h"
+#include "LynPdfFixtures.h"
+#include "LynPdfManager.h"
+#include "LynPdfReader.h"
+#include "LynPdfReaderPrivate.h"
+#include "LynPdfReaderThread.h"
+#include "LynPdfUtils.h"
+#include "TempHome.h"
+#include "TestWait.h"
+
+namespace {
+
+using LynPdfTest::LogCapture;
+using SkyvaneTest::waitForSignal;
+using SkyvaneTest::waitUntil;
+
+constexpr int kPages = 8;
+const QSize kSize(100, 150);
+
+class LynPdfReaderTest : public SkyvaneTest::TempHomeTest {
+protected:
+    void SetUp() override {
+        m_path = m_dir.filePath(QStringLiteral("课件 一.pdf"));
+        ASSERT_TRUE(LynPdfTest::writePdf(m_path, kPages, QSizeF(200, 300)));
+        m_md5 = LynPdfUtils::getFileMd5(m_path);
+        m_reader = std::make_unique<LynPdfReader>();
+        d = LynPdfReaderPrivate::get(m_reader.get());
+    }
+
+    void TearDown() override {
+        waitIdle();
+        m_reader.reset();
+    }
+
+    LynKey key(int page, const QSize& size = kSize, int scale = 100) const {
+        LynKey k(page, size, kPages, m_path, m_md5);
+        k.scale = scale;
+        return k;
+    }
+
+    QString cacheDir() const { return QFileInfo(m_path).absolutePath() + QStringLiteral("/cache_") + m_md5; }
+
+    static QList<int> pages(const QList<LynKey>& keys) {
+        QList<int> out;
+        for (const LynKey& k : keys) out.append(k.page);
+        return out;
+    }
+
+    bool waitIdle() {
+        LynPdfReaderThread* thread = LynPdfManager::getInstance()->getThread();
+        return waitUntil([this, thread] { return (!d || !d->isReading()) && thread->pendingCount() == 0; }) &&
+               waitUntil([this] { return !d || !d->isReading(); });
+    }
+
+    // One tick of the retry timer, as its 2 s interval would give, through its own connection.
+    void fireRereadTimer() {
+        ASSERT_TRUE(QMetaObject::invokeMethod(&d->rereadTimer(), "timeout", Qt::DirectConnection));
+    }
+
+    // Makes renders of the page at the given scales fail: a folder stands where the lock file
+    // would be written.
+    void blockScales(int page, const QList<int>& scales) {
+        for (int scale : scales) ASSERT_TRUE(QDir().mkpath(key(page, kSize, scale).getSaveFilePath()));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    QString m_md5;
+    std::unique_ptr<LynPdfReader> m_reader;
+    LynPdfReaderPrivate* d = nullptr;
+};
+
+TEST_F(LynPdfReaderTest, BeforeOpenNothingIsScheduledAndNoFolderIsMade) {
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.path()));
+    const QStringList before = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_EQ(m_reader->getPageCount(), 0);
+    EXPECT_EQ(m_reader->getDefaultPageSize(), QSizeF(1.0, 1.0));
+    EXPECT_TRUE(m_reader->getFilePath().isEmpty());
+    EXPECT_FALSE(m_reader->isOpen());
+    EXPECT_EQ(m_reader->getVersion(), QStringLiteral("1.0.0"));
+    EXPECT_TRUE(m_reader->getPagePixmap(0, kSize, true).isNull());
+    EXPECT_TRUE(d->runningKeys().isEmpty());
+    EXPECT_FALSE(d->isReading());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QDir::setCurrent(old);
+}
+
+TEST_F(LynPdfReaderTest, OpenReportsPagesAndFirstPageSize) {
+    EXPECT_FALSE(d->rereadTimer().isActive());
+    ASSERT_TRUE(m_reader->open(m_path));
+    EXPECT_TRUE(m_reader->isOpen());
+    EXPECT_EQ(m_reader->getPageCount(), kPages);
+    EXPECT_NEAR(m_reader->getDefaultPageSize().width(), 200.0, 0.5);
+    EXPECT_NEAR(m_reader->getDefaultPageSize().height(), 300.0, 0.5);
+    EXPECT_EQ(m_reader->getFilePath(), m_path);
+    EXPECT_TRUE(d->rereadTimer().isActive());
+    EXPECT_EQ(d->rereadTimer().interval(), 2000);
+}
+
+struct BadOpen {
+    const char* name;
+    std::function<QByteArray()> bytes;  // empty function: no file at all
+};
+
+class LynPdfReaderOpenFailureTest : public LynPdfReaderTest, public ::testing::WithParamInterface<BadOpen> {};
+
+TEST_P(LynPdfReaderOpenFailureTest, StaysUnopenedAndLogs) {
+    const QString bad = m_dir.filePath(QStringLiteral("bad.pdf"));
+    if (GetParam().bytes) {
+        ASSERT_TRUE(LynPdfTest::writeBytes(bad, GetParam().bytes()));
+    }
+    LogCapture capture;
+    EXPECT_FALSE(m_reader->open(bad));
+    EXPECT_FALSE(m_reader->isOpen());
+    EXPECT_EQ(m_reader->getPageCount() > 0 ? 1 : 0, 0);
+    EXPECT_EQ(capture.count(QStringLiteral("[LYNPDF] open file is error,%1").arg(bad), QtInfoMsg), 1);
+    EXPECT_EQ(capture.count(QStringLiteral("[LYNPDF] open file=F,")), 1);
+    EXPECT_FALSE(d->rereadTimer().isActive());
+    EXPECT_TRUE(m_reader->getPagePixmap(0, kSize, true).isNull());
+    EXPECT_TRUE(d->runningKeys().isEmpty());
+    // A later open tries again, with any path.
+    ASSERT_TRUE(m_reader->open(m_path));
+    EXPECT_EQ(m_reader->getPageCount(), kPages);
+}
+
+QByteArray truncatedPdf() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.pdf"));
+    if (!LynPdfTest::writePdf(path, 3)) return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    const QByteArray all = file.readAll();
+    return all.left(all.size() / 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LynPdfReaderOpenFailureTest,
+                         ::testing::Values(BadOpen{"Missing", {}}, BadOpen{"Empty", [] { return QByteArray(); }},
+                                           BadOpen{"Truncated", truncatedPdf},
+                                           BadOpen{"NotPdf", [] { return QByteArray("<html>no pdf here</html>"); }},
+                                           BadOpen{"NoPages", [] { return LynPdfTest::noPagesPdf(); }},
+                                           BadOpen{"Password",
+                                                   [] { return LynPdfTest::passwordPdf("secret", "owner"); }}),
+                         [](const ::testing::TestParamInfo<BadOpen>& info) { return std::string(info.param.name); });
+
+TEST_F(LynPdfReaderTest, LaterOpensResumeTheFirstDocumentOnly) {
+    const QString other = m_dir.filePath(QStringLiteral("other.pdf"));
+    ASSERT_TRUE(LynPdfTest::writePdf(other, 2));
+    ASSERT_TRUE(m_reader->open(m_path));
+    m_reader->close();
+    EXPECT_TRUE(d->isPaused());
+    EXPECT_FALSE(d->rereadTimer().isActive());
+    EXPECT_TRUE(m_reader->isOpen());
+    // Another file is refused rather than answered with this document's pages.
+    LogCapture capture;
+    EXPECT_FALSE(m_reader->open(other));
+    EXPECT_EQ(capture.count(QStringLiteral("[LYNPDF] open refused,")), 1);
+    EXPECT_TRUE(d->isPaused());
+    EXPECT_EQ(m_reader->getPageCount(), kPages);
+    EXPECT_EQ(m_reader->getFilePath(), m_path);
+    // The same file resumes without being read again.
+    ASSERT_TRUE(QFile::remove(m_path));
+    EXPECT_TRUE(m_reader->open(m_path));
+    EXPECT_FALSE(d->isPaused());
+    EXPECT_TRUE(d->rereadTimer().isActive());
+    EXPECT_EQ(capture.count(QStringLiteral("open file=")), 0);
+}
+
+TEST_F(LynPdfReaderTest, FirstRequestGivesNothingThenTheSignalThenTheImage) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    EXPECT_TRUE(m_reader->getPagePixmap(2, kSize, true).isNull());
+    ASSERT_TRUE(waitForSignal(spy));
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(spy[0][0].toInt(), 2);
+    EXPECT_EQ(spy[0][1].toSize(), kSize);
+    const QImage image = m_reader->getPagePixmap(2, kSize, true);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), kSize);
+    EXPECT_EQ(image.pixelColor(25, 75), LynPdfTest::colourOf(2));
+    EXPECT_EQ(image.pixelColor(75, 100), QColor(Qt::white));
+    EXPECT_TRUE(d->runningKeys().isEmpty());
+    EXPECT_FALSE(d->isReading());
+
+    // The cache folder beside the document holds the finished image and no lock file.
+    EXPECT_EQ(QDir(cacheDir()).entryList(QDir::Files), QStringList{QStringLiteral("0002_w_100_h_150_p2_s100.png")});
+    // Served from memory: nothing more is scheduled or signalled.
+    EXPECT_FALSE(m_reader->getPagePixmap(2, kSize, false).isNull());
+    EXPECT_TRUE(d->runningKeys().isEmpty());
+    EXPECT_EQ(spy.size(), 1);
+}
+
+TEST_F(LynPdfReaderTest, SameSizeTwiceIsOneEntryAnotherSizeIsASecond) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    QMutexLocker engine(&LynPdfEngine::mutex());
+    EXPECT_TRUE(m_reader->getPagePixmap(1, kSize, true).isNull());
+    EXPECT_TRUE(m_reader->getPagePixmap(1, kSize, true).isNull());
+    EXPECT_EQ(d->runningKeys().size(), 1);
+    EXPECT_TRUE(m_reader->getPagePixmap(1, QSize(50, 75), true).isNull());
+    EXPECT_EQ(d->runningKeys().size(), 2);
+    engine.unlock();
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    ASSERT_TRUE(waitUntil([&spy] { return spy.size() == 2; }));
+    EXPECT_EQ(QDir(cacheDir()).entryList(QDir::Files), (QStringList{QStringLiteral("0001_w_100_h_150_p1_s100.png"),
+                                                                    QStringLiteral("0001_w_50_h_75_p1_s100.png")}));
+}
+
+TEST_F(LynPdfReaderTest, TheSeventhPendingKeyDropsTheOldest) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    {
+        QMutexLocker engine(&LynPdfEngine::mutex());
+        for (int page = 0; page < 7; ++page) EXPECT_TRUE(m_reader->getPagePixmap(page, kSize, true).isNull());
+        // Page 0 went to the read thread first and stays there; it fell out of the pending list.
+        EXPECT_EQ(pages(d->runningKeys()), (QList<int>{1, 2, 3, 4, 5, 6}));
+        EXPECT_TRUE(d->isReading());
+    }
+    ASSERT_TRUE(waitUntil([&spy] { return spy.size() == 7; }));
+    QList<int> order;
+    for (const QList<QVariant>& call : spy) order.append(call[0].toInt());
+    // The page in flight still arrives; then the newest pending first.
+    EXPECT_EQ(order, (QList<int>{0, 6, 5, 4, 3, 2, 1}));
+}
+
+TEST_F(LynPdfReaderTest, ADroppedKeyIsNotRenderedUnlessAskedAgain) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    {
+        QMutexLocker engine(&LynPdfEngine::mutex());
+        m_reader->getPagePixmap(7, kSize, true);  // in flight
+        for (int page = 0; page < 6; ++page) m_reader->getPagePixmap(page, kSize, false);
+        // Look-ahead keys wait in front of the newest two; the seventh key drops the lowest.
+        EXPECT_EQ(pages(d->runningKeys()), (QList<int>{2, 3, 4, 5, 0, 7}));
+    }
+    ASSERT_TRUE(waitUntil([&spy] { return spy.size() == 6; }));
+    ASSERT_TRUE(waitIdle());
+    QCoreApplication::processEvents();
+    QList<int> order;
+    for (const QList<QVariant>& call : spy) order.append(call[0].toInt());
+    EXPECT_EQ(order, (QList<int>{7, 0, 5, 4, 3, 2}));
+    EXPECT_FALSE(QFileInfo::exists(key(1).getImageFilePath()));
+    EXPECT_TRUE(m_reader->getPagePixmap(1, kSize, false).isNull());
+    ASSERT_TRUE(waitUntil([&spy] { return spy.size() == 7; }));
+    EXPECT_EQ(spy[6][0].toInt(), 1);
+}
+
+struct FocusCase {
+    int pendingBefore;  // pending keys, the first of them in flight
+    bool isFocus;
+    int expectedIndex;
+};
+
+class LynPdfReaderFocusTest : public LynPdfReaderTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(LynPdfReaderFocusTest, PlacesTheKeyByItsFocus) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    QMutexLocker engine(&LynPdfEngine::mutex());
+    for (int page = 0; page < GetParam().pendingBefore; ++page) m_reader->getPagePixmap(page, kSize, true);
+    ASSERT_EQ(d->runningKeys().size(), GetParam().pendingBefore);
+    m_reader->getPagePixmap(7, kSize, GetParam().isFocus);
+    ASSERT_EQ(d->runningKeys().size(), GetParam().pendingBefore + 1);
+    EXPECT_EQ(pages(d->runningKeys()).indexOf(7), GetParam().expectedIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, LynPdfReaderFocusTest,
+                         ::testing::Values(FocusCase{1, false, 0}, FocusCase{2, false, 0}, FocusCase{3, false, 1},
+                                           FocusCase{5, false, 3}, FocusCase{2, true, 2}, FocusCase{5, true, 5}));
+
+TEST_F(LynPdfReaderTest, AskingAgainMovesAPendingKeyToTheEnd) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    QMutexLocker engine(&LynPdfEngine::mutex());
+    for (int page = 0; page < 4; ++page) m_reader->getPagePixmap(page, kSize, true);
+    m_reader->getPagePixmap(1, kSize, true);
+    EXPECT_EQ(pages(d->runningKeys()), (QList<int>{0, 2, 3, 1}));
+}
+
+TEST_F(LynPdfReaderTest, AFourthImagePushesTheOldestOutOfMemoryButNotOffDisk) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    for (int page = 0; page < 4; ++page) {
+        m_reader->getPagePixmap(page, kSize, true);
+        ASSERT_TRUE(waitUntil([&spy, page] { return spy.size() == page + 1; }));
+    }
+    EXPECT_EQ(pages(d->cachedKeys()), (QList<int>{1, 2, 3}));
+    // From the finished file on disk, at once, with nothing rendered.
+    const QImage image = m_reader->getPagePixmap(0, kSize, true);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(25, 75), LynPdfTest::colourOf(0));
+    EXPECT_TRUE(d->runningKeys().isEmpty());
+    EXPECT_FALSE(d->isReading());
+    EXPECT_EQ(pages(d->cachedKeys()), (QList<int>{2, 3, 0}));
+}
+
+TEST_F(LynPdfReaderTest, AFinishedFileFromAnEarlierRunIsUsedWithoutRendering) {
+    QImage earlier(kSize, QImage::Format_ARGB32);
+    earlier.fill(QColor(1, 2, 3));
+    ASSERT_TRUE(QDir().mkpath(cacheDir()));
+    ASSERT_TRUE(earlier.save(cacheDir() + QStringLiteral("/0005_w_100_h_150_p5_s100.png")));
+    ASSERT_TRUE(m_reader->open(m_path));
+    const QImage image = m_reader->getPagePixmap(5, kSize, true);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(1, 2, 3));
+    EXPECT_FALSE(d->isReading());
+}
+
+TEST_F(LynPdfReaderTest, AHalfWrittenLockFileIsNeverTakenAsAnImage) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    QImage image(kSize, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    const LynKey k = key(3);
+    ASSERT_TRUE(image.save(k.getSaveFilePath(), "PNG"));
+    QFile lock(k.getSaveFilePath());
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.resize(lock.size() / 2));  // killed mid-write
+    lock.close();
+    // The document goes away, so this render produces nothing.
+    ASSERT_TRUE(QFile::remove(m_path));
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    EXPECT_TRUE(m_reader->getPagePixmap(3, kSize, true).isNull());
+    ASSERT_TRUE(waitIdle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(k.getImageFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(k.getSaveFilePath()));
+    EXPECT_TRUE(m_reader->getPagePixmap(3, kSize, false).isNull());
+}
+
+TEST_F(LynPdfReaderTest, AFailedRenderIsRetriedAtSeventyPercentOnTheTimer) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    blockScales(4, {100});
+    LogCapture capture;
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    EXPECT_TRUE(m_reader->getPagePixmap(4, kSize, true).isNull());
+    ASSERT_TRUE(waitIdle());
+    // Failed at full size: a retry at 70 % waits for the 2 s timer, nothing is in flight.
+    EXPECT_EQ(spy.size(), 0);
+    ASSERT_EQ(d->rereadKeys().size(), 1);
+    EXPECT_EQ(d->rereadKeys()[0].scale, 70);
+    EXPECT_EQ(d->scaleMap().value(key(4)), 70);
+    EXPECT_TRUE(d->runningKeys().isEmpty());
+    EXPECT_EQ(d->rereadTimer().interval(), 2000);
+    EXPECT_TRUE(d->rereadTimer().isActive());
+    EXPECT_EQ(capture.count(QStringLiteral("[LYNPDF] reread key=0004_w_100_h_150_p4_s70")), 1);
+
+    fireRereadTimer();
+    ASSERT_TRUE(waitForSignal(spy));
+    EXPECT_EQ(spy[0][0].toInt(), 4);
+    EXPECT_EQ(spy[0][1].toSize(), QSize(70, 105));
+    EXPECT_EQ(capture.count(QStringLiteral("onRereadTimeout;m_rereadList=1;m_rereadList=(0004_w_100_h_150_p4_s70);"
+                                           "m_runningReaderHList=();reread key=0004_w_100_h_150_p4_s70")),
+              1);
+    // Later requests for that page and size keep the smaller image, from memory or from its file.
+    EXPECT_EQ(m_reader->getPagePixmap(4, kSize, true).size(), QSize(70, 105));
+    for (int page = 0; page < 3; ++page) {
+        m_reader->getPagePixmap(page, kSize, true);
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_EQ(m_reader->getPagePixmap(4, kSize, true).size(), QSize(70, 105));
+    EXPECT_TRUE(QFileInfo::exists(cacheDir() + QStringLiteral("/0004_w_100_h_150_p4_s70.png")));
+
+    // close and open forget the smaller scale: the page is asked for at full size again.
+    m_reader->close();
+    EXPECT_TRUE(d->scaleMap().isEmpty());
+    ASSERT_TRUE(m_reader->open(m_path));
+    QMutexLocker engine(&LynPdfEngine::mutex());
+    EXPECT_TRUE(m_reader->getPagePixmap(4, kSize, true).isNull());
+    ASSERT_EQ(d->runningKeys().size(), 1);
+    EXPECT_EQ(d->runningKeys()[0].scale, 100);
+}
+
+TEST_F(LynPdfReaderTest, APageThatNeverRendersIsGivenUpBelowThirtyFourPercent) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    blockScales(6, {100, 70, 49, 34});
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    m_reader->getPagePixmap(6, kSize, true);
+    ASSERT_TRUE(waitIdle());
+    for (int expected : {70, 49, 34}) {
+        ASSERT_EQ(d->rereadKeys().size(), 1);
+        EXPECT_EQ(d->rereadKeys()[0].scale, expected);
+        fireRereadTimer();
+        ASSERT_TRUE(waitIdle());
+    }
+    EXPECT_TRUE(d->rereadKeys().isEmpty());
+    EXPECT_EQ(d->scaleMap().value(key(6)), 23);
+    EXPECT_EQ(spy.size(), 0);
+    // Now ignored until close.
+    EXPECT_TRUE(m_reader->getPagePixmap(6, kSize, true).isNull());
+    EXPECT_TRUE(d->runningKeys().isEmpty());
+    EXPECT_FALSE(d->isReading());
+}
+
+TEST_F(LynPdfReaderTest, TheTimerDoesNothingWhilePausedOrBusy) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    blockScales(1, {100});
+    m_reader->getPagePixmap(1, kSize, true);
+    ASSERT_TRUE(waitIdle());
+    ASSERT_EQ(d->rereadKeys().size(), 1);
+    {
+        QMutexLocker engine(&LynPdfEngine::mutex());
+        m_reader->getPagePixmap(2, kSize, true);
+        ASSERT_TRUE(d->isReading());
+        d->onRereadTimeout();
+        EXPECT_EQ(d->rereadKeys().size(), 1);
+        EXPECT_EQ(pages(d->runningKeys()), QList<int>{2});
+    }
+    ASSERT_TRUE(waitIdle());
+    // A paused reader still renders what it is asked for but queues no retries.
+    m_reader->close();
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    EXPECT_TRUE(m_reader->getPagePixmap(3, kSize, true).isNull());
+    ASSERT_TRUE(waitForSignal(spy));
+    EXPECT_EQ(spy[0][0].toInt(), 3);
+    m_reader->getPagePixmap(1, kSize, true);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(d->rereadKeys().isEmpty());
+    d->onRereadTimeout();
+    EXPECT_FALSE(d->isReading());
+}
+
+TEST_F(LynPdfReaderTest, AnotherReadersPageDoesNotFreeThisReadersSlot) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    LynPdfReader second;
+    LynPdfReaderPrivate* d2 = LynPdfReaderPrivate::get(&second);
+    ASSERT_TRUE(second.open(m_path));
+    bool secondBusyOnPageZero = false;
+    QObject::connect(&second, &LynPdfReader::sigReadFinished, &second, [&](int page, const QSize&) {
+        if (page == 0) secondBusyOnPageZero = d2->isReading();
+    });
+    QSignalSpy spy(&second, &LynPdfReader::sigReadFinished);
+    {
+        QMutexLocker engine(&LynPdfEngine::mutex());
+        m_reader->getPagePixmap(0, kSize, true);
+        ASSERT_TRUE(waitUntil([] { return LynPdfManager::getInstance()->getThread()->pendingCount() == 0; }));
+        second.getPagePixmap(1, kSize, true);
+    }
+    ASSERT_TRUE(waitUntil([&spy] { return spy.size() == 2; }));
+    // The second reader took the first reader's page as its own, but its own page was still out.
+    EXPECT_TRUE(secondBusyOnPageZero);
+    EXPECT_FALSE(second.getPagePixmap(0, kSize, true).isNull());
+    EXPECT_FALSE(second.getPagePixmap(1, kSize, true).isNull());
+    ASSERT_TRUE(waitUntil([d2] { return !d2->isReading(); }));
+}
+
+TEST_F(LynPdfReaderTest, APageForAnotherDocumentIsIgnored) {
+    const QString other = m_dir.filePath(QStringLiteral("other.pdf"));
+    ASSERT_TRUE(LynPdfTest::writePdf(other, 3));
+    ASSERT_TRUE(m_reader->open(m_path));
+    LynPdfReader second;
+    ASSERT_TRUE(second.open(other));
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    QSignalSpy spy2(&second, &LynPdfReader::sigReadFinished);
+    second.getPagePixmap(0, kSize, true);
+    ASSERT_TRUE(waitForSignal(spy2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy.size(), 0);
+    EXPECT_TRUE(d->cachedKeys().isEmpty());
+}
+
+TEST_F(LynPdfReaderTest, AReaderOutlivesTheManager) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    {
+        QMutexLocker engine(&LynPdfEngine::mutex());
+        m_reader->getPagePixmap(0, kSize, true);
+        ASSERT_TRUE(d->isReading());
+    }
+    // The thread finishes the page in hand before it goes; its answer may never arrive.
+    LynPdfManager::destroyInstance();
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    m_reader->getPagePixmap(5, kSize, true);
+    ASSERT_TRUE(waitUntil([&spy] {
+        for (const QList<QVariant>& call : spy)
+            if (call[0].toInt() == 5) return true;
+        return false;
+    }));
+}
+
+TEST_F(LynPdfReaderTest, DeletingAReaderWithAPageInFlightIsSafe) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    m_reader->getPagePixmap(0, kSize, true);
+    LogCapture capture;
+    m_reader.reset();
+    d = nullptr;
+    EXPECT_EQ(capture.count(QStringLiteral("[LYNPDF] close void LynPdfReaderPrivate::close(),")), 2);
+    EXPECT_EQ(
+        capture.count(QStringLiteral("[LYNPDF] virtual LynPdfReaderPrivate::~LynPdfReaderPrivate(),"), QtCriticalMsg),
+        1);
+    LynPdfReaderThread* thread = LynPdfManager::getInstance()->getThread();
+    ASSERT_TRUE(waitUntil([thread] { return thread->pendingCount() == 0; }));
+    ASSERT_TRUE(waitUntil([this] { return QFileInfo::exists(key(0).getSaveFilePath()); }));
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
