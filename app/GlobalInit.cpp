@@ -33,6 +33,8 @@ void GlobalInit() {
     Lyn::Log& log = Lyn::Log::GetInstance();
     log.SetKey(QString::fromLatin1(kLogKey));
     log.Init();
+    log.InitAndCheckUploadLog();
+    log.StartUploadProc();
 }
 
 void GlobalUnInit() { Lyn::Log::GetInstance().UnInit(); }

@@ -12,12 +12,16 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev xvfb xauth
     # session library
     libzstd-dev rapidjson-dev libcurl4-openssl-dev
-    # PDF reader
-    libpoppler-qt5-dev
+    # PDF reader (poppler-utils and mupdf-tools: the renderers its benchmark compares against)
+    libpoppler-qt5-dev poppler-utils mupdf-tools
     # shape recognizer
     libopencv-core-dev libopencv-imgproc-dev libopencv-ml-dev
     # databases
     libsqlite3-dev
+    # pinyin table generator and its reproducibility test (Unihan readings)
+    python3 unicode-data
+    # settings and credential store (fonts-dejavu-core: the font the font loader's tests register)
+    qtkeychain-qt5-dev fonts-dejavu-core
 )
 
 missing=()

@@ -35,7 +35,7 @@ TEST(ProgramStartTest, WritesOneFormattedLogFile) {
     const QString text = QString::fromUtf8(SkyvaneTest::readFile(logDir + "/" + files[0]));
     const QStringList lines = text.split("\r\n", Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 3);
-    const QRegularExpression pattern(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\[(INFO|ERROR)\]:.+$)");
+    const QRegularExpression pattern(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\[(INFO|WARNING|ERROR)\]:.+$)");
     for (const QString& line : lines) EXPECT_TRUE(pattern.match(line).hasMatch()) << line.toStdString();
     EXPECT_TRUE(text.contains(" version:1.3.0.11"));
     EXPECT_TRUE(QRegularExpression(R"(\[INFO\]:\[F:.*main\.cpp\]  \[LN:\d+\]  \[FUN:main\]  \[TID:\d+\]  )"

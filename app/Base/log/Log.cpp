@@ -6,12 +6,18 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
 
+#include "Base/ServerConfig.h"
+#include "Base/SingleApplication.h"
+#include "Base/log/CrashCapture.h"
 #include "Base/log/LogUploadRecord.h"
+#include "Common/Log/RuvDebugString.h"
+#include "Common/Log/RuvLog.h"
 #include "Common/core/PPathManager.h"
 #include "update/PVersionInfo.h"
 
@@ -20,6 +26,15 @@ namespace Lyn {
 namespace {
 
 const QString kDebugArgument = QStringLiteral("-debug");
+const QString kRecordDbName = QStringLiteral("upload_info");
+const QString kCrashReportFolder = QStringLiteral("CrashReports");
+
+bool isInsideFolder(const QString& path, const QString& folder) {
+    if (path.isEmpty() || folder.isEmpty()) return false;
+    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    return file.startsWith(dir + QLatin1Char('/'));
+}
 
 // "yyyy-MM-dd hh:mm:ss.zzz" of now. The part up to the seconds is built once a second per thread:
 // the local-time conversion is the dearest step of a log line.
@@ -106,6 +121,7 @@ bool Log::Init(const QStringList& arguments) {
         start(QThread::InheritPriority);
         qInstallMessageHandler(outputMessage);
     }
+    CrashCapture::Install(crashReportDir(), m_logFilePath);
     qCritical().noquote() << QStringLiteral(" version:") + PVersionInfo::getAppVerionInfo().fullVersionString() +
                                  QStringLiteral(__DATE__) + QStringLiteral(__TIME__);
     CreateConnections();
@@ -114,6 +130,7 @@ bool Log::Init(const QStringList& arguments) {
 
 void Log::UnInit() {
     qInstallMessageHandler(nullptr);
+    CrashCapture::Uninstall();
     {
         QMutexLocker lock(&m_queueLock);
         m_accepting = false;
@@ -210,6 +227,8 @@ bool Log::IsMaxFileSize() const {
 }
 
 void Log::CreateConnections() {
+    // crashHappened is not tied to OnCrashHappened: a crashing thread writes the crash line itself instead
+    // of waiting for the GUI thread, which may be the one that is stuck.
     m_mainThreadId = QThread::currentThreadId();
     qCritical().noquote() << QStringLiteral("CreateConnections QThread::currentThreadId()  ")
                           << reinterpret_cast<quintptr>(m_mainThreadId);
@@ -218,6 +237,138 @@ void Log::CreateConnections() {
 QString Log::logFilePath() const {
     QMutexLocker lock(&m_fileLock);
     return m_logFilePath;
+}
+
+QString Log::crashReportDir() const {
+    if (!m_crashReportDir.isEmpty()) return m_crashReportDir;
+    return PPathManager::createPath(PPathManager::getInstance()->getAppDataRootPath(), kCrashReportFolder);
+}
+
+bool Log::InitLogRecord() {
+    m_uploadRecord = QSharedPointer<LogUploadRecord>::create();
+    m_uploadRecord->SetKey(m_key);
+    m_uploadRecord->SetEnv(ServerConfig::GetInstance().GetEnvStr());
+    m_uploadRecord->SetVersion(PVersionInfo::getAppVerionInfo().fullVersionString());
+    PPathManager* paths = PPathManager::getInstance();
+    m_recordDbPath = paths->joinPath(paths->getLogRootPath(), QString(), kRecordDbName);
+    if (m_recordDbPath.isEmpty()) return false;
+    return m_uploadRecord->Init(m_recordDbPath);
+}
+
+void Log::InitAndCheckUploadLog() {
+    if (!InitLogRecord()) return;
+    m_uploadRecord->CheckUploadRecord();
+    // Reports left by a crash of an earlier run go out with this start's uploader.
+    uploadMacDumps();
+}
+
+void Log::StartUploadProc() {
+    const QString program =
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QDir::separator() + LOG_UPLOADER_EXE);
+    // Started directly, never through a shell, with the database path as its only argument.
+    const bool ret = QProcess::startDetached(program, QStringList{m_recordDbPath});
+    RUV_LOG_INFO(QStringLiteral("Start log process") + QStringLiteral(":") +
+                 QStringLiteral("uploadProcPath=%1").arg(RuvDebugString(program)) + QStringLiteral(",") +
+                 QStringLiteral("log_upload_record_db_path_=%1").arg(RuvDebugString(m_recordDbPath)) +
+                 QStringLiteral(",") + QStringLiteral("ret=%1").arg(RuvDebugString(ret)));
+}
+
+void Log::SetUserInfo(quint32 uid, const QString& account, const QString& name) {
+    RUV_LOG_INFO(QStringLiteral("uid=%1").arg(RuvDebugString(uid)) + QStringLiteral(",") +
+                 QStringLiteral("user_account=%1").arg(RuvDebugString(account)) + QStringLiteral(",") +
+                 QStringLiteral("user_name=%1").arg(RuvDebugString(name)) + QStringLiteral(",") +
+                 QStringLiteral("log_upload_record_=%1").arg(RuvDebugString(m_uploadRecord.data())));
+    if (!m_uploadRecord) return;
+    m_uploadRecord->SetUserInfo({uid, account, name});
+    uploadMacDumps();
+    if (!m_logFilePath.isEmpty()) queueFile(m_logFilePath, LogUploadRecord::kLogTypeRunLog, 0);
+}
+
+void Log::uploadMacDumps() {
+    const QDir dir(crashReportDir());
+    const QFileInfoList reports =
+        dir.entryInfoList({QString::fromLatin1(CrashCapture::kReportPattern)}, QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& report : reports) {
+        if (report.isSymLink()) continue;
+        QFile file(report.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        file.close();
+        if (m_uploadRecord) queueFile(report.absoluteFilePath(), LogUploadRecord::kLogTypeCrashReport, 1);
+    }
+}
+
+void Log::SetOrderId(const QString& orderId) {
+    if (m_uploadRecord) m_uploadRecord->UpdateRecordOrderId(m_logFilePath, orderId);
+}
+
+void Log::UploadLogFile() {
+    if (!m_logFilePath.isEmpty() && QFile::exists(m_logFilePath)) {
+        const QString copy = m_logFilePath.left(m_logFilePath.size() - 4) + QStringLiteral("_u.txt");
+        QFile::remove(copy);
+        {
+            // The copy must hold every line written so far.
+            QMutexLocker lock(&m_fileLock);
+            if (m_file) m_file->flush();
+        }
+        if (QFile::copy(m_logFilePath, copy)) {
+            queueFile(copy, LogUploadRecord::kLogTypeRunLog, 1);
+        } else {
+            qCritical() << "copy failed";
+        }
+    }
+    StartUploadProc();
+}
+
+bool Log::isUploadablePath(const QString& path) const {
+    return isInsideFolder(path, PPathManager::getInstance()->getLogRootPath()) ||
+           isInsideFolder(path, crashReportDir());
+}
+
+void Log::queueFile(const QString& path, int logType, int flag) {
+    if (!m_uploadRecord) return;
+    if (!isUploadablePath(path)) {
+        RUV_LOG_WARNING(QStringLiteral("refused to queue a file outside the log folders") + QStringLiteral(":") +
+                        QStringLiteral("path=%1").arg(RuvDebugString(path)));
+        return;
+    }
+    m_uploadRecord->AddLogFile(path, logType, flag);
+}
+
+void Log::OnCrashHandler(const char* crashInfo, const char* dumpFilePath) {
+    qCritical() << "OnCrashHandler QThread::currentThreadId()  " << QThread::currentThreadId();
+    const QString info = QString::fromUtf8(crashInfo ? crashInfo : "");
+    const QString dump = QString::fromUtf8(dumpFilePath ? dumpFilePath : "");
+    if (QThread::currentThreadId() == m_mainThreadId) {
+        OnCrashHappened(info, dump);
+        // The record store belongs to the main thread; only there are the rows marked ready now.
+        if (m_uploadRecord) m_uploadRecord->CheckUploadRecord();
+    } else {
+        // Never wait for the GUI thread from a crashing thread: it may be the one that is stuck. The crash
+        // line is written from here at once; the next start marks the rows ready.
+        OnCrashHappened(info, dump);
+        emit crashHappened(info, dump);
+    }
+}
+
+void Log::OnCrashHappened(QString crash_info, QString dump_file_path) {
+    Q_UNUSED(crash_info);
+    // From here on every line goes straight to the file, these two included.
+    SetSync(true);
+    qCritical() << "OnCrashHappened QThread::currentThreadId()  " << QThread::currentThreadId();
+    qCritical() << "!!!Crash happens, file:" << dump_file_path;
+}
+
+void CrashHandlerCb(const char* crashInfo, const char* dumpFilePath) {
+    Log::GetInstance().OnCrashHandler(crashInfo, dumpFilePath);
+}
+
+bool MinidumpCallback(const char* dumpDir, const char* minidumpId, void* context, bool succeeded) {
+    if (succeeded && context) {
+        const QByteArray path = QByteArray(dumpDir ? dumpDir : "") + '/' + QByteArray(minidumpId ? minidumpId : "") +
+                                QByteArray(".dmp");
+        static_cast<Log*>(context)->OnCrashHandler("", path.constData());
+    }
+    return false;
 }
 
 void Log::run() {

@@ -52,6 +52,24 @@ public:
     bool IsMaxFileSize() const;
     void CreateConnections();
 
+    // Hand-off to the log uploader: the record store in the log folder, the uploader process, the files
+    // queued at login, class entry and exit.
+    void InitAndCheckUploadLog();
+    bool InitLogRecord();
+    void StartUploadProc();
+    void SetUserInfo(quint32 uid, const QString& account, const QString& name);
+    // Queues the crash reports of the crash-report folder (the name is kept from the platform it was first
+    // written for).
+    void uploadMacDumps();
+    void SetOrderId(const QString& orderId);
+    void UploadLogFile();
+    // A crash reported by an in-process reporter; may run on any thread.
+    void OnCrashHandler(const char* crashInfo, const char* dumpFilePath);
+
+    // Where crash reports are written and collected; defaults to "<app data>/CrashReports".
+    void SetCrashReportDir(const QString& folder) { m_crashReportDir = folder; }
+    QString crashReportDir() const;
+    QString recordDbPath() const { return m_recordDbPath; }
     QString logFilePath() const;
     bool isDebugMode() const { return m_debug; }
     Qt::HANDLE mainThreadId() const { return m_mainThreadId; }
@@ -60,12 +78,21 @@ public:
     // Tests use a small limit instead of a gigabyte.
     void SetMaxFileSize(qint64 bytes) { m_maxFileBytes = bytes; }
 
+signals:
+    void crashHappened(QString crash_info, QString dump_file_path);
+
+public slots:
+    void OnCrashHappened(QString crash_info, QString dump_file_path);
+
 protected:
     void run() override;
 
 private:
     Log();
     void writeLines(const QStringList& lines);
+    // Only files of the log folder and the crash-report folder are ever handed to the uploader.
+    bool isUploadablePath(const QString& path) const;
+    void queueFile(const QString& path, int logType, int flag);
     void rotateFile();
 
     std::atomic<bool> m_sync{false};
@@ -87,7 +114,12 @@ private:
     Qt::HANDLE m_mainThreadId = nullptr;
     QString m_recordDbPath;
     qint64 m_maxFileBytes = kMaxLogFileBytes;
+    QString m_crashReportDir;
 };
+
+// Entry points for an in-process crash reporter.
+void CrashHandlerCb(const char* crashInfo, const char* dumpFilePath);
+bool MinidumpCallback(const char* dumpDir, const char* minidumpId, void* context, bool succeeded);
 
 // The Qt message handler: debug and info and critical messages become log lines; warnings are dropped.
 void outputMessage(QtMsgType type, const QMessageLogContext& context, const QString& message);

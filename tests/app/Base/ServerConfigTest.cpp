@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "Base/ServerConfig.h"
+#include "TempHome.h"
+
+using Lyn::ServerConfig;
+
+namespace {
+
+// A table built from a "config" file with the given text (no file at all when text is null).
+class ServerConfigTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ServerConfig> make(const char* text) {
+        const QString path = dir.filePath(QStringLiteral("config"));
+        if (text) {
+            EXPECT_TRUE(SkyvaneTest::writeFile(path, QByteArray(text)));
+        }
+        return std::make_unique<ServerConfig>(path);
+    }
+    QTemporaryDir dir;
+};
+
+const QString kProdClient = QStringLiteral("https://client.skyvane.example");
+
+}  // namespace
+
+TEST_F(ServerConfigTest, NoFileMeansProduction) {
+    auto c = make(nullptr);
+    EXPECT_EQ(c->GetEnv(), ServerConfig::PD);
+    EXPECT_EQ(c->GetEnvStr(), "PD");
+    EXPECT_FALSE(c->isRD());
+    EXPECT_EQ(c->getUrl(ServerConfig::AuthLogin), kProdClient + "/user/auth/login");
+    EXPECT_TRUE(c->hostOverride().isEmpty());
+    EXPECT_TRUE(c->caCertificateFile().isEmpty());
+}
+
+TEST_F(ServerConfigTest, EnvironmentLines) {
+    struct Case {
+        const char* text;
+        ServerConfig::ServerEnv env;
+    };
+    const Case cases[] = {
+        {"ENV=rd\n", ServerConfig::RD},
+        {"ENV=pd\n", ServerConfig::PD},
+        {"  ENV \t=  rd  \r\n", ServerConfig::RD},  // key and value are trimmed
+        {"ENV=rd", ServerConfig::RD},               // no final line break
+        {"ENV=RD\n", ServerConfig::PD},             // values are case-sensitive
+        {"env=rd\n", ServerConfig::PD},             // so are keys
+        {"//ENV=rd\n", ServerConfig::PD},           // a comment
+        {" //ENV=rd\n", ServerConfig::PD},          // not a comment: the key "//ENV" is ignored
+        {"ENV=rd=x\n", ServerConfig::PD},           // two "=": ignored
+        {"ENV rd\n", ServerConfig::PD},             // no "="
+        {"ENV=rd\nENV=pd\n", ServerConfig::PD},     // the later line decides
+        {"ENV=pd\nENV=rd\n", ServerConfig::RD},
+        {"ENV=rd\nENV=rd=pd\n", ServerConfig::RD},           // an ignored line does not replace
+        {"// a note\nOTHER=1\nENV=rd\n", ServerConfig::RD},  // other keys are read and ignored
+        {"ENV=\n", ServerConfig::PD},
+        {"ENV=test\n", ServerConfig::PD},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(make(c.text)->GetEnv(), c.env) << c.text;
+    }
+}
+
+TEST_F(ServerConfigTest, ParseConfigText) {
+    const QMap<QString, QString> pairs =
+        ServerConfig::ParseConfigText(QStringLiteral("// c=1\n a = 1 \nb=\n=c\nd==\ne=5\ne=6\n"));
+    const QMap<QString, QString> expected{{"a", "1"}, {"b", ""}, {"", "c"}, {"e", "6"}};
+    EXPECT_EQ(pairs, expected);
+}
+
+TEST_F(ServerConfigTest, EnvironmentWords) {
+    struct Case {
+        int env;
+        const char* envStr;
+        const char* lower;
+        const char* netdisk;
+    };
+    const Case cases[] = {
+        {1, "RD", "rd", "velto_netdisk"},
+        {2, "PD", "pd", "nimbo_netdisk_pd"},
+        {0, "?", "pd", "nimbo_netdisk_pd"},
+        {7, "?", "pd", "nimbo_netdisk_pd"},
+    };
+    auto c = make(nullptr);
+    for (const Case& k : cases) {
+        c->SetEnv(static_cast<ServerConfig::ServerEnv>(k.env));
+        EXPECT_EQ(c->GetEnvStr(), k.envStr) << k.env;
+        EXPECT_EQ(c->GetLogUploadEnv(), k.lower) << k.env;
+        EXPECT_EQ(c->getNetdiskUploadEnv(), k.lower) << k.env;
+        EXPECT_EQ(c->getNetdiskServiceName(), k.netdisk) << k.env;
+        EXPECT_EQ(c->isRD(), k.env == 1);
+    }
+}
+
+TEST_F(ServerConfigTest, TableInBothEnvironments) {
+    struct Case {
+        int type;
+        const char* rd;
+        const char* pd;
+    };
+    const Case cases[] = {
+        {0, "https://client-rd.skyvane.example/rtc/room/connect", "https://client.skyvane.example/rtc/room/connect"},
+        {2, "https://client-rd.skyvane.example/user/auth/keepalive",
+         "https://client.skyvane.example/user/auth/keepalive"},
+        {37, "https://client-rd.skyvane.example/course/finish", "https://client.skyvane.example/course/finish"},
+        {47, "https://client-rd.skyvane.example/event/report", "https://client.skyvane.example/event/report"},
+        {48, "https://file-rd.skyvane.example/filesys/ask_auth", "https://file.skyvane.example/filesys/ask_auth"},
+        {50, "https://file-rd.skyvane.example:23620/upload", "https://file.skyvane.example:23620/upload"},
+        {53, "push-rd.skyvane.example:9669", "push.skyvane.example:9669"},
+        {55, "https://cdn.skyvane.example/client/sensi_words.txt",
+         "https://cdn.skyvane.example/client/sensi_words.txt"},
+        {56, "https://client-rd.skyvane.example/client/upgrade/check",
+         "https://client.skyvane.example/client/upgrade/check"},
+        {57, "https://track-rd.skyvane.example", "https://track.skyvane.example"},
+        {52, "", ""},
+        {54, "", ""},
+        {-1, "", ""},
+        {58, "", ""},
+    };
+    auto c = make("ENV=rd\n");
+    for (const Case& k : cases) {
+        c->SetEnv(ServerConfig::RD);
+        EXPECT_EQ(c->getUrl(k.type), k.rd) << k.type;
+        c->SetEnv(ServerConfig::PD);
+        EXPECT_EQ(c->getUrl(k.type), k.pd) << k.type;
+    }
+}
+
+TEST_F(ServerConfigTest, EveryNumberHasItsEntry) {
+    auto c = make(nullptr);
+    int entries = 0;
+    for (int type = 0; type <= 57; ++type) {
+        const QString url = c->getUrl(type);
+        if (type == 52 || type == 54) {
+            EXPECT_TRUE(url.isEmpty()) << type;
+            continue;
+        }
+        ++entries;
+        EXPECT_FALSE(url.contains(QLatin1String("-rd"))) << type;
+        if (type != 53) {
+            EXPECT_TRUE(url.startsWith(QLatin1String("https://"))) << type;
+        }
+        if (type <= 47 || type == 56) {
+            EXPECT_TRUE(url.startsWith(kProdClient + "/")) << type;
+        }
+    }
+    EXPECT_EQ(entries, 56);
+    EXPECT_EQ(c->getUrl(ServerConfig::ClassToolDestroy), kProdClient + "/course/class_tool/destroy");
+    EXPECT_EQ(c->getUrl(ServerConfig::NetdiskSearch), kProdClient + "/netdisk/search");
+}
+
+TEST_F(ServerConfigTest, ServiceDomainReplacesTheStoredOne) {
+    auto c = make("ENV=rd\nSERVICE_DOMAIN = skyvane.test\n");
+    EXPECT_EQ(c->serviceDomain(), "skyvane.test");
+    EXPECT_EQ(c->getUrl(3), "https://client-rd.skyvane.test/user/auth/login");
+    EXPECT_EQ(c->getUrl(53), "push-rd.skyvane.test:9669");
+    EXPECT_EQ(c->getUrl(55), "https://cdn.skyvane.test/client/sensi_words.txt");
+    c->SetEnv(ServerConfig::PD);
+    EXPECT_EQ(c->getUrl(3), "https://client.skyvane.test/user/auth/login");
+
+    for (const char* bad : {"SERVICE_DOMAIN=evil.test/x\n", "SERVICE_DOMAIN=a b\n", "SERVICE_DOMAIN=-x.test\n"}) {
+        EXPECT_EQ(make(bad)->serviceDomain(), "skyvane.example") << bad;
+    }
+}
+
+TEST_F(ServerConfigTest, HostOverrideKeepsHttps) {
+    auto c = make("HOST_OVERRIDE=127.0.0.1:8443\n");
+    EXPECT_EQ(c->hostOverride(), "127.0.0.1:8443");
+    EXPECT_EQ(c->getUrl(3), "https://127.0.0.1:8443/user/auth/login");
+    EXPECT_EQ(c->getUrl(50), "https://127.0.0.1:8443/upload");
+    EXPECT_EQ(c->getUrl(57), "https://127.0.0.1:8443");
+    EXPECT_EQ(c->getUrl(53), "127.0.0.1:9669") << "the push server keeps its own port";
+    EXPECT_TRUE(c->getUrl(52).isEmpty());
+
+    auto named = make("HOST_OVERRIDE=localhost\n");
+    EXPECT_EQ(named->getUrl(2), "https://localhost/user/auth/keepalive");
+    EXPECT_EQ(named->getUrl(50), "https://localhost/upload");
+
+    for (const char* bad : {"HOST_OVERRIDE=http://127.0.0.1\n", "HOST_OVERRIDE=127.0.0.1/x\n",
+                            "HOST_OVERRIDE=user@127.0.0.1\n", "HOST_OVERRIDE=127.0.0.1:99999\n"}) {
+        auto b = make(bad);
+        EXPECT_TRUE(b->hostOverride().isEmpty()) << bad;
+        EXPECT_EQ(b->getUrl(3), kProdClient + "/user/auth/login") << bad;
+    }
+}
+
+TEST_F(ServerConfigTest, CaCertificateFile) {
+    ASSERT_TRUE(SkyvaneTest::writeFile(dir.filePath("certs/ca.pem"), "-----BEGIN CERTIFICATE-----\n"));
+    EXPECT_EQ(make("CA_CERT_FILE=certs/ca.pem\n")->caCertificateFile(), QDir::cleanPath(dir.filePath("certs/ca.pem")))
+        << "a relative path is taken from the config folder";
+    const QByteArray absolute = "CA_CERT_FILE=" + dir.filePath("certs/ca.pem").toUtf8() + "\n";
+    EXPECT_EQ(make(absolute.constData())->caCertificateFile(), dir.filePath("certs/ca.pem"));
+    EXPECT_TRUE(make("CA_CERT_FILE=missing.pem\n")->caCertificateFile().isEmpty());
+}
+
+TEST_F(ServerConfigTest, SetEnvChangesLaterLookups) {
+    auto c = make(nullptr);
+    c->SetEnv(ServerConfig::RD);
+    EXPECT_EQ(c->getUrl(3), "https://client-rd.skyvane.example/user/auth/login");
+    EXPECT_EQ(c->GetLogUploadEnv(), "rd");
+}
+
+TEST(ServerConfigInstanceTest, ReadsTheAppDataConfig) {
+    // The process-wide table reads "config" of the application-data folder once.
+    SkyvaneTest::TempHome home;
+    ASSERT_TRUE(SkyvaneTest::writeFile(home.appDataPath() + "/config", "ENV=rd\n"));
+    ServerConfig& c = ServerConfig::GetInstance();
+    EXPECT_EQ(&c, &ServerConfig::GetInstance());
+    EXPECT_EQ(c.GetEnvStr(), "RD");
+}
