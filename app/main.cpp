@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QPixmapCache>
 
+#include "Common/CustomQApplication.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
 #include "GlobalInit.h"
@@ -21,7 +22,7 @@ int main(int argc, char* argv[]) {
     QElapsedTimer stopwatch;
     stopwatch.start();
     QApplication::setApplicationName(QStringLiteral("Skyvane"));
-    QApplication app(argc, argv);
+    Lyn::CustomQApplication app(argc, argv);
 
     GlobalInit();
     LOG_STAGE("RUN TIME:GlobalInit", stopwatch);

@@ -10,8 +10,8 @@ PACKAGES=(
     qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite
     # tests, benchmarks, display
     libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev xvfb xauth
-    # session library
-    libzstd-dev rapidjson-dev libcurl4-openssl-dev
+    # session library (clang-14 and its runtime: the zone decoder's fuzz test; libenet-dev: the channel benchmark)
+    libzstd-dev rapidjson-dev libcurl4-openssl-dev clang-14 libclang-rt-14-dev libenet-dev
     # PDF reader (poppler-utils and mupdf-tools: the renderers its benchmark compares against)
     libpoppler-qt5-dev poppler-utils mupdf-tools
     # shape recognizer
@@ -22,6 +22,10 @@ PACKAGES=(
     python3 unicode-data
     # settings and credential store (fonts-dejavu-core: the font the font loader's tests register)
     qtkeychain-qt5-dev fonts-dejavu-core
+    # QML and web engine (QML views and their QtQuick import, web pages and their web channel)
+    qtdeclarative5-dev qml-module-qtquick2 qtwebengine5-dev libqt5webchannel5-dev
+    # UI kit (SVG icons; Chinese text in the widgets and their display tests)
+    libqt5svg5-dev fonts-noto-cjk
 )
 
 missing=()

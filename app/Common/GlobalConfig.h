@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class QSettings;
+
+namespace Lyn {
+
+class CredentialStore;
+
+// The settings of the person using this computer, kept in "userdata.ini" of the application-data
+// folder (INI format, shared by every account of this system user). Every accessor opens its group,
+// reads or writes its keys and closes the group again.
+//
+// The remembered password never goes to the file: it is kept in the credential store under
+// kCredentialService and the account. A "pwd" left in the file by an earlier version is moved out on
+// the first read. Without a working credential store only the account is remembered.
+class GlobalConfig {
+public:
+    // Service name of the remembered password's credential-store item.
+    static constexpr const char* kCredentialService = "Skyvane";
+    static constexpr const char* kFileName = "userdata.ini";
+
+    // Bits of the device-tested flag.
+    static constexpr int kMicTested = 1;
+    static constexpr int kSpeakerTested = 2;
+    static constexpr int kCameraTested = 4;
+
+    // The store of the program: "userdata.ini" of the application-data folder and the desktop keyring.
+    static GlobalConfig& GetInstance();
+
+    // A store over the given INI file and credential store (tests; the program uses GetInstance).
+    GlobalConfig(const QString& iniPath, std::shared_ptr<CredentialStore> credentials);
+    ~GlobalConfig();
+    GlobalConfig(const GlobalConfig&) = delete;
+    GlobalConfig& operator=(const GlobalConfig&) = delete;
+
+    // Replaces the credential store (tests of other areas use an in-memory one).
+    void SetCredentialStore(std::shared_ptr<CredentialStore> credentials);
+    QString filePath() const;
+
+    void SetUserLoginInfo(const QString& account, const QByteArray& pwd, int flag);
+    void GetUserLoginInfo(QString& account, QByteArray& pwd, int& flag);
+
+    void setNickNameInfo(const QString& nickName);
+    QString getNickNameInfo() const;
+    void setAvatarInfo(const QString& avatar);
+    QString getAvatarInfo() const;
+
+    void SetSelectMic(const QString& mic);
+    QString GetSelectMic() const;
+    void SetSelectSpeaker(const QString& speaker);
+    QString GetSelectSpeaker() const;
+    void SetSelectCamera(const QString& camera);
+    QString GetSelectCamera() const;
+    void SetDevsDetectedFlag(int flag);
+    int GetDevsDetectedFlag() const;
+
+    void SetUploadOpenHistory(const QString& dir);
+    QString GetUploadOpenOpenHistory() const;
+
+    void SetEnableFaceBeauty(bool enable);
+    bool IsFaceBeautyEnabled() const;
+    void SetEnableFaceMirror(bool enable);
+    bool IsFaceMirrorEnabled() const;
+    void SetAutoGLEnable(bool enable);
+    bool IsAutoGLEnabled() const;
+    void SetHighDpiScalingEnable(bool enable);
+    bool IsHighDpiScalingEnabled() const;
+
+    void SetHighestSuperSwine(int score);
+    int GetHighestSuperSwine() const;
+
+    void SetLocalRecordDir(const QString& dir);
+    // The stored folder, or the default "<Videos>/<app name>/" (created when missing).
+    QString GetLocalRecordDir() const;
+    void SetLocalRecordFormat(int format);
+    int GetLocalRecordFormat() const;
+    void SetLocalRecordResolution(int resolution);
+    int GetLocalRecordResolution() const;
+
+    // True while a tablet pen is near the screen, as the application object reports it; false when the
+    // running application object is not the program's own.
+    static bool isTabletEntered();
+
+private:
+    enum class Flush { Now, Deferred };
+    void setValue(const char* group, const char* key, const QVariant& value, Flush flush);
+    QVariant value(const char* group, const char* key, const QVariant& fallback) const;
+
+    std::unique_ptr<QSettings> m_settings;
+    std::shared_ptr<CredentialStore> m_credentials;
+};
+
+}  // namespace Lyn

@@ -1,0 +1,7 @@
+#include "Common/credential/CredentialStore.h"
+
+namespace Lyn {
+
+CredentialStore::~CredentialStore() = default;
+
+}  // namespace Lyn

@@ -1,0 +1,16 @@
+// Test entry point for the application base: the program's own application object, so that its
+// style, event filter and tablet flag are the ones under test.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "Common/CustomQApplication.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Quick views render without OpenGL here, on the offscreen platform as on Xvfb.
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    QApplication::setApplicationName("Skyvane");
+    Lyn::CustomQApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
