@@ -1,0 +1,70 @@
+#pragma once
+
+// Makes hand-drawn-looking strokes of the closed shapes the recognizer's model tells apart, sampled the way
+// the program hands strokes to the plug-in (a point every 2 units along the stroke, relative to the
+// stroke's bounding box). The same seed gives the same strokes on every machine.
+
+#include <cstdint>
+#include <vector>
+
+#include "Recognizer/IRecognizer.h"
+
+namespace ShapeTrainer {
+
+// The model's output indexes.
+enum ShapeLabel : int {
+    kTriangle = 0,
+    kUprightRectangle = 1,
+    kQuadrilateral = 2,  // turned rectangles, diamonds, parallelograms, trapezoids, other quadrilaterals
+    kRound = 3,          // circles and ellipses
+    kStar = 4,
+    kHeart = 5,
+    kFigureEight = 6,
+    kLabelCount = 7,
+};
+
+const char* LabelName(int label);
+
+struct GeneratedStroke {
+    int label = 0;
+    Lyn::Plugin::RecognizerInput input;
+};
+
+class ShapeStrokeGenerator {
+public:
+    explicit ShapeStrokeGenerator(std::uint64_t seed);
+
+    GeneratedStroke Generate(int label);
+
+    // The spacing of the program's samples along a stroke, units.
+    static constexpr double kSampleSpacing = 2.0;
+    // The program recognises strokes of this length only, units.
+    static constexpr double kMinStrokeLength = 50.0;
+    static constexpr double kMaxStrokeLength = 5000.0;
+
+    struct Vec {
+        double x;
+        double y;
+    };
+
+private:
+    struct Outline {
+        std::vector<Vec> points;    // closed loop, the first point is where the pen lands
+        std::vector<bool> corners;  // per point: a sharp corner where the hand slows down
+        bool polygon = false;
+    };
+
+    Outline MakeOutline(int label);
+    Outline Polygon(std::vector<Vec> vertices);
+    Outline Curve(const std::vector<Vec>& points, const std::vector<bool>& corners);
+    bool Draw(const Outline& outline, int label, double overshootMin, double overshootMax, GeneratedStroke& out);
+
+    double Uniform(double a, double b);
+    double Gauss();
+    bool Chance(double p);
+    int Pick(int count);
+
+    std::uint64_t m_state[4];
+};
+
+}  // namespace ShapeTrainer
