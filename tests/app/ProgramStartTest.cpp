@@ -13,9 +13,7 @@ namespace {
 // Runs the real program under a fresh home and returns its log folder.
 QString runProgram(const SkyvaneTest::TempHome& home, const QStringList& arguments) {
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", home.path() + "/.local/share");
+    QProcessEnvironment env = home.environment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
     process.start(SkyvaneTest::binaryDir() + "/bin/Skyvane", arguments);

@@ -36,6 +36,16 @@ TempHome::~TempHome() {
     }
 }
 
+QProcessEnvironment TempHome::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString root = m_dir.path();
+    env.insert(QStringLiteral("HOME"), root);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/.cache"));
+    return env;
+}
+
 QString TempHome::appDataPath() const { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
 bool writeFile(const QString& path, const QByteArray& content) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -23,6 +24,8 @@ public:
     QString path() const { return m_dir.path(); }
     // The application-data root the program uses under this home.
     QString appDataPath() const;
+    // The current environment with HOME and the XDG folders pointing here, for child processes.
+    QProcessEnvironment environment() const;
 
 private:
     QTemporaryDir m_dir;

@@ -132,9 +132,7 @@ TEST_F(LogHandOffTest, CrashOfAChildLeavesAReportThatTheNextStartQueues) {
     for (const char* how : {"segv", "abort"}) {
         SkyvaneTest::TempHome childHome;
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", childHome.path());
-        env.insert("XDG_DATA_HOME", childHome.path() + "/.local/share");
+        QProcessEnvironment env = childHome.environment();
         // The child's own crash handler must run, not the sanitizer's report.
         env.insert("ASAN_OPTIONS", "handle_segv=0:handle_abort=0:detect_leaks=0");
         child.setProcessEnvironment(env);
