@@ -1,0 +1,29 @@
+#pragma once
+// The one sink of every log line of libParlo: the main program hands its function to the session facade,
+// which stores it here before any library thread starts.
+#include <atomic>
+#include <cstdarg>
+
+#define PARLO_SDK_API __attribute__((visibility("default")))
+
+namespace Parlo {
+
+enum SdkLogLevel { kSdkLogDebug = 0, kSdkLogInfo = 1, kSdkLogWarning = 2, kSdkLogError = 3 };
+
+using SdkLogFunc = void (*)(SdkLogLevel level, const char* line);
+
+// Lines are dropped while no function is set.
+extern std::atomic<SdkLogFunc> g_log_func;
+
+PARLO_SDK_API void set_log_func(SdkLogFunc func);
+PARLO_SDK_API void call_log_func(int level, const char* text);
+PARLO_SDK_API void call_log_func(int level, const char* format, va_list args);
+PARLO_SDK_API void Debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+PARLO_SDK_API void Info(const char* format, ...) __attribute__((format(printf, 1, 2)));
+PARLO_SDK_API void Warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+PARLO_SDK_API void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The hook the C protocol interfaces are initialised with: forwards to call_log_func and returns 0.
+int sdk_protocol_log_hook(int level, const char* format, va_list args);
+
+}  // namespace Parlo

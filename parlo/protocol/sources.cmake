@@ -1,0 +1,21 @@
+# Sources of the C protocol layer, shared by the library and the stand-alone fuzzing build.
+set(PARLO_PROTOCOL_SOURCES
+    su_platform.c
+    wb_ae.c
+    wb_arraylist.c
+    wb_byte_buf.c
+    wb_checksum.c
+    wb_cl_transport.c
+    wb_hash_map.c
+    wb_list.c
+    wb_mem_slab.c
+    wb_order_channel.c
+    wb_reliable_channel.c
+    wb_object_pool.c
+    wb_skiplist.c
+    wb_stream.c
+    wb_trans_log.c
+    wb_zone_log.c
+    wb_zone_msg.c
+)
+list(TRANSFORM PARLO_PROTOCOL_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

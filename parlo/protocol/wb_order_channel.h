@@ -1,0 +1,85 @@
+#pragma once
+/* Ordered signal channel: the sender numbers and retransmits messages until they are acknowledged; the
+ * receiver releases them strictly in channel-id order. */
+#include <stdint.h>
+
+#include "parlo_export.h"
+#include "wb_hash_map.h"
+#include "wb_list.h"
+#include "wb_stream.h"
+#include "wb_zone_msg.h"
+
+PARLO_BEGIN_DECLS
+
+/* Limits and timers of the ordered channel (microseconds). */
+#define ORDER_MAX_IN_FLIGHT 256
+#define ORDER_MAP_BUCKETS 256
+#define ORDER_RECEIVE_RING 512
+/* Retransmissions without a fresh round-trip sample before the sender backs off. */
+#define ORDER_CONGESTION_RETRANSMITS 97
+#define ORDER_MAX_RTT_US 2000000u
+#define ORDER_CLEAR_RTT_US 500u
+
+enum order_sender_state { ORDER_CLOSED = 0, ORDER_OPEN = 1, ORDER_CONGESTED = 2 };
+
+typedef struct wb_send_event_s wb_send_event_t;
+typedef int (*wb_event_transmit_fn)(wb_send_event_t* ev);
+typedef void (*wb_event_release_fn)(wb_send_event_t* ev);
+
+/* One ordered message, outgoing or received; lives in a slab object. */
+struct wb_send_event_s {
+    uint32_t acked;
+    uint64_t sent_us;
+    wb_event_transmit_fn transmit;
+    wb_event_release_fn release;
+    void* owner;
+    uint32_t tx_count;
+    void* arg;
+    zone_header_t header;
+    zone_msg_body_t body;
+};
+
+typedef uint64_t (*wb_clock_fn)(void);
+
+typedef struct order_sender_s {
+    uint64_t rtt;
+    uint64_t real_rtt;
+    int state;
+    uint32_t channel_id;
+    uint32_t next_cid;
+    uint32_t retransmits;
+    list_t* in_flight;
+    list_t* pending;
+    hash_map_t* m;
+    wb_clock_fn now; /* the system clock unless a test sets another */
+} order_sender_t;
+
+order_sender_t* order_sender_create(uint64_t rtt_us);
+void order_sender_destroy(order_sender_t* s);
+void order_sender_clear(order_sender_t* s);
+void order_sender_start(order_sender_t* s, uint32_t first_cid);
+uint32_t order_sender_get_cid(order_sender_t* s);
+int order_sender_put(order_sender_t* s, uint32_t cid, wb_send_event_t* msg, int first);
+void order_sender_acked(order_sender_t* s, uint32_t cid);
+void order_sender_restore(order_sender_t* s, uint64_t rtt_us);
+uint64_t order_sender_sendqueue_size(order_sender_t* s);
+void order_sender_loopevent(order_sender_t* s, uint64_t now_us);
+uint32_t order_channel_next_id(void);
+
+typedef void (*order_dispatch_fn)(void* user, zone_header_t* header, zone_msg_body_t* body);
+
+typedef struct order_reciver_s {
+    int started;
+    uint32_t base;
+    wb_send_event_t* ring[ORDER_RECEIVE_RING];
+    order_dispatch_fn dispatch;
+    void* user;
+} order_reciver_t;
+
+order_reciver_t* order_reciver_create(order_dispatch_fn dispatch, void* user);
+void order_reciver_destroy(order_reciver_t* r);
+void order_reciver_clear(order_reciver_t* r);
+void order_reciver_start(order_reciver_t* r, uint32_t base);
+int order_reciver_put(order_reciver_t* r, wb_send_event_t* msg, wb_bin_stream_t* stream, int is_connect_ack);
+
+PARLO_END_DECLS
