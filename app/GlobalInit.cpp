@@ -5,6 +5,7 @@
 #include "Base/Locale.h"
 #include "Base/log/Log.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/ui/RORirode.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ void GlobalInit() {
     log.Init();
     log.InitAndCheckUploadLog();
     log.StartUploadProc();
+    // The skin comes last: its colour table must be complete before any window is built.
+    RORirode::init();
+    RORirode::setSkinStyle(PUDefines::SkinStyleOrange);
 }
 
 void GlobalUnInit() { Lyn::Log::GetInstance().UnInit(); }

@@ -5,6 +5,7 @@
 #include "Common/CustomQApplication.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/ui/SkinStyleSheet.h"
 #include "GlobalInit.h"
 
 namespace {
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
 
     GlobalInit();
     LOG_STAGE("RUN TIME:GlobalInit", stopwatch);
+    Lyn::SkinStyleSheet::apply(app);
     QPixmapCache::setCacheLimit(kPixmapCacheLimitKb);
 
     GlobalUnInit();

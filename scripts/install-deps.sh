@@ -26,6 +26,12 @@ PACKAGES=(
     qtdeclarative5-dev qml-module-qtquick2 qtwebengine5-dev libqt5webchannel5-dev
     # UI kit (SVG icons; Chinese text in the widgets and their display tests)
     libqt5svg5-dev fonts-noto-cjk
+    # video displays and animations (libyuv colour conversion, rlottie frames, OpenGL headers and
+    # Mesa's software renderer for the GL display tests under Xvfb)
+    libyuv-dev librlottie-dev libgl-dev libgl1-mesa-dri
+    # HTTP stack (libcurl client, gzip bodies; openssl makes the loopback service's throwaway
+    # certificates, libssl-dev its thread clean-up)
+    libcurl4-openssl-dev zlib1g-dev openssl libssl-dev
 )
 
 missing=()
