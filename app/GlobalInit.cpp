@@ -6,6 +6,8 @@
 #include "Base/log/Log.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/ui/RORirode.h"
+#include "Http/Global/GlobalNetworkManager.h"
+#include "Http/Global/HttpUiWidgets.h"
 
 namespace {
 
@@ -36,9 +38,15 @@ void GlobalInit() {
     log.Init();
     log.InitAndCheckUploadLog();
     log.StartUploadProc();
+    Lyn::GlobalNetworkManager::GetInstance()->startThread();
     // The skin comes last: its colour table must be complete before any window is built.
     RORirode::init();
     RORirode::setSkinStyle(PUDefines::SkinStyleOrange);
+    // Server errors are shown with the kit's toast.
+    Lyn::HttpUiWidgets::install();
 }
 
-void GlobalUnInit() { Lyn::Log::GetInstance().UnInit(); }
+void GlobalUnInit() {
+    Lyn::Log::GetInstance().UnInit();
+    Lyn::GlobalNetworkManager::GetInstance()->exitThread();
+}

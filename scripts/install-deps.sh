@@ -10,8 +10,9 @@ PACKAGES=(
     qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite
     # tests, benchmarks, display
     libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev xvfb xauth
-    # session library (clang-14 and its runtime: the zone decoder's fuzz test; libenet-dev: the channel benchmark)
-    libzstd-dev rapidjson-dev libcurl4-openssl-dev clang-14 libclang-rt-14-dev libenet-dev
+    # session library (clang-14 and its runtime: the zone decoder's fuzz test; libenet-dev: the channel benchmark;
+    # openssl and libssl-dev: the throwaway certificates and the HTTPS stub of the configuration and tracking tests)
+    libzstd-dev rapidjson-dev libcurl4-openssl-dev clang-14 libclang-rt-14-dev libenet-dev openssl libssl-dev
     # PDF reader (poppler-utils and mupdf-tools: the renderers its benchmark compares against)
     libpoppler-qt5-dev poppler-utils mupdf-tools
     # shape recognizer

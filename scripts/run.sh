@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds Skyvane in Release, starts the local test service and opens the program against it.
+# The program's data (settings, the "config" that points it at the service, logs) lives in
+# <build>/run-data, so a developer's own Skyvane data is never touched.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SKYVANE_RUN_BUILD_DIR:-$here/build-release}"
@@ -8,5 +10,21 @@ build="${SKYVANE_RUN_BUILD_DIR:-$here/build-release}"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKYVANE_BUILD_TESTS=OFF -DSKYVANE_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"
 
-# The local service does not exist yet; the program starts on its own.
-exec "$build/bin/Skyvane" "$@"
+export XDG_DATA_HOME="$build/run-data"
+mkdir -p "$XDG_DATA_HOME/Skyvane"
+service_log="$build/run-service.log"
+
+# The local service picks a free port, makes its throwaway certificates and writes the program's
+# "config" (test environment, host override, CA file).
+"$build/bin/skyvane-localservice" --port 0 --state-dir "$build/run-service" \
+    --write-config "$XDG_DATA_HOME/Skyvane/config" >"$service_log" 2>&1 &
+service_pid=$!
+trap 'kill "$service_pid" 2>/dev/null || true; wait "$service_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 1 100); do
+    grep -q '^listening ' "$service_log" 2>/dev/null && break
+    if ! kill -0 "$service_pid" 2>/dev/null; then cat "$service_log" >&2; exit 1; fi
+    sleep 0.1
+done
+grep '^listening ' "$service_log"
+
+"$build/bin/Skyvane" "$@"

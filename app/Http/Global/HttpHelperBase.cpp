@@ -1,0 +1,23 @@
+#include "Http/Global/HttpHelperBase.h"
+
+#include "Common/Log/RuvLog.h"
+#include "Http/Global/HttpReply.h"
+#include "Http/Global/HttpUtil.h"
+
+namespace Lyn {
+
+void HttpHelperBase::onReply() {
+    auto* reply = qobject_cast<HttpReply*>(sender());
+    if (!reply) return;
+    RUV_LOG_DEBUG(QStringLiteral("HTTP RESPONSE (") + reply->request().routing() + QStringLiteral(") :") +
+                  HttpUtil::maskReplyBody(reply->resp()));
+    if (!reply->hasError()) processReply(reply);
+    reply->deleteLater();
+}
+
+void HttpHelperBase::onNetError() {
+    auto* reply = qobject_cast<HttpReply*>(sender());
+    if (reply && reply->hasError()) processNetError(reply);
+}
+
+}  // namespace Lyn

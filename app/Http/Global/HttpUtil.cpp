@@ -1,0 +1,153 @@
+#include "Http/Global/HttpUtil.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <zlib.h>
+
+#include "Common/Log/SecretMasker.h"
+
+namespace Lyn {
+
+const char* const HttpUtil::kLogMask = "***";
+
+namespace {
+
+// Inflate output step.
+constexpr int kInflateChunkBytes = 4096;
+// zlib window bits that accept the gzip wrapper only.
+constexpr int kGzipWindowBits = 31;
+
+const char* const kRequestMaskedKeys[] = {"pwd", "password", "code", "verify_code", "token"};
+// Reply keys whose values never reach a log, at any depth; "conn_param" carries the room credentials.
+const char* const kReplyMaskedKeys[] = {"pwd", "password", "verify_code", "token", "conn_param"};
+
+bool isReplyMaskedKey(const QString& key) {
+    for (const char* k : kReplyMaskedKeys) {
+        if (key == QLatin1String(k)) return true;
+    }
+    return Ruv::SecretMasker::isSecretKey(key);
+}
+
+QJsonValue maskValue(const QJsonValue& value);
+
+QJsonObject maskObject(const QJsonObject& object) {
+    QJsonObject out;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (isReplyMaskedKey(it.key())) {
+            out.insert(it.key(), QString::fromLatin1(HttpUtil::kLogMask));
+        } else {
+            out.insert(it.key(), maskValue(it.value()));
+        }
+    }
+    return out;
+}
+
+QJsonValue maskValue(const QJsonValue& value) {
+    if (value.isObject()) return maskObject(value.toObject());
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& v : value.toArray()) out.append(maskValue(v));
+        return out;
+    }
+    return value;
+}
+
+bool isUnreserved(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~' || c == '/';
+}
+
+}  // namespace
+
+QByteArray HttpUtil::uncompressByteResp(const QByteArray& data) {
+    QByteArray result;
+    if (data.isEmpty()) return result;
+    z_stream stream{};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    if (inflateInit2(&stream, kGzipWindowBits) != Z_OK) return QByteArray();
+    char buffer[kInflateChunkBytes];
+    int status = Z_OK;
+    while (true) {
+        memset(buffer, 0, sizeof(buffer));
+        stream.next_out = reinterpret_cast<Bytef*>(buffer);
+        stream.avail_out = sizeof(buffer);
+        const uInt inBefore = stream.avail_in;
+        status = inflate(&stream, Z_FINISH);
+        const int produced = kInflateChunkBytes - static_cast<int>(stream.avail_out);
+        result.append(buffer, produced);
+        if (status != Z_OK && status != Z_BUF_ERROR) break;
+        if (produced == 0 && stream.avail_in == inBefore) break;
+    }
+    inflateEnd(&stream);
+    if (status == Z_DATA_ERROR) return data;
+    return result;
+}
+
+QString HttpUtil::getEncodedUrl(const QString& url) {
+    if (url.isEmpty()) return url;
+    const QUrl parsed(url);
+    const int prefix = parsed.scheme().size() + 3 + parsed.host(QUrl::FullyDecoded).size();
+    if (parsed.scheme().isEmpty() || prefix > url.size()) return url;
+    QString rest = url.mid(prefix);
+    // Query and fragment are not part of the file name and keep their meaning.
+    QString tail;
+    const int cut = [&] {
+        const int q = rest.indexOf(QLatin1Char('?'));
+        const int h = rest.indexOf(QLatin1Char('#'));
+        if (q < 0) return h;
+        if (h < 0) return q;
+        return qMin(q, h);
+    }();
+    if (cut >= 0) {
+        tail = rest.mid(cut);
+        rest.truncate(cut);
+    }
+    QString encoded;
+    const QByteArray bytes = rest.toUtf8();
+    encoded.reserve(bytes.size() * 3);
+    static const char kHex[] = "0123456789ABCDEF";
+    for (char c : bytes) {
+        if (isUnreserved(c)) {
+            encoded += QLatin1Char(c);
+        } else {
+            const auto u = static_cast<unsigned char>(c);
+            encoded += QLatin1Char('%');
+            encoded += QLatin1Char(kHex[u >> 4]);
+            encoded += QLatin1Char(kHex[u & 0x0F]);
+        }
+    }
+    return url.left(prefix) + encoded + tail;
+}
+
+QByteArray HttpUtil::maskJsonBody(const QByteArray& body) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return body;
+    QJsonObject object = doc.object();
+    for (const char* key : kRequestMaskedKeys) {
+        const QString k = QString::fromLatin1(key);
+        if (object.contains(k)) object.insert(k, QString::fromLatin1(kLogMask));
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString HttpUtil::maskReplyBody(const QByteArray& body) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) return maskLogText(QString::fromUtf8(body));
+    QJsonDocument masked;
+    if (doc.isObject()) {
+        masked = QJsonDocument(maskObject(doc.object()));
+    } else {
+        masked = QJsonDocument(maskValue(doc.array()).toArray());
+    }
+    return maskLogText(QString::fromUtf8(masked.toJson(QJsonDocument::Compact)));
+}
+
+QString HttpUtil::maskLogText(const QString& text) { return Ruv::SecretMasker::mask(text); }
+
+}  // namespace Lyn

@@ -1,0 +1,120 @@
+#include "NetTestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTcpServer>
+
+#include "Base/ServerConfig.h"
+#include "Common/Log/RuvLog.h"
+#include "Http/Global/GlobalNetworkManager.h"
+#include "PLogin/PLoginManager.h"
+#include "TempHome.h"
+#include "TestCertificates.h"
+
+namespace SkyvaneNetTest {
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const g_registered = ::testing::AddGlobalTestEnvironment(NetTestEnvironment::instance());
+
+std::mutex g_logMutex;
+QStringList g_logLines;
+bool g_capturing = false;
+
+}  // namespace
+
+NetTestEnvironment* NetTestEnvironment::instance() {
+    // gtest owns the registered environment and deletes it at exit.
+    static NetTestEnvironment* const env = new NetTestEnvironment;
+    return env;
+}
+
+void NetTestEnvironment::SetUp() {
+    ASSERT_TRUE(m_dir.isValid());
+    // The process's home: ServerConfig reads "config" from its application-data folder once.
+    qputenv("HOME", m_dir.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (m_dir.path() + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (m_dir.path() + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (m_dir.path() + QStringLiteral("/.cache")).toUtf8());
+
+    const QString certDir = m_dir.filePath(QStringLiteral("certs"));
+    const SkyvaneServers::TlsIdentity trusted =
+        SkyvaneServers::TestCertificates::create(certDir, QStringLiteral("trusted"));
+    const SkyvaneServers::TlsIdentity other =
+        SkyvaneServers::TestCertificates::create(certDir, QStringLiteral("untrusted"));
+    ASSERT_TRUE(trusted.isValid());
+    ASSERT_TRUE(other.isValid());
+    m_service = std::make_unique<SkyvaneServers::LoopbackHttpsServer>(trusted);
+    m_untrusted = std::make_unique<SkyvaneServers::LoopbackHttpsServer>(other);
+    ASSERT_TRUE(m_service->start());
+    ASSERT_TRUE(m_untrusted->start());
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        m_closedPort = probe.serverPort();
+    }
+
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    ASSERT_TRUE(SkyvaneTest::writeFile(appData + QStringLiteral("/config"),
+                                       QStringLiteral("ENV=rd\nHOST_OVERRIDE=127.0.0.1:%1\nCA_CERT_FILE=%2\n")
+                                           .arg(m_service->port())
+                                           .arg(trusted.caFile)
+                                           .toUtf8()));
+    ASSERT_EQ(Lyn::ServerConfig::GetInstance().caCertificateFile(), QDir::cleanPath(trusted.caFile));
+    Lyn::GlobalNetworkManager::GetInstance()->startThread();
+}
+
+void NetTestEnvironment::TearDown() {
+    Lyn::GlobalNetworkManager::GetInstance()->exitThread();
+    if (m_service) m_service->stop();
+    if (m_untrusted) m_untrusted->stop();
+}
+
+void NetTest::SetUp() {
+    service().clearHandlers();
+    service().clearRequests();
+    NetTestEnvironment::instance()->untrusted().clearHandlers();
+    NetTestEnvironment::instance()->untrusted().clearRequests();
+    PLoginManager::getInstance()->resetInfo();
+}
+
+void NetTest::TearDown() {
+    // Deferred deletions of replies run before the next test.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+LogCapture::LogCapture() {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_logLines.clear();
+    g_capturing = true;
+    Ruv::setLogLevel(Ruv::LOG_LEVEL_DEBUG);
+    Ruv::setLogHandler(&LogCapture::handler);
+}
+
+LogCapture::~LogCapture() {
+    Ruv::setLogHandler(nullptr);
+    Ruv::setLogLevel(Ruv::LOG_LEVEL_INFO);
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_capturing = false;
+}
+
+void LogCapture::handler(int, const char* line) {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    if (g_capturing) g_logLines << QString::fromUtf8(line);
+}
+
+QStringList LogCapture::lines() const {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return g_logLines;
+}
+
+bool LogCapture::contains(const QString& text) const {
+    for (const QString& line : lines()) {
+        if (line.contains(text)) return true;
+    }
+    return false;
+}
+
+}  // namespace SkyvaneNetTest

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+
+#include "LoopbackHttpsServer.h"
+
+namespace SkyvaneNetTest {
+
+// One per test process: the loopback service (whose CA the client trusts through the "config" file,
+// which also sends every service URL there), a second server whose CA nobody trusts, and the running
+// HTTP worker thread.
+class NetTestEnvironment : public ::testing::Environment {
+public:
+    static NetTestEnvironment* instance();
+
+    void SetUp() override;
+    void TearDown() override;
+
+    SkyvaneServers::LoopbackHttpsServer& service() { return *m_service; }
+    SkyvaneServers::LoopbackHttpsServer& untrusted() { return *m_untrusted; }
+    // A loopback port where nothing listens (connection refused).
+    quint16 closedPort() const { return m_closedPort; }
+
+private:
+    NetTestEnvironment() = default;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<SkyvaneServers::LoopbackHttpsServer> m_service;
+    std::unique_ptr<SkyvaneServers::LoopbackHttpsServer> m_untrusted;
+    quint16 m_closedPort = 0;
+};
+
+// Fixture of the network tests: a clean service (no endpoints, no recordings) and no logged-in user.
+class NetTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    SkyvaneServers::LoopbackHttpsServer& service() { return NetTestEnvironment::instance()->service(); }
+};
+
+// Collects every Ruv log line while it exists (any thread).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+    bool contains(const QString& text) const;
+
+private:
+    static void handler(int level, const char* line);
+};
+
+}  // namespace SkyvaneNetTest

@@ -1,0 +1,97 @@
+// skyvane-localservice: the loopback service a local run of Skyvane talks to.
+//
+//   skyvane-localservice [--port N] [--state-dir DIR] [--write-config [PATH]]
+//
+// Makes a throwaway CA and certificate in DIR (a temporary folder by default), serves HTTPS on
+// 127.0.0.1:N (a free port when 0 or absent) and, with --write-config, writes the program's "config"
+// file (default: Skyvane's application-data folder) so the program sends its requests here and trusts
+// the CA. Prints "listening <url>" and "ca <file>" on stdout, then serves until killed.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "LocalServiceEndpoints.h"
+#include "LoopbackHttpsServer.h"
+#include "TestCertificates.h"
+
+namespace {
+
+void quitOnSignal(int) { QCoreApplication::quit(); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Skyvane"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Loopback HTTPS service for Skyvane"));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port (0: any free port)."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption stateOption(QStringLiteral("state-dir"),
+                                         QStringLiteral("Folder for the certificates (default: temporary)."),
+                                         QStringLiteral("dir"));
+    const QCommandLineOption configOption(QStringLiteral("write-config"),
+                                          QStringLiteral("Write the program's config file (path optional)."));
+    parser.addOption(portOption);
+    parser.addOption(stateOption);
+    parser.addOption(configOption);
+    parser.process(app);
+
+    std::unique_ptr<QTemporaryDir> temp;
+    QString stateDir = parser.value(stateOption);
+    if (stateDir.isEmpty()) {
+        temp = std::make_unique<QTemporaryDir>();
+        stateDir = temp->path();
+    }
+    const SkyvaneServers::TlsIdentity identity =
+        SkyvaneServers::TestCertificates::create(stateDir, QStringLiteral("localservice"));
+    if (!identity.isValid()) {
+        std::fprintf(stderr, "skyvane-localservice: cannot make certificates in %s\n", qPrintable(stateDir));
+        return 1;
+    }
+    SkyvaneServers::LoopbackHttpsServer server(identity);
+    SkyvaneServers::LocalServiceEndpoints::install(server);
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535 || !server.start(static_cast<quint16>(port))) {
+        std::fprintf(stderr, "skyvane-localservice: cannot listen on 127.0.0.1:%s\n",
+                     qPrintable(parser.value(portOption)));
+        return 1;
+    }
+
+    if (parser.isSet(configOption)) {
+        QString path = parser.positionalArguments().value(0);
+        if (path.isEmpty()) {
+            path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/config");
+        }
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            std::fprintf(stderr, "skyvane-localservice: cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        file.write(QStringLiteral("// written by skyvane-localservice\nENV=rd\nHOST_OVERRIDE=127.0.0.1:%1\nCA_CERT_FILE=%2\n")
+                       .arg(server.port())
+                       .arg(identity.caFile)
+                       .toUtf8());
+        std::printf("config %s\n", qPrintable(path));
+    }
+    std::printf("listening %s\nca %s\n", qPrintable(server.baseUrl()), qPrintable(identity.caFile));
+    std::fflush(stdout);
+
+    std::signal(SIGINT, quitOnSignal);
+    std::signal(SIGTERM, quitOnSignal);
+    const int rc = app.exec();
+    server.stop();
+    return rc;
+}
