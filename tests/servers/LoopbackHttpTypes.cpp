@@ -1,5 +1,7 @@
 #include "LoopbackHttpTypes.h"
 
+#include <zlib.h>
+
 #include <QJsonDocument>
 
 namespace SkyvaneServers {
@@ -48,6 +50,22 @@ ServedReply ServedReply::raw(int status, const QByteArray& body, const QByteArra
 
 ServedReply ServedReply::malformedJson() {
     return raw(200, QByteArrayLiteral("{\"code\":0,\"msg\":"), QByteArrayLiteral("application/json"));
+}
+
+QByteArray gzipBytes(const QByteArray& data) {
+    z_stream stream{};
+    // 31: zlib's gzip wrapper.
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    QByteArray out;
+    out.resize(static_cast<int>(deflateBound(&stream, static_cast<uLong>(data.size()))) + 32);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(static_cast<int>(stream.total_out));
+    deflateEnd(&stream);
+    return out;
 }
 
 }  // namespace SkyvaneServers

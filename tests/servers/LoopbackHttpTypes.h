@@ -64,4 +64,7 @@ struct ServedReply {
 // Runs on the server's thread; must not touch the test's objects without its own locking.
 using Handler = std::function<ServedReply(const ServedRequest&)>;
 
+// A gzip stream (zlib's gzip wrapper) of data, as a server sends a compressed body.
+QByteArray gzipBytes(const QByteArray& data);
+
 }  // namespace SkyvaneServers

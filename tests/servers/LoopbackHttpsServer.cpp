@@ -21,21 +21,6 @@ namespace {
 constexpr int kMaxHeadBytes = 64 * 1024;
 constexpr qint64 kMaxBodyBytes = 64 * 1024 * 1024;
 
-QByteArray gzipBytes(const QByteArray& data) {
-    z_stream stream{};
-    // 31: zlib's gzip wrapper.
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
-    QByteArray out;
-    out.resize(static_cast<int>(deflateBound(&stream, static_cast<uLong>(data.size()))) + 32);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(static_cast<int>(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -139,7 +124,7 @@ private:
             m_socket->abort();
             return;
         }
-        const QByteArray body = reply.gzip ? gzipBytes(reply.body) : reply.body;
+        const QByteArray body = reply.gzip ? SkyvaneServers::gzipBytes(reply.body) : reply.body;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
         for (const auto& h : reply.headers) head += h.first + ": " + h.second + "\r\n";
         if (reply.gzip) head += "Content-Encoding: gzip\r\n";

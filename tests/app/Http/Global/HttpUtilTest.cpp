@@ -1,34 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include "Http/Global/HttpUtil.h"
+#include "LoopbackHttpTypes.h"
 
 using Lyn::HttpUtil;
-
-namespace {
-
-QByteArray gzip(const QByteArray& data) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(static_cast<int>(deflateBound(&stream, static_cast<uLong>(data.size()))) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(static_cast<int>(stream.total_out));
-    deflateEnd(&stream);
-    return out;
-}
-
-}  // namespace
 
 TEST(HttpUtilTest, UncompressInflatesGzipAndPassesOtherBodies) {
     QByteArray text;
     for (int i = 0; text.size() < 10000; ++i) text += "line " + QByteArray::number(i) + " of the reply\n";
     text.truncate(10000);
-    EXPECT_EQ(HttpUtil::uncompressByteResp(gzip(text)), text);
+    EXPECT_EQ(HttpUtil::uncompressByteResp(SkyvaneServers::gzipBytes(text)), text);
     const QByteArray json = R"({"code":0,"msg":"ok"})";
     EXPECT_EQ(HttpUtil::uncompressByteResp(json), json);
     EXPECT_TRUE(HttpUtil::uncompressByteResp(QByteArray()).isEmpty());
@@ -37,7 +18,7 @@ TEST(HttpUtilTest, UncompressInflatesGzipAndPassesOtherBodies) {
 TEST(HttpUtilTest, TruncatedGzipGivesTheBytesDecodedSoFar) {
     QByteArray text(20000, 'a');
     for (int i = 0; i < text.size(); i += 7) text[i] = static_cast<char>('a' + (i % 26));
-    const QByteArray packed = gzip(text);
+    const QByteArray packed = SkyvaneServers::gzipBytes(text);
     const QByteArray cut = HttpUtil::uncompressByteResp(packed.left(packed.size() - 10));
     EXPECT_TRUE(text.startsWith(cut));
 }
