@@ -1,0 +1,24 @@
+#pragma once
+// Processor and memory load of the host and this process, sampled from one thread.
+#include <memory>
+
+#include "Base/BaseExport.h"
+
+namespace Base {
+
+class PARLO_BASE_API SystemMetric {
+public:
+    virtual ~SystemMetric() = default;
+    virtual bool Start() = 0;
+    virtual void Stop() = 0;
+    // Whole-system load in percent since the previous reading; -1 when unavailable.
+    virtual int GetCurrentCpuUsage() = 0;
+    // This process's load in percent of one processor.
+    virtual int GetCurrentProcCpuUsage() = 0;
+    // Memory load in percent; 0 when unavailable.
+    virtual int GetCurrentMemoryLoad() = 0;
+};
+
+PARLO_BASE_API std::shared_ptr<SystemMetric> GetSystemMetric();
+
+}  // namespace Base

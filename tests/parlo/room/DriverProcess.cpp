@@ -1,0 +1,129 @@
+#include "DriverProcess.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace room_test {
+
+DriverProcess::DriverProcess(const std::string& path) {
+    // A driver that died must not take the test process with it on the next write.
+    signal(SIGPIPE, SIG_IGN);
+    int to_child[2], from_child[2];
+    if (pipe(to_child) != 0) return;
+    if (pipe(from_child) != 0) {
+        close(to_child[0]);
+        close(to_child[1]);
+        return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(to_child[0], 0);
+        dup2(from_child[1], 1);
+        close(to_child[0]);
+        close(to_child[1]);
+        close(from_child[0]);
+        close(from_child[1]);
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    in_fd_ = to_child[1];
+    out_fd_ = from_child[0];
+    if (pid_ < 0) {
+        close(in_fd_);
+        close(out_fd_);
+        in_fd_ = out_fd_ = -1;
+        return;
+    }
+    reader_ = std::thread([this] { read(); });
+}
+
+DriverProcess::~DriverProcess() {
+    if (pid_ > 0) {
+        finish();
+    }
+    if (reader_.joinable()) reader_.join();
+    if (out_fd_ >= 0) close(out_fd_);
+}
+
+void DriverProcess::read() {
+    std::string partial;
+    char buf[4096];
+    for (;;) {
+        ssize_t n = ::read(out_fd_, buf, sizeof(buf));
+        if (n <= 0) break;
+        partial.append(buf, static_cast<size_t>(n));
+        size_t pos;
+        std::lock_guard<std::mutex> lock(mutex_);
+        while ((pos = partial.find('\n')) != std::string::npos) {
+            lines_.push_back(partial.substr(0, pos));
+            partial.erase(0, pos + 1);
+        }
+        cv_.notify_all();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    eof_ = true;
+    cv_.notify_all();
+}
+
+void DriverProcess::send(const std::string& line) {
+    if (in_fd_ < 0) return;
+    std::string l = line + "\n";
+    ssize_t n = ::write(in_fd_, l.data(), l.size());
+    (void)n;
+}
+
+int DriverProcess::waitFor(const std::function<bool(const std::string&)>& match, std::chrono::milliseconds budget,
+                           size_t from) {
+    auto end = std::chrono::steady_clock::now() + budget;
+    std::unique_lock<std::mutex> lock(mutex_);
+    size_t i = from;
+    for (;;) {
+        for (; i < lines_.size(); ++i)
+            if (match(lines_[i])) return static_cast<int>(i);
+        if (eof_) return -1;
+        if (cv_.wait_until(lock, end) == std::cv_status::timeout) {
+            for (; i < lines_.size(); ++i)
+                if (match(lines_[i])) return static_cast<int>(i);
+            return -1;
+        }
+    }
+}
+
+int DriverProcess::waitPrefix(const std::string& prefix, std::chrono::milliseconds budget, size_t from) {
+    return waitFor([&](const std::string& l) { return l.compare(0, prefix.size(), prefix) == 0; }, budget, from);
+}
+
+std::vector<std::string> DriverProcess::lines() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+}
+
+size_t DriverProcess::lineCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_.size();
+}
+
+int DriverProcess::finish() {
+    if (pid_ <= 0) return -1;
+    send("quit");
+    if (in_fd_ >= 0) close(in_fd_);
+    in_fd_ = -1;
+    int status = 0;
+    // A driver that does not end on its own within the budget is stopped.
+    for (int i = 0; i < 500; ++i) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        usleep(20000);
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return -1;
+}
+
+}  // namespace room_test

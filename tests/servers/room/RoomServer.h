@@ -1,0 +1,93 @@
+#pragma once
+// Loopback room ("zone") server for tests: one UDP socket on 127.0.0.1 serving any number of rooms.
+// Clients are keyed by the sid it hands out in CONNECT_ACK, never by address, because a client rebinds
+// its socket to a new port when the server stays silent. It speaks the ordered channel both ways, the
+// reliable pen channel both ways, keep-alive pings, member, state and room notices, relays messages,
+// chat, key-value operations, pen data, blobs and audio, serves the key-value store and the pen history
+// to a joining client as synchronisation pages, and has hooks to impair or silence the traffic and to
+// send the notices that end a connection.
+#include <netinet/in.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace room_test {
+
+class RoomServer {
+public:
+    struct Config {
+        uint32_t first_sid = 0x00010001;
+        uint32_t order_rto_us = 60000;  // ordered retransmission timeout
+        uint32_t pen_rto_us = 40000;    // pen window retransmission timeout
+        uint32_t ping_interval_us = 1000000;
+        uint32_t client_timeout_us = 15000000;  // a client silent this long is removed
+        uint32_t page_bytes = 16384;            // unpacked bytes of one synchronisation page
+        uint32_t pack_min_bytes = 256;          // pages at least this big are zstd-compressed
+        uint32_t pen_history_max = 200000;      // pen packets kept for late joiners
+    };
+    struct Impairment {
+        double drop_pct = 0;   // each datagram in and out
+        double delay_pct = 0;  // outgoing datagrams given an extra delay
+        uint32_t delay_us = 20000;
+        double reorder_pct = 0;  // outgoing datagrams held back behind the following ones
+        uint32_t reorder_hold_us = 3000;
+        uint32_t seed = 1;
+    };
+    struct Stats {
+        std::atomic<uint64_t> received{0}, sent{0}, dropped{0}, connects{0}, pens_relayed{0};
+    };
+
+    RoomServer();
+    explicit RoomServer(const Config& config);
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // Binds 127.0.0.1:port (0: any free port) and starts the server thread.
+    bool start(uint16_t port = 0);
+    void stop();
+    uint16_t port() const { return port_; }
+
+    void setImpairment(const Impairment& impairment);
+    // While silent nothing is read or sent.
+    void setSilent(bool silent);
+    // A non-zero result refuses the following connects with it.
+    void setRefuse(uint32_t result);
+
+    // Notices to one member (uid) of a room, or to every member when uid is 0.
+    bool sendKickout(uint32_t zid, uint32_t uid);
+    bool sendClassOver(uint32_t zid, uint32_t uid);
+    bool sendRebalance(uint32_t zid, uint32_t uid);
+    bool sendError(uint32_t zid, uint32_t uid, uint32_t code);
+    bool sendWarn(uint32_t zid, uint32_t uid, uint32_t code);
+    bool sendLock(uint32_t zid, uint32_t uid);
+
+    std::vector<uint32_t> members(uint32_t zid);
+    size_t kvCount(uint32_t zid);
+    size_t penHistory(uint32_t zid);
+    const Stats& stats() const { return stats_; }
+
+    struct Impl;
+
+private:
+    void run();
+    bool notice(uint32_t zid, uint32_t uid, uint16_t msg_id, const void* body);
+
+    Config config_;
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::unique_ptr<Impl> impl_;
+    Stats stats_;
+};
+
+}  // namespace room_test
