@@ -1,11 +1,13 @@
 // skyvane-localservice: the loopback service a local run of Skyvane talks to.
 //
-//   skyvane-localservice [--port N] [--state-dir DIR] [--write-config [PATH]]
+//   skyvane-localservice [--port N] [--room-port N] [--state-dir DIR] [--write-config [PATH]]
 //
 // Makes a throwaway CA and certificate in DIR (a temporary folder by default), serves HTTPS on
 // 127.0.0.1:N (a free port when 0 or absent) and, with --write-config, writes the program's "config"
 // file (default: Skyvane's application-data folder) so the program sends its requests here and trusts
-// the CA. Prints "listening <url>" and "ca <file>" on stdout, then serves until killed.
+// the CA. Also runs the room server on UDP 127.0.0.1:<room port> (a free port when 0 or absent).
+// Prints "listening <url>", "ca <file>" and "room udp://127.0.0.1:<port>" on stdout, then serves
+// until killed.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +22,7 @@
 
 #include "LocalServiceEndpoints.h"
 #include "LoopbackHttpsServer.h"
+#include "RoomServer.h"
 #include "TestCertificates.h"
 
 namespace {
@@ -42,7 +45,11 @@ int main(int argc, char** argv) {
                                          QStringLiteral("dir"));
     const QCommandLineOption configOption(QStringLiteral("write-config"),
                                           QStringLiteral("Write the program's config file (path optional)."));
+    const QCommandLineOption roomPortOption(QStringLiteral("room-port"),
+                                            QStringLiteral("UDP port of the room server (0: any free port)."),
+                                            QStringLiteral("port"), QStringLiteral("0"));
     parser.addOption(portOption);
+    parser.addOption(roomPortOption);
     parser.addOption(stateOption);
     parser.addOption(configOption);
     parser.process(app);
@@ -69,6 +76,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    room_test::RoomServer room;
+    bool roomPortOk = false;
+    const uint roomPort = parser.value(roomPortOption).toUInt(&roomPortOk);
+    if (!roomPortOk || roomPort > 65535 || !room.start(static_cast<uint16_t>(roomPort))) {
+        std::fprintf(stderr, "skyvane-localservice: cannot start the room server on udp 127.0.0.1:%s\n",
+                     qPrintable(parser.value(roomPortOption)));
+        return 1;
+    }
+
     if (parser.isSet(configOption)) {
         QString path = parser.positionalArguments().value(0);
         if (path.isEmpty()) {
@@ -86,12 +102,14 @@ int main(int argc, char** argv) {
                        .toUtf8());
         std::printf("config %s\n", qPrintable(path));
     }
-    std::printf("listening %s\nca %s\n", qPrintable(server.baseUrl()), qPrintable(identity.caFile));
+    std::printf("listening %s\nca %s\nroom udp://127.0.0.1:%u\n", qPrintable(server.baseUrl()),
+                qPrintable(identity.caFile), static_cast<unsigned>(room.port()));
     std::fflush(stdout);
 
     std::signal(SIGINT, quitOnSignal);
     std::signal(SIGTERM, quitOnSignal);
     const int rc = app.exec();
     server.stop();
+    room.stop();
     return rc;
 }
