@@ -21,20 +21,24 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export HOME="$(mktemp -d /tmp/skyvane-test-home.XXXXXX)"
 export XDG_RUNTIME_DIR="$HOME/run"; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
-display_num=""
 xvfb_pid=""
+display_file="$HOME/xvfb-display"
 cleanup() {
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
     rm -rf "$HOME"
 }
 trap cleanup EXIT
-for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display_num="$n"; break; fi
-done
-Xvfb ":$display_num" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients, so parallel runs
+# never race for a number.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=":$display_num"
-for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X$display_num" ] && break; sleep 0.1; done
+for _ in $(seq 1 300); do
+    [ -s "$display_file" ] && break
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then echo "test.sh: Xvfb did not start" >&2; exit 1; fi
+    sleep 0.1
+done
+if [ ! -s "$display_file" ]; then echo "test.sh: Xvfb did not come up in 30 s" >&2; exit 1; fi
+export DISPLAY=":$(tr -d '[:space:]' < "$display_file")"
 
 cd "$build"
 ctest --output-on-failure -j "$jobs" --timeout 600

@@ -220,9 +220,11 @@ TEST_F(LottieViewTest, HideStopsAndShowResumesAtTheSameFrame) {
 }
 
 TEST_F(LottieViewTest, StopAndResetReturnToTheStartFrame) {
-    const QString path = writeFile(QStringLiteral("stop.json"), LottieTest::squareAnimation(0, 3, 1000));
+    // Slow enough, and enough loops, that the animation is still running at every check below even on
+    // a loaded machine.
+    const QString path = writeFile(QStringLiteral("stop.json"), LottieTest::squareAnimation(0, 3, 200));
     RecordingView view(path, LottieView::AutoPlay);
-    view.setLoop(5);
+    view.setLoop(1000);
     view.show();
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view.playedLoops() >= 1 && view.currentFrame() == 2; }));
     view.stop();
