@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SKYVANE_TEST_BUILD_DIR:-$here/build-test}"
-jobs="$(nproc)"
+jobs="${SKYVANE_JOBS:-$(nproc)}"
 
 "$here/scripts/install-deps.sh"
 

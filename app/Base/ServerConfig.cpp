@@ -103,6 +103,12 @@ QString validAuthority(const QString& value) {
     return value;
 }
 
+// Keys honoured only in the test environment (ServerConfig::testSetting).
+const char* const kTestOnlyKeys[] = {
+    ServerConfig::kHostOverrideKey,
+    ServerConfig::kCaCertFileKey,
+};
+
 }  // namespace
 
 ServerConfig& ServerConfig::GetInstance() {
@@ -144,6 +150,23 @@ void ServerConfig::LoadConfig(const QString& path) {
         m_env = PD;
     }
 
+    // Only a file that selects the test environment may redirect traffic or add trust.
+    const bool testEnvironment = (env == QLatin1String("rd"));
+    for (const char* key : kTestOnlyKeys) {
+        const QString name = QString::fromLatin1(key);
+        const QString value = pairs.value(name);
+        if (value.isEmpty()) continue;
+        if (testEnvironment) {
+            m_testSettings.insert(name, value);
+            RUV_LOG_WARNING(QStringLiteral("config test setting active") + QStringLiteral(":") +
+                            QStringLiteral("key=%1").arg(name) + QStringLiteral(",") +
+                            QStringLiteral("value=%1").arg(RuvDebugString(value)));
+        } else {
+            RUV_LOG_WARNING(QStringLiteral("config test setting ignored outside the test environment") +
+                            QStringLiteral(":") + QStringLiteral("key=%1").arg(name));
+        }
+    }
+
     const QString domain = pairs.value(QString::fromLatin1(kServiceDomainKey));
     if (!domain.isEmpty()) {
         if (kDomainPattern.match(domain).hasMatch()) {
@@ -154,7 +177,7 @@ void ServerConfig::LoadConfig(const QString& path) {
         }
     }
 
-    const QString host = pairs.value(QString::fromLatin1(kHostOverrideKey));
+    const QString host = testSetting(kHostOverrideKey);
     if (!host.isEmpty()) {
         m_hostOverride = validAuthority(host);
         if (m_hostOverride.isEmpty()) {
@@ -163,7 +186,7 @@ void ServerConfig::LoadConfig(const QString& path) {
         }
     }
 
-    const QString ca = pairs.value(QString::fromLatin1(kCaCertFileKey));
+    const QString ca = testSetting(kCaCertFileKey);
     if (!ca.isEmpty()) {
         // A relative path is taken from the folder of the config file.
         const QString absolute = QDir(QFileInfo(path).absolutePath()).absoluteFilePath(ca);

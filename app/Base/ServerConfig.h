@@ -17,6 +17,9 @@ namespace Lyn {
 //   HOST_OVERRIDE=<h[:p]>  sends every HTTPS endpoint to this host and port, and the push server to
 //                          this host (local service and tests); the scheme stays HTTPS
 //   CA_CERT_FILE=<path>    a PEM file of CA certificates the HTTP layer trusts in addition
+// Keys that redirect traffic or add trust (the test-only keys) are honoured only in the test
+// environment, each with a warning line: anything that can write the data folder could otherwise send
+// the login traffic elsewhere and read it.
 class ServerConfig {
 public:
     enum ServerEnv : qint32 {
@@ -86,6 +89,7 @@ public:
 
     // Keys of the "config" file.
     static constexpr const char* kEnvKey = "ENV";
+    // Test-only keys (see testSetting).
     static constexpr const char* kServiceDomainKey = "SERVICE_DOMAIN";
     static constexpr const char* kHostOverrideKey = "HOST_OVERRIDE";
     static constexpr const char* kCaCertFileKey = "CA_CERT_FILE";
@@ -126,6 +130,12 @@ public:
     // only lines with exactly one "=" count, key and value are trimmed, a later key wins.
     static QMap<QString, QString> ParseConfigText(const QString& text);
 
+    // The value of a test-only key of "config": honoured only when the file selects the test
+    // environment (ENV=rd), else empty; LoadConfig logs a warning for each one it honours or refuses.
+    // Further test-only keys (a push server address, an upload configuration folder) read their value
+    // here and list the key in kTestOnlyKeys.
+    QString testSetting(const char* key) const { return m_testSettings.value(QString::fromLatin1(key)); }
+
 private:
     void LoadConfig(const QString& path);
     void FillTable();
@@ -136,6 +146,7 @@ private:
     QString m_serviceDomain;
     QString m_hostOverride;
     QString m_caCertFile;
+    QMap<QString, QString> m_testSettings;
 };
 
 }  // namespace Lyn

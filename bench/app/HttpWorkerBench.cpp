@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(appData);
     QFile config(appData + QStringLiteral("/config"));
     if (!config.open(QIODevice::WriteOnly)) return 1;
-    config.write(QStringLiteral("CA_CERT_FILE=%1\n").arg(identity.caFile).toUtf8());
+    config.write(QStringLiteral("ENV=rd\nCA_CERT_FILE=%1\n").arg(identity.caFile).toUtf8());
     config.close();
     Lyn::ServerConfig::GetInstance();
     Lyn::GlobalNetworkManager::GetInstance()->startThread();

@@ -169,7 +169,7 @@ TEST_F(ServerConfigTest, ServiceDomainReplacesTheStoredOne) {
 }
 
 TEST_F(ServerConfigTest, HostOverrideKeepsHttps) {
-    auto c = make("HOST_OVERRIDE=127.0.0.1:8443\n");
+    auto c = make("ENV=rd\nHOST_OVERRIDE=127.0.0.1:8443\n");
     EXPECT_EQ(c->hostOverride(), "127.0.0.1:8443");
     EXPECT_EQ(c->getUrl(3), "https://127.0.0.1:8443/user/auth/login");
     EXPECT_EQ(c->getUrl(50), "https://127.0.0.1:8443/upload");
@@ -177,25 +177,52 @@ TEST_F(ServerConfigTest, HostOverrideKeepsHttps) {
     EXPECT_EQ(c->getUrl(53), "127.0.0.1:9669") << "the push server keeps its own port";
     EXPECT_TRUE(c->getUrl(52).isEmpty());
 
-    auto named = make("HOST_OVERRIDE=localhost\n");
+    auto named = make("ENV=rd\nHOST_OVERRIDE=localhost\n");
     EXPECT_EQ(named->getUrl(2), "https://localhost/user/auth/keepalive");
     EXPECT_EQ(named->getUrl(50), "https://localhost/upload");
 
-    for (const char* bad : {"HOST_OVERRIDE=http://127.0.0.1\n", "HOST_OVERRIDE=127.0.0.1/x\n",
-                            "HOST_OVERRIDE=user@127.0.0.1\n", "HOST_OVERRIDE=127.0.0.1:99999\n"}) {
+    const QString testClient = QStringLiteral("https://client-rd.skyvane.example");
+    for (const char* bad : {"ENV=rd\nHOST_OVERRIDE=http://127.0.0.1\n", "ENV=rd\nHOST_OVERRIDE=127.0.0.1/x\n",
+                            "ENV=rd\nHOST_OVERRIDE=user@127.0.0.1\n", "ENV=rd\nHOST_OVERRIDE=127.0.0.1:99999\n"}) {
         auto b = make(bad);
         EXPECT_TRUE(b->hostOverride().isEmpty()) << bad;
-        EXPECT_EQ(b->getUrl(3), kProdClient + "/user/auth/login") << bad;
+        EXPECT_EQ(b->getUrl(3), testClient + "/user/auth/login") << bad;
     }
 }
 
 TEST_F(ServerConfigTest, CaCertificateFile) {
     ASSERT_TRUE(SkyvaneTest::writeFile(dir.filePath("certs/ca.pem"), "-----BEGIN CERTIFICATE-----\n"));
-    EXPECT_EQ(make("CA_CERT_FILE=certs/ca.pem\n")->caCertificateFile(), QDir::cleanPath(dir.filePath("certs/ca.pem")))
+    EXPECT_EQ(make("ENV=rd\nCA_CERT_FILE=certs/ca.pem\n")->caCertificateFile(),
+              QDir::cleanPath(dir.filePath("certs/ca.pem")))
         << "a relative path is taken from the config folder";
-    const QByteArray absolute = "CA_CERT_FILE=" + dir.filePath("certs/ca.pem").toUtf8() + "\n";
+    const QByteArray absolute = "ENV=rd\nCA_CERT_FILE=" + dir.filePath("certs/ca.pem").toUtf8() + "\n";
     EXPECT_EQ(make(absolute.constData())->caCertificateFile(), dir.filePath("certs/ca.pem"));
-    EXPECT_TRUE(make("CA_CERT_FILE=missing.pem\n")->caCertificateFile().isEmpty());
+    EXPECT_TRUE(make("ENV=rd\nCA_CERT_FILE=missing.pem\n")->caCertificateFile().isEmpty());
+}
+
+TEST_F(ServerConfigTest, TestOnlyKeysNeedTheTestEnvironment) {
+    // Outside ENV=rd a "config" file cannot redirect the service traffic nor add a trusted CA.
+    ASSERT_TRUE(SkyvaneTest::writeFile(dir.filePath("ca.pem"), "-----BEGIN CERTIFICATE-----\n"));
+    struct Case {
+        const char* text;
+        bool honoured;
+    };
+    const Case cases[] = {
+        {"HOST_OVERRIDE=127.0.0.1:8443\nCA_CERT_FILE=ca.pem\n", false},
+        {"ENV=pd\nHOST_OVERRIDE=127.0.0.1:8443\nCA_CERT_FILE=ca.pem\n", false},
+        {"ENV=RD\nHOST_OVERRIDE=127.0.0.1:8443\nCA_CERT_FILE=ca.pem\n", false},
+        {"HOST_OVERRIDE=127.0.0.1:8443\nCA_CERT_FILE=ca.pem\nENV=rd\n", true},
+        {"ENV=rd\nHOST_OVERRIDE=127.0.0.1:8443\nCA_CERT_FILE=ca.pem\nENV=pd\n", false},
+    };
+    for (const Case& c : cases) {
+        auto config = make(c.text);
+        EXPECT_EQ(!config->hostOverride().isEmpty(), c.honoured) << c.text;
+        EXPECT_EQ(!config->caCertificateFile().isEmpty(), c.honoured) << c.text;
+        EXPECT_EQ(!config->testSetting(ServerConfig::kHostOverrideKey).isEmpty(), c.honoured) << c.text;
+        if (!c.honoured) {
+            EXPECT_FALSE(config->getUrl(3).contains(QLatin1String("127.0.0.1"))) << c.text;
+        }
+    }
 }
 
 TEST_F(ServerConfigTest, SetEnvChangesLaterLookups) {
