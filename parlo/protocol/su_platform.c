@@ -115,6 +115,14 @@ uint64_t su_get_sys_time(void) {
 
 uint64_t su_cur_time(void) { return su_get_sys_time() / 1000u; }
 
+uint64_t su_monotonic_time(void) {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (uint64_t)ts.tv_sec * 1000000u + (uint64_t)ts.tv_nsec / 1000u;
+}
+
+uint64_t su_monotonic_ms(void) { return su_monotonic_time() / 1000u; }
+
 void su_sleep(uint32_t seconds, uint32_t microseconds) {
     struct timespec req;
     req.tv_sec = (time_t)seconds + (time_t)(microseconds / 1000000u);

@@ -37,8 +37,13 @@ PARLO_API su_cond_t* su_create_cond(void);
 PARLO_API void su_destroy_cond(su_cond_t* c);
 PARLO_API void su_cond_wait(su_cond_t* c);
 PARLO_API void su_cond_signal(su_cond_t* c);
+/* Wall-clock time (microseconds, milliseconds since 1970): only for dates that are stored or sent. */
 PARLO_API uint64_t su_get_sys_time(void);
 PARLO_API uint64_t su_cur_time(void);
+/* Monotonic time (microseconds, milliseconds since an arbitrary start): every timer, time-out and rate
+ * measures with these, so a step of the wall clock neither stalls nor fires them. */
+PARLO_API uint64_t su_monotonic_time(void);
+PARLO_API uint64_t su_monotonic_ms(void);
 PARLO_API void su_sleep(uint32_t seconds, uint32_t microseconds);
 PARLO_API int su_platform_init(void);
 PARLO_API int su_platform_uninit(void);
