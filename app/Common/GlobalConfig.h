@@ -29,6 +29,13 @@ public:
     static constexpr int kSpeakerTested = 2;
     static constexpr int kCameraTested = 4;
 
+    // How the remembered password bytes ("flag" of "user_info") are read.
+    enum PasswordMode : int {
+        PasswordNone = 0,     // nothing remembered
+        PasswordEncoded = 1,  // the password, PasswordEncoder-encoded with the account as key
+        PasswordDigest = 2,   // the digest an SMS-code login handed out, logged in with as it is
+    };
+
     // The store of the program: "userdata.ini" of the application-data folder and the desktop keyring.
     static GlobalConfig& GetInstance();
 

@@ -7,7 +7,8 @@
 // file (default: Skyvane's application-data folder) so the program sends its requests here and trusts
 // the CA. Also runs the room server on UDP 127.0.0.1:<room port> (a free port when 0 or absent).
 // Prints "listening <url>", "ca <file>" and "room udp://127.0.0.1:<port>" on stdout, then serves
-// until killed.
+// until killed. The demo accounts sign in by password or by the SMS code it prints as
+// "sms <phone> <code>".
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "AccountService.h"
 #include "LocalServiceEndpoints.h"
 #include "LoopbackHttpsServer.h"
 #include "RoomServer.h"
@@ -66,8 +68,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skyvane-localservice: cannot make certificates in %s\n", qPrintable(stateDir));
         return 1;
     }
+    // The demo accounts (README); SMS codes go to stdout as "sms <phone> <code>". Made before the
+    // server, so it outlives the routes that use it.
+    SkyvaneServers::AccountService accounts;
     SkyvaneServers::LoopbackHttpsServer server(identity);
     SkyvaneServers::LocalServiceEndpoints::install(server);
+    accounts.install(server);
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535 || !server.start(static_cast<quint16>(port))) {
@@ -84,6 +90,7 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(roomPortOption)));
         return 1;
     }
+    accounts.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
 
     if (parser.isSet(configOption)) {
         QString path = parser.positionalArguments().value(0);

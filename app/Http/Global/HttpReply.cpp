@@ -23,6 +23,11 @@ bool HttpReply::hasError() const {
 
 const char* HttpReply::errorString() const { return curl_easy_strerror(static_cast<CURLcode>(m_error)); }
 
+QString HttpReply::errorText() const {
+    if (m_error == 0 && m_httpError != kHttpOk) return QStringLiteral("HTTP %1").arg(m_httpError);
+    return QString::fromUtf8(errorString());
+}
+
 void HttpReply::setRequest(const HttpRequest& request) {
     m_request = request;
     setCommonHeader();
