@@ -111,9 +111,8 @@ void LoginHttpHelper::slotVerifyCodeLoginResponse() {
 void LoginHttpHelper::resetPassword(QString phone, QString code, QString newPassword) {
     RUV_LOG_INFO(QStringLiteral("ResetPassword") + QStringLiteral(":") +
                  QStringLiteral("phoneNo=%1").arg(RuvDebugString(phone)));
-    const QJsonObject body{{QStringLiteral("phoneno"), phone},
-                           {QStringLiteral("code"), code},
-                           {QStringLiteral("password"), newPassword}};
+    const QJsonObject body{
+        {QStringLiteral("phoneno"), phone}, {QStringLiteral("code"), code}, {QStringLiteral("password"), newPassword}};
     HttpReply* reply = postJson(ServerConfig::AuthResetPassword, body, false);
     connect(reply, &HttpReply::finished, this, [this, reply] { onResetPasswordFinished(reply); });
 }

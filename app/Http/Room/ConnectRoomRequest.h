@@ -14,7 +14,7 @@ struct ConnectRoomRequest {
     qint32 room_id = 0;  // sent as "roomid"
     quint32 uid = 0;     // sent as "uid"; user ids are unsigned 32-bit everywhere
     QString token;
-    QString course_id;   // sent as "courseid"
+    QString course_id;          // sent as "courseid"
     CourseMode class_type = 0;  // not sent; handed back with the reply
 
     // Never shows the token.

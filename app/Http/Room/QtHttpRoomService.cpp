@@ -38,6 +38,8 @@ QString debugText(const T& value) {
 
 QtHttpRoomService::QtHttpRoomService(QObject* parent) : QObject(parent) {
     qRegisterMetaType<QSharedPointer<Lyn::ConnectRoomResponse>>("QSharedPointer<Lyn::ConnectRoomResponse>");
+    // The signal names the alias: queued connections and spies look the type up by that name.
+    qRegisterMetaType<Lyn::CourseMode>("Lyn::CourseMode");
 }
 
 void QtHttpRoomService::mkHeader(HttpRequest* request) {
@@ -48,7 +50,8 @@ void QtHttpRoomService::ConnectRoom(ConnectRoomRequest request) {
     RUV_LOG_INFO(QStringLiteral("request_param.room_id=%1").arg(debugText(request.room_id)) + QStringLiteral(",") +
                  QStringLiteral("request_param.uid=%1").arg(debugText(request.uid)));
     HttpRequest httpRequest;
-    httpRequest.setUrl(QUrl(ServerConfig::GetInstance().getUrl(ServerConfig::RoomConnect), QUrl::TolerantMode).toString());
+    httpRequest.setUrl(
+        QUrl(ServerConfig::GetInstance().getUrl(ServerConfig::RoomConnect), QUrl::TolerantMode).toString());
     mkHeader(&httpRequest);
     // QJsonObject keeps its keys sorted: courseid, roomid, uid.
     const QJsonObject body{{QStringLiteral("uid"), static_cast<qint64>(request.uid)},
@@ -63,7 +66,8 @@ void QtHttpRoomService::ConnectRoom(ConnectRoomRequest request) {
 
 void QtHttpRoomService::onConnectRoomFinished(HttpReply* reply, const ConnectRoomRequest& request) {
     if (reply->hasError()) {
-        RUV_LOG_WARNING(QStringLiteral("ConnectRoom failed, error: %1 msg:%2").arg(reply->error()).arg(reply->errorText()));
+        RUV_LOG_WARNING(
+            QStringLiteral("ConnectRoom failed, error: %1 msg:%2").arg(reply->error()).arg(reply->errorText()));
         emit signal_connectRoomNetError(reply->error(), reply->errorText());
         return;
     }

@@ -190,7 +190,8 @@ QSharedPointer<UserInfoResponse> AvatarSettingHttpHelper::parseUserInfoResponse(
 void AvatarSettingHttpHelper::fetchUserGroupInfo(const QVector<uint32_t>& uids, const QString& courseId) {
     RUV_LOG_INFO(QStringLiteral("uids=%1").arg(RuvDebugString(uids)) + QStringLiteral(",") +
                  QStringLiteral("course_id=%1").arg(RuvDebugString(courseId)));
-    const QJsonDocument doc(QJsonObject{{QStringLiteral("uids"), uidArray(uids)}, {QStringLiteral("courseid"), courseId}});
+    const QJsonDocument doc(
+        QJsonObject{{QStringLiteral("uids"), uidArray(uids)}, {QStringLiteral("courseid"), courseId}});
     HttpReply* reply = post(normalisedUrl(ServerConfig::GetInstance().getUrl(ServerConfig::CourseGroupInfo)),
                             doc.toJson(QJsonDocument::Indented));
     connect(reply, &HttpReply::finished, this, &AvatarSettingHttpHelper::slotFetchUserGroupInfoResponse);

@@ -13,7 +13,7 @@ namespace Lyn {
 struct UpdateNickResponse {
     qint32 code = -1;  // -1 until read
     QString msg;
-    QString detail;    // the user-facing text of code
+    QString detail;  // the user-facing text of code
 
     static void RegisterJSONConverter(JSONValueConverter<UpdateNickResponse>* converter);
     QString toLogString() const;

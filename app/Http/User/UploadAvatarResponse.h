@@ -13,8 +13,8 @@ namespace Lyn {
 struct UploadAvatarResponse {
     qint32 code = -1;  // -1 until read
     QString msg;
-    QString detail;    // the user-facing text of code
-    QString url;       // where the service keeps the avatar
+    QString detail;  // the user-facing text of code
+    QString url;     // where the service keeps the avatar
 
     static void RegisterJSONConverter(JSONValueConverter<UploadAvatarResponse>* converter);
     QString toLogString() const;

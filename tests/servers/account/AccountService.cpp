@@ -247,8 +247,7 @@ ServedReply AccountService::login(const ServedRequest& request) {
     if (phone.isEmpty() || pwd.isEmpty()) return refuse(EmptyAccountOrPassword, QStringLiteral("empty account or pwd"));
     std::lock_guard<std::mutex> lock(m_mutex);
     Account* account = findByPhone(phone);
-    const bool digestOk =
-        account && (pwd == account->passwordDigest || m_handedDigests.value(phone).contains(pwd));
+    const bool digestOk = account && (pwd == account->passwordDigest || m_handedDigests.value(phone).contains(pwd));
     if (!digestOk) return refuse(WrongAccountOrPassword, QStringLiteral("wrong account or password"));
     QJsonObject reply = loginFields(*account);
     reply.insert(QStringLiteral("token"), issueToken(account->uid));
@@ -439,9 +438,9 @@ ServedReply AccountService::orgUpdate(const ServedRequest& request) {
     for (const Org& org : account->orgs) {
         if (id.isDouble() && id.toDouble() == org.org_id) {
             account->currentOrg = org.org_id;
-            return ServedReply::envelope(Ok, QStringLiteral("ok"),
-                                         {{QStringLiteral("org_id"), org.org_id},
-                                          {QStringLiteral("org_name"), org.org_name}});
+            return ServedReply::envelope(
+                Ok, QStringLiteral("ok"),
+                {{QStringLiteral("org_id"), org.org_id}, {QStringLiteral("org_name"), org.org_name}});
         }
     }
     return refuse(PermissionDenied, QStringLiteral("not your organisation"));

@@ -154,12 +154,12 @@ private:
 
     mutable std::mutex m_mutex;
     QList<Account> m_accounts;
-    QHash<QString, quint32> m_tokens;                 // token -> uid
-    QHash<QString, QSet<QString>> m_handedDigests;    // phone -> digests code logins handed out
-    QHash<QString, PendingCode> m_codes;              // phone -> the last code sent
-    QHash<QString, QByteArray> m_photos;              // path -> picture
-    QHash<quint32, QString> m_photoPaths;             // uid -> path of the current picture
-    QMap<QString, QMap<quint32, Group>> m_groups;     // course -> uid -> group
+    QHash<QString, quint32> m_tokens;               // token -> uid
+    QHash<QString, QSet<QString>> m_handedDigests;  // phone -> digests code logins handed out
+    QHash<QString, PendingCode> m_codes;            // phone -> the last code sent
+    QHash<QString, QByteArray> m_photos;            // path -> picture
+    QHash<quint32, QString> m_photoPaths;           // uid -> path of the current picture
+    QMap<QString, QMap<quint32, Group>> m_groups;   // course -> uid -> group
     QString m_roomIp;
     quint16 m_roomPort = 0;
     quint32 m_nextUid = kFirstNewUid;
