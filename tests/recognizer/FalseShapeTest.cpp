@@ -15,8 +15,8 @@ namespace {
 constexpr std::uint64_t kScribbleSeed = 0x5eed0fa15e;
 constexpr int kStrokesPerFamily = 200;
 // Share of one family's strokes that may be replaced by a shape. Before the model knew such strokes,
-// 19.8 % of them came back as a rectangle or a closed polyline (hatching 29 %, handwriting 33.5 %); the
-// shipped model answers none of them with a shape.
+// 20.6 % of them came back as a rectangle or a closed polyline (scribble 34 %, handwriting 33 %, hatching
+// 26.5 %); the shipped model answers none of them with a shape.
 constexpr double kMaxFamilyRate = 0.05;
 // Share of all of them.
 constexpr double kMaxOverallRate = 0.02;

@@ -11,8 +11,8 @@ constexpr double kPi = 3.14159265358979;
 // Strokes the program hands to the recognizer are 50 to 5000 units long; these stay well inside.
 constexpr double kMinLength = 80.0;
 constexpr double kMaxLength = 4500.0;
-// Steps of the ideal curves before the hand moves them, in units of the unit drawing.
-constexpr int kCurveSteps = 60;
+// Corner-cutting rounds that turn a scribble's random spots into a smooth line.
+constexpr int kSmoothingRounds = 5;
 
 Vertex rotated(Vertex p, double angle) {
     return {p.x * std::cos(angle) - p.y * std::sin(angle), p.x * std::sin(angle) + p.y * std::cos(angle)};
@@ -26,47 +26,28 @@ double pathLength(const std::vector<Vertex>& points) {
     return total;
 }
 
-// A smooth curve through the control points (uniform Catmull-Rom), kCurveSteps points per span.
-std::vector<Vertex> throughPoints(const std::vector<Vertex>& c) {
-    std::vector<Vertex> out;
-    for (size_t i = 0; i + 1 < c.size(); ++i) {
-        const Vertex p0 = c[i == 0 ? 0 : i - 1];
-        const Vertex p1 = c[i];
-        const Vertex p2 = c[i + 1];
-        const Vertex p3 = c[std::min(c.size() - 1, i + 2)];
-        for (int k = 0; k < kCurveSteps; ++k) {
-            const double t = static_cast<double>(k) / kCurveSteps;
-            const double t2 = t * t;
-            const double t3 = t2 * t;
-            const auto blend = [&](double a, double b, double d, double e) {
-                return 0.5 * (2 * b + (-a + d) * t + (2 * a - 5 * b + 4 * d - e) * t2 + (-a + 3 * b - 3 * d + e) * t3);
-            };
-            out.push_back({blend(p0.x, p1.x, p2.x, p3.x), blend(p0.y, p1.y, p2.y, p3.y)});
+// A smooth curve near the control points: corners cut off again and again (Chaikin), ends kept.
+std::vector<Vertex> cutCorners(std::vector<Vertex> points) {
+    for (int round = 0; round < kSmoothingRounds; ++round) {
+        std::vector<Vertex> next{points.front()};
+        for (size_t i = 0; i + 1 < points.size(); ++i) {
+            const Vertex a = points[i];
+            const Vertex b = points[i + 1];
+            next.push_back({0.75 * a.x + 0.25 * b.x, 0.75 * a.y + 0.25 * b.y});
+            next.push_back({0.25 * a.x + 0.75 * b.x, 0.25 * a.y + 0.75 * b.y});
         }
+        next.push_back(points.back());
+        points.swap(next);
     }
-    out.push_back(c.back());
-    return out;
+    return points;
 }
 
 }  // namespace
 
 const char* ScribbleDrawer::FamilyName(int family) {
-    switch (family) {
-        case kZigZag:
-            return "zig-zag";
-        case kHatching:
-            return "hatching";
-        case kScribble:
-            return "scribble";
-        case kSpiral:
-            return "spiral";
-        case kLoops:
-            return "loops";
-        case kHandwriting:
-            return "handwriting";
-        default:
-            return "?";
-    }
+    static const char* const kNames[kFamilyCount] = {"zig-zag", "hatching", "scribble", "spiral", "loops",
+                                                     "handwriting"};
+    return family >= 0 && family < kFamilyCount ? kNames[family] : "?";
 }
 
 std::vector<Vertex> ScribbleDrawer::Outline(int family) {
@@ -107,7 +88,7 @@ std::vector<Vertex> ScribbleDrawer::Outline(int family) {
             for (int k = 0; k < count; ++k) {
                 spots.push_back({Between(0.0, 1.0), Between(0.0, 1.0)});
             }
-            v = throughPoints(spots);
+            v = cutCorners(spots);
             break;
         }
         case kSpiral: {
@@ -194,15 +175,9 @@ std::vector<Vertex> ScribbleDrawer::Shaky(const std::vector<Vertex>& ideal, doub
 
 Lyn::Plugin::RecognizerInput ScribbleDrawer::Draw(int family) {
     std::vector<Vertex> v = Outline(family);
-    double x0 = v[0].x, x1 = v[0].x, y0 = v[0].y, y1 = v[0].y;
-    for (const Vertex& p : v) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
+    const Box box = BoxOf(v);
     double size = std::exp(Between(std::log(80.0), std::log(700.0)));
-    double scale = size / std::max(x1 - x0, y1 - y0);
+    double scale = size / std::max(box.width(), box.height());
     // Long strokes (dense hatching, many loops) are drawn smaller so they stay within what the program sends.
     const double length = pathLength(v) * scale;
     if (length > kMaxLength) {
@@ -210,9 +185,9 @@ Lyn::Plugin::RecognizerInput ScribbleDrawer::Draw(int family) {
     } else if (length < kMinLength) {
         scale *= kMinLength / length;
     }
-    size = std::max(x1 - x0, y1 - y0) * scale;
+    size = std::max(box.width(), box.height()) * scale;
     for (Vertex& p : v) {
-        p = {(p.x - x0) * scale, (p.y - y0) * scale};
+        p = {(p.x - box.x0) * scale, (p.y - box.y0) * scale};
     }
     return Polyline(Shaky(v, size));
 }
