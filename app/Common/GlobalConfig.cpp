@@ -133,7 +133,8 @@ void GlobalConfig::GetUserLoginInfo(QObject* receiver, LoginInfoCallback done) {
                 pwd = legacy;
                 if (m_credentials && !account.isEmpty() && !legacy.isEmpty()) {
                     m_credentials->writeSecretAsync(
-                        service, account, legacy, m_jobContext.get(), [](CredentialStore::Result moved, const QByteArray&) {
+                        service, account, legacy, m_jobContext.get(),
+                        [](CredentialStore::Result moved, const QByteArray&) {
                             if (moved != CredentialStore::Result::Ok) {
                                 RUV_LOG_WARNING(QStringLiteral("legacy password not moved to the credential store"));
                             }
@@ -152,7 +153,8 @@ void GlobalConfig::GetUserLoginInfo(QObject* receiver, LoginInfoCallback done) {
     } else {
         // Nothing to ask; the answer still comes later, as it always does.
         QMetaObject::invokeMethod(
-            m_jobContext.get(), [finish = std::move(finish)] { finish(CredentialStore::Result::NotFound, QByteArray()); },
+            m_jobContext.get(),
+            [finish = std::move(finish)] { finish(CredentialStore::Result::NotFound, QByteArray()); },
             Qt::QueuedConnection);
     }
 }

@@ -32,12 +32,18 @@ TEST(RecognizerFalseShapeTest, StrokesThatAreNoShapeStayInk) {
     int kinds[ScribbleDrawer::kFamilyCount][6] = {};  // line, arrow, circle, rectangle, closed, open polyline
     const auto column = [](int kind) {
         switch (kind) {
-            case 1: return 0;
-            case 2: return 1;
-            case 3: return 2;
-            case 4: return 3;
-            case 51: return 4;
-            default: return 5;
+            case 1:
+                return 0;
+            case 2:
+                return 1;
+            case 3:
+                return 2;
+            case 4:
+                return 3;
+            case 51:
+                return 4;
+            default:
+                return 5;
         }
     };
     int total = 0;

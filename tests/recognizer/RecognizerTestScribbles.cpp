@@ -45,8 +45,8 @@ std::vector<Vertex> cutCorners(std::vector<Vertex> points) {
 }  // namespace
 
 const char* ScribbleDrawer::FamilyName(int family) {
-    static const char* const kNames[kFamilyCount] = {"zig-zag", "hatching", "scribble", "spiral", "loops",
-                                                     "handwriting"};
+    static const char* const kNames[kFamilyCount] = {"zig-zag", "hatching", "scribble",
+                                                     "spiral",  "loops",    "handwriting"};
     return family >= 0 && family < kFamilyCount ? kNames[family] : "?";
 }
 

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -40,13 +39,11 @@ public:
     // Start a job and return at once; done runs later on context's thread, never inside the call, and not
     // at all when context is destroyed first. Jobs of one store run in the order they were started. Call
     // on the thread of the application object.
-    virtual void readSecretAsync(const QString& service, const QString& account, QObject* context,
-                                 Callback done) = 0;
+    virtual void readSecretAsync(const QString& service, const QString& account, QObject* context, Callback done) = 0;
     virtual void writeSecretAsync(const QString& service, const QString& account, const QByteArray& secret,
                                   QObject* context, Callback done) = 0;
     // Removing an item that does not exist counts as success.
-    virtual void removeSecretAsync(const QString& service, const QString& account, QObject* context,
-                                   Callback done) = 0;
+    virtual void removeSecretAsync(const QString& service, const QString& account, QObject* context, Callback done) = 0;
 
     // The blocking form (worker threads only, see above). Waits at most kBlockingTimeoutMs.
     virtual Result readSecret(const QString& service, const QString& account, QByteArray& secret);

@@ -20,8 +20,8 @@ void MemoryCredentialStore::readSecretAsync(const QString& service, const QStrin
     answer(context, std::move(done), result, secret);
 }
 
-void MemoryCredentialStore::writeSecretAsync(const QString& service, const QString& account,
-                                             const QByteArray& secret, QObject* context, Callback done) {
+void MemoryCredentialStore::writeSecretAsync(const QString& service, const QString& account, const QByteArray& secret,
+                                             QObject* context, Callback done) {
     answer(context, std::move(done), writeSecret(service, account, secret), QByteArray());
 }
 

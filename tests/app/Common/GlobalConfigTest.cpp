@@ -218,11 +218,11 @@ TEST_F(GlobalConfigTest, WithoutACredentialStoreOnlyTheAccountIsRemembered) {
         QByteArray pwd = "x";
         int flag = 0;
         {
-        const LoginInfo read = readLoginInfo(*c);
-        account = read.account;
-        pwd = read.pwd;
-        flag = read.flag;
-    }
+            const LoginInfo read = readLoginInfo(*c);
+            account = read.account;
+            pwd = read.pwd;
+            flag = read.flag;
+        }
         EXPECT_EQ(account, "13800000000");
         EXPECT_TRUE(pwd.isEmpty());
         EXPECT_EQ(flag, 2);
@@ -248,11 +248,11 @@ TEST_F(GlobalConfigTest, LegacyPasswordMovesOutOfTheFile) {
         QByteArray pwd;
         int flag = 0;
         {
-        const LoginInfo read = readLoginInfo(*c);
-        account = read.account;
-        pwd = read.pwd;
-        flag = read.flag;
-    }
+            const LoginInfo read = readLoginInfo(*c);
+            account = read.account;
+            pwd = read.pwd;
+            flag = read.flag;
+        }
         EXPECT_EQ(account, "13800000000") << k.name;
         EXPECT_EQ(pwd, "old-pw") << k.name;
         EXPECT_EQ(flag, 2) << k.name;
@@ -261,11 +261,11 @@ TEST_F(GlobalConfigTest, LegacyPasswordMovesOutOfTheFile) {
         EXPECT_TRUE(file.contains("nick_name=Han")) << k.name;
 
         {
-        const LoginInfo read = readLoginInfo(*c);
-        account = read.account;
-        pwd = read.pwd;
-        flag = read.flag;
-    }
+            const LoginInfo read = readLoginInfo(*c);
+            account = read.account;
+            pwd = read.pwd;
+            flag = read.flag;
+        }
         EXPECT_EQ(pwd, k.secondRead) << k.name;
     }
 }

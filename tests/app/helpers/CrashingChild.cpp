@@ -3,11 +3,10 @@
 // lines: that many log lines are logged just before the signal (none waits for the log thread).
 // chain: a handler of its own is installed before the log's, as a sanitizer's would be; it writes
 //        "previous handler: <signal>" to the file named by SKYVANE_TEST_PREVIOUS_HANDLER_OUT and returns.
-#include <QCoreApplication>
-
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>

@@ -1,12 +1,11 @@
 // The program's start-up as main runs it, in process: GlobalInit, then the start-up settings, with the
 // arguments a user may give. Checked on the application itself: registered fonts, the default family,
 // the start-up key map the update check reads, the style sheet and the pixmap cache.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPixmapCache>
-
-#include <gtest/gtest.h>
-
 #include <vector>
 
 #include "Common/CustomQApplication.h"

@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTimer>
-
 #include <atomic>
 #include <memory>
 #include <thread>
