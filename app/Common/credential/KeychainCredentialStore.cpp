@@ -10,9 +10,11 @@ namespace Lyn {
 void KeychainCredentialStore::start(QKeychain::Job* job, QObject* context, Callback done, bool removing) {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
-    // Connected to the context: when it goes first, the answer goes nowhere and the job still ends.
+    // Connected to the context: when it goes first, the answer goes nowhere and the job still ends. Without
+    // a context the answer still comes, on the job's own thread.
     QObject::connect(
-        job, &QKeychain::Job::finished, context, [done = std::move(done), removing](QKeychain::Job* ended) {
+        job, &QKeychain::Job::finished, context ? context : job,
+        [done = std::move(done), removing](QKeychain::Job* ended) {
             Result result = Result::Failed;
             QByteArray secret;
             if (ended->error() == QKeychain::NoError) {
