@@ -14,7 +14,7 @@ constexpr int kHttpOk = 200;
 
 HttpReply::HttpReply() = default;
 
-// The header list is released with the last request copy that holds it (this reply's, normally).
+// The reply's header list is its own and goes with it.
 HttpReply::~HttpReply() = default;
 
 bool HttpReply::hasError() const {
@@ -30,6 +30,9 @@ QString HttpReply::errorText() const {
 
 void HttpReply::setRequest(const HttpRequest& request) {
     m_request = request;
+    // The common set goes onto a list of the reply's own: appended to the shared one, it would grow the
+    // caller's request with every post and change a list libcurl may be sending for an earlier reply.
+    m_request.detachHeader();
     setCommonHeader();
 }
 

@@ -55,7 +55,7 @@ public:
     // "No error").
     QString errorText() const;
 
-    // Takes the request (sharing its header list) and appends the common header set.
+    // Takes a copy of the request with a header list of its own and appends the common header set.
     void setRequest(const HttpRequest& request);
     void setCommonHeader();
     void setMethod(Method method) { m_method = method; }
