@@ -21,15 +21,16 @@ ReloginHttpHelper::ReloginHttpHelper(QObject* parent) : LoginHttpHelper(parent) 
 void ReloginHttpHelper::relogin() {
     if (m_busy) return;
     RUV_LOG_INFO(QStringLiteral("Relogin"));
-    QString account;
-    QByteArray bytes;
-    int mode = 0;
-    GlobalConfig::GetInstance().GetUserLoginInfo(account, bytes, mode);
-    const QString password = mode == GlobalConfig::PasswordEncoded
-                                 ? QString::fromUtf8(PasswordEncoder::encrypt(account.toUtf8(), bytes))
-                                 : QString::fromUtf8(bytes);
-    Login(LoginData::populate(account, password, mode == GlobalConfig::PasswordDigest));
+    // Busy from the request for the stored account on: a second call while the credential store
+    // answers sends nothing.
     m_busy = true;
+    GlobalConfig::GetInstance().GetUserLoginInfo(
+        this, [this](const QString& account, const QByteArray& bytes, int mode) {
+            const QString password = mode == GlobalConfig::PasswordEncoded
+                                         ? QString::fromUtf8(PasswordEncoder::encrypt(account.toUtf8(), bytes))
+                                         : QString::fromUtf8(bytes);
+            Login(LoginData::populate(account, password, mode == GlobalConfig::PasswordDigest));
+        });
 }
 
 void ReloginHttpHelper::setConfigOnReloginDone(const Lyn::LoginResponse& response) {
