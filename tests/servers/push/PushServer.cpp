@@ -306,7 +306,6 @@ void PushServer::handle(Connection& c, const PushFrame& received) {
 
 bool PushServer::enqueue(Connection& c, const std::string& bytes) {
     if (c.closed) return false;
-    if (silent_) return true;
     if (c.out.empty()) {
         const ssize_t sent = ::send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent == static_cast<ssize_t>(bytes.size())) return true;

@@ -73,7 +73,7 @@ public:
     void setStartSeq(uint32_t start);
     // The uid login responses give; 0: the uid the login names.
     void setLoginUid(uint32_t uid);
-    // Neither answers nor sends anything while silent (frames are still read and recorded).
+    // Answers nothing while silent (frames are still read and recorded; what a test sends goes out).
     void setSilent(bool silent);
     // Stops reading from every connection, so the client's sends pile up.
     void setPauseReading(bool pause);
