@@ -72,8 +72,7 @@ PushServer::PushServer() = default;
 
 PushServer::~PushServer() { stop(); }
 
-bool PushServer::start(uint16_t port) {
-    stop();
+bool PushServer::openListener(uint16_t port) {
     listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listen_fd_ < 0) return false;
     const int on = 1;
@@ -91,15 +90,29 @@ bool PushServer::start(uint16_t port) {
         return false;
     }
     port_ = ntohs(address.sin_port);
+    return true;
+}
+
+bool PushServer::start(uint16_t port) {
+    stop();
+    if (!openListener(port)) return false;
     wake_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_fd_ < 0) {
         ::close(listen_fd_);
         listen_fd_ = -1;
         return false;
     }
+    accepting_ = true;
     stop_ = false;
     thread_ = std::thread([this] { run(); });
     return true;
+}
+
+void PushServer::setAccepting(bool accepting) {
+    accepting_ = accepting;
+    wake();
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(2), [&] { return (listen_fd_ >= 0) == accepting; });
 }
 
 void PushServer::stop() {
@@ -130,6 +143,17 @@ void PushServer::run() {
     std::vector<pollfd> fds;
     std::vector<uint64_t> ids;
     while (!stop_) {
+        // Only this thread opens and closes the listener once it runs.
+        if (accepting_ != (listen_fd_ >= 0)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (listen_fd_ >= 0) {
+                ::close(listen_fd_);
+                listen_fd_ = -1;
+            } else {
+                openListener(port_);
+            }
+            changed_.notify_all();
+        }
         fds.clear();
         ids.clear();
         fds.push_back({listen_fd_, POLLIN, 0});
@@ -150,7 +174,7 @@ void PushServer::run() {
             uint64_t count;
             [[maybe_unused]] const ssize_t got = ::read(wake_fd_, &count, sizeof(count));
         }
-        if (fds[0].revents & POLLIN) acceptAll();
+        if (listen_fd_ >= 0 && (fds[0].revents & POLLIN)) acceptAll();
 
         std::lock_guard<std::mutex> lock(mutex_);
         for (size_t i = 0; i < ids.size(); ++i) {

@@ -75,6 +75,9 @@ public:
     void setLoginUid(uint32_t uid);
     // Answers nothing while silent (frames are still read and recorded; what a test sends goes out).
     void setSilent(bool silent);
+    // While not accepting, the port refuses new connections (the listener is closed); the connections
+    // already open stay. Accepting again listens on the same port.
+    void setAccepting(bool accepting);
     // Stops reading from every connection, so the client's sends pile up.
     void setPauseReading(bool pause);
     void setRecording(bool record);
@@ -131,7 +134,10 @@ private:
     void log(const std::string& line);
     void wake() const;
 
+    bool openListener(uint16_t port);
+
     int listen_fd_ = -1;
+    std::atomic<bool> accepting_{true};
     int wake_fd_ = -1;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
