@@ -250,7 +250,11 @@ int CCommonSocket::send_message(unsigned char* data, unsigned len) {
     return SendMsg(data, static_cast<int>(len)) ? 0 : -1;
 }
 
-bool CCommonSocket::SendMsg(const unsigned char* data, int len) {
+bool CCommonSocket::SendMsg(const unsigned char* data, int len) { return append(data, len, true); }
+
+bool CCommonSocket::AppendMsg(const unsigned char* data, int len) { return append(data, len, false); }
+
+bool CCommonSocket::append(const unsigned char* data, int len, bool flush) {
     if (!data || len <= 0) return false;
     if (m_status != STATUS_CONNECTED && m_status != STATUS_RECONNECTED) return false;
     if (m_fd < 0) return false;
@@ -263,7 +267,7 @@ bool CCommonSocket::SendMsg(const unsigned char* data, int len) {
     }
     std::memcpy(m_send_buf + m_pending, data, static_cast<size_t>(len));
     m_pending += len;
-    Flush();
+    if (flush) Flush();
     return true;
 }
 

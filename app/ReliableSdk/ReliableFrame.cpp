@@ -31,7 +31,8 @@ ReliableFrame::~ReliableFrame() {
 
 int ReliableFrame::LockedSocket::send_message(unsigned char* data, unsigned len) {
     m_frame.lock();
-    const int result = m_frame.m_socket->send_message(data, len);
+    const int result = m_gathering ? (m_frame.m_socket->AppendMsg(data, static_cast<int>(len)) ? 0 : -1)
+                                   : m_frame.m_socket->send_message(data, len);
     m_frame.unlock();
     m_frame.deliverEvents();
     return result;
@@ -59,9 +60,11 @@ int ReliableFrame::LockedSocket::out_buf_len() {
 }
 
 void ReliableFrame::deliverEvents() {
+    if (!m_has_events.load(std::memory_order_acquire)) return;
     std::vector<Event> events;
     lock();
     events.swap(m_events);
+    m_has_events = false;
     unlock();
     if (!m_event) return;
     for (const Event& event : events) {
@@ -216,6 +219,8 @@ int ReliableFrame::recv_message() {
     }
 
     int taken = 0;
+    int result = CReliableWindow::RECV_OK;
+    m_locked_socket.setGathering(true);
     for (;;) {
         int size = sizeof(m_recv_area);
         lock();
@@ -224,17 +229,24 @@ int ReliableFrame::recv_message() {
         deliverEvents();
         if (!got) break;
         ++taken;
-        const int result = m_window->on_recv_message(m_recv_area, static_cast<uint32_t>(size));
-        if (result == CReliableWindow::RECV_CONNECT_REFUSED) {
-            if (m_event) m_event->on_error(ERROR_CONNECT_REFUSED);
-            m_status = STATUS_STOPPED;
-            return 1;
-        }
-        if (result == CReliableWindow::RECV_STOP_NOTICE) {
-            if (m_event) m_event->on_error(ERROR_STOP_NOTICE);
-            m_stop = true;
-            return 1;
-        }
+        result = m_window->on_recv_message(m_recv_area, static_cast<uint32_t>(size));
+        if (result != CReliableWindow::RECV_OK) break;
+    }
+    m_locked_socket.setGathering(false);
+    // The run's acknowledgements go out now.
+    lock();
+    m_socket->Flush();
+    unlock();
+    deliverEvents();
+    if (result == CReliableWindow::RECV_CONNECT_REFUSED) {
+        if (m_event) m_event->on_error(ERROR_CONNECT_REFUSED);
+        m_status = STATUS_STOPPED;
+        return 1;
+    }
+    if (result == CReliableWindow::RECV_STOP_NOTICE) {
+        if (m_event) m_event->on_error(ERROR_STOP_NOTICE);
+        m_stop = true;
+        return 1;
     }
     return taken > 0 ? 1 : 0;
 }
@@ -266,7 +278,10 @@ void ReliableFrame::on_socket_status(int status) {
     do_log(SDK_LOG_INFO, "reliable frame on socket status:%d, frame_status:%d", status, frame);
     switch (status) {
         case CCommonSocket::STATUS_CLOSED:
-            if (frame != STATUS_RECONNECTING) m_events.push_back({Event::DISCONNECT, 0});
+            if (frame != STATUS_RECONNECTING) {
+                m_events.push_back({Event::DISCONNECT, 0});
+                m_has_events = true;
+            }
             break;
         case CCommonSocket::STATUS_RECONNECTED:
             do_log(SDK_LOG_INFO, "reliable frame on_socket_status reconnected");
@@ -279,6 +294,7 @@ void ReliableFrame::on_socket_status(int status) {
                    m_status.load(), m_socket->reconnect_count());
             if (m_socket->reconnect_count() > m_timing.reconnect_error_after) {
                 m_events.push_back({Event::ERROR, ERROR_GAVE_UP});
+                m_has_events = true;
             }
             break;
         default:

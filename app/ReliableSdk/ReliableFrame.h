@@ -80,7 +80,9 @@ public:
     int frame_status() const { return m_status.load(); }
 
 private:
-    // The window's way to the socket: each send under the frame's mutex.
+    // The window's way to the socket: each send under the frame's mutex. While the transport thread
+    // takes a run of frames, the acknowledgements it sends gather in the pending-send buffer and leave
+    // together when the run ends (one system call instead of one per frame).
     class LockedSocket : public ISocketHandler {
     public:
         explicit LockedSocket(ReliableFrame& frame) : m_frame(frame) {}
@@ -89,8 +91,11 @@ private:
         int reconnect_count() override;
         int out_buf_len() override;
 
+        void setGathering(bool gathering) { m_gathering = gathering; }
+
     private:
         ReliableFrame& m_frame;
+        bool m_gathering = false;  // transport thread only
     };
 
     struct Event {
@@ -114,8 +119,9 @@ private:
     std::unique_ptr<CReliableWindow> m_window;
     std::atomic<int> m_status{STATUS_NOT_STARTED};
     std::atomic<bool> m_stop{false};
-    // Under the mutex.
+    // Under the mutex; the flag lets the common case (no events) skip the lock.
     std::vector<Event> m_events;
+    std::atomic<bool> m_has_events{false};
     bool m_reconnect_due = false;
     uint32_t m_token_len = 0;
     unsigned char m_token[kTokenCapacity];

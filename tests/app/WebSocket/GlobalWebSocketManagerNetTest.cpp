@@ -209,13 +209,14 @@ TEST_F(GlobalWebSocketManagerTest, ErrorOneReconnectsBackingOffUntilOneSucceeds)
     server().setAccepting(true);
     ASSERT_TRUE(waitUntil([&] { return succeeded.count() >= 1; }, 5000));
     ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kLogin) == 1; }));
-    // The waits between failed attempts grow from the first to the longest.
+    // The waits between failed attempts grow from the first to the longest (Qt's coarse timers may
+    // fire up to 5 % early).
     ASSERT_GE(failures.size(), 5u);
     const qint64 first = failures[1] - failures[0];
     const qint64 later = failures[4] - failures[3];
-    EXPECT_GE(first, kRetryFirstMs - 10);
-    EXPECT_LT(first, kRetryLongestMs);
-    EXPECT_GE(later, kRetryLongestMs - 10);
+    EXPECT_GE(first, kRetryFirstMs * 9 / 10);
+    EXPECT_LT(first, kRetryLongestMs * 9 / 10);
+    EXPECT_GE(later, kRetryLongestMs * 9 / 10);
     EXPECT_LT(later, kRetryLongestMs * 3);
     const size_t failed = failures.size();
     QTest::qWait(kRetryLongestMs * 2);
