@@ -250,11 +250,7 @@ int CCommonSocket::send_message(unsigned char* data, unsigned len) {
     return SendMsg(data, static_cast<int>(len)) ? 0 : -1;
 }
 
-bool CCommonSocket::SendMsg(const unsigned char* data, int len) { return append(data, len, true); }
-
-bool CCommonSocket::AppendMsg(const unsigned char* data, int len) { return append(data, len, false); }
-
-bool CCommonSocket::append(const unsigned char* data, int len, bool flush) {
+bool CCommonSocket::SendMsg(const unsigned char* data, int len) {
     if (!data || len <= 0) return false;
     if (m_status != STATUS_CONNECTED && m_status != STATUS_RECONNECTED) return false;
     if (m_fd < 0) return false;
@@ -267,7 +263,7 @@ bool CCommonSocket::append(const unsigned char* data, int len, bool flush) {
     }
     std::memcpy(m_send_buf + m_pending, data, static_cast<size_t>(len));
     m_pending += len;
-    if (flush) Flush();
+    Flush();
     return true;
 }
 

@@ -60,9 +60,6 @@ public:
 
     int send_message(unsigned char* data, unsigned len) override;
     bool SendMsg(const unsigned char* data, int len);
-    // Like SendMsg, but leaves the bytes in the pending-send buffer for a later Flush unless they do not
-    // fit with what is pending (then it flushes first, as SendMsg does).
-    bool AppendMsg(const unsigned char* data, int len);
     bool Flush();
     // Copies one whole frame into dst; *size is dst's capacity in and the frame's length out.
     bool ReceiveMsg(unsigned char* dst, int* size);
@@ -89,7 +86,6 @@ public:
 
 private:
     void setStatus(int status);
-    bool append(const unsigned char* data, int len, bool flush);
     // Closes the descriptor after a failed connect and reports STATUS_CLOSED; false.
     bool closeFailed();
     bool recvFromSock();

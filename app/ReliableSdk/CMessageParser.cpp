@@ -34,17 +34,23 @@ CMessageParser::~CMessageParser() {
     wb_bin_stream_destroy(&m_app_stream);
 }
 
+// The fixed parts are laid out with the stream's big-endian helpers and appended in one write: an
+// acknowledgement per received frame is the transport's hottest path.
 void CMessageParser::pack_header(wb_bin_stream_t* stream, const MessageHeader& header) {
-    wb_mach_uint32_write(stream, header.length);
-    wb_mach_uint16_write(stream, header.msgid);
-    wb_mach_uint16_write(stream, header.channel);
-    wb_mach_uint32_write(stream, header.uid);
-    wb_mach_uint32_write(stream, header.seq);
+    unsigned char bytes[kHeaderBytes];
+    wb_mach_put_4(bytes, header.length);
+    wb_mach_put_2(bytes + 4, header.msgid);
+    wb_mach_put_2(bytes + 6, header.channel);
+    wb_mach_put_4(bytes + 8, header.uid);
+    wb_mach_put_4(bytes + 12, header.seq);
+    wb_mach_block_write(stream, bytes, sizeof(bytes));
 }
 
 void CMessageParser::pack_ack(wb_bin_stream_t* stream, const CommonAck& ack) {
-    wb_mach_uint32_write(stream, ack.seq);
-    wb_mach_uint16_write(stream, ack.channel);
+    unsigned char bytes[kAckBodyBytes];
+    wb_mach_put_4(bytes, ack.seq);
+    wb_mach_put_2(bytes + 4, ack.channel);
+    wb_mach_block_write(stream, bytes, sizeof(bytes));
 }
 
 int CMessageParser::copy_out(const wb_bin_stream_t& stream, unsigned char* out, uint32_t* out_len) {

@@ -13,11 +13,6 @@
 
 namespace ReliableSdk {
 
-namespace {
-// Lines that take work to build are built only when someone reads them.
-bool logging() { return g_log_cb.load(std::memory_order_relaxed) != nullptr; }
-}  // namespace
-
 CReliableWindow::CReliableWindow(ISocketHandler* socket, IMessageRecver* receiver,
                                  IReliableWindowStatusCallBack* callback, CMessageParser* parser)
     : m_socket(socket), m_receiver(receiver), m_callback(callback), m_parser(parser) {
@@ -113,9 +108,11 @@ int CReliableWindow::on_recv_message(const unsigned char* frame, uint32_t len) {
     MessageHeader header;
     uint32_t body_len = 0;
     const int parsed = m_parser->parse_message(frame, len, &header, m_body, kMaxBodyBytes, &body_len);
-    do_log(SDK_LOG_INFO,
-           "on recv message msgid:%d total_len:%u uid:%u channel:%d seq:%u buf_len:%u body_len:%u parse res:%d",
-           header.msgid, header.length, header.uid, header.channel, header.seq, len, body_len, parsed);
+    if (log_enabled()) {
+        do_log(SDK_LOG_INFO,
+               "on recv message msgid:%d total_len:%u uid:%u channel:%d seq:%u buf_len:%u body_len:%u parse res:%d",
+               header.msgid, header.length, header.uid, header.channel, header.seq, len, body_len, parsed);
+    }
     if (parsed == kParseShort) {
         do_log(SDK_LOG_ERROR, "on recv message frame cannot be read, skipped buf_len:%u", len);
         return RECV_OK;
@@ -181,7 +178,7 @@ int CReliableWindow::on_recv_message(const unsigned char* frame, uint32_t len) {
 }
 
 void CReliableWindow::handleReliable(const MessageHeader& header, uint32_t body_len) {
-    do_log(SDK_LOG_INFO, "handle reliable msgid:%d seq:%u", header.msgid, header.seq);
+    if (log_enabled()) do_log(SDK_LOG_INFO, "handle reliable msgid:%d seq:%u", header.msgid, header.seq);
     m_body[body_len] = '\0';
     sendAck(header);
     if (seen_contains(header.seq)) return;
@@ -195,7 +192,7 @@ void CReliableWindow::handleReliable(const MessageHeader& header, uint32_t body_
 }
 
 void CReliableWindow::handleSequence(const MessageHeader& header, uint32_t body_len) {
-    do_log(SDK_LOG_INFO, "handle reliable sequence msgid:%d seq:%u", header.msgid, header.seq);
+    if (log_enabled()) do_log(SDK_LOG_INFO, "handle reliable sequence msgid:%d seq:%u", header.msgid, header.seq);
     if (header.seq < m_expected_seq) {
         do_log(SDK_LOG_INFO, "handle reliable sequence recvd delay msgid:%d seq:%u just ack & ignore", header.msgid,
                header.seq);
@@ -239,7 +236,7 @@ void CReliableWindow::deliverHeld() {
 }
 
 void CReliableWindow::logHeld() {
-    if (!logging()) return;
+    if (!log_enabled()) return;
     std::string text = "sequnece expected: " + std::to_string(m_expected_seq) + ", seq list :";
     for (const HeldFrame& f : m_held) {
         text += ',';

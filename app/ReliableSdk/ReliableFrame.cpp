@@ -30,12 +30,32 @@ ReliableFrame::~ReliableFrame() {
 }
 
 int ReliableFrame::LockedSocket::send_message(unsigned char* data, unsigned len) {
+    if (m_gathering && len <= kGatherBytes) {
+        if (m_gathered + len > kGatherBytes && !sendGathered()) return -1;
+        std::memcpy(m_block + m_gathered, data, len);
+        m_gathered += len;
+        return 0;
+    }
     m_frame.lock();
-    const int result = m_gathering ? (m_frame.m_socket->AppendMsg(data, static_cast<int>(len)) ? 0 : -1)
-                                   : m_frame.m_socket->send_message(data, len);
+    const int result = m_frame.m_socket->send_message(data, len);
     m_frame.unlock();
     m_frame.deliverEvents();
     return result;
+}
+
+bool ReliableFrame::LockedSocket::sendGathered() {
+    if (m_gathered == 0) return true;
+    m_frame.lock();
+    const bool sent = m_frame.m_socket->SendMsg(m_block, static_cast<int>(m_gathered));
+    m_frame.unlock();
+    m_gathered = 0;
+    m_frame.deliverEvents();
+    return sent;
+}
+
+void ReliableFrame::LockedSocket::setGathering(bool gathering) {
+    if (!gathering) sendGathered();
+    m_gathering = gathering;
 }
 
 int ReliableFrame::LockedSocket::socket_status() {
@@ -232,12 +252,8 @@ int ReliableFrame::recv_message() {
         result = m_window->on_recv_message(m_recv_area, static_cast<uint32_t>(size));
         if (result != CReliableWindow::RECV_OK) break;
     }
-    m_locked_socket.setGathering(false);
     // The run's acknowledgements go out now.
-    lock();
-    m_socket->Flush();
-    unlock();
-    deliverEvents();
+    m_locked_socket.setGathering(false);
     if (result == CReliableWindow::RECV_CONNECT_REFUSED) {
         if (m_event) m_event->on_error(ERROR_CONNECT_REFUSED);
         m_status = STATUS_STOPPED;
@@ -268,7 +284,7 @@ void ReliableFrame::run(const std::atomic<bool>& exit) {
 }
 
 void ReliableFrame::on_message(unsigned short msgid, unsigned char* data, unsigned len) {
-    do_log(SDK_LOG_INFO, "reliable frame on message call back to app layer msgid:%d", msgid);
+    if (log_enabled()) do_log(SDK_LOG_INFO, "reliable frame on message call back to app layer msgid:%d", msgid);
     if (m_event) m_event->on_message(msgid, data, static_cast<unsigned short>(len));
 }
 

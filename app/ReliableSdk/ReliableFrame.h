@@ -81,21 +81,31 @@ public:
 
 private:
     // The window's way to the socket: each send under the frame's mutex. While the transport thread
-    // takes a run of frames, the acknowledgements it sends gather in the pending-send buffer and leave
-    // together when the run ends (one system call instead of one per frame).
+    // takes a run of frames, the acknowledgements it sends gather here and go to the socket a block at a
+    // time and when the run ends (one lock and one system call per block instead of per frame).
     class LockedSocket : public ISocketHandler {
     public:
+        // A block of gathered acknowledgements (about 90); small beside the pending-send buffer, so it
+        // fits whenever single acknowledgements would.
+        static constexpr unsigned kGatherBytes = 2048;
+
         explicit LockedSocket(ReliableFrame& frame) : m_frame(frame) {}
         int send_message(unsigned char* data, unsigned len) override;
         int socket_status() override;
         int reconnect_count() override;
         int out_buf_len() override;
 
-        void setGathering(bool gathering) { m_gathering = gathering; }
+        void setGathering(bool gathering);
 
     private:
+        // Hands the gathered block to the socket; false when the socket refused it.
+        bool sendGathered();
+
         ReliableFrame& m_frame;
-        bool m_gathering = false;  // transport thread only
+        // Transport thread only.
+        bool m_gathering = false;
+        unsigned m_gathered = 0;
+        unsigned char m_block[kGatherBytes];
     };
 
     struct Event {

@@ -21,4 +21,8 @@ extern std::atomic<LogCallback> g_log_cb;
 // One formatted line (at most 1023 characters; longer text is cut) to the callback; nothing without one.
 void do_log(SdkLogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Whether lines are wanted at all: the per-frame lines check it first, so a transport without a log
+// callback does not pay for formatting arguments it drops.
+inline bool log_enabled() { return g_log_cb.load(std::memory_order_relaxed) != nullptr; }
+
 }  // namespace ReliableSdk

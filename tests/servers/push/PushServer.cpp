@@ -65,7 +65,10 @@ struct PushServer::Connection {
     bool closed = false;
     uint32_t uid = 0;
     std::string in;
+    // Bytes to send start at out_offset; sent bytes are dropped in bulk, not one write at a time.
     std::string out;
+    size_t out_offset = 0;
+    bool pending() const { return out.size() > out_offset; }
 };
 
 PushServer::PushServer() = default;
@@ -164,7 +167,7 @@ void PushServer::run() {
                 Connection& c = *entry.second;
                 if (c.closed) continue;
                 short events = pause_reading_ ? 0 : POLLIN;
-                if (!c.out.empty()) events |= POLLOUT;
+                if (c.pending()) events |= POLLOUT;
                 fds.push_back({c.fd, events, 0});
                 ids.push_back(c.id);
             }
@@ -242,6 +245,12 @@ void PushServer::readFrom(Connection& c) {
             break;
         }
         if (c.in.size() < offset + 4 + length) break;
+        const uint16_t msgid = get16(p + 4);
+        if (!recording_ && msgid == kAck) {
+            // Nothing to answer and nothing to keep: acknowledgements of a long run cost nothing here.
+            offset += 4 + length;
+            continue;
+        }
         PushFrame frame;
         frame.connection = c.id;
         frame.length = length;
@@ -330,7 +339,9 @@ void PushServer::handle(Connection& c, const PushFrame& received) {
 
 bool PushServer::enqueue(Connection& c, const std::string& bytes) {
     if (c.closed) return false;
-    if (c.out.empty()) {
+    if (!c.pending()) {
+        c.out.clear();
+        c.out_offset = 0;
         const ssize_t sent = ::send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent == static_cast<ssize_t>(bytes.size())) return true;
         if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
@@ -346,14 +357,22 @@ bool PushServer::enqueue(Connection& c, const std::string& bytes) {
 }
 
 void PushServer::flush(Connection& c) {
-    while (!c.out.empty()) {
-        const ssize_t sent = ::send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (c.pending()) {
+        const ssize_t sent = ::send(c.fd, c.out.data() + c.out_offset, c.out.size() - c.out_offset,
+                                    MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
-            c.out.erase(0, static_cast<size_t>(sent));
+            c.out_offset += static_cast<size_t>(sent);
             continue;
         }
         if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) closeConnection(c);
-        return;
+        break;
+    }
+    if (!c.pending()) {
+        c.out.clear();
+        c.out_offset = 0;
+    } else if (c.out_offset > c.out.size() / 2) {
+        c.out.erase(0, c.out_offset);
+        c.out_offset = 0;
     }
 }
 
@@ -364,6 +383,7 @@ void PushServer::closeConnection(Connection& c) {
     c.fd = -1;
     c.closed = true;
     c.out.clear();
+    c.out_offset = 0;
     c.in.clear();
 }
 
