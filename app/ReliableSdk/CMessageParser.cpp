@@ -53,6 +53,18 @@ void CMessageParser::pack_ack(wb_bin_stream_t* stream, const CommonAck& ack) {
     wb_mach_block_write(stream, bytes, sizeof(bytes));
 }
 
+void CMessageParser::startFrame(wb_bin_stream_t* stream, uint32_t length, uint16_t msgid, uint32_t channel,
+                                uint32_t uid, uint32_t seq) {
+    wb_bin_stream_rewind(stream, 1);
+    MessageHeader header;
+    header.length = length;
+    header.msgid = msgid;
+    header.channel = static_cast<uint16_t>(channel);
+    header.uid = uid;
+    header.seq = seq;
+    pack_header(stream, header);
+}
+
 int CMessageParser::copy_out(const wb_bin_stream_t& stream, unsigned char* out, uint32_t* out_len) {
     if (!out || !out_len) return -1;
     // A failed growth of the stream leaves it short of the frame: nothing goes out then.
@@ -66,14 +78,7 @@ int CMessageParser::pack_message(uint32_t channel, uint16_t msgid, uint32_t seq,
                                  uint32_t len, unsigned char* out, uint32_t* out_len) {
     if (len > 0 && !payload) return -1;
     if (!out_len || len > *out_len || kHeaderBytes + len > *out_len) return -1;
-    wb_bin_stream_rewind(&m_app_stream, 1);
-    MessageHeader header;
-    header.length = kMinLengthField + len;
-    header.msgid = msgid;
-    header.channel = static_cast<uint16_t>(channel);
-    header.uid = m_uid;
-    header.seq = seq;
-    pack_header(&m_app_stream, header);
+    startFrame(&m_app_stream, kMinLengthField + len, msgid, channel, m_uid, seq);
     wb_mach_block_write(&m_app_stream, payload, len);
     if (m_app_stream.used != kHeaderBytes + len) return -1;
     return copy_out(m_app_stream, out, out_len);
@@ -81,14 +86,7 @@ int CMessageParser::pack_message(uint32_t channel, uint16_t msgid, uint32_t seq,
 
 int CMessageParser::pack_common_ack(uint32_t channel, uint16_t msgid, uint32_t seq, uint32_t uid, unsigned char* out,
                                     uint32_t* out_len) {
-    wb_bin_stream_rewind(&m_stream, 1);
-    MessageHeader header;
-    header.length = kMinLengthField + kAckBodyBytes;
-    header.msgid = msgid;
-    header.channel = static_cast<uint16_t>(channel);
-    header.uid = uid;
-    header.seq = seq;
-    pack_header(&m_stream, header);
+    startFrame(&m_stream, kMinLengthField + kAckBodyBytes, msgid, channel, uid, seq);
     CommonAck ack;
     ack.seq = seq;
     ack.channel = static_cast<uint16_t>(channel);
@@ -100,14 +98,7 @@ int CMessageParser::pack_reconnect_req(uint32_t channel, uint16_t msgid, uint32_
                                        const unsigned char* token, uint32_t token_len, unsigned char* out,
                                        uint32_t* out_len) {
     if (token_len > kMaxTokenBytes || (token_len > 0 && !token)) return -1;
-    wb_bin_stream_rewind(&m_stream, 1);
-    MessageHeader header;
-    header.length = kMinLengthField + 4 + 2 + token_len;
-    header.msgid = msgid;
-    header.channel = static_cast<uint16_t>(channel);
-    header.uid = uid;
-    header.seq = seq;
-    pack_header(&m_stream, header);
+    startFrame(&m_stream, kMinLengthField + 4 + 2 + token_len, msgid, channel, uid, seq);
     wb_mach_uint32_write(&m_stream, uid);
     wb_mach_data_write(&m_stream, token, static_cast<uint16_t>(token_len));
     return copy_out(m_stream, out, out_len);
@@ -115,14 +106,7 @@ int CMessageParser::pack_reconnect_req(uint32_t channel, uint16_t msgid, uint32_
 
 int CMessageParser::pack_connect_req(uint32_t channel, uint16_t msgid, uint32_t seq, uint32_t uid, uint32_t first,
                                      uint32_t second, unsigned char* out, uint32_t* out_len) {
-    wb_bin_stream_rewind(&m_stream, 1);
-    MessageHeader header;
-    header.length = kMinLengthField + 8;
-    header.msgid = msgid;
-    header.channel = static_cast<uint16_t>(channel);
-    header.uid = uid;
-    header.seq = seq;
-    pack_header(&m_stream, header);
+    startFrame(&m_stream, kMinLengthField + 8, msgid, channel, uid, seq);
     wb_mach_uint32_write(&m_stream, first);
     wb_mach_uint32_write(&m_stream, second);
     return copy_out(m_stream, out, out_len);
@@ -133,14 +117,7 @@ int CMessageParser::pack_heartbeat_req(uint32_t channel, uint16_t msgid, uint32_
                                        uint16_t status_len, unsigned char* out, uint32_t* out_len) {
     if (token_len > kMaxTokenBytes || (token_len > 0 && !token)) return -1;
     if (status_len >= kHeartbeatStatusCapacity || (status_len > 0 && !status)) return -1;
-    wb_bin_stream_rewind(&m_stream, 1);
-    MessageHeader header;
-    header.length = kMinLengthField + 4 + 2 + token_len + 2 + status_len;
-    header.msgid = msgid;
-    header.channel = static_cast<uint16_t>(channel);
-    header.uid = uid;
-    header.seq = seq;
-    pack_header(&m_stream, header);
+    startFrame(&m_stream, kMinLengthField + 4 + 2 + token_len + 2 + status_len, msgid, channel, uid, seq);
     wb_mach_uint32_write(&m_stream, uid);
     wb_mach_data_write(&m_stream, token, static_cast<uint16_t>(token_len));
     wb_mach_data_write(&m_stream, status, status_len);

@@ -51,6 +51,9 @@ public:
     uint32_t uid() const { return m_uid; }
 
 private:
+    // Rewinds the stream and writes a frame's header into it.
+    static void startFrame(wb_bin_stream_t* stream, uint32_t length, uint16_t msgid, uint32_t channel, uint32_t uid,
+                           uint32_t seq);
     // Copies what the stream holds to out when it fits out_len's capacity.
     static int copy_out(const wb_bin_stream_t& stream, unsigned char* out, uint32_t* out_len);
 

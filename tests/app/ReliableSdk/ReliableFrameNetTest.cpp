@@ -37,13 +37,6 @@ bool setToken(const std::string& token) {
 class ReliableFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        timing.connect_timeout_ms = 1000;
-        timing.reconnect_interval_ms = 100;
-        timing.connect_resend_ms = 100;
-        timing.heartbeat_interval_ms = 100;
-        timing.heartbeat_timeout_ms = 60000;
-        timing.idle_wait_ms = 5;
-        timing.destroy_wait_ms = 3000;
         reliable_set_timing(&timing);
         ASSERT_TRUE(server.start());
         // The login message goes out from the connect notice, as the account push manager sends it.
@@ -66,7 +59,7 @@ protected:
     }
 
     ReliableTest::SdkLogCapture log;
-    ReliableTiming timing;
+    ReliableTiming timing = ReliableTest::scaledTiming();
     PushServer server;
     ReliableTest::TestSink sink;
     uint64_t peer = 0;

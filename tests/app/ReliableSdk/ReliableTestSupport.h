@@ -11,6 +11,7 @@
 
 #include "ReliableSdk/IReliableEvent.h"
 #include "ReliableSdk/ReliableLog.h"
+#include "ReliableSdk/ReliableTiming.h"
 
 namespace ReliableTest {
 
@@ -22,6 +23,19 @@ inline bool waitUntil(const std::function<bool()>& predicate, int timeout_ms = 5
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// The transport's intervals scaled down for tests (heartbeats still go out, none time out).
+inline ReliableSdk::ReliableTiming scaledTiming() {
+    ReliableSdk::ReliableTiming timing;
+    timing.connect_timeout_ms = 1000;
+    timing.reconnect_interval_ms = 100;
+    timing.connect_resend_ms = 100;
+    timing.heartbeat_interval_ms = 100;
+    timing.heartbeat_timeout_ms = 60000;
+    timing.idle_wait_ms = 5;
+    timing.destroy_wait_ms = 3000;
+    return timing;
 }
 
 // The transport's log lines while it exists (any thread).

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "PushServer.h"
 #include "ReliableSdk/ReliableApi.h"
 #include "ReliableSdk/ReliableFrame.h"
+#include "ReliableTestSupport.h"
 #include "TempHome.h"
 #include "TestWait.h"
 #include "WebSocket/GlobalWebSocketManager.h"
@@ -43,14 +45,9 @@ public:
         return env;
     }
     void SetUp() override {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/.local/share")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
-        qputenv("XDG_CACHE_HOME", (m_home.path() + QStringLiteral("/.cache")).toUtf8());
+        m_home = std::make_unique<SkyvaneTest::TempHome>();
         ASSERT_TRUE(server.start());
-        const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        ASSERT_TRUE(SkyvaneTest::writeFile(appData + QStringLiteral("/config"),
+        ASSERT_TRUE(SkyvaneTest::writeFile(m_home->appDataPath() + QStringLiteral("/config"),
                                            QStringLiteral("ENV=rd\nPUSH_SERVER=127.0.0.1:%1\n").arg(server.port()).toUtf8()));
         ASSERT_EQ(Lyn::ServerConfig::GetInstance().getUrl(Lyn::ServerConfig::PushServer),
                   QStringLiteral("127.0.0.1:%1").arg(server.port()));
@@ -59,7 +56,7 @@ public:
     PushServer server;
 
 private:
-    QTemporaryDir m_home;
+    std::unique_ptr<SkyvaneTest::TempHome> m_home;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_registered =

@@ -15,6 +15,7 @@
 #include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpRequest.h"
 #include "PLogin/PLoginManager.h"
+#include "TempHome.h"
 #include "TestPaths.h"
 #include "TestWait.h"
 #include "WebSocket/GlobalWebSocketManager.h"
@@ -36,17 +37,13 @@ public:
     }
 
     void SetUp() override {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/.local/share")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
-        qputenv("XDG_CACHE_HOME", (m_home.path() + QStringLiteral("/.cache")).toUtf8());
-        configPath = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/config");
+        m_home = std::make_unique<SkyvaneTest::TempHome>();
+        configPath = m_home->appDataPath() + QStringLiteral("/config");
         service = std::make_unique<QProcess>();
         service->setProcessChannelMode(QProcess::SeparateChannels);
         service->start(SkyvaneTest::binaryDir() + QStringLiteral("/bin/skyvane-localservice"),
                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--push-port"),
-                        QStringLiteral("0"), QStringLiteral("--state-dir"), m_home.filePath(QStringLiteral("state")),
+                        QStringLiteral("0"), QStringLiteral("--state-dir"), m_home->path() + QStringLiteral("/state"),
                         QStringLiteral("--write-config"), configPath});
         ASSERT_TRUE(service->waitForStarted(10000));
         const QRegularExpression push(QStringLiteral("^push tcp://127\\.0\\.0\\.1:(\\d+)$"),
@@ -84,7 +81,7 @@ public:
     quint16 pushPort = 0;
 
 private:
-    QTemporaryDir m_home;
+    std::unique_ptr<SkyvaneTest::TempHome> m_home;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_registered =
