@@ -35,6 +35,8 @@ PACKAGES=(
     libcurl4-openssl-dev zlib1g-dev openssl libssl-dev
     # credential store at run time: QtKeychain loads libsecret to reach the desktop's Secret Service
     libqt5keychain1 libsecret-1-0
+    # push channel: the top-level domain list of the host check and its generator's test
+    publicsuffix
 )
 
 missing=()
