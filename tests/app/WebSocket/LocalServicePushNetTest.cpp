@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,5 +136,43 @@ TEST(LocalServicePushTest, ManagerReachesTheServiceAndReceivesItsPushes) {
     const QJsonObject bad = postToService(QStringLiteral("/local/push"),
                                           {{QStringLiteral("uid"), 777}, {QStringLiteral("msgid"), 15}});
     EXPECT_EQ(bad.value(QStringLiteral("code")).toInt(-1), 2) << "transport ids are the server's own";
+    manager->destroy();
+}
+
+TEST(LocalServicePushTest, OnceTokensAreIssuedOnlyAnIssuedTokenLogsIn) {
+    // Sign a demo account in at the account endpoints: from then on the push server wants that token.
+    const QJsonObject signedIn = postToService(
+        QStringLiteral("/user/auth/login"),
+        {{QStringLiteral("phone"), QStringLiteral("13800000001")},
+         {QStringLiteral("pwd"), QString::fromLatin1(QCryptographicHash::hash("skyvane123", QCryptographicHash::Md5).toHex())},
+         {QStringLiteral("ver"), QStringLiteral("1.0.0.1")},
+         {QStringLiteral("ctype"), QStringLiteral("70")}});
+    ASSERT_EQ(signedIn.value(QStringLiteral("code")).toInt(-1), 0);
+    const QJsonObject& data = signedIn;  // the login fields sit beside "code" and "msg"
+    const qint64 uid = data.value(QStringLiteral("uid")).toVariant().toLongLong();
+    const QString token = data.value(QStringLiteral("token")).toString();
+    ASSERT_GT(uid, 0);
+    ASSERT_FALSE(token.isEmpty());
+
+    const QString uidText = QString::number(uid);
+    GlobalWebSocketManager* manager = GlobalWebSocketManager::getInstance();
+    PLoginManager::getInstance()->updateLoginInfo(
+        QStringLiteral(R"({"uid":%1,"token":"not-the-issued-token"})").arg(uidText).toUtf8());
+    ASSERT_TRUE(manager->create());
+    EXPECT_TRUE(waitUntil([&] {
+        return LocalServiceEnvironment::instance()->serviceOutput().contains(
+            QStringLiteral("push login uid=%1 refused").arg(uidText));
+    }));
+    manager->destroy();
+
+    PLoginManager::getInstance()->updateLoginInfo(
+        QStringLiteral(R"({"uid":%1,"token":"%2"})").arg(uidText, token).toUtf8());
+    QSignalSpy loginResponse(WebSocketJobDispatcher::getInstance(), &WebSocketJobDispatcher::loginResponseNotify);
+    ASSERT_TRUE(manager->create());
+    EXPECT_TRUE(waitUntil([&] { return loginResponse.count() == 1; }, 10000));
+    EXPECT_TRUE(waitUntil([&] {
+        return LocalServiceEnvironment::instance()->serviceOutput().contains(
+            QStringLiteral("push login uid=%1 accepted").arg(uidText));
+    }));
     manager->destroy();
 }
