@@ -34,8 +34,8 @@ PACKAGES=(
     # certificates, libssl-dev its thread clean-up)
     libcurl4-openssl-dev zlib1g-dev openssl libssl-dev
     # face beauty (hidden GLFW window and GL 3.3 core context, libepoxy as the GL loader, stb_image for
-    # the lookup images; its tests' CPU reference uses OpenCV's imgproc, listed above)
-    libglfw3-dev libepoxy-dev libstb-dev
+    # the lookup images; its tests' CPU reference uses OpenCV's imgproc, listed above, and Xlib)
+    libglfw3-dev libepoxy-dev libstb-dev libx11-dev
 )
 
 missing=()

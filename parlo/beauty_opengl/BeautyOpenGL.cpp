@@ -418,8 +418,9 @@ bool BeautyOpenGL::render(unsigned char** planes, int width, int height, int* ro
     } else {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textures_[0]);
+        // No mipmaps: every stage reads its input at its own size, and the samplers minify with the
+        // nearest texel of level 0 anyway, so building them for each picture would only cost time.
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, planes[0]);
-        glGenerateMipmap(GL_TEXTURE_2D);
         texture = textures_[0];
         if (input_converter_) texture = input_converter_->draw(texture, width, height);
         texture = run_stage_chain(texture, params, count);

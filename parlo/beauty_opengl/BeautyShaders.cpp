@@ -93,6 +93,10 @@ void main() {
 )";
 
 // One pass of the box average; RADIUS is set by the line each of the two sources puts before it.
+// Neighbours k and k + 1 weigh the same in a box, so one linear lookup half-way between their centres
+// reads both: the same average from fewer texture reads (edges repeat either way, as each texel of
+// the pair is clamped on its own). Those lookups name level 0, so the sampler filters linearly: left to
+// itself it may take a one-to-one read for a minification and pick the nearest texel of the pair.
 const char kBlurBody[] = R"(
 in vec2 textureCoordinate;
 out vec4 fragColor;
@@ -103,9 +107,15 @@ void main() {
     vec2 step = vec2(texelWidthOffset, texelHeightOffset);
     vec4 centre = texture(inputTexture, textureCoordinate);
     vec3 sum = centre.rgb;
-    for (int k = 1; k <= RADIUS; ++k) {
-        sum += texture(inputTexture, textureCoordinate - float(k) * step).rgb;
-        sum += texture(inputTexture, textureCoordinate + float(k) * step).rgb;
+    int k = 1;
+    for (; k < RADIUS; k += 2) {
+        vec2 offset = (float(k) + 0.5) * step;
+        sum += 2.0 * (textureLod(inputTexture, textureCoordinate - offset, 0.0).rgb +
+                      textureLod(inputTexture, textureCoordinate + offset, 0.0).rgb);
+    }
+    if (k == RADIUS) {
+        sum += texture(inputTexture, textureCoordinate - float(RADIUS) * step).rgb;
+        sum += texture(inputTexture, textureCoordinate + float(RADIUS) * step).rgb;
     }
     fragColor = vec4(sum / float(2 * RADIUS + 1), centre.a);
 }
