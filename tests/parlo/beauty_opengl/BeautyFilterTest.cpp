@@ -32,14 +32,10 @@ namespace {
 
 constexpr int kWidth = 96;
 constexpr int kHeight = 72;
-// A single pass differs from the reference only by the sampler's and the store's rounding.
-constexpr double kPassTolerance = 1.0;
-constexpr double kStageTolerance = 2.0;
-// Chroma is the one input read between texel centres (a half-size plane); the sampler filters it at
-// 8-bit precision, and U enters blue with a gain of 2.114, so its rounding can show as one level more.
-constexpr double kChromaTolerance = 3.0;
-
-double max_difference(const cv::Mat& a, const cv::Mat& b) { return cv::norm(a, b, cv::NORM_INF); }
+constexpr double kPassTolerance = BeautyReference::kPassTolerance;
+constexpr double kStageTolerance = BeautyReference::kStageTolerance;
+constexpr double kChromaTolerance = BeautyReference::kChromaTolerance;
+constexpr auto max_difference = &BeautyReference::max_difference;
 
 class BeautyFilters : public ::testing::Test {
 protected:

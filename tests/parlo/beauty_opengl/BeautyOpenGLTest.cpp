@@ -25,10 +25,8 @@ using FaceBeauty::ShaderId;
 namespace {
 
 constexpr float kCameraSharpness = 0.2f;
-// One stage may differ from the reference by rounding in its sampler and its 8-bit store; a chain of
-// stages compounds that a little.
-constexpr double kStageTolerance = 2.0;
-constexpr double kChainTolerance = 4.0;
+constexpr double kStageTolerance = BeautyReference::kStageTolerance;
+constexpr double kChainTolerance = BeautyReference::kChainTolerance;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr const char* kBrokenShader = "#version 330 core\nvoid main() { this is not glsl; }\n";
@@ -43,7 +41,7 @@ bool render_packed(BeautyOpenGL& beauty, cv::Mat& picture, std::vector<FilterPar
                          static_cast<int>(params.size()));
 }
 
-double max_difference(const cv::Mat& a, const cv::Mat& b) { return cv::norm(a, b, cv::NORM_INF); }
+constexpr auto max_difference = &BeautyReference::max_difference;
 
 cv::Mat portrait_bgr(int width, int height) {
     return BeautyReference::swap_red_blue(BeautyTestPictures::portrait(width, height));

@@ -45,6 +45,8 @@ inline float bilinear(const cv::Mat& picture, int channel, float x, float y) {
 
 }  // namespace
 
+double BeautyReference::max_difference(const cv::Mat& a, const cv::Mat& b) { return cv::norm(a, b, cv::NORM_INF); }
+
 std::array<uint8_t, 256> BeautyReference::gray_curve() {
     struct Lift {
         int first, last, lift;

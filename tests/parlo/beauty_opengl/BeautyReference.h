@@ -9,6 +9,19 @@
 
 class BeautyReference {
 public:
+    // How far a GL stage may stray from this reference, in levels of a channel: one pass only by the
+    // rounding of its sampler and its 8-bit store; a stage of several passes or lookups a little more; a
+    // chain of stages compounds that.
+    static constexpr double kPassTolerance = 1.0;
+    static constexpr double kStageTolerance = 2.0;
+    static constexpr double kChainTolerance = 4.0;
+    // Chroma is the one input read between texel centres (a half-size plane); the sampler filters it at
+    // 8-bit precision, and U enters blue with a gain of 2.114, so its rounding can show as one level more.
+    static constexpr double kChromaTolerance = 3.0;
+
+    // The largest difference of any channel of any pixel.
+    static double max_difference(const cv::Mat& a, const cv::Mat& b);
+
     // The tone curve, straight from its lift table.
     static std::array<uint8_t, 256> gray_curve();
     // Decodes Base64 PNG text to a CV_8UC3/CV_8UC4 picture in stored channel order; empty on failure.
