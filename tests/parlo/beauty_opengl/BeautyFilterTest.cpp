@@ -304,6 +304,14 @@ TEST_F(BeautyFilters, AStageThatDoesNotBuildIsNotOpened) {
         EXPECT_EQ(line.first, LogLevel::Error) << BeautyLogCapture::dump();
         EXPECT_FALSE(line.second.empty()) << c.prefix << "\n" << BeautyLogCapture::dump();
     }
+
+    // A framebuffer that cannot be completed (an empty colour texture) leaves the stage unopened too.
+    BeautyLogCapture::clear();
+    TransFilterBGRToRGB empty(0, 0, quad_);
+    EXPECT_FALSE(empty.is_opened());
+    EXPECT_EQ(BeautyLogCapture::count("init_frame_buffer error!"), 1) << BeautyLogCapture::dump();
+    EXPECT_EQ(empty.draw(input, 16, 16), input);
+    EXPECT_TRUE(OpenglFilter::no_gl_error());
 }
 
 TEST_F(BeautyFilters, LookupTexturesLoadByTheirChannelCount) {
