@@ -93,12 +93,7 @@ size_t picture_bytes(int width, int height) {
 
 BeautyOpenGL::BeautyOpenGL(void (*log)(LogLevel, const char*)) { set_log_func(log); }
 
-BeautyOpenGL::~BeautyOpenGL() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Info("close start... ");
-    release_locked();
-    Info("close ok! ");
-}
+BeautyOpenGL::~BeautyOpenGL() { close(); }
 
 bool BeautyOpenGL::close() {
     std::lock_guard<std::mutex> lock(mutex_);
