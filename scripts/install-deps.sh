@@ -37,6 +37,9 @@ PACKAGES=(
     libqt5keychain1 libsecret-1-0
     # push channel: the top-level domain list of the host check and its generator's test
     publicsuffix
+    # face beauty (hidden GLFW window and GL 3.3 core context, libepoxy as the GL loader, stb_image for
+    # the lookup images; its tests' CPU reference uses OpenCV's imgproc, listed above, and Xlib)
+    libglfw3-dev libepoxy-dev libstb-dev libx11-dev
 )
 
 missing=()

@@ -30,7 +30,7 @@ cleanup() {
 trap cleanup EXIT
 # Xvfb picks a free display itself and writes its number once it accepts clients, so parallel runs
 # never race for a number.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 300); do
     [ -s "$display_file" ] && break

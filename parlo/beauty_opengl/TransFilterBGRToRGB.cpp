@@ -1,0 +1,11 @@
+#include "beauty_opengl/TransFilterBGRToRGB.h"
+
+#include "beauty_opengl/BeautyShaders.h"
+
+using FaceBeauty::shader_source;
+using FaceBeauty::ShaderId;
+
+TransFilterBGRToRGB::TransFilterBGRToRGB(int width, int height, const OpenglQuad& shared_quad)
+    : OpenglFilter(width, height, shared_quad, shader_source(ShaderId::Vertex), shader_source(ShaderId::BgrToRgb)) {}
+
+void TransFilterBGRToRGB::set_uniforms(GLuint input_texture) { bind_input(0, input_texture, "inputTexture"); }
