@@ -107,6 +107,7 @@ QString validAuthority(const QString& value) {
 const char* const kTestOnlyKeys[] = {
     ServerConfig::kHostOverrideKey,
     ServerConfig::kCaCertFileKey,
+    ServerConfig::kUploadConfigDirKey,
 };
 
 }  // namespace
@@ -197,6 +198,16 @@ void ServerConfig::LoadConfig(const QString& path) {
                             QStringLiteral("ca_file=%1").arg(RuvDebugString(absolute)));
         }
     }
+    const QString uploadDir = testSetting(kUploadConfigDirKey);
+    if (!uploadDir.isEmpty()) {
+        const QString absolute = QDir(QFileInfo(path).absolutePath()).absoluteFilePath(uploadDir);
+        if (QFileInfo(absolute).isDir()) {
+            m_uploadConfigDir = QDir::cleanPath(absolute);
+        } else {
+            RUV_LOG_WARNING(QStringLiteral("config upload config dir not found") + QStringLiteral(":") +
+                            QStringLiteral("dir=%1").arg(RuvDebugString(absolute)));
+        }
+    }
     RUV_LOG_INFO(QStringLiteral("config") + QStringLiteral(":") +
                  QStringLiteral("env=%1").arg(RuvDebugString(GetEnvStr())) + QStringLiteral(",") +
                  QStringLiteral("domain=%1").arg(RuvDebugString(m_serviceDomain)) + QStringLiteral(",") +
@@ -244,6 +255,10 @@ QString ServerConfig::GetEnvStr() const {
             return QStringLiteral("PD");
     }
     return QStringLiteral("?");
+}
+
+QString ServerConfig::uploadConfigDir() const {
+    return m_uploadConfigDir.isEmpty() ? PPathManager::getInstance()->getResourceDir() : m_uploadConfigDir;
 }
 
 QString ServerConfig::GetLogUploadEnv() const { return isRD() ? QStringLiteral("rd") : QStringLiteral("pd"); }
