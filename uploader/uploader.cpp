@@ -269,6 +269,7 @@ void uploader::destroy() {
             m_running = false;
         }
         { std::lock_guard<std::mutex> lock(m_cancel_mutex); }
+        wake_worker();
         if (m_thread) {
             m_thread->join();
             m_thread.reset();
@@ -314,6 +315,7 @@ int uploader::upload_file(const char* path, std::map<std::string, std::string>& 
     m_request_headers = std::move(headers);
     headers.clear();
     m_request_pending = true;
+    wake_worker();
     m_request_cond.wait(lock, [this] { return !m_request_pending; });
     return m_request_result;
 }
@@ -324,6 +326,7 @@ int uploader::cancel_upload(const char* path) {
     if (!m_running.load()) return -1;
     m_cancel_path = path;
     m_cancel_pending = true;
+    wake_worker();
     m_cancel_cond.wait(lock, [this] { return !m_cancel_pending; });
     return m_cancel_result;
 }
@@ -455,8 +458,20 @@ void uploader::upload_main_thread() {
                 }
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(m_pass_us.load()));
+        // The pass ends after its length, or at once when a caller waits for the worker: a
+        // hand-over need not wait for the rest of a pass.
+        std::unique_lock<std::mutex> lock(m_wake_mutex);
+        m_wake_cond.wait_for(lock, std::chrono::microseconds(m_pass_us.load()), [this] { return m_wake; });
+        m_wake = false;
     }
+}
+
+void uploader::wake_worker() {
+    {
+        std::lock_guard<std::mutex> lock(m_wake_mutex);
+        m_wake = true;
+    }
+    m_wake_cond.notify_all();
 }
 
 void uploader::run_credential_tasks() {

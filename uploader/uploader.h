@@ -126,6 +126,8 @@ private:
     bool exec_sql(const char* sql);
     bool run_statement(const char* sql, const std::vector<std::string>& texts);
     void answer_waiting_callers();
+    // Ends the worker's current pass sleep early (a request is waiting, or the library stops).
+    void wake_worker();
 
     // Create statements of the two tables.
     const std::string m_create_resume_sql;
@@ -168,6 +170,9 @@ private:
     upload_credential_store* m_registered_store = nullptr;
     upload_credential_store* m_store = nullptr;  // the one in force since the start
     std::vector<credential_task> m_credential_tasks;
+    std::mutex m_wake_mutex;
+    std::condition_variable m_wake_cond;
+    bool m_wake = false;
     std::atomic<int64_t> m_pass_us{kPassLength.count()};
     std::atomic<uint64_t> m_passes{0};
 };
