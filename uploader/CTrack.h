@@ -50,11 +50,11 @@ using TrackStep = int;
 
 // Outcome codes of an upload attempt's reports.
 enum TrackCode : int {
-    kTrackComplete = 0,         // the last piece was answered 200
-    kTrackPieceAccepted = 201,  // a piece was acknowledged
-    kTrackTransferFailed = 209, // libcurl failed in the try-upload step or a piece
-    kTrackRefused = 210,        // the try-upload step or a piece was refused or answered wrongly
-    kTrackNoCredential = 302,   // no credential could be obtained
+    kTrackComplete = 0,          // the last piece was answered 200
+    kTrackPieceAccepted = 201,   // a piece was acknowledged
+    kTrackTransferFailed = 209,  // libcurl failed in the try-upload step or a piece
+    kTrackRefused = 210,         // the try-upload step or a piece was refused or answered wrongly
+    kTrackNoCredential = 302,    // no credential could be obtained
 };
 
 // Turns every outcome of an upload attempt into a compact JSON report and queues it to a thread of

@@ -90,13 +90,13 @@ std::string mask_json_members(const std::string& text) {
 
 bool SecretFilter::isSecretName(const std::string& name) {
     const std::string n = lower(name);
-    static const char* const kExact[] = {"session-id", "session_id", "sessionid", "x-key", "credit",
-                                         "credential", "authorization", "cookie", "set-cookie", "msg_token"};
+    static const char* const kExact[] = {"session-id", "session_id",    "sessionid", "x-key",      "credit",
+                                         "credential", "authorization", "cookie",    "set-cookie", "msg_token"};
     for (const char* e : kExact) {
         if (n == e) return true;
     }
-    static const char* const kSuffix[] = {"token", "telephone", "phone", "phonenum", "password", "passwd",
-                                          "pwd", "secret", "sign"};
+    static const char* const kSuffix[] = {"token",  "telephone", "phone",  "phonenum", "password",
+                                          "passwd", "pwd",       "secret", "sign"};
     for (const char* s : kSuffix) {
         if (ends_with(n, s)) return true;
     }
@@ -132,8 +132,7 @@ std::string SecretFilter::maskedHeaders(const HeaderList& headers, const std::ve
     return maskedBody(out, {}, out.size());
 }
 
-std::string SecretFilter::maskedBody(const std::string& body, const std::vector<std::string>& secrets,
-                                     size_t limit) {
+std::string SecretFilter::maskedBody(const std::string& body, const std::vector<std::string>& secrets, size_t limit) {
     std::string out = scrub(mask_json_members(body), secrets);
     bool cut = false;
     if (out.size() > limit) {

@@ -30,8 +30,7 @@ void put_text(JsonWriter& w, const char* key, const std::string& value) {
 
 }  // namespace
 
-bool UploadReplies::parseStatusReply(const std::string& body, bool msg_required, int& status_code,
-                                     std::string& msg) {
+bool UploadReplies::parseStatusReply(const std::string& body, bool msg_required, int& status_code, std::string& msg) {
     rapidjson::Document doc;
     doc.Parse(body.c_str(), body.size());
     if (doc.HasParseError() || !doc.IsObject()) return false;

@@ -33,6 +33,5 @@ public:
     // The caller's map as a compact JSON object of texts in key order.
     static std::string buildExtHeaders(const std::map<std::string, std::string>& headers);
     // The "/fetch_meta" request body; with_credit false leaves "credit" out (for the log).
-    static bool buildFetchBody(const FileKey& key, const std::string& credential, bool with_credit,
-                               std::string& body);
+    static bool buildFetchBody(const FileKey& key, const std::string& credential, bool with_credit, std::string& body);
 };

@@ -498,8 +498,8 @@ void uploader::run_credential_tasks() {
                 break;
             }
             case credential_task::kind::write:
-                if (!m_store || m_store->write_token(m_db_path, task.account, task.token) !=
-                                    upload_credential_store::result::ok) {
+                if (!m_store ||
+                    m_store->write_token(m_db_path, task.account, task.token) != upload_credential_store::result::ok) {
                     log_info("credential store unavailable: the session token of file=%s stays in memory only.\n",
                              task.account.c_str());
                 }

@@ -30,12 +30,12 @@ extern std::atomic<bool> init_sdk;
 // One pending upload. The first six fields are the columns of "upload_resume"; the token is never
 // stored there (it lives in the platform's credential store).
 struct resume_record {
-    std::string file_path;   // as the caller gave it; the key
-    std::string session_id;  // empty: none yet
-    std::string token;       // the session's token: memory and credential store only
-    std::string url;         // where pieces go; empty: the upload URL
-    std::string ext_headers; // compact JSON object of texts, in key order
-    std::string md5;         // hex MD5 of the content when made or last checked
+    std::string file_path;          // as the caller gave it; the key
+    std::string session_id;         // empty: none yet
+    std::string token;              // the session's token: memory and credential store only
+    std::string url;                // where pieces go; empty: the upload URL
+    std::string ext_headers;        // compact JSON object of texts, in key order
+    std::string md5;                // hex MD5 of the content when made or last checked
     bool first_piece_done = false;  // while false a piece is at most 1024 bytes
     uint32_t offset = 0;            // next byte to send
     int wait_count = 10;            // worker passes since the last attempt
@@ -88,6 +88,11 @@ public:
     static int check_file_valid(const char* path);
     // "start-end/total": 0, or -1 (empty, no "-"), -2 (no "/"), -3 (nothing after "/"), -4 (total 0).
     static int get_content_range(const std::string& text, uint32_t& start, uint32_t& end, uint32_t& total);
+
+    // Where a stored session continues: the scheme and host of the URL its first piece went to (an
+    // IPv6 literal in brackets), the port of the connection used (none when 0) and "/upload". Never
+    // a downgrade to plain HTTP to a bare address, which would lose the server's identity check.
+    static std::string session_url(const std::string& piece_url, long port);
 
     // Tests: a shorter worker pass, the passes made so far, the tracking reports.
     void set_pass_length(std::chrono::microseconds length) { m_pass_us.store(length.count()); }

@@ -98,8 +98,7 @@ bool query_rows(sqlite3* db, sqlite3_stmt*& stmt, const char* sql, std::vector<R
 
 int uploader::init_sqlite_db() {
     std::vector<Row> rows;
-    query_rows(m_db, m_stmt, "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='upload_version';",
-               rows);
+    query_rows(m_db, m_stmt, "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='upload_version';", rows);
     if (rows.empty() || rows.front().empty() || std::atoi(rows.front().front().c_str()) == 0) {
         exec_sql("DROP TABLE IF EXISTS upload_resume;");
         log_info("version table is not exist, delete original database.\n");
@@ -135,10 +134,12 @@ void uploader::migrate(int major, int minor) {
         // Rebuilt with the declared schema (a table made by CREATE ... AS SELECT has no primary key,
         // and duplicate rows would become possible); duplicates and rows without headers are left out.
         exec_sql("DROP TABLE IF EXISTS upload_resume_migrating;");
-        exec_sql("CREATE TABLE upload_resume_migrating(file_path VARCHAR(64) PRIMARY KEY,session_id VARCHAR(32),"
-                 "token VARCHAR(256),url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);");
-        exec_sql("INSERT OR IGNORE INTO upload_resume_migrating(file_path, session_id, token, url, ext_headers) "
-                 "SELECT file_path, session_id, token, url, ext_headers FROM upload_resume;");
+        exec_sql(
+            "CREATE TABLE upload_resume_migrating(file_path VARCHAR(64) PRIMARY KEY,session_id VARCHAR(32),"
+            "token VARCHAR(256),url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);");
+        exec_sql(
+            "INSERT OR IGNORE INTO upload_resume_migrating(file_path, session_id, token, url, ext_headers) "
+            "SELECT file_path, session_id, token, url, ext_headers FROM upload_resume;");
         exec_sql("DROP TABLE upload_resume;");
         exec_sql("ALTER TABLE upload_resume_migrating RENAME TO upload_resume;");
     }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,14 @@ const std::string* find_header(const UploadReplies::HeaderList& headers, const c
         if (h.first == name) return &h.second;
     }
     return nullptr;
+}
+
+// A header's integer (uid, step); 0 when it is none, clamped to int.
+int header_int(const std::string& text) {
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
 }
 
 // Leading decimal digits; a text without digits reads as 0. Values past 32 bits saturate.
@@ -238,7 +247,8 @@ int uploader::getca(std::string& credential, TrackMarkUploadFailData& mark) {
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     if (status != 200) {
         mark.code = -2;
-        mark.detail = format("get credit data failed with http status: %d,url=%s", static_cast<int>(status), url.c_str());
+        mark.detail =
+            format("get credit data failed with http status: %d,url=%s", static_cast<int>(status), url.c_str());
         log_error("%s\n", mark.detail.c_str());
         return -2;
     }
@@ -246,7 +256,8 @@ int uploader::getca(std::string& credential, TrackMarkUploadFailData& mark) {
     std::string msg;
     if (!UploadReplies::parseStatusReply(body, true, status_code, msg)) {
         mark.code = -3;
-        mark.detail = "get credit data failed, the reply is not the expected json: " + SecretFilter::maskedBody(body, {});
+        mark.detail =
+            "get credit data failed, the reply is not the expected json: " + SecretFilter::maskedBody(body, {});
         log_info("%s\n", mark.detail.c_str());
         return -3;
     }
@@ -297,12 +308,7 @@ void uploader::store_session(resume_record& record, const std::string& stored_ur
     }
 }
 
-namespace {
-
-// Where a stored session continues: the scheme and host of the URL the first piece went to (an IPv6
-// literal in brackets), the port of the connection used, "/upload". Never a downgrade to plain
-// HTTP to a bare address, which would lose the server's identity check.
-std::string session_url(CURL* handle, const std::string& piece_url) {
+std::string uploader::session_url(const std::string& piece_url, long port) {
     CURLU* parsed = curl_url();
     if (!parsed) return piece_url;
     std::string out = piece_url;
@@ -313,8 +319,6 @@ std::string session_url(CURL* handle, const std::string& piece_url) {
         curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
         std::string name = host;
         if (name.find(':') != std::string::npos && name.front() != '[') name = "[" + name + "]";
-        long port = 0;
-        curl_easy_getinfo(handle, CURLINFO_PRIMARY_PORT, &port);
         out = std::string(scheme) + "://" + name + (port > 0 ? ":" + std::to_string(port) : std::string()) + "/upload";
     }
     curl_free(scheme);
@@ -322,8 +326,6 @@ std::string session_url(CURL* handle, const std::string& piece_url) {
     curl_url_cleanup(parsed);
     return out;
 }
-
-}  // namespace
 
 int uploader::upload_file(resume_record* record) {
     resume_record& r = *record;
@@ -339,9 +341,9 @@ int uploader::upload_file(resume_record* record) {
     log_info("upload file=%s, ext_headers=%s\n", path.c_str(), SecretFilter::maskedHeaders(ext, secrets).c_str());
 
     const std::string* step_text = find_header(ext, "X-Track-Step");
-    const TrackStep step = step_text ? std::atoi(step_text->c_str()) : CTrack::kDefaultStep;
+    const TrackStep step = step_text ? header_int(*step_text) : CTrack::kDefaultStep;
     const std::pair<const char*, std::string> defaults[] = {
-        {"X-Key-Biz", "default"}, {"X-Key-Uid", "0"},          {"X-Key-Order-Id", "0"},
+        {"X-Key-Biz", "default"},     {"X-Key-Uid", "0"},       {"X-Key-Order-Id", "0"},
         {"X-Key-Filekey", file_name}, {"X-Key-Telephone", "0"},
     };
     for (const auto& d : defaults) {
@@ -357,7 +359,7 @@ int uploader::upload_file(resume_record* record) {
     const std::string& uid = *find_header(ext, "X-Key-Uid");
     const std::string& order_id = *find_header(ext, "X-Key-Order-Id");
     const std::string& file_key = *find_header(ext, "X-Key-Filekey");
-    m_track.SetUid(std::atoi(uid.c_str()));
+    m_track.SetUid(header_int(uid));
     m_track.SetOrderId(SecretFilter::scrub(order_id, secrets));
     const std::string track_name = SecretFilter::scrub(biz + "_" + uid + "_" + order_id + "_" + file_key, secrets);
     TrackMarkUploadFailData fail;
@@ -406,10 +408,10 @@ int uploader::upload_file(resume_record* record) {
 
     for (;;) {
         if (r.offset >= file_size) r.offset = 0;
-        uint32_t length = file_size <= static_cast<uint32_t>(m_chunk_size)
-                              ? file_size
-                              : (r.first_piece_done ? static_cast<uint32_t>(m_chunk_size)
-                                                    : static_cast<uint32_t>(kFirstPieceBytes));
+        uint32_t length =
+            file_size <= static_cast<uint32_t>(m_chunk_size)
+                ? file_size
+                : (r.first_piece_done ? static_cast<uint32_t>(m_chunk_size) : static_cast<uint32_t>(kFirstPieceBytes));
         if (r.offset + length > file_size) length = file_size - r.offset;
         const uint32_t piece_start = r.offset;
         const std::string range =
@@ -534,15 +536,18 @@ int uploader::upload_file(resume_record* record) {
             succ.total_time = static_cast<int>(elapsed_ms(opened) / 1000);
             succ.file_size = r.file_size;
             succ.ratio = static_cast<int>((static_cast<double>(end) + 1) * 100.0 / file_size);
-            log_info("upload partly succ. uploaded offset: %u, return next offset: %u, uploaded size: %u, "
-                     "file_size: %d, responsedata: %s, rate: %d kb/s, total_spend_time: %lld\n",
-                     piece_start, end + 1, length, r.file_size, SecretFilter::maskedBody(reply_body, secrets).c_str(),
-                     succ.speed / 1024, static_cast<long long>(succ.total_time));
+            log_info(
+                "upload partly succ. uploaded offset: %u, return next offset: %u, uploaded size: %u, "
+                "file_size: %d, responsedata: %s, rate: %d kb/s, total_spend_time: %lld\n",
+                piece_start, end + 1, length, r.file_size, SecretFilter::maskedBody(reply_body, secrets).c_str(),
+                succ.speed / 1024, static_cast<long long>(succ.total_time));
             m_track.TrackOrderState(step, kTrackPieceAccepted, &succ);
             report_progress(path, succ.ratio);
             r.offset = end + 1;
             if (!session_stored) {
-                store_session(r, session_url(h, piece_url));
+                long port = 0;
+                curl_easy_getinfo(h, CURLINFO_PRIMARY_PORT, &port);
+                store_session(r, session_url(piece_url, port));
                 session_stored = true;
             }
             // A server that keeps acknowledging no more than it had would keep this loop busy.

@@ -2,16 +2,15 @@
 // file's MD5, a 1024-byte first piece and 256 KiB pieces, each its own HTTPS exchange as the service
 // closes every connection), against a plain libcurl loop that posts the same 256 KiB pieces with the
 // same header lines over one reused handle; and MD5::md5file against QCryptographicHash on one file.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <sys/random.h>
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-#include <curl/curl.h>
-#include <sys/random.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -100,8 +99,8 @@ void BM_UploadLibrary100MiB(benchmark::State& state) {
             g_done = false;
         }
         state.ResumeTiming();
-        std::map<std::string, std::string> headers{{"X-Key-Biz", "velto"}, {"X-Key-Uid", "1001"},
-                                                   {"X-Key-Telephone", "13800138000"}, {"X-File-Type", "7"}};
+        std::map<std::string, std::string> headers{
+            {"X-Key-Biz", "velto"}, {"X-Key-Uid", "1001"}, {"X-Key-Telephone", "13800138000"}, {"X-File-Type", "7"}};
         if (upload_file(g_file.c_str(), headers) != 0) {
             state.SkipWithError("upload_file refused the file");
             break;
@@ -137,9 +136,14 @@ void BM_PlainCurlLoop100MiB(benchmark::State& state) {
             "X-Sdk-Version: 1_3_0",
         };
         const std::string ext[] = {
-            "Forward-Service-Name: default", "X-File-Type: 7",      "X-Key-Biz: velto",
-            "X-Key-Filekey: bench.bin",      "X-Key-Order-Id: 0",   "X-Key-Telephone: 13800138000",
-            "X-Key-Uid: 1001",               "X-Track-Step: 698",
+            "Forward-Service-Name: default",
+            "X-File-Type: 7",
+            "X-Key-Biz: velto",
+            "X-Key-Filekey: bench.bin",
+            "X-Key-Order-Id: 0",
+            "X-Key-Telephone: 13800138000",
+            "X-Key-Uid: 1001",
+            "X-Track-Step: 698",
         };
         bool failed = false;
         long status = 0;

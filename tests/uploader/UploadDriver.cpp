@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     std::printf("started\n");
     std::fflush(stdout);
     if (argc > 5) {
-        std::map<std::string, std::string> headers{{"X-Key-Biz", "velto"}, {"X-Key-Uid", "1001"},
-                                                   {"X-Key-Telephone", "13800138000"}};
+        std::map<std::string, std::string> headers{
+            {"X-Key-Biz", "velto"}, {"X-Key-Uid", "1001"}, {"X-Key-Telephone", "13800138000"}};
         const int result = upload_file(argv[5], headers);
         std::printf("queued %d\n", result);
         std::fflush(stdout);

@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-
 #include <atomic>
 #include <future>
 #include <thread>
@@ -270,6 +269,14 @@ TEST_F(UploadLibraryTest, UploadFileRefusals) {
     EXPECT_EQ(stored[0].at("md5"), MD5::md5file(small));
     EXPECT_EQ(stored[0].at("session_id"), "");
 
+    // A row that cannot be stored is a refusal: accepting it would lose the file at the next start.
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON upload_resume BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    const std::string unstored = makeFile("unstored.txt", pattern(20));
+    h = headers();
+    EXPECT_EQ(upload_file(unstored.c_str(), h), -3);
+    EXPECT_TRUE(errorLog().contains("could not be stored"));
+    sql("DROP TRIGGER refuse;");
+
     // One byte below 512 MiB is taken (a sparse file; cancelled before anything is sent).
     const std::string largest = makeFile("largest.bin", QByteArray());
     ASSERT_EQ(truncate(largest.c_str(), 536870911), 0);
@@ -426,29 +433,33 @@ TEST_F(UploadLibraryTest, Migrations) {
     const Case cases[] = {
         {"no version table",
          "CREATE TABLE upload_resume(file_path VARCHAR(64) PRIMARY KEY,session_id VARCHAR(32),token VARCHAR(256),"
-         "url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);INSERT INTO upload_resume VALUES" + row + ";",
+         "url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);INSERT INTO upload_resume VALUES" +
+             row + ";",
          0},
         {"1.0",
          "CREATE TABLE upload_version(major_ver INT NOT NULL,minor_ver INT NOT NULL,revis_ver INT NOT NULL);"
          "INSERT INTO upload_version VALUES(1,0,0);"
          "CREATE TABLE upload_resume(file_path VARCHAR(64) PRIMARY KEY,session_id VARCHAR(32),token VARCHAR(256),"
-         "url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);INSERT INTO upload_resume VALUES" + row + ";",
+         "url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);INSERT INTO upload_resume VALUES" +
+             row + ";",
          0},
         {"1.1",
          "CREATE TABLE upload_version(major_ver INT NOT NULL,minor_ver INT NOT NULL,revis_ver INT NOT NULL);"
          "INSERT INTO upload_version VALUES(1,1,4);"
          "CREATE TABLE upload_resume(file_path VARCHAR(64) PRIMARY KEY,session_id VARCHAR(32),token VARCHAR(256),"
          "url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL,file_offset INT);"
-         "INSERT INTO upload_resume VALUES('" + file + "','sess-1','legacy-token','" + closedUrl + "','" + headersJson +
+         "INSERT INTO upload_resume VALUES('" +
+             file + "','sess-1','legacy-token','" + closedUrl + "','" + headersJson +
              "',77);"
-             "INSERT INTO upload_resume VALUES('" + gone + "','','','','" + headersJson + "',0);",
+             "INSERT INTO upload_resume VALUES('" +
+             gone + "','','','','" + headersJson + "',0);",
          1},
         {"1.2",
          "CREATE TABLE upload_version(major_ver INT NOT NULL,minor_ver INT NOT NULL,revis_ver INT NOT NULL);"
          "INSERT INTO upload_version VALUES(1,2,0);"
          "CREATE TABLE upload_resume(file_path VARCHAR(64) PRIMARY KEY,session_id VARCHAR(32),token VARCHAR(256),"
-         "url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);INSERT INTO upload_resume VALUES" + row +
-             ";INSERT INTO upload_resume VALUES" + goneRow + ";",
+         "url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);INSERT INTO upload_resume VALUES" +
+             row + ";INSERT INTO upload_resume VALUES" + goneRow + ";",
          1},
     };
     for (const Case& c : cases) {
@@ -510,8 +521,8 @@ TEST_F(UploadLibraryTest, RestartKilledDriverResumesAtTheServersEnd) {
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(requestsTo("/filesys/ask_auth").isEmpty());
     EXPECT_TRUE(requestsTo("/filesys/try_upload").isEmpty());
-    EXPECT_EQ(pieceRanges(), QStringList({"bytes 0-1023/1000000", "bytes 525312-787455/1000000",
-                                          "bytes 787456-999999/1000000"}));
+    EXPECT_EQ(pieceRanges(),
+              QStringList({"bytes 0-1023/1000000", "bytes 525312-787455/1000000", "bytes 787456-999999/1000000"}));
     for (const auto& r : requestsTo("/upload")) EXPECT_EQ(r.header("Session-Id"), sessionId);
     ASSERT_EQ(service().completed().size(), 1);
     EXPECT_EQ(service().completed()[0].content, pattern(1000000, 11));

@@ -90,9 +90,9 @@ TEST_F(UploadProtocolTest, MillionBytesFollowTheAcknowledgedRanges) {
     auto h = headers();
     ASSERT_EQ(upload_file(path.c_str(), h), 0);
     ASSERT_TRUE(progress.waitFor(path, 100));
-    EXPECT_EQ(pieceRanges(), QStringList({"bytes 0-1023/1000000", "bytes 1024-263167/1000000",
-                                          "bytes 263168-525311/1000000", "bytes 525312-787455/1000000",
-                                          "bytes 787456-999999/1000000"}));
+    EXPECT_EQ(pieceRanges(),
+              QStringList({"bytes 0-1023/1000000", "bytes 1024-263167/1000000", "bytes 263168-525311/1000000",
+                           "bytes 525312-787455/1000000", "bytes 787456-999999/1000000"}));
     // 201 ratios, then the worker's 100 for the 200 of the last piece.
     EXPECT_EQ(progress.percentsOf(path), std::vector<int>({0, 26, 52, 78, 100}));
     ASSERT_EQ(service().completed().size(), 1);
@@ -236,7 +236,8 @@ TEST_F(UploadProtocolTest, UnexpectedStatusResets) {
     ASSERT_TRUE(progress.waitFor(path, 100));
     EXPECT_EQ(service().credentialsIssued(), 2);
     EXPECT_TRUE(waitForReport([](const std::string& r) {
-        return contains(r, "\"code\":210,") && contains(r, "http return status code: 500, body: {\\\"error\\\":\\\"scripted\\\"}");
+        return contains(r, "\"code\":210,") &&
+               contains(r, "http return status code: 500, body: {\\\"error\\\":\\\"scripted\\\"}");
     }));
     for (const std::string& r : reports()) EXPECT_FALSE(contains(r, "the whole header")) << r;
 }
@@ -340,7 +341,8 @@ TEST_F(UploadProtocolTest, FileNamesInHeaders) {
     auto h = headers();
     ASSERT_EQ(upload_file(quotedPath.c_str(), h), 0);
     ASSERT_TRUE(progress.waitFor(quotedPath, 100));
-    EXPECT_EQ(requestsTo("/upload").last().header("Content-Disposition"), "attachment; filename=\"say \\\"hi\\\".txt\"");
+    EXPECT_EQ(requestsTo("/upload").last().header("Content-Disposition"),
+              "attachment; filename=\"say \\\"hi\\\".txt\"");
     EXPECT_EQ(requestsTo("/upload").last().header("X-Key-Filekey"), "say \"hi\".txt");
 
     const std::string backslashed = makeFile(QStringLiteral("dir\\sub\\c.txt"), pattern(60));
@@ -378,10 +380,12 @@ TEST_F(UploadProtocolTest, FetchFile) {
     EXPECT_EQ(body.keys(), QStringList({"business", "credit", "file_key", "order_id", "user_id"}));
     EXPECT_EQ(body["user_id"].toString(), "0");
     EXPECT_EQ(body["order_id"].toString(), "order-7");
-    EXPECT_TRUE(fetch.body.startsWith(R"({"business":"velto","user_id":"0","order_id":"order-7","file_key":"meta-key","credit":{)"))
+    EXPECT_TRUE(fetch.body.startsWith(
+        R"({"business":"velto","user_id":"0","order_id":"order-7","file_key":"meta-key","credit":{)"))
         << fetch.body.constData();
     // The body reaches the log without the credential.
-    EXPECT_TRUE(infoLog().contains(R"(http request body: {"business":"velto","user_id":"0","order_id":"order-7","file_key":"meta-key"}.)"));
+    EXPECT_TRUE(infoLog().contains(
+        R"(http request body: {"business":"velto","user_id":"0","order_id":"order-7","file_key":"meta-key"}.)"));
     EXPECT_FALSE(infoLog().contains("credit"));
 
     struct Case {
@@ -415,6 +419,55 @@ TEST_F(UploadProtocolTest, FetchFile) {
     destroy_upload_sdk();
     std::vector<filemeta> out;
     EXPECT_EQ(fetch_file(key, out), -2) << "not started";
+}
+
+TEST_F(UploadProtocolTest, RepliesThatAreNotTheExpectedJson) {
+    // A reply of the wrong shape fails its request like a refusal, with a line, and the next attempt
+    // starts over.
+    struct Case {
+        const char* name;
+        UploadService::Endpoint endpoint;
+        QByteArray body;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"credential not json", UploadService::Endpoint::Credential, "<html>", "\"code\":302,"},
+        {"credential without msg", UploadService::Endpoint::Credential, R"({"status_code":0})", "\"code\":302,"},
+        {"credential msg not an object", UploadService::Endpoint::Credential, R"({"status_code":0,"msg":"[1]"})",
+         "\"code\":302,"},
+        {"credential token with a line break", UploadService::Endpoint::Credential,
+         R"({"status_code":0,"msg":"{\"session_id\":\"s\",\"token\":\"a\\r\\nX-Evil: 1\"}"})", "\"code\":302,"},
+        {"try-upload an array", UploadService::Endpoint::TryUpload, "[]", "\"code\":210,"},
+        {"try-upload status as text", UploadService::Endpoint::TryUpload, R"({"status_code":"1","msg":"ok"})",
+         "\"code\":210,"},
+    };
+    ASSERT_TRUE(start());
+    for (const Case& c : cases) {
+        server().clearRequests();
+        UploadService::Fault fault;
+        fault.rawBody = c.body;
+        service().failNext(c.endpoint, fault);
+        const std::string path = makeFile(QString::fromLatin1(c.name) + ".txt", pattern(64));
+        auto h = headers();
+        ASSERT_EQ(upload_file(path.c_str(), h), 0) << c.name;
+        ASSERT_TRUE(progress.waitFor(path, 100)) << c.name;
+        EXPECT_TRUE(waitForReport([&](const std::string& r) { return contains(r, c.report); })) << c.name;
+        for (const auto& r : server().requests()) EXPECT_EQ(r.headerCount("X-Evil"), 0) << c.name;
+    }
+}
+
+TEST_F(UploadProtocolTest, SessionUrls) {
+    const std::pair<std::pair<const char*, long>, const char*> cases[] = {
+        {{"https://127.0.0.1:8443/upload", 8443}, "https://127.0.0.1:8443/upload"},
+        {{"https://file.skyvane.example:23620/upload", 23620}, "https://file.skyvane.example:23620/upload"},
+        {{"https://file.skyvane.example/other/path?x=1", 443}, "https://file.skyvane.example:443/upload"},
+        {{"https://[::1]:8443/upload", 8443}, "https://[::1]:8443/upload"},
+        {{"https://[fe80::1]/upload", 0}, "https://[fe80::1]/upload"},
+        {{"http://10.0.0.1/upload", 80}, "http://10.0.0.1:80/upload"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(uploader::session_url(c.first.first, c.first.second), c.second) << c.first.first;
+    }
 }
 
 TEST_F(UploadProtocolTest, ContentRanges) {

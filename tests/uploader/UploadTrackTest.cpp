@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -80,8 +79,9 @@ TEST(UploadTrackTest, ReportText) {
     fail.code = 209;
     fail.detail = "Couldn't connect to server";
     track.GetTrackJsonData(data, &fail, text);
-    EXPECT_NE(text.find(R"("mark":{"code":209,"detail":"Couldn't connect to server","file_name":"velto_1001_0_a.txt"})"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find(R"("mark":{"code":209,"detail":"Couldn't connect to server","file_name":"velto_1001_0_a.txt"})"),
+        std::string::npos)
         << text;
     track.GetTrackJsonData(data, nullptr, text);
     EXPECT_NE(text.find(R"("mark":{}})"), std::string::npos) << text;
@@ -116,9 +116,9 @@ TEST(UploadTrackTest, QueuedReports) {
     for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(withoutTs(got[i]), expected[i]) << i;
     // Time stamps are milliseconds since 1970.
     const long long ts = std::stoll(got[0].substr(got[0].find("\"ts\":") + 5));
-    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
+    const long long now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     EXPECT_NEAR(static_cast<double>(ts), static_cast<double>(now), 60000.0);
 
     // Started again and stopped with an empty queue: the stop returns once the thread took its
@@ -180,8 +180,13 @@ TEST(UploadTrackTest, Md5Vectors) {
 TEST(UploadTrackTest, Base64Vectors) {
     // RFC 4648, section 10.
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const auto& v : vectors) {
         EXPECT_EQ(Base64::encode(v.first), v.second) << v.first;

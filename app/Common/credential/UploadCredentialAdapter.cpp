@@ -24,7 +24,8 @@ upload_credential_store::result UploadCredentialAdapter::read_token(const std::s
     if (!m_store) return result::failed;
     std::lock_guard<std::mutex> lock(m_mutex);
     QByteArray secret;
-    const result r = fromStore(m_store->readSecret(QString::fromStdString(service), QString::fromStdString(account), secret));
+    const result r =
+        fromStore(m_store->readSecret(QString::fromStdString(service), QString::fromStdString(account), secret));
     if (r == result::ok) token = secret.toStdString();
     return r;
 }

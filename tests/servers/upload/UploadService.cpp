@@ -122,10 +122,13 @@ ServedReply UploadService::credential(const ServedRequest& r) {
     Fault fault;
     if (takeFault(Endpoint::Credential, fault)) {
         if (fault.drop) return ServedReply().dropped().withDelay(fault.delayMs);
-        if (fault.httpStatus > 0) return ServedReply::raw(fault.httpStatus, "refused", "text/plain").withDelay(fault.delayMs);
-        if (!fault.rawBody.isEmpty()) return ServedReply::raw(200, fault.rawBody, "application/json").withDelay(fault.delayMs);
+        if (fault.httpStatus > 0)
+            return ServedReply::raw(fault.httpStatus, "refused", "text/plain").withDelay(fault.delayMs);
+        if (!fault.rawBody.isEmpty())
+            return ServedReply::raw(200, fault.rawBody, "application/json").withDelay(fault.delayMs);
         if (fault.statusCode != INT_MIN) {
-            return jsonReply({{"status_code", fault.statusCode}, {"msg", "credential refused"}}).withDelay(fault.delayMs);
+            return jsonReply({{"status_code", fault.statusCode}, {"msg", "credential refused"}})
+                .withDelay(fault.delayMs);
         }
     }
     // The client proves it holds the table: X-Token is our transform of the nonce in X-Key.
@@ -146,8 +149,8 @@ ServedReply UploadService::credential(const ServedRequest& r) {
     ++m_credentials;
     const QJsonObject credit{{"session_id", QString::fromLatin1(sessionId)},
                              {"token", QString::fromLatin1(session.token)}};
-    return jsonReply({{"status_code", 0},
-                      {"msg", QString::fromUtf8(QJsonDocument(credit).toJson(QJsonDocument::Compact))}})
+    return jsonReply(
+               {{"status_code", 0}, {"msg", QString::fromUtf8(QJsonDocument(credit).toJson(QJsonDocument::Compact))}})
         .withDelay(fault.delayMs);
 }
 
@@ -156,10 +159,13 @@ ServedReply UploadService::tryUpload(const ServedRequest& r) {
     Fault fault;
     if (takeFault(Endpoint::TryUpload, fault)) {
         if (fault.drop) return ServedReply().dropped().withDelay(fault.delayMs);
-        if (fault.httpStatus > 0) return ServedReply::raw(fault.httpStatus, "refused", "text/plain").withDelay(fault.delayMs);
-        if (!fault.rawBody.isEmpty()) return ServedReply::raw(200, fault.rawBody, "application/json").withDelay(fault.delayMs);
+        if (fault.httpStatus > 0)
+            return ServedReply::raw(fault.httpStatus, "refused", "text/plain").withDelay(fault.delayMs);
+        if (!fault.rawBody.isEmpty())
+            return ServedReply::raw(200, fault.rawBody, "application/json").withDelay(fault.delayMs);
         if (fault.statusCode != INT_MIN) {
-            return jsonReply({{"status_code", fault.statusCode}, {"msg", "try upload answer"}}).withDelay(fault.delayMs);
+            return jsonReply({{"status_code", fault.statusCode}, {"msg", "try upload answer"}})
+                .withDelay(fault.delayMs);
         }
     }
     if (!sessionOf(r)) return ServedReply::raw(401, "unknown session", "text/plain").withDelay(fault.delayMs);
@@ -195,9 +201,11 @@ ServedReply UploadService::piece(const ServedRequest& r) {
         if (faulted) {
             if (fault.drop) return ServedReply().dropped().withDelay(fault.delayMs);
             if (fault.httpStatus > 0) {
-                return ServedReply::raw(fault.httpStatus, R"({"error":"scripted"})", "application/json").withDelay(fault.delayMs);
+                return ServedReply::raw(fault.httpStatus, R"({"error":"scripted"})", "application/json")
+                    .withDelay(fault.delayMs);
             }
-            if (!fault.rawBody.isEmpty()) return ServedReply::raw(201, fault.rawBody, "text/plain").withDelay(fault.delayMs);
+            if (!fault.rawBody.isEmpty())
+                return ServedReply::raw(201, fault.rawBody, "text/plain").withDelay(fault.delayMs);
             if (fault.badRange) return ServedReply::raw(201, "not a range", "text/plain").withDelay(fault.delayMs);
             if (fault.wrongTotal) {
                 return ServedReply::raw(201, rangeBody(qMax<qint64>(session->held, 1), total + 7), "text/plain")
@@ -233,8 +241,10 @@ ServedReply UploadService::fetchMeta(const ServedRequest& r) {
     Fault fault;
     if (takeFault(Endpoint::FetchMeta, fault)) {
         if (fault.drop) return ServedReply().dropped().withDelay(fault.delayMs);
-        if (fault.httpStatus > 0) return ServedReply::raw(fault.httpStatus, "refused", "text/plain").withDelay(fault.delayMs);
-        if (!fault.rawBody.isEmpty()) return ServedReply::raw(200, fault.rawBody, "application/json").withDelay(fault.delayMs);
+        if (fault.httpStatus > 0)
+            return ServedReply::raw(fault.httpStatus, "refused", "text/plain").withDelay(fault.delayMs);
+        if (!fault.rawBody.isEmpty())
+            return ServedReply::raw(200, fault.rawBody, "application/json").withDelay(fault.delayMs);
         if (fault.statusCode != INT_MIN) {
             return jsonReply({{"status_code", fault.statusCode}, {"msg", "fetch refused"}}).withDelay(fault.delayMs);
         }
@@ -278,7 +288,8 @@ bool UploadService::writeTableFile(const QString& path, const AuthTable::Bytes& 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) return false;
-    const QByteArray text = QByteArray(reinterpret_cast<const char*>(table.data()), static_cast<int>(table.size())).toHex();
+    const QByteArray text =
+        QByteArray(reinterpret_cast<const char*>(table.data()), static_cast<int>(table.size())).toHex();
     return file.write(text + '\n') == text.size() + 1;
 }
 

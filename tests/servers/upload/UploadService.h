@@ -5,7 +5,6 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-
 #include <climits>
 #include <functional>
 #include <mutex>
@@ -23,9 +22,9 @@ struct UploadedFile {
     QByteArray orderId;   // "X-Key-Order-Id"
     QByteArray fileKey;   // "X-Key-Filekey"
     qint64 size = 0;
-    QByteArray md5;       // hex MD5 of the bytes received
-    QByteArray content;   // empty unless content is kept
-    HeaderList headers;   // of the piece that completed it
+    QByteArray md5;      // hex MD5 of the bytes received
+    QByteArray content;  // empty unless content is kept
+    HeaderList headers;  // of the piece that completed it
 };
 
 // The file service's upload side on a loopback HTTPS server: the credential service
@@ -41,14 +40,14 @@ public:
 
     // One scripted answer. The first matching field decides.
     struct Fault {
-        bool drop = false;          // close the connection without an answer
-        int delayMs = 0;            // answer this much later (with any other fault, or normally)
-        int httpStatus = 0;         // > 0: this HTTP status with a short body
-        int statusCode = INT_MIN;   // credential, try-upload, fetch: this "status_code" in a 200 reply
-        QByteArray rawBody;         // not empty: a 200 (201 for pieces) with this body
-        bool badRange = false;      // pieces: 201 whose body is not a range
-        bool wrongTotal = false;    // pieces: 201 with another total
-        bool keepPiece = true;      // pieces: keep the bytes even though the answer is scripted
+        bool drop = false;         // close the connection without an answer
+        int delayMs = 0;           // answer this much later (with any other fault, or normally)
+        int httpStatus = 0;        // > 0: this HTTP status with a short body
+        int statusCode = INT_MIN;  // credential, try-upload, fetch: this "status_code" in a 200 reply
+        QByteArray rawBody;        // not empty: a 200 (201 for pieces) with this body
+        bool badRange = false;     // pieces: 201 whose body is not a range
+        bool wrongTotal = false;   // pieces: 201 with another total
+        bool keepPiece = true;     // pieces: keep the bytes even though the answer is scripted
     };
 
     UploadService(LoopbackHttpsServer& server, const AuthTable::Bytes& table);
