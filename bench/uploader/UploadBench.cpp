@@ -1,7 +1,8 @@
-// 100 MiB to the loopback upload service through the upload library (credential, try-upload, the
-// file's MD5, a 1024-byte first piece and 256 KiB pieces, each its own HTTPS exchange as the service
-// closes every connection), against a plain libcurl loop that posts the same 256 KiB pieces with the
-// same header lines over one reused handle; and MD5::md5file against QCryptographicHash on one file.
+// 100 MiB to the loopback upload service through the upload library (hand-over to its worker, the
+// file's MD5, credential, try-upload, a 1024-byte first piece and 256 KiB pieces, each its own HTTPS
+// exchange as the service closes every connection), against a plain libcurl loop that computes the
+// same MD5, asks for a session and posts the same 256 KiB pieces with the same header lines over one
+// reused handle; and MD5::md5file against QCryptographicHash on one file.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <sys/random.h>
@@ -112,19 +113,20 @@ void BM_UploadLibrary100MiB(benchmark::State& state) {
 }
 
 void BM_PlainCurlLoop100MiB(benchmark::State& state) {
-    const std::string md5 = MD5::md5file(g_file);
     const QByteArray url = g_server->url(QStringLiteral("/upload")).toUtf8();
     std::vector<char> piece(kPieceBytes);
     for (auto _ : state) {
         state.PauseTiming();
         g_server->clearRequests();
+        state.ResumeTiming();
+        // What the same header lines need: the file's MD5 ("X-File-Md5") and a session.
+        const std::string md5 = MD5::md5file(g_file);
         std::string session;
         std::string token;
         if (!askSession(session, token)) {
             state.SkipWithError("no session");
             break;
         }
-        state.ResumeTiming();
         FILE* file = std::fopen(g_file.c_str(), "rb");
         CURL* h = curl_easy_init();
         const std::string fixed[] = {
