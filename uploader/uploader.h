@@ -24,22 +24,26 @@ constexpr int MAJOR_VERSION = 1;
 constexpr int MINOR_VERSION = 3;
 constexpr int REVISION_VERSION = 0;
 
+// Worker passes a created or loaded record waits before its first attempt (it is due at once) and
+// between attempts until its first failure.
+constexpr int kRecordInitialWait = 10;
+
 // Set when a start succeeded, cleared by the stop.
 extern std::atomic<bool> init_sdk;
 
 // One pending upload. The first six fields are the columns of "upload_resume"; the token is never
 // stored there (it lives in the platform's credential store).
 struct resume_record {
-    std::string file_path;          // as the caller gave it; the key
-    std::string session_id;         // empty: none yet
-    std::string token;              // the session's token: memory and credential store only
-    std::string url;                // where pieces go; empty: the upload URL
-    std::string ext_headers;        // compact JSON object of texts, in key order
-    std::string md5;                // hex MD5 of the content when made or last checked
-    bool first_piece_done = false;  // while false a piece is at most 1024 bytes
-    uint32_t offset = 0;            // next byte to send
-    int wait_count = 10;            // worker passes since the last attempt
-    int wait_interval = 10;         // passes between attempts
+    std::string file_path;                   // as the caller gave it; the key
+    std::string session_id;                  // empty: none yet
+    std::string token;                       // the session's token: memory and credential store only
+    std::string url;                         // where pieces go; empty: the upload URL
+    std::string ext_headers;                 // compact JSON object of texts, in key order
+    std::string md5;                         // hex MD5 of the content when made or last checked
+    bool first_piece_done = false;           // while false a piece is at most 1024 bytes
+    uint32_t offset = 0;                     // next byte to send
+    int wait_count = kRecordInitialWait;     // worker passes since the last attempt
+    int wait_interval = kRecordInitialWait;  // passes between attempts
     int file_size = 0;
 };
 
@@ -54,14 +58,13 @@ public:
     static constexpr int kFirstPieceBytes = 1024;
     // Files of 1 to this many bytes are valid (below 512 MiB).
     static constexpr int kMaxFileSize = 536870911;
-    // wait_count and wait_interval of a created or loaded record, and after an acknowledged piece.
-    static constexpr int kInitialWait = 10;
+    // wait_count and wait_interval after an acknowledged piece (kRecordInitialWait before).
     static constexpr int kProgressWait = 20;
     // A failing record's interval doubles while it is at most this (20, 40, ..., 5120, 10240 passes).
     static constexpr int kBackoffDoublingLimit = 9000;
-    // One worker pass sleeps this long.
+    // One worker pass sleeps this long (less when a caller hands a request over).
     static constexpr std::chrono::microseconds kPassLength{100000};
-    // Every request but none ends after this long.
+    // Every request ends after this long (the metadata query too).
     static constexpr long kRequestTimeoutS = 30;
     // Transfers of one request while host names do not resolve.
     static constexpr int kMaxTransfers = 4;
