@@ -108,6 +108,7 @@ const char* const kTestOnlyKeys[] = {
     ServerConfig::kHostOverrideKey,
     ServerConfig::kCaCertFileKey,
     ServerConfig::kPushServerKey,
+    ServerConfig::kUploadConfigDirKey,
 };
 
 }  // namespace
@@ -208,12 +209,23 @@ void ServerConfig::LoadConfig(const QString& path) {
                             QStringLiteral("push_server=%1").arg(RuvDebugString(push)));
         }
     }
+    const QString uploadDir = testSetting(kUploadConfigDirKey);
+    if (!uploadDir.isEmpty()) {
+        const QString absolute = QDir(QFileInfo(path).absolutePath()).absoluteFilePath(uploadDir);
+        if (QFileInfo(absolute).isDir()) {
+            m_uploadConfigDir = QDir::cleanPath(absolute);
+        } else {
+            RUV_LOG_WARNING(QStringLiteral("config upload config dir not found") + QStringLiteral(":") +
+                            QStringLiteral("dir=%1").arg(RuvDebugString(absolute)));
+        }
+    }
     RUV_LOG_INFO(QStringLiteral("config") + QStringLiteral(":") +
                  QStringLiteral("env=%1").arg(RuvDebugString(GetEnvStr())) + QStringLiteral(",") +
                  QStringLiteral("domain=%1").arg(RuvDebugString(m_serviceDomain)) + QStringLiteral(",") +
                  QStringLiteral("host_override=%1").arg(RuvDebugString(m_hostOverride)) + QStringLiteral(",") +
                  QStringLiteral("ca_file=%1").arg(RuvDebugString(m_caCertFile)) + QStringLiteral(",") +
-                 QStringLiteral("push_server=%1").arg(RuvDebugString(m_pushServer)));
+                 QStringLiteral("push_server=%1").arg(RuvDebugString(m_pushServer)) + QStringLiteral(",") +
+                 QStringLiteral("upload_config_dir=%1").arg(RuvDebugString(m_uploadConfigDir)));
 }
 
 void ServerConfig::FillTable() {
@@ -257,6 +269,10 @@ QString ServerConfig::GetEnvStr() const {
             return QStringLiteral("PD");
     }
     return QStringLiteral("?");
+}
+
+QString ServerConfig::uploadConfigDir() const {
+    return m_uploadConfigDir.isEmpty() ? PPathManager::getInstance()->getResourceDir() : m_uploadConfigDir;
 }
 
 QString ServerConfig::GetLogUploadEnv() const { return isRD() ? QStringLiteral("rd") : QStringLiteral("pd"); }

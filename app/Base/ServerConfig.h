@@ -18,6 +18,7 @@ namespace Lyn {
 //                          this host (local service and tests); the scheme stays HTTPS
 //   CA_CERT_FILE=<path>    a PEM file of CA certificates the HTTP layer trusts in addition
 //   PUSH_SERVER=<h:p>      the push server's address (type 53), replacing the table's entry
+//   UPLOAD_CONFIG_DIR=<dir> the folder of the upload library's "upload.json" (local service, tests)
 // Keys that redirect traffic or add trust (the test-only keys) are honoured only in the test
 // environment, each with a warning line: anything that can write the data folder could otherwise send
 // the login traffic elsewhere and read it.
@@ -95,6 +96,7 @@ public:
     static constexpr const char* kHostOverrideKey = "HOST_OVERRIDE";
     static constexpr const char* kCaCertFileKey = "CA_CERT_FILE";
     static constexpr const char* kPushServerKey = "PUSH_SERVER";
+    static constexpr const char* kUploadConfigDirKey = "UPLOAD_CONFIG_DIR";
 
     // The domain the table is written with; hosts are "<service>-rd.<domain>" in the table.
     static constexpr const char* kStoredDomain = "skyvane.example";
@@ -129,6 +131,9 @@ public:
     QString caCertificateFile() const { return m_caCertFile; }
     // "host:port" of the push server from "config"; empty when not set (the table's entry is used).
     QString pushServerOverride() const { return m_pushServer; }
+    // The configuration folder both callers hand the upload library: UPLOAD_CONFIG_DIR (relative to
+    // the folder of "config") when the test environment sets it, else the resource directory.
+    QString uploadConfigDir() const;
 
     // The key/value pairs of a "config" file's text: "//" at the start of a line makes a comment,
     // only lines with exactly one "=" count, key and value are trimmed, a later key wins.
@@ -151,6 +156,7 @@ private:
     QString m_hostOverride;
     QString m_caCertFile;
     QString m_pushServer;
+    QString m_uploadConfigDir;
     QMap<QString, QString> m_testSettings;
 };
 

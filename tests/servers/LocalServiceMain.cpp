@@ -12,6 +12,10 @@
 // a connected user.
 // Prints "listening <url>", "ca <file>", "room udp://127.0.0.1:<port>" and
 // "push tcp://127.0.0.1:<port>" on stdout, then serves until killed.
+//
+// It also serves the upload side of the file service (tests/servers/upload) on the same port; with
+// --write-config it writes "upload.json" and the credential table beside "config" (in "upload/")
+// and names that folder in "config" as UPLOAD_CONFIG_DIR.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +35,7 @@
 #include "PushServiceEndpoints.h"
 #include "RoomServer.h"
 #include "TestCertificates.h"
+#include "UploadService.h"
 
 namespace {
 
@@ -83,6 +88,14 @@ int main(int argc, char** argv) {
     SkyvaneServers::LoopbackHttpsServer server(identity);
     SkyvaneServers::LocalServiceEndpoints::install(server);
     accounts.install(server);
+    // A table made for this run: the service and the program share it through the files below.
+    const AuthTable::Bytes uploadTable = SkyvaneServers::UploadService::randomTable();
+    SkyvaneServers::UploadService upload(server, uploadTable);
+    upload.install();
+    upload.setCompletionHook([](const SkyvaneServers::UploadedFile& file) {
+        std::printf("uploaded %s %lld bytes\n", file.fileKey.constData(), static_cast<long long>(file.size));
+        std::fflush(stdout);
+    });
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535 || !server.start(static_cast<quint16>(port))) {
@@ -136,6 +149,13 @@ int main(int argc, char** argv) {
                        .arg(identity.caFile)
                        .toUtf8());
         file.write(QStringLiteral("PUSH_SERVER=127.0.0.1:%1\n").arg(push.port()).toUtf8());
+        const QString uploadDir = QFileInfo(path).absolutePath() + QStringLiteral("/upload");
+        if (!SkyvaneServers::UploadService::writeConfig(uploadDir, server, identity.caFile, uploadTable)) {
+            std::fprintf(stderr, "skyvane-localservice: cannot write the upload configuration in %s\n",
+                         qPrintable(uploadDir));
+            return 1;
+        }
+        file.write(QStringLiteral("UPLOAD_CONFIG_DIR=%1\n").arg(uploadDir).toUtf8());
         std::printf("config %s\n", qPrintable(path));
     }
     std::printf("listening %s\nca %s\nroom udp://127.0.0.1:%u\n", qPrintable(server.baseUrl()),

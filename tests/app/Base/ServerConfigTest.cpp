@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
@@ -198,6 +199,30 @@ TEST_F(ServerConfigTest, CaCertificateFile) {
     const QByteArray absolute = "ENV=rd\nCA_CERT_FILE=" + dir.filePath("certs/ca.pem").toUtf8() + "\n";
     EXPECT_EQ(make(absolute.constData())->caCertificateFile(), dir.filePath("certs/ca.pem"));
     EXPECT_TRUE(make("ENV=rd\nCA_CERT_FILE=missing.pem\n")->caCertificateFile().isEmpty());
+}
+
+TEST_F(ServerConfigTest, UploadConfigDir) {
+    // The upload library's configuration folder: the resource directory unless the test
+    // environment names another (relative to the config folder); a missing folder is ignored.
+    const QString resources = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/skyvane");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("upload")));
+    struct Case {
+        const char* text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {nullptr, resources},
+        {"ENV=rd\nUPLOAD_CONFIG_DIR=upload\n", QDir::cleanPath(dir.filePath("upload"))},
+        {"ENV=pd\nUPLOAD_CONFIG_DIR=upload\n", resources},
+        {"UPLOAD_CONFIG_DIR=upload\n", resources},
+        {"ENV=rd\nUPLOAD_CONFIG_DIR=missing\n", resources},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(make(c.text)->uploadConfigDir(), c.expected) << (c.text ? c.text : "(no file)");
+    }
+    const QByteArray absolute = "ENV=rd\nUPLOAD_CONFIG_DIR=" + dir.filePath("upload").toUtf8() + "\n";
+    EXPECT_EQ(make(absolute.constData())->uploadConfigDir(), dir.filePath("upload"));
+    EXPECT_EQ(make("ENV=rd\nUPLOAD_CONFIG_DIR=upload\n")->testSetting(ServerConfig::kUploadConfigDirKey), "upload");
 }
 
 TEST_F(ServerConfigTest, TestOnlyKeysNeedTheTestEnvironment) {

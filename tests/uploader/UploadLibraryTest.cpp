@@ -1,0 +1,599 @@
+// The library's start, configuration, hand-over, worker scheduling, database and restarts, against
+// the loopback upload service.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "MD5.h"
+#include "UploadLog.h"
+#include "UploadTestSupport.h"
+#include "uploader.h"
+
+using SkyvaneServers::ServedReply;
+using SkyvaneServers::ServedRequest;
+using SkyvaneServers::UploadService;
+using namespace UploadTest;
+
+namespace {
+
+class UploadLibraryTest : public UploadTestBase {
+protected:
+    // Runs SQL on a database of the test's making (the library is not running).
+    void sql(const std::string& text) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+    std::vector<std::string> versionRow() {
+        std::vector<std::string> out;
+        sqlite3* db = nullptr;
+        sqlite3_open(dbPath().c_str(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT * FROM upload_version;", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                for (int c = 0; c < 3; ++c) out.push_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, c)));
+            }
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return out;
+    }
+    // Whether file_path is the primary key of upload_resume.
+    bool pathIsPrimaryKey() {
+        sqlite3* db = nullptr;
+        sqlite3_open(dbPath().c_str(), &db);
+        sqlite3_stmt* stmt = nullptr;
+        bool pk = false;
+        if (sqlite3_prepare_v2(db, "PRAGMA table_info(upload_resume);", -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+                if (name == "file_path") pk = sqlite3_column_int(stmt, 5) == 1;
+            }
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return pk;
+    }
+    // The credential endpoint answers 500 from now on (attempts fail fast, records stay pending).
+    void refuseCredentials() {
+        server().on("GET", "/filesys/ask_auth", [](const ServedRequest&) { return ServedReply::raw(500, "down"); });
+    }
+
+    // Restarts: a driver process with a credential store in a file, killed after three pieces.
+    void prepareRestart() {
+        ASSERT_TRUE(writeConfig(defaultConfig()));
+        storeFile = dataDir() + "/tokens";
+        restartFile = makeFile("restart.bin", pattern(1000000, 11));
+    }
+    std::unique_ptr<QProcess> driver(int seconds, bool queue) {
+        auto process = std::make_unique<QProcess>();
+        QStringList args{QString::fromStdString(dataDir()), QString::fromStdString(configDir()),
+                         QString::fromStdString(storeFile), QString::number(seconds)};
+        if (queue) args << QString::fromStdString(restartFile);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(UPLOAD_TEST_DRIVER), args);
+        EXPECT_TRUE(process->waitForStarted(10000));
+        return process;
+    }
+    // Three pieces acknowledged, the fourth held by the service, and the driver killed.
+    void killAfterThreePieces() {
+        prepareRestart();
+        UploadService::Fault hold;
+        hold.delayMs = 30000;
+        hold.keepPiece = false;
+        service().failNext(UploadService::Endpoint::Piece, UploadService::Fault(), 3);
+        service().failNext(UploadService::Endpoint::Piece, hold);
+        auto first = driver(60, true);
+        ASSERT_TRUE(server().waitForRequests(6, 30000)) << "credential, try-upload, four pieces";
+        first->kill();
+        first->waitForFinished(10000);
+        sessionId = requestsTo("/upload")[0].header("Session-Id");
+        ASSERT_EQ(service().heldBytes(sessionId), 525312);
+        ASSERT_EQ(rows().size(), 1u);
+        ASSERT_EQ(rows()[0].at("session_id"), sessionId.toStdString());
+        server().clearRequests();
+    }
+    QByteArray readStore() const {
+        QFile file(QString::fromStdString(storeFile));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::string storeFile;
+    std::string restartFile;
+    QByteArray sessionId;
+};
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST_F(UploadLibraryTest, ConfigurationFile) {
+    struct Case {
+        const char* name;
+        QByteArray text;  // null: no file
+        const char* env;
+        bool started;
+        QByteArray errorLine;
+    };
+    QJsonObject good = defaultConfig();
+    const QByteArray goodText = QJsonDocument(good).toJson();
+    QJsonObject noWriteLog = good;
+    noWriteLog.remove("write_log");
+    QJsonObject noInUse = good;
+    noInUse.remove("in_use");
+    QJsonObject noUploadUrl = good;
+    QJsonObject rd = good["rd"].toObject();
+    rd.remove("uploader_url");
+    noUploadUrl["rd"] = rd;
+    QJsonObject numberUrl = good;
+    rd = good["rd"].toObject();
+    rd["caproxy_url"] = 5;
+    numberUrl["rd"] = rd;
+    QJsonObject schemeBackHost = good;
+    schemeBackHost["upload_back_host"] = "https://host/x";
+    QJsonObject missingCa = good;
+    missingCa["ca_file"] = "no-such-ca.pem";
+    const Case cases[] = {
+        {"no file", QByteArray(), "rd", false, "open file="},
+        {"not json", "{\"in_use\":", "rd", false, "config file is incorrect\n"},
+        {"no write_log", QJsonDocument(noWriteLog).toJson(), "rd", false, "config file is incorrect\n"},
+        {"no in_use", QJsonDocument(noInUse).toJson(), "rd", false, "config file is incorrect\n"},
+        {"unknown environment", goodText, "xx", false, "config file has no env=xx\n"},
+        {"environment without an upload URL", QJsonDocument(noUploadUrl).toJson(), "rd", false,
+         "config file is incorrect\n"},
+        {"a URL that is no text", QJsonDocument(numberUrl).toJson(), "rd", false, "config file is incorrect\n"},
+        {"a fall-back host with a scheme", QJsonDocument(schemeBackHost).toJson(), "rd", false,
+         "config file is incorrect\n"},
+        {"missing ca file", QJsonDocument(missingCa).toJson(), "rd", false, "ca_file="},
+        {"null environment uses in_use", goodText, nullptr, true, ""},
+        {"named environment", goodText, "rd", true, ""},
+    };
+    for (const Case& c : cases) {
+        // A failed start writes its lines with the log level of an earlier start.
+        g_write_log = 1;
+        QFile::remove(QString::fromStdString(configDir() + "/upload.json"));
+        if (!c.text.isNull()) {
+            ASSERT_TRUE(writeConfigText(c.text));
+        }
+        EXPECT_EQ(init_upload_sdk(dataDir(), configDir(), nullptr, c.env), c.started) << c.name;
+        EXPECT_EQ(init_sdk.load(), c.started) << c.name;
+        if (!c.errorLine.isEmpty()) {
+            EXPECT_TRUE(errorLog().contains(c.errorLine)) << c.name << ": " << errorLog().constData();
+        }
+        destroy_upload_sdk();
+    }
+}
+
+TEST_F(UploadLibraryTest, DefaultsAndOptionalKeys) {
+    QJsonObject config = defaultConfig();
+    config.remove("upload_back_host");
+    config.remove("track_url");
+    ASSERT_TRUE(start(config));
+    EXPECT_EQ(g_uploader.track().destination(), "https://track.skyvane.example");
+    destroy_upload_sdk();
+
+    // Without a table the library starts (stored sessions can resume) but opens no new session.
+    config = defaultConfig();
+    config.remove("auth_table_file");
+    ASSERT_TRUE(start(config));
+    EXPECT_TRUE(errorLog().contains("config has no auth_table_file"));
+    const std::string path = makeFile("x.txt", pattern(10));
+    auto h = headers();
+    ASSERT_EQ(upload_file(path.c_str(), h), 0);
+    ASSERT_TRUE(waitForReport([](const std::string& r) { return contains(r, "\"code\":302,"); }));
+    EXPECT_EQ(service().credentialsIssued(), 0);
+    destroy_upload_sdk();
+
+    // A table that others may read is not a secret any more: the start fails.
+    config = defaultConfig();
+    const std::string table = configDir() + "/upload_auth_table";
+    ASSERT_EQ(chmod(table.c_str(), 0644), 0);
+    EXPECT_FALSE(start(config));
+    EXPECT_TRUE(errorLog().contains("is readable by others"));
+}
+
+TEST_F(UploadLibraryTest, LogLevels) {
+    struct Case {
+        int level;
+        bool info;
+        bool error;
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, true, true}, Case{2, false, true}}) {
+        QJsonObject config = defaultConfig();
+        config["write_log"] = c.level;
+        ASSERT_TRUE(start(config));
+        const std::string missing = dataDir() + "/files/none.txt";
+        auto h = headers();
+        EXPECT_EQ(upload_file(missing.c_str(), h), -3);
+        destroy_upload_sdk();
+        EXPECT_EQ(infoLog().contains("last version") || infoLog().contains("version table"), c.info) << c.level;
+        EXPECT_EQ(errorLog().contains("is invalid, return failure."), c.error) << c.level;
+        if (c.info) {
+            // "<y>-<mm>-<dd> <hh>:<mm>:<ss>.<ms>:" before every info line; error lines carry no time.
+            EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}:)")
+                            .match(QString::fromUtf8(infoLog()))
+                            .hasMatch());
+            EXPECT_TRUE(errorLog().startsWith("open file ") || errorLog().startsWith("file")) << errorLog().constData();
+        }
+    }
+}
+
+TEST_F(UploadLibraryTest, UploadFileRefusals) {
+    const std::string small = makeFile("ok.txt", pattern(10));
+    std::map<std::string, std::string> h = headers();
+    EXPECT_EQ(upload_file(small.c_str(), h), -1) << "not started";
+
+    refuseCredentials();
+    ASSERT_TRUE(start());
+    const std::string empty = makeFile("empty.txt", QByteArray());
+    const std::string huge = makeFile("huge.bin", QByteArray());
+    const std::string folder = dataDir();
+    ASSERT_EQ(truncate(huge.c_str(), 536870912), 0);
+    struct Case {
+        const char* name;
+        const char* path;
+        std::map<std::string, std::string> headers;
+        int expected;
+    };
+    const Case cases[] = {
+        {"null path", nullptr, headers(), -2},
+        {"line feed in a value", small.c_str(), {{"X-Key-Biz", "velto"}, {"X-Key-Uid", "1\n2"}}, -2},
+        {"carriage return in a name", small.c_str(), {{"X-Key-Biz", "velto"}, {"X-Key-Uid", "1"}, {"X-A\r", "b"}}, -2},
+        {"no business", small.c_str(), {{"X-Key-Uid", "1"}}, -2},
+        {"neither uid nor order", small.c_str(), {{"X-Key-Biz", "velto"}}, -2},
+        {"missing file", "/nonexistent/file.txt", headers(), -3},
+        {"a folder", folder.c_str(), headers(), -3},
+        {"empty file", empty.c_str(), headers(), -3},
+        {"512 MiB", huge.c_str(), headers(), -3},
+        {"business and order without uid", small.c_str(), {{"X-Key-Biz", "velto"}, {"X-Key-Order-Id", "o9"}}, 0},
+    };
+    for (const Case& c : cases) {
+        auto map = c.headers;
+        EXPECT_EQ(upload_file(c.path, map), c.expected) << c.name;
+    }
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].at("ext_headers"),
+              R"({"Forward-Service-Name":"default","X-File-Type":"0","X-Key-Biz":"velto","X-Key-Filekey":"ok.txt",)"
+              R"("X-Key-Order-Id":"o9","X-Key-Telephone":"0","X-Key-Uid":"0","X-Track-Step":"698"})");
+    EXPECT_EQ(stored[0].at("md5"), MD5::md5file(small));
+    EXPECT_EQ(stored[0].at("session_id"), "");
+
+    // A row that cannot be stored is a refusal: accepting it would lose the file at the next start.
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON upload_resume BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    const std::string unstored = makeFile("unstored.txt", pattern(20));
+    h = headers();
+    EXPECT_EQ(upload_file(unstored.c_str(), h), -3);
+    EXPECT_TRUE(errorLog().contains("could not be stored"));
+    sql("DROP TRIGGER refuse;");
+
+    // One byte below 512 MiB is taken (a sparse file; cancelled before anything is sent).
+    const std::string largest = makeFile("largest.bin", QByteArray());
+    ASSERT_EQ(truncate(largest.c_str(), 536870911), 0);
+    h = headers();
+    EXPECT_EQ(upload_file(largest.c_str(), h), 0);
+    EXPECT_EQ(cancel_upload(largest.c_str()), 0);
+    EXPECT_EQ(cancel_upload(nullptr), -2);
+    destroy_upload_sdk();
+    EXPECT_EQ(cancel_upload(small.c_str()), -1) << "stopped";
+}
+
+TEST_F(UploadLibraryTest, SameFileTwiceAndChangedContent) {
+    refuseCredentials();
+    ASSERT_TRUE(start());
+    const std::string path = makeFile("twice.txt", pattern(100));
+    auto h = headers();
+    EXPECT_EQ(upload_file(path.c_str(), h), 0);
+    h = headers();
+    EXPECT_EQ(upload_file(path.c_str(), h), 0);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_TRUE(infoLog().contains("same file_md5 file:" + QByteArray::fromStdString(path)));
+    const std::string first = rows()[0].at("md5");
+
+    makeFile("twice.txt", pattern(100, 2));
+    h = headers();
+    EXPECT_EQ(upload_file(path.c_str(), h), 0);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_NE(rows()[0].at("md5"), first);
+    EXPECT_EQ(rows()[0].at("md5"), MD5::md5file(path));
+}
+
+TEST_F(UploadLibraryTest, ReplacingTheFileBeingUploaded) {
+    // New content for the file under way: its attempt ends after the current piece and the new
+    // record starts over with a new session.
+    ASSERT_TRUE(start());
+    UploadService::Fault slow;
+    slow.delayMs = 600;
+    service().failNext(UploadService::Endpoint::Piece, slow, 3);
+    const std::string path = makeFile("moving.bin", pattern(900000, 1));
+    auto h = headers();
+    ASSERT_EQ(upload_file(path.c_str(), h), 0);
+    ASSERT_TRUE(server().waitForRequests(3, 10000));  // credential, try-upload, first piece
+    makeFile("moving.bin", pattern(900000, 2));
+    h = headers();
+    EXPECT_EQ(upload_file(path.c_str(), h), 0);
+    ASSERT_TRUE(progress.waitFor(path, 100));
+    EXPECT_EQ(service().credentialsIssued(), 2);
+    ASSERT_EQ(service().completed().size(), 1);
+    EXPECT_EQ(service().completed()[0].content, pattern(900000, 2));
+    const QStringList ranges = pieceRanges();
+    EXPECT_EQ(ranges[0], "bytes 0-1023/900000");
+    EXPECT_EQ(ranges[1], "bytes 0-1023/900000") << "the new record's first piece";
+}
+
+TEST_F(UploadLibraryTest, Cancel) {
+    ASSERT_TRUE(start());
+    const std::string other = makeFile("other.txt", pattern(10));
+    EXPECT_EQ(cancel_upload(other.c_str()), 0) << "not pending: nothing to do";
+
+    UploadService::Fault slow;
+    slow.delayMs = 300;
+    service().failNext(UploadService::Endpoint::Piece, slow, 10);
+    const std::string path = makeFile("c.bin", pattern(1500000));
+    auto h = headers();
+    ASSERT_EQ(upload_file(path.c_str(), h), 0);
+    ASSERT_TRUE(server().waitForRequests(4, 10000));  // two pieces under way
+    EXPECT_EQ(cancel_upload(path.c_str()), 0);
+    const int pieces = requestsTo("/upload").size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(requestsTo("/upload").size(), pieces) << "no piece after the cancel";
+    EXPECT_LE(pieces, 3);
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(store.size(), 0u);
+    for (int p : progress.percentsOf(path)) EXPECT_LT(p, 100);
+}
+
+TEST_F(UploadLibraryTest, BackoffPasses) {
+    // A record that always fails waits 20, 40, ... 5120, then 10240 passes between attempts.
+    std::mutex mutex;
+    std::vector<uint64_t> passes;
+    server().on("GET", "/filesys/ask_auth", [&](const ServedRequest&) {
+        std::lock_guard<std::mutex> lock(mutex);
+        passes.push_back(g_uploader.pass_count());
+        return ServedReply::raw(500, "down");
+    });
+    g_uploader.set_pass_length(std::chrono::microseconds(20));
+    ASSERT_TRUE(start());
+    const std::string path = makeFile("fails.txt", pattern(10));
+    auto h = headers();
+    ASSERT_EQ(upload_file(path.c_str(), h), 0);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            return passes.size() >= 12;
+        },
+        120000));
+    destroy_upload_sdk();
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::vector<uint64_t> expected = {20, 40, 80, 160, 320, 640, 1280, 2560, 5120, 10240, 10240};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(passes[i + 1] - passes[i], expected[i]) << "gap " << i;
+    }
+    // Reaching the longest wait is reported once, so callers can show the file as failed.
+    EXPECT_EQ(progress.percentsOf(path), std::vector<int>({-1}));
+}
+
+TEST_F(UploadLibraryTest, StoppingAnswersWaitingCallers) {
+    ASSERT_TRUE(start());
+    UploadService::Fault slowError;
+    slowError.delayMs = 1500;
+    slowError.httpStatus = 500;
+    service().failNext(UploadService::Endpoint::Piece, slowError);
+    const std::string busy = makeFile("busy.txt", pattern(100));
+    auto h = headers();
+    ASSERT_EQ(upload_file(busy.c_str(), h), 0);
+    ASSERT_TRUE(server().waitForRequests(3, 10000));  // the worker now waits for the slow piece
+
+    const std::string next = makeFile("next.txt", pattern(100));
+    std::promise<int> uploadResult;
+    std::promise<int> cancelResult;
+    std::thread uploader([&] {
+        auto map = headers();
+        uploadResult.set_value(upload_file(next.c_str(), map));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::thread canceller([&] { cancelResult.set_value(cancel_upload(busy.c_str())); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    destroy_upload_sdk();
+    auto up = uploadResult.get_future();
+    auto cancel = cancelResult.get_future();
+    ASSERT_EQ(up.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_EQ(cancel.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(up.get(), -1);
+    EXPECT_EQ(cancel.get(), -1);
+    uploader.join();
+    canceller.join();
+}
+
+TEST_F(UploadLibraryTest, Migrations) {
+    const std::string file = makeFile("m.txt", pattern(500));
+    const std::string md5 = MD5::md5file(file);
+    const std::string gone = dataDir() + "/files/gone.txt";
+    const std::string headersJson = R"({"X-Key-Biz":"velto","X-Key-Uid":"1"})";
+    // Stored sessions point at a closed port, so the records stay as migrated.
+    const std::string closedUrl =
+        "https://127.0.0.1:" + std::to_string(UploadEnvironment::instance()->closedPort()) + "/upload";
+    struct Case {
+        const char* name;
+        std::string schema;
+        size_t rowsAfter;
+    };
+    const std::string row = "('" + file + "','sess-1','legacy-token','" + closedUrl + "','" + headersJson + "')";
+    const std::string goneRow = "('" + gone + "','','','','" + headersJson + "')";
+    const Case cases[] = {
+        {"no version table",
+         "CREATE TABLE upload_resume(file_path VARCHAR(64) PRIMARY KEY,session_id VARCHAR(32),token VARCHAR(256),"
+         "url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);INSERT INTO upload_resume VALUES" +
+             row + ";",
+         0},
+        {"1.0",
+         "CREATE TABLE upload_version(major_ver INT NOT NULL,minor_ver INT NOT NULL,revis_ver INT NOT NULL);"
+         "INSERT INTO upload_version VALUES(1,0,0);"
+         "CREATE TABLE upload_resume(file_path VARCHAR(64) PRIMARY KEY,session_id VARCHAR(32),token VARCHAR(256),"
+         "url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);INSERT INTO upload_resume VALUES" +
+             row + ";",
+         0},
+        {"1.1",
+         "CREATE TABLE upload_version(major_ver INT NOT NULL,minor_ver INT NOT NULL,revis_ver INT NOT NULL);"
+         "INSERT INTO upload_version VALUES(1,1,4);"
+         "CREATE TABLE upload_resume(file_path VARCHAR(64) PRIMARY KEY,session_id VARCHAR(32),token VARCHAR(256),"
+         "url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL,file_offset INT);"
+         "INSERT INTO upload_resume VALUES('" +
+             file + "','sess-1','legacy-token','" + closedUrl + "','" + headersJson +
+             "',77);"
+             "INSERT INTO upload_resume VALUES('" +
+             gone + "','','','','" + headersJson + "',0);",
+         1},
+        {"1.2",
+         "CREATE TABLE upload_version(major_ver INT NOT NULL,minor_ver INT NOT NULL,revis_ver INT NOT NULL);"
+         "INSERT INTO upload_version VALUES(1,2,0);"
+         "CREATE TABLE upload_resume(file_path VARCHAR(64) PRIMARY KEY,session_id VARCHAR(32),token VARCHAR(256),"
+         "url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);INSERT INTO upload_resume VALUES" +
+             row + ";INSERT INTO upload_resume VALUES" + goneRow + ";",
+         1},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(QString::fromStdString(dbPath()));
+        store.clear();
+        sql(c.schema);
+        g_uploader.set_pass_length(std::chrono::milliseconds(50));
+        ASSERT_TRUE(start()) << c.name;
+        const auto after = rows();
+        ASSERT_EQ(after.size(), c.rowsAfter) << c.name;
+        EXPECT_EQ(versionRow(), std::vector<std::string>({"1", "3", "0"})) << c.name;
+        if (c.rowsAfter == 1) {
+            EXPECT_EQ(after[0].at("file_path"), file) << c.name;
+            EXPECT_EQ(after[0].at("md5"), md5) << c.name;
+            EXPECT_EQ(after[0].at("session_id"), "sess-1") << c.name;
+            EXPECT_EQ(after[0].at("token"), "") << c.name << ": the token left the table";
+            EXPECT_EQ(after[0].count("file_offset"), 0u) << c.name;
+            EXPECT_TRUE(pathIsPrimaryKey()) << c.name;
+            // The worker moved the token into the credential store.
+            EXPECT_TRUE(waitFor([&] { return store.tokenOf(file) == "legacy-token"; })) << c.name;
+        }
+        destroy_upload_sdk();
+    }
+}
+
+TEST_F(UploadLibraryTest, MissingStoredTokenStartsANewSession) {
+    // A row whose token is not in the store (no keyring at the time): a new session, with a line.
+    ASSERT_TRUE(start());
+    destroy_upload_sdk();
+    const std::string path = makeFile("k.txt", pattern(2000));
+    sql("INSERT INTO upload_resume VALUES('" + path + "','old-session','','" + server().url("/upload").toStdString() +
+        "','{\"X-Key-Biz\":\"velto\",\"X-Key-Uid\":\"1\"}','" + MD5::md5file(path) + "');");
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(progress.waitFor(path, 100));
+    EXPECT_EQ(service().credentialsIssued(), 1);
+    EXPECT_TRUE(infoLog().contains("is not in the credential store, a new session begins."));
+}
+
+TEST_F(UploadLibraryTest, FailingStoreKeepsTheTokenInMemoryOnly) {
+    store.setFailing(true);
+    ASSERT_TRUE(start());
+    UploadService::Fault slow;
+    slow.delayMs = 400;
+    service().failNext(UploadService::Endpoint::Piece, slow, 3);
+    const std::string path = makeFile("mem.bin", pattern(700000));
+    auto h = headers();
+    ASSERT_EQ(upload_file(path.c_str(), h), 0);
+    ASSERT_TRUE(progress.waitFor(path, 100));
+    EXPECT_EQ(service().credentialsIssued(), 1) << "the session goes on in memory";
+    EXPECT_TRUE(infoLog().contains("stays in memory only"));
+}
+
+// ---- restarts with a driver process ----
+
+TEST_F(UploadLibraryTest, RestartKilledDriverResumesAtTheServersEnd) {
+    killAfterThreePieces();
+    auto second = driver(60, false);
+    ASSERT_TRUE(second->waitForFinished(60000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(requestsTo("/filesys/ask_auth").isEmpty());
+    EXPECT_TRUE(requestsTo("/filesys/try_upload").isEmpty());
+    EXPECT_EQ(pieceRanges(),
+              QStringList({"bytes 0-1023/1000000", "bytes 525312-787455/1000000", "bytes 787456-999999/1000000"}));
+    for (const auto& r : requestsTo("/upload")) EXPECT_EQ(r.header("Session-Id"), sessionId);
+    ASSERT_EQ(service().completed().size(), 1);
+    EXPECT_EQ(service().completed()[0].content, pattern(1000000, 11));
+    EXPECT_TRUE(rows().empty());
+    EXPECT_FALSE(readStore().contains(QByteArray::fromStdString(restartFile)));
+}
+
+TEST_F(UploadLibraryTest, RestartChangedFileStartsOverInANewSession) {
+    killAfterThreePieces();
+    makeFile("restart.bin", pattern(1000000, 12));
+    auto second = driver(60, false);
+    ASSERT_TRUE(second->waitForFinished(60000));
+    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_EQ(requestsTo("/filesys/ask_auth").size(), 1);
+    EXPECT_EQ(pieceRanges().front(), "bytes 0-1023/1000000");
+    EXPECT_NE(requestsTo("/upload")[0].header("Session-Id"), sessionId);
+    ASSERT_EQ(service().completed().size(), 1);
+    EXPECT_EQ(service().completed()[0].content, pattern(1000000, 12));
+}
+
+TEST_F(UploadLibraryTest, RestartDeletedFileIsDropped) {
+    killAfterThreePieces();
+    ASSERT_TRUE(readStore().contains(QByteArray::fromStdString(restartFile)));
+    ASSERT_EQ(::unlink(restartFile.c_str()), 0);
+    auto second = driver(2, false);
+    ASSERT_TRUE(second->waitForFinished(30000));
+    EXPECT_EQ(second->exitCode(), 3) << "nothing completes";
+    EXPECT_TRUE(server().requests().isEmpty());
+    EXPECT_TRUE(rows().empty());
+    EXPECT_FALSE(readStore().contains(QByteArray::fromStdString(restartFile)));
+    EXPECT_TRUE(errorLog().contains("is invalid, delete this record."));
+}
+
+TEST_F(UploadLibraryTest, NoSecretInTheDatabaseLogsOrReports) {
+    // A phone number that is also inside the order id, as the log uploader sends it.
+    ASSERT_TRUE(start());
+    UploadService::Fault error;
+    error.httpStatus = 500;
+    service().failNext(UploadService::Endpoint::Piece, UploadService::Fault());
+    service().failNext(UploadService::Endpoint::Piece, error);
+    const std::string path = makeFile("secret.bin", pattern(700000));
+    std::map<std::string, std::string> h = {{"X-Key-Biz", "velto"},
+                                            {"X-Key-Uid", "1001"},
+                                            {"X-Key-Order-Id", "1390013900020240101"},
+                                            {"X-Key-Telephone", "13900139000"},
+                                            {"X-Track-Step", "700"}};
+    ASSERT_EQ(upload_file(path.c_str(), h), 0);
+    ASSERT_TRUE(progress.waitFor(path, 100));
+    std::vector<filemeta> metas;
+    ASSERT_EQ(fetch_file(FileKey{"velto", "1001", "", "secret.bin"}, metas), 0);
+    destroy_upload_sdk();
+
+    QFile db(QString::fromStdString(dbPath()));
+    ASSERT_TRUE(db.open(QIODevice::ReadOnly));
+    const QByteArray dbBytes = db.readAll();
+    const QByteArray logs = infoLog() + errorLog();
+    QByteArray allReports;
+    for (const std::string& r : reports()) allReports += QByteArray::fromStdString(r);
+    ASSERT_FALSE(allReports.isEmpty());
+    const QList<QByteArray> secrets = service().issuedSecrets();
+    ASSERT_GE(secrets.size(), 4);
+    for (int i = 0; i < secrets.size(); ++i) {
+        const QByteArray& s = secrets[i];
+        if (i % 2 == 1) {
+            EXPECT_FALSE(dbBytes.contains(s)) << "token in upload.db";
+        }
+        EXPECT_FALSE(logs.contains(s)) << "in a log: " << s.constData();
+        EXPECT_FALSE(allReports.contains(s)) << "in a report: " << s.constData();
+    }
+    EXPECT_FALSE(logs.contains("13900139000"));
+    EXPECT_FALSE(allReports.contains("13900139000"));
+    EXPECT_FALSE(logs.contains("credit"));
+    EXPECT_TRUE(allReports.contains("\"order_id\":\"***20240101\""));
+}

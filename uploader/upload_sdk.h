@@ -1,0 +1,70 @@
+#pragma once
+
+// The resumable upload library: local files go to the file service in resumable pieces. One
+// process-wide instance behind these functions; a worker thread of its own does the database work
+// and the uploads and calls the progress callback. Failures are values, never exceptions.
+//
+// Calling order: register_credential_store (optional), init_upload_sdk, register_progress, then any
+// number of upload_file, cancel_upload and fetch_file from any thread, then destroy_upload_sdk. A
+// later init_upload_sdk starts the library again.
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Identity for tracking reports. A null TrackInfo stands for "1.0.0", 123456, "123456", 123456.
+struct TrackInfo {
+    std::string client_ver;  // reported as "client_ver"
+    int uid = 0;             // reported as "uid" until an upload sets it from "X-Key-Uid"
+    std::string account;     // kept, never reported (the program passes the phone number)
+    int roomid = 0;          // reported as "roomid"
+};
+
+// Input of fetch_file.
+struct FileKey {
+    std::string business;
+    std::string user_id;
+    std::string order_id;
+    std::string file_key;
+};
+
+// One result of fetch_file.
+struct filemeta {
+    std::string fileurl;
+    std::string detail;
+};
+
+// Progress of one file, on the worker thread, with no lock of the library held: 0 to 100 after each
+// acknowledged piece and 100 once the file is complete on the server; -1 when the service refuses
+// the file or its retries have slowed to their longest wait (the library keeps retrying it).
+typedef void (*upload_progress_callback)(const char* path, int percent, void* context);
+
+// The platform's store of secrets, where the tokens of stored upload sessions live (service: the
+// path of the library's database; account: the local file path). Called on the worker thread only.
+class upload_credential_store {
+public:
+    enum class result { ok, not_found, failed };
+    virtual ~upload_credential_store() = default;
+    virtual result read_token(const std::string& service, const std::string& account, std::string& token) = 0;
+    virtual result write_token(const std::string& service, const std::string& account, const std::string& token) = 0;
+    // Removing an item that does not exist counts as success.
+    virtual result remove_token(const std::string& service, const std::string& account) = 0;
+};
+
+// The store the library uses from its next start on (the caller keeps ownership and keeps it alive
+// until destroy_upload_sdk has returned). Without one, or when it fails, a session token lives in
+// memory only and a restart begins a new session.
+void register_credential_store(upload_credential_store* store);
+
+// Starts the library: its logs and "upload.db" in data_dir, "upload.json" in config_dir, the
+// environment object env (the file's "in_use" when null). False when it cannot start.
+bool init_upload_sdk(std::string data_dir, std::string config_dir, const TrackInfo* info, const char* env);
+void register_progress(upload_progress_callback callback, void* context);
+// 0 accepted (also when the same unchanged file is already pending), -1 not started, -2 bad
+// arguments, -3 file not valid or not stored. The map is consumed.
+int upload_file(const char* path, std::map<std::string, std::string>& headers);
+// 0 done (whether or not the file was pending), -1 not started, -2 null path.
+int cancel_upload(const char* path);
+// 0 with the results appended, -1 bad key, -2 no credential, -3 transfer failure, -4 refused.
+int fetch_file(const FileKey& key, std::vector<filemeta>& metas);
+void destroy_upload_sdk();

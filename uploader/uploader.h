@@ -1,0 +1,188 @@
+#pragma once
+
+#include <curl/curl.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AuthTable.h"
+#include "CTrack.h"
+#include "upload_sdk.h"
+
+// The library version, stored in "upload.db" and sent with every piece as "X-Sdk-Version: 1_3_0".
+constexpr int MAJOR_VERSION = 1;
+constexpr int MINOR_VERSION = 3;
+constexpr int REVISION_VERSION = 0;
+
+// Worker passes a created or loaded record waits before its first attempt (it is due at once) and
+// between attempts until its first failure.
+constexpr int kRecordInitialWait = 10;
+
+// Set when a start succeeded, cleared by the stop.
+extern std::atomic<bool> init_sdk;
+
+// One pending upload. The first six fields are the columns of "upload_resume"; the token is never
+// stored there (it lives in the platform's credential store).
+struct resume_record {
+    std::string file_path;                   // as the caller gave it; the key
+    std::string session_id;                  // empty: none yet
+    std::string token;                       // the session's token: memory and credential store only
+    std::string url;                         // where pieces go; empty: the upload URL
+    std::string ext_headers;                 // compact JSON object of texts, in key order
+    std::string md5;                         // hex MD5 of the content when made or last checked
+    bool first_piece_done = false;           // while false a piece is at most 1024 bytes
+    uint32_t offset = 0;                     // next byte to send
+    int wait_count = kRecordInitialWait;     // worker passes since the last attempt
+    int wait_interval = kRecordInitialWait;  // passes between attempts
+    int file_size = 0;
+};
+
+// The process-wide upload engine behind the exported functions. The worker thread does all
+// database work after the start, runs every attempt and calls the progress callback; callers of
+// upload_file and cancel_upload hand their request over through a slot and wait for the worker.
+class uploader {
+public:
+    // Pieces: 256 KiB, and 1024 bytes until the first piece of a record is acknowledged in this
+    // process.
+    static constexpr int kChunkSize = 262144;
+    static constexpr int kFirstPieceBytes = 1024;
+    // Files of 1 to this many bytes are valid (below 512 MiB).
+    static constexpr int kMaxFileSize = 536870911;
+    // wait_count and wait_interval after an acknowledged piece (kRecordInitialWait before).
+    static constexpr int kProgressWait = 20;
+    // A failing record's interval doubles while it is at most this (20, 40, ..., 5120, 10240 passes).
+    static constexpr int kBackoffDoublingLimit = 9000;
+    // One worker pass sleeps this long (less when a caller hands a request over).
+    static constexpr std::chrono::microseconds kPassLength{100000};
+    // Every request ends after this long (the metadata query too).
+    static constexpr long kRequestTimeoutS = 30;
+    // Transfers of one request while host names do not resolve.
+    static constexpr int kMaxTransfers = 4;
+    // Acknowledgements in a row that do not move past the piece just sent before the attempt stops.
+    static constexpr int kMaxStalledAcks = 3;
+    static constexpr const char* kUserAgent = "curl/7.47.0";
+
+    uploader();
+    virtual ~uploader();
+    uploader(const uploader&) = delete;
+    uploader& operator=(const uploader&) = delete;
+
+    bool init(std::string data_dir, std::string config_dir, const TrackInfo* info, const char* env);
+    void destroy();
+    void register_progress(upload_progress_callback callback, void* context);
+    void register_credential_store(upload_credential_store* store);
+    // Hand-over of an upload request; the worker's answer.
+    int upload_file(const char* path, std::map<std::string, std::string>& headers);
+    int cancel_upload(const char* path);
+    int fetch_file(const FileKey& key, std::vector<filemeta>& metas);
+
+    // The file's size when it is valid (1 to kMaxFileSize bytes), -1 when it cannot be opened, -2
+    // for any other size.
+    static int check_file_valid(const char* path);
+    // "start-end/total": 0, or -1 (empty, no "-"), -2 (no "/"), -3 (nothing after "/"), -4 (total 0).
+    static int get_content_range(const std::string& text, uint32_t& start, uint32_t& end, uint32_t& total);
+
+    // Where a stored session continues: the scheme and host of the URL its first piece went to (an
+    // IPv6 literal in brackets), the port of the connection used (none when 0) and "/upload". Never
+    // a downgrade to plain HTTP to a bare address, which would lose the server's identity check.
+    static std::string session_url(const std::string& piece_url, long port);
+
+    // Tests: a shorter worker pass, the passes made so far, the tracking reports.
+    void set_pass_length(std::chrono::microseconds length) { m_pass_us.store(length.count()); }
+    uint64_t pass_count() const { return m_passes.load(); }
+    CTrack& track() { return m_track; }
+    const std::string& database_path() const { return m_db_path; }
+
+private:
+    struct credential_task {
+        enum class kind { read, write, remove };
+        kind what;
+        std::string account;
+        std::string token;
+    };
+
+    int init_sqlite_db();
+    void migrate(int major, int minor);
+    void load_records();
+    void upload_main_thread();
+    void run_credential_tasks();
+    bool check_upload_params();
+    bool check_cancel_request(const std::string* current_path);
+    int upload_file(resume_record* record);  // one attempt
+    int delete_record(const std::string& path);
+    int getca(std::string& credential, TrackMarkUploadFailData& mark);
+    CURLcode retry_dns_resolve(CURL* handle, std::string& url, int which);
+    void reset_record(resume_record& record);
+    void perform_curl_failed(CURLcode code, TrackStep step, TrackMarkUploadFailData& mark, resume_record& record);
+    static size_t write_data(void* data, size_t size, size_t count, void* text);
+
+    void apply_tls(CURL* handle) const;
+    std::string fallback_url(const char* path) const;
+    void report_progress(const std::string& path, int percent);
+    void store_session(resume_record& record, const std::string& stored_url);
+    void forget_token(const std::string& path);
+    bool exec_sql(const char* sql);
+    bool run_statement(const char* sql, const std::vector<std::string>& texts);
+    void answer_waiting_callers();
+    // Ends the worker's current pass sleep early (a request is waiting, or the library stops).
+    void wake_worker();
+
+    // Create statements of the two tables.
+    const std::string m_create_resume_sql;
+    const std::string m_create_version_sql;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
+    const int m_chunk_size;
+    std::string m_caproxy_url;
+    std::string m_upload_url;
+    std::string m_fileservice_url;
+    std::string m_back_host;
+    std::list<resume_record> m_pending;
+    CTrack m_track;
+    std::unique_ptr<std::thread> m_thread;
+    // The upload request slot.
+    std::string m_request_path;
+    std::map<std::string, std::string> m_request_headers;
+    bool m_request_pending = false;
+    std::mutex m_request_mutex;
+    std::mutex m_api_mutex;
+    std::condition_variable m_request_cond;
+    std::atomic<bool> m_running{false};
+    int m_request_result = 0;
+    // The cancel slot.
+    std::string m_cancel_path;
+    bool m_cancel_pending = false;
+    int m_cancel_result = 0;
+    std::mutex m_cancel_mutex;
+    std::condition_variable m_cancel_cond;
+    // The progress callback.
+    std::mutex m_callback_mutex;
+    upload_progress_callback m_callback = nullptr;
+    void* m_context = nullptr;
+
+    std::string m_data_dir;
+    std::string m_db_path;  // also the credential store's service name
+    std::string m_ca_file;
+    AuthTable m_auth_table;
+    std::mutex m_store_mutex;
+    upload_credential_store* m_registered_store = nullptr;
+    upload_credential_store* m_store = nullptr;  // the one in force since the start
+    std::vector<credential_task> m_credential_tasks;
+    std::mutex m_wake_mutex;
+    std::condition_variable m_wake_cond;
+    bool m_wake = false;
+    std::atomic<int64_t> m_pass_us{kPassLength.count()};
+    std::atomic<uint64_t> m_passes{0};
+};
+
+extern uploader g_uploader;

@@ -1,0 +1,218 @@
+// The database "upload.db": preparation at start (the version table, the migrations of older
+// versions, loading the pending records) and the statement helpers.
+#include <cstdlib>
+
+#include "MD5.h"
+#include "SecretFilter.h"
+#include "UploadLog.h"
+#include "UploadReplies.h"
+#include "uploader.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+std::string column_text(sqlite3_stmt* stmt, int column) {
+    const unsigned char* text = sqlite3_column_text(stmt, column);
+    const int bytes = sqlite3_column_bytes(stmt, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)) : std::string();
+}
+
+// The phone number of a stored header object, so it can be kept out of log lines wherever it
+// appears (the object may not even parse).
+std::vector<std::string> telephone_of(const std::string& ext_headers) {
+    static const std::string kKey = "\"X-Key-Telephone\":\"";
+    const size_t at = ext_headers.find(kKey);
+    if (at == std::string::npos) return {};
+    const size_t start = at + kKey.size();
+    const size_t end = ext_headers.find('"', start);
+    return {ext_headers.substr(start, end == std::string::npos ? std::string::npos : end - start)};
+}
+
+bool has_escaped_or_raw_line_break(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos || text.find("\\r") != std::string::npos ||
+           text.find("\\n") != std::string::npos;
+}
+
+}  // namespace
+
+bool uploader::exec_sql(const char* sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        log_error("sql failed: %s error: %s\n", sql, message ? message : sqlite3_errstr(rc));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool uploader::run_statement(const char* sql, const std::vector<std::string>& texts) {
+    if (!m_db) return false;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
+        log_error("sql prepare failed: %s error: %s\n", sql, sqlite3_errmsg(m_db));
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        return false;
+    }
+    for (size_t i = 0; i < texts.size(); ++i) {
+        sqlite3_bind_text(m_stmt, static_cast<int>(i + 1), texts[i].data(), static_cast<int>(texts[i].size()),
+                          SQLITE_TRANSIENT);
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) log_error("sql failed: %s error: %s\n", sql, sqlite3_errmsg(m_db));
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    return ok;
+}
+
+namespace {
+
+// Every row of a query, each column as text; false when it could not be run.
+bool query_rows(sqlite3* db, sqlite3_stmt*& stmt, const char* sql, std::vector<Row>& rows) {
+    rows.clear();
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        log_error("sql prepare failed: %s error: %s\n", sql, sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        stmt = nullptr;
+        return false;
+    }
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        Row row;
+        const int columns = sqlite3_column_count(stmt);
+        for (int c = 0; c < columns; ++c) row.push_back(column_text(stmt, c));
+        rows.push_back(std::move(row));
+    }
+    const bool ok = rc == SQLITE_DONE;
+    if (!ok) log_error("sql failed: %s error: %s\n", sql, sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    return ok;
+}
+
+}  // namespace
+
+int uploader::init_sqlite_db() {
+    std::vector<Row> rows;
+    query_rows(m_db, m_stmt, "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='upload_version';", rows);
+    if (rows.empty() || rows.front().empty() || std::atoi(rows.front().front().c_str()) == 0) {
+        exec_sql("DROP TABLE IF EXISTS upload_resume;");
+        log_info("version table is not exist, delete original database.\n");
+    }
+    exec_sql(m_create_version_sql.c_str());
+
+    if (query_rows(m_db, m_stmt, "SELECT * FROM upload_version;", rows) && !rows.empty() && rows.front().size() >= 3) {
+        const int major = std::atoi(rows.front()[0].c_str());
+        const int minor = std::atoi(rows.front()[1].c_str());
+        const int revision = std::atoi(rows.front()[2].c_str());
+        if (major != -1) {
+            log_info("last version: %d.%d.%d\n", major, minor, revision);
+            migrate(major, minor);
+        }
+    }
+
+    exec_sql("DELETE FROM upload_version;");
+    run_statement("INSERT INTO upload_version(major_ver, minor_ver, revis_ver) VALUES(?, ?, ?);",
+                  {std::to_string(MAJOR_VERSION), std::to_string(MINOR_VERSION), std::to_string(REVISION_VERSION)});
+    exec_sql(m_create_resume_sql.c_str());
+    load_records();
+    return 0;
+}
+
+void uploader::migrate(int major, int minor) {
+    if (major != 1) return;
+    if (minor == 0) {
+        exec_sql("DROP TABLE upload_resume;");
+        return;
+    }
+    if (minor != 1 && minor != 2) return;
+    if (minor == 1) {
+        // Rebuilt with the declared schema (a table made by CREATE ... AS SELECT has no primary key,
+        // and duplicate rows would become possible); duplicates and rows without headers are left out.
+        exec_sql("DROP TABLE IF EXISTS upload_resume_migrating;");
+        exec_sql(
+            "CREATE TABLE upload_resume_migrating(file_path VARCHAR(64) PRIMARY KEY,session_id VARCHAR(32),"
+            "token VARCHAR(256),url VARCHAR(128),ext_headers VARCHAR(1024) NOT NULL);");
+        exec_sql(
+            "INSERT OR IGNORE INTO upload_resume_migrating(file_path, session_id, token, url, ext_headers) "
+            "SELECT file_path, session_id, token, url, ext_headers FROM upload_resume;");
+        exec_sql("DROP TABLE upload_resume;");
+        exec_sql("ALTER TABLE upload_resume_migrating RENAME TO upload_resume;");
+    }
+    exec_sql("ALTER TABLE upload_resume ADD md5 VARCHAR(64) DEFAULT 'hello' NOT NULL;");
+    std::vector<Row> rows;
+    query_rows(m_db, m_stmt, "SELECT * FROM upload_resume;", rows);
+    for (const Row& row : rows) {
+        if (row.empty()) continue;
+        const std::string md5 = MD5::md5file(row[0]);
+        if (md5.empty()) continue;  // keeps "hello" and goes when the records are loaded
+        run_statement("UPDATE upload_resume SET md5=? WHERE file_path=?;", {md5, row[0]});
+    }
+}
+
+void uploader::load_records() {
+    m_pending.clear();
+    m_credential_tasks.clear();
+    std::vector<Row> rows;
+    query_rows(m_db, m_stmt, "SELECT * FROM upload_resume;", rows);
+    std::vector<std::string> doomed;
+    for (const Row& row : rows) {
+        if (row.size() < 6) continue;
+        const std::string& path = row[0];
+        const std::string& ext_headers = row[4];
+        const std::vector<std::string> secrets = telephone_of(ext_headers);
+        const int size = check_file_valid(path.c_str());
+        if (size < 1) {
+            log_error("file=%s is invalid, delete this record.\n", path.c_str());
+            doomed.push_back(path);
+            continue;
+        }
+        if (has_escaped_or_raw_line_break(ext_headers)) {
+            log_error("ext_headers=%s has illegal chars, delete this record.\n",
+                      SecretFilter::maskedBody(ext_headers, secrets).c_str());
+            doomed.push_back(path);
+            continue;
+        }
+        UploadReplies::HeaderList headers;
+        if (!UploadReplies::parseExtHeaders(ext_headers, headers)) {
+            log_error("ext_headers of file=%s are not an object of texts, delete this record.\n", path.c_str());
+            doomed.push_back(path);
+            continue;
+        }
+        resume_record record;
+        record.file_path = path;
+        record.ext_headers = ext_headers;
+        record.md5 = MD5::md5file(path);
+        record.file_size = size;
+        if (record.md5 != row[5]) {
+            run_statement("UPDATE upload_resume SET session_id='', token='', url='', md5=? WHERE file_path=?;",
+                          {record.md5, path});
+            if (!row[1].empty()) m_credential_tasks.push_back({credential_task::kind::remove, path, std::string()});
+        } else {
+            record.session_id = row[1];
+            record.url = row[3];
+            if (!row[2].empty()) {
+                // An older version kept the token in the table: it moves to the credential store (on
+                // the worker) and leaves the table now.
+                if (!record.session_id.empty()) record.token = row[2];
+                run_statement("UPDATE upload_resume SET token='' WHERE file_path=?;", {path});
+                if (!record.session_id.empty()) {
+                    m_credential_tasks.push_back({credential_task::kind::write, path, record.token});
+                }
+            } else if (!record.session_id.empty()) {
+                m_credential_tasks.push_back({credential_task::kind::read, path, std::string()});
+            }
+        }
+        log_info("load record file=%s, url=%s, ext_headers=%s, md5=%s\n", path.c_str(), record.url.c_str(),
+                 SecretFilter::maskedHeaders(headers, secrets).c_str(), record.md5.c_str());
+        m_pending.push_back(std::move(record));
+    }
+    for (const std::string& path : doomed) {
+        run_statement("DELETE FROM upload_resume WHERE file_path=?;", {path});
+        m_credential_tasks.push_back({credential_task::kind::remove, path, std::string()});
+    }
+}
