@@ -18,6 +18,8 @@ typedef struct su_mutex_s su_mutex_t;
 typedef struct su_cond_s su_cond_t;
 typedef struct sockaddr_in su_addr_t;
 typedef void* (*su_thread_fn)(void* arg);
+/* A clock: microseconds. */
+typedef uint64_t (*su_clock_fn)(void);
 
 typedef struct file_s {
     int32_t fd; /* -1 when not open; the owner sets it before the first file_open */
@@ -40,6 +42,9 @@ PARLO_API void su_cond_signal(su_cond_t* c);
 /* Wall-clock time (microseconds, milliseconds since 1970): only for dates that are stored or sent. */
 PARLO_API uint64_t su_get_sys_time(void);
 PARLO_API uint64_t su_cur_time(void);
+/* Replaces the source of the wall clock (null: the system's), so a test can step it as an administrator or
+ * a time daemon would. */
+void su_set_wall_clock(su_clock_fn clock);
 /* Monotonic time (microseconds, milliseconds since an arbitrary start): every timer, time-out and rate
  * measures with these, so a step of the wall clock neither stalls nor fires them. */
 PARLO_API uint64_t su_monotonic_time(void);
