@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,7 +8,7 @@
 #include "wb_object_pool.h"
 #include "wb_order_channel.h"
 #include "wb_reliable_channel.h"
-#include "wb_zone_log.h"
+#include "LogCapture.h"
 
 namespace {
 
@@ -167,18 +165,9 @@ TEST_F(ParloOrderedChannel, AtMost256InFlight) {
     EXPECT_EQ(list_size(sender->in_flight), 200u);
 }
 
-std::vector<std::string> g_log_lines;
-int capture_log(int, const char* format, va_list args) {
-    char line[512];
-    vsnprintf(line, sizeof(line), format, args);
-    g_log_lines.emplace_back(line);
-    return 0;
-}
-
 TEST_F(ParloOrderedChannel, PendingListIsCappedWithALogLine) {
     // Closed, as while connecting: everything but the connect request waits.
-    g_log_lines.clear();
-    zone_ext_set_log_hook(capture_log);
+    LogCapture log;
     for (uint32_t i = 0; i < ORDER_MAX_PENDING; ++i) {
         uint32_t cid = order_sender_get_cid(sender);
         ASSERT_EQ(order_sender_put(sender, cid, make(cid), 0), 0) << i;
@@ -186,12 +175,9 @@ TEST_F(ParloOrderedChannel, PendingListIsCappedWithALogLine) {
     uint32_t cid = order_sender_get_cid(sender);
     wb_send_event_t* refused = make(cid);
     EXPECT_EQ(order_sender_put(sender, cid, refused, 0), -1);
-    zone_ext_set_log_hook(nullptr);
     on_release(refused);  // a refused message stays the caller's
     EXPECT_EQ(list_size(sender->pending), static_cast<size_t>(ORDER_MAX_PENDING));
-    size_t refusals = 0;
-    for (const auto& l : g_log_lines) refusals += l.find("pending list full") != std::string::npos ? 1 : 0;
-    EXPECT_EQ(refusals, 1u);
+    EXPECT_EQ(log.count("pending list full"), 1u);
     // The connect request itself still goes out.
     cid = order_sender_get_cid(sender);
     EXPECT_EQ(order_sender_put(sender, cid, make(cid), 1), 0);

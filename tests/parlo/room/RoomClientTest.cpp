@@ -60,6 +60,18 @@ protected:
         return d;
     }
 
+    // A's microphone open (set through its member bit), B playing A on player channel 4 and A recording on
+    // audio channel 2.
+    static void openAudio(DriverProcess& a, DriverProcess& b) {
+        a.send("ctrl 3 1001 1");
+        ASSERT_GE(find(a, "EV 105 1"), 0);
+        ASSERT_GE(find(b, "EV 106 1001"), 0);
+        b.send("player 1001 4");
+        ASSERT_GE(find(b, "OK player 0"), 0);
+        a.send("record 2");
+        ASSERT_GE(find(a, "OK record 0"), 0);
+    }
+
     // Waits for each line in turn, each after the previous one.
     static int findInOrder(DriverProcess& d, const std::vector<std::string>& lines, size_t from) {
         int at = static_cast<int>(from) - 1;
@@ -296,13 +308,7 @@ TEST_F(RoomClientTest, RefusedConnectAndConnectTimeoutReportEvent100) {
 TEST_F(RoomClientTest, AudioOfAnOpenMicrophoneReachesAStartedPlayer) {
     auto a = join(kA, "alice");
     auto b = join(kB, "bob");
-    a->send("ctrl 3 1001 1");  // A's microphone bit
-    EXPECT_GE(find(*a, "EV 105 1"), 0);
-    EXPECT_GE(find(*b, "EV 106 1001"), 0);
-    b->send("player 1001 4");
-    ASSERT_GE(find(*b, "OK player 0"), 0);
-    a->send("record 2");
-    ASSERT_GE(find(*a, "OK record 0"), 0);
+    ASSERT_NO_FATAL_FAILURE(openAudio(*a, *b));
     a->send("audio 2 5");
     EXPECT_GE(find(*a, "OK audio 0"), 0);
     EXPECT_GE(find(*b, "AUD 4 frame-4"), 0);
@@ -422,13 +428,7 @@ TEST_F(RoomClientTest, EachControlOperationFromAIsSeenByB) {
 TEST_F(RoomClientTest, LossReportedInPongsSwitchesAudioRedundancyOn) {
     auto a = join(kA, "alice");
     auto b = join(kB, "bob");
-    a->send("ctrl 3 1001 1");
-    ASSERT_GE(find(*a, "EV 105 1"), 0);
-    ASSERT_GE(find(*b, "EV 106 1001"), 0);
-    b->send("player 1001 4");
-    ASSERT_GE(find(*b, "OK player 0"), 0);
-    a->send("record 2");
-    ASSERT_GE(find(*a, "OK record 0"), 0);
+    ASSERT_NO_FATAL_FAILURE(openAudio(*a, *b));
     RoomServer::Impairment lossy;
     lossy.audio_drop_every = 10;  // frames 9, 19, 29, ... never reach the server
     server_.setImpairment(lossy);

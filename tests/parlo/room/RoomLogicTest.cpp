@@ -2,14 +2,12 @@
 #include <gtest/gtest.h>
 #include <zstd.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "wb_cl_zone.h"
-#include "wb_zone_log.h"
+#include "LogCapture.h"
 
 namespace {
 
@@ -75,14 +73,6 @@ std::vector<Event> of(int code) {
     return out;
 }
 
-std::vector<std::string> g_log_lines;
-int capture_log(int, const char* format, va_list args) {
-    char line[512];
-    vsnprintf(line, sizeof(line), format, args);
-    g_log_lines.emplace_back(line);
-    return 0;
-}
-
 constexpr uint32_t kZid = 77;
 constexpr uint32_t kUid = 5;
 
@@ -136,6 +126,16 @@ protected:
         wb_mach_put_4(&e[0], key);
         wb_mach_put_2(&e[4], static_cast<uint16_t>(value.size()));
         return e + value;
+    }
+
+    // Connect parameters towards a port nothing answers on.
+    static connect_param_t params() {
+        connect_param_t p{};
+        p.uid = kUid;
+        p.zid = kZid;
+        p.port = 9;
+        std::strcpy(p.ip, "127.0.0.1");
+        return p;
     }
 
     zone_t* room_ = nullptr;
@@ -327,11 +327,7 @@ TEST_F(RoomLogicTest, ConnectTimesOutWithResult102) {
     zone_timing_t t{};
     t.connect_timeout_us = 1000;
     zone_set_timing(room_, &t);
-    connect_param_t p{};
-    p.uid = kUid;
-    p.zid = kZid;
-    p.port = 9;
-    std::strcpy(p.ip, "127.0.0.1");
+    connect_param_t p = params();
     ASSERT_EQ(connector_start(room_, &p), 0);
     EXPECT_EQ(connector_start(room_, &p), -1) << "only from idle";
     room_->trans->silent = 1;
@@ -346,11 +342,7 @@ TEST_F(RoomLogicTest, ConnectTimesOutWithResult102) {
 // A tick whose time lies before the last action (a clock that is not the one the room stamps with, or a
 // step back) counts as no time passed: no time-out fires at once.
 TEST_F(RoomLogicTest, TickBeforeTheLastActionFiresNoTimeout) {
-    connect_param_t p{};
-    p.uid = kUid;
-    p.zid = kZid;
-    p.port = 9;
-    std::strcpy(p.ip, "127.0.0.1");
+    connect_param_t p = params();
     ASSERT_EQ(connector_start(room_, &p), 0);
     room_->trans->silent = 1;
     zone_hearbeat(room_, zone_now_us(room_) - 1000000);
@@ -397,11 +389,7 @@ TEST_F(RoomLogicTest, ConnectNamesTheLastAcknowledgedPenId) {
         }
         send_window_on_ack(room->trans->send_window, first + acknowledged, 0, 0);
         trans_stop(room->trans, 0);  // as a connect time-out leaves it: the window stays
-        connect_param_t p{};
-        p.uid = kUid;
-        p.zid = kZid;
-        p.port = 9;
-        std::strcpy(p.ip, "127.0.0.1");
+        connect_param_t p = params();
         ASSERT_EQ(connector_start(room, &p), 0);
         auto* connect = static_cast<wb_send_event_t*>(room->trans->sender->in_flight->first->e);
         ASSERT_EQ(connect->header.msgId, ZONE_CONNECT);
@@ -413,22 +401,16 @@ TEST_F(RoomLogicTest, ConnectNamesTheLastAcknowledgedPenId) {
 // Live pen data held back until the pen sync completes is capped; what is dropped is logged.
 TEST_F(RoomLogicTest, PenHeldBackForTheSyncIsCappedWithALogLine) {
     connected();
-    g_log_lines.clear();
-    zone_ext_set_log_hook(capture_log);
+    LogCapture log;
     uint8_t packet[] = {0, 0, 4, 3, 'p', 'e', 'n'};
     recv_window_set_base(room_->trans->recv_window, 0);
     for (uint32_t id = 0; id < TRANS_PEN_CACHE_MAX + 5; ++id)
         recv_window_process(room_->trans->recv_window, id, packet, sizeof(packet), 8);
     EXPECT_EQ(list_size(room_->trans->pen_cache), static_cast<size_t>(TRANS_PEN_CACHE_MAX));
-    size_t cap_lines = 0;
-    for (const auto& l : g_log_lines) cap_lines += l.find("pen cache") != std::string::npos ? 1 : 0;
-    EXPECT_GE(cap_lines, 1u) << "the first drop is logged";
+    EXPECT_EQ(log.count("pen cache full"), 1u) << "the first drop is logged";
     syncSegment(ZONE_PEN_SYNC, 0, SYNC_COMPLETE_FLAG, "");
-    zone_ext_set_log_hook(nullptr);
     EXPECT_EQ(of(ZONE_EVT_PEN).size(), static_cast<size_t>(TRANS_PEN_CACHE_MAX));
-    bool summary = false;
-    for (const auto& l : g_log_lines) summary = summary || l.find("dropped=5") != std::string::npos;
-    EXPECT_TRUE(summary) << "the count of dropped payloads is logged when the cache is released";
+    EXPECT_EQ(log.count("dropped=5"), 1u) << "the count of dropped payloads is logged when the cache is released";
 }
 
 TEST_F(RoomLogicTest, RouterTieGoesToTheSmallerRouteByte) {
