@@ -12,6 +12,12 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYVANE_SANITIZ
       -DSKYVANE_BUILD_TESTS=ON -DSKYVANE_BUILD_BENCH=ON
 cmake --build "$build" -j "$jobs"
 
+# libParlo and its tests build without Qt: a libParlo-only tree, configured with Qt made unfindable.
+parlo_only="$build/parlo-only"
+cmake -S "$here" -B "$parlo_only" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Debug -DSKYVANE_PARLO_ONLY=ON \
+      -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON -DSKYVANE_BUILD_TESTS=ON -DSKYVANE_BUILD_BENCH=OFF >/dev/null
+cmake --build "$parlo_only" -j "$jobs"
+
 # Qt code runs offscreen; the display tests switch to the X server below themselves.
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"

@@ -90,13 +90,13 @@ public:
         std::memcpy(&seq, data, sizeof(seq));
         std::memcpy(&at, static_cast<const uint8_t*>(data) + sizeof(seq), sizeof(at));
         if (seq < 0 || seq >= kWarmup + kMessages || latency_us_[static_cast<size_t>(seq)] != 0) return;
-        uint64_t now = su_get_sys_time();
+        uint64_t now = su_monotonic_time();
         latency_us_[static_cast<size_t>(seq)] = std::max<uint64_t>(1, now - at);
         if (seq == kWarmup) first_measured_at_ = at;
         last_us_ = now;
         delivered_.fetch_add(1);
     }
-    void begin() { start_us_ = su_get_sys_time(); }
+    void begin() { start_us_ = su_monotonic_time(); }
     bool done() const { return delivered_.load() >= kWarmup + kMessages; }
     // After both threads have stopped.
     Result result() const {
@@ -144,9 +144,9 @@ Result runParlo(double loss, bool paced) {
     std::thread rx;
     receiveOnThread(rx, stop, [&receiver] { receiver.pass(); });
     run.begin();
-    uint64_t end = su_get_sys_time() + kBudgetUs;
-    while (!run.done() && su_get_sys_time() < end) {
-        run.sendDue(su_get_sys_time(), [&sender](const std::string& p) { sender.sendOrdered(p); });
+    uint64_t end = su_monotonic_time() + kBudgetUs;
+    while (!run.done() && su_monotonic_time() < end) {
+        run.sendDue(su_monotonic_time(), [&sender](const std::string& p) { sender.sendOrdered(p); });
         sender.pass();
     }
     stop = true;
@@ -193,11 +193,11 @@ Result runEnet(double loss, bool paced) {
     std::thread rx;
     receiveOnThread(rx, stop, [&] { pass(server, &run, nullptr); });
     bool connected = false;
-    uint64_t end = su_get_sys_time() + kBudgetUs;
-    while (!connected && su_get_sys_time() < end) pass(client, nullptr, &connected);
+    uint64_t end = su_monotonic_time() + kBudgetUs;
+    while (!connected && su_monotonic_time() < end) pass(client, nullptr, &connected);
     run.begin();
-    while (connected && !run.done() && su_get_sys_time() < end) {
-        run.sendDue(su_get_sys_time(), [&](const std::string& p) {
+    while (connected && !run.done() && su_monotonic_time() < end) {
+        run.sendDue(su_monotonic_time(), [&](const std::string& p) {
             enet_peer_send(peer, 0, enet_packet_create(p.data(), p.size(), ENET_PACKET_FLAG_RELIABLE));
         });
         enet_host_flush(client);

@@ -27,7 +27,13 @@ constexpr size_t kEchoPrefixBytes = 16;
 constexpr uint8_t kEchoRequest = 8;
 constexpr uint8_t kEchoReply = 0;
 
-uint64_t nowMs() { return uint64_t(CPing::GetCurrSysTimeUS() / 1000); }
+// The send time in a request is read back only by this process, to time the answer and the wait: the
+// monotonic clock, so a step of the wall clock neither ends a wait early nor skews a round trip.
+uint64_t nowMs() {
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
 }  // namespace
 
 CPing::CPing() = default;

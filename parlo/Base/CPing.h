@@ -10,11 +10,9 @@
 #include <string>
 #include <thread>
 
-#include "Base/BaseExport.h"
-
 namespace Base {
 
-class PARLO_BASE_API CPing {
+class CPing {
 public:
     struct PingReply {
         uint16_t seq = 0;    // sequence number of the answered request

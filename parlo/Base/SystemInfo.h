@@ -22,10 +22,11 @@ struct WifiInfo {
     int signal = 0;
 };
 
-class PARLO_BASE_API SystemInfo {
+class SystemInfo {
 public:
-    static std::string GetBrand();
-    static std::string GetModel();
+    // The program's request headers carry these two.
+    PARLO_BASE_API static std::string GetBrand();
+    PARLO_BASE_API static std::string GetModel();
     // Major version of the operating system release (Debian 12 gives 12).
     static int GetSystemVersion();
     static std::string SystemVersionString();

@@ -2,11 +2,9 @@
 // Processor and memory load of the host and this process, sampled from one thread.
 #include <memory>
 
-#include "Base/BaseExport.h"
-
 namespace Base {
 
-class PARLO_BASE_API SystemMetric {
+class SystemMetric {
 public:
     virtual ~SystemMetric() = default;
     virtual bool Start() = 0;
@@ -19,6 +17,6 @@ public:
     virtual int GetCurrentMemoryLoad() = 0;
 };
 
-PARLO_BASE_API std::shared_ptr<SystemMetric> GetSystemMetric();
+std::shared_ptr<SystemMetric> GetSystemMetric();
 
 }  // namespace Base

@@ -9,7 +9,7 @@
 
 namespace Parlo {
 
-class PARLO_OBJECT_API CTrack {
+class CTrack {
 public:
     static CTrack& GetInstance();
 

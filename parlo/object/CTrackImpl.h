@@ -14,6 +14,7 @@
 
 #include "Base/CPing.h"
 #include "ConnParamParser.h"
+#include "ObjectExport.h"
 #include "TrackTypes.h"
 
 namespace Parlo {
@@ -69,8 +70,8 @@ public:
     std::shared_ptr<Base::CPing> Prober() const { return ping_; }
 
 private:
-    void ProcessQueue();
-    std::string BaseUrl();
+    PARLO_OBJECT_INTERNAL void ProcessQueue();
+    PARLO_OBJECT_INTERNAL std::string BaseUrl();
 
     ZoneFrameEnv env_ = kZoneFrameEnvNone;
     std::string base_url_ = kDefaultBaseUrl;

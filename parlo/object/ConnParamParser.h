@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#define PARLO_OBJECT_API __attribute__((visibility("default")))
-
 struct connect_param_s;
 
 namespace Parlo {
@@ -31,7 +29,7 @@ struct ZoneConnectInput {
     std::string pen_log_dir;  // empty: no signal log
 };
 
-class PARLO_OBJECT_API ConnParamParser {
+class ConnParamParser {
 public:
     ConnParamParser() = default;
     ~ConnParamParser() = default;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ConnParamParser.h"
+#include "ObjectExport.h"
 
 namespace Parlo {
 
@@ -67,7 +68,7 @@ public:
     static size_t net_write_func(char* data, size_t size, size_t count, void* context);
 
     // The request body of param (compact JSON).
-    static std::string RequestBody(const RequestParam& param);
+    PARLO_OBJECT_INTERNAL static std::string RequestBody(const RequestParam& param);
 
 private:
     std::string base_url_ = kDefaultBaseUrl;

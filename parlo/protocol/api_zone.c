@@ -1,6 +1,7 @@
 #include "api_zone.h"
 
 #include <stdatomic.h>
+#include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -13,6 +14,7 @@ static _Atomic int g_initialised;
 static zone_timing_t g_timing;
 static _Atomic int g_have_timing;
 
+/* The payload layouts are packed, so these are the request table's byte counts. Types above 11 count 0. */
 uint32_t get_element_size(uint32_t type) {
     zone_element_t* e = NULL;
     switch (type) {
@@ -25,16 +27,11 @@ uint32_t get_element_size(uint32_t type) {
         case ZONE_ELEM_STOP_PLAYER:
             return (uint32_t)sizeof(e->u.player.uid);
         case ZONE_ELEM_TEXT:
-        case ZONE_ELEM_CHAT:
-            return (uint32_t)sizeof(e->u.text);
+            return (uint32_t)offsetof(zone_elem_text_t, group_id); /* the group id is chat's alone */
         case ZONE_ELEM_CTRL:
             return (uint32_t)sizeof(e->u.ctrl);
         case ZONE_ELEM_PUBLISH:
             return (uint32_t)sizeof(e->u.publish);
-        case ZONE_ELEM_KV:
-            return (uint32_t)sizeof(e->u.kv);
-        case ZONE_ELEM_ATOMIC_ID:
-            return (uint32_t)sizeof(e->u.atomic);
         default:
             return 0;
     }
@@ -65,11 +62,13 @@ int api_zone_init(const zone_init_param_t* param) {
     srand((unsigned)time(NULL));
     int r = session_create((int)(param->enable_pack & 0xFF), (int)param->pack_level, param->notify, param->state_info,
                            param->audio);
-    if (r == 0) {
-        if (atomic_load(&g_have_timing)) session_set_timing(&g_timing);
-        atomic_store(&g_initialised, 1);
-        zone_ext_log(ZONE_LOG_INFO, "api_zone_init: succeed");
+    if (r != 0) {
+        su_platform_uninit();
+        return r;
     }
+    if (atomic_load(&g_have_timing)) session_set_timing(&g_timing);
+    atomic_store(&g_initialised, 1);
+    zone_ext_log(ZONE_LOG_INFO, "api_zone_init: succeed");
     return r;
 }
 

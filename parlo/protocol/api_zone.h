@@ -57,6 +57,8 @@ enum zone_event_code {
 #define ZONE_API_DEFAULT_ENABLE_PACK 1
 #define ZONE_API_DEFAULT_PACK_LEVEL 11
 
+/* Request payloads are packed: their sizes are the byte counts of the request table (get_element_size). */
+#pragma pack(push, 1)
 typedef struct connect_param_s {
     uint32_t uid;
     uint32_t zid;
@@ -79,6 +81,7 @@ typedef struct connect_param_s {
     char course[ZONE_API_COURSE_LIMIT];
     char group[ZONE_API_NAME_LIMIT];
 } connect_param_t;
+#pragma pack(pop)
 
 typedef void (*zone_notify_fn)(int code, uint32_t arg, const void* record);
 typedef void (*zone_state_info_fn)(const char* json);
@@ -225,6 +228,7 @@ enum zone_element_type {
     ZONE_ELEM_TYPE_COUNT = 15
 };
 
+#pragma pack(push, 1)
 typedef struct zone_elem_text_s {
     uint32_t to;
     uint8_t priority;
@@ -232,6 +236,7 @@ typedef struct zone_elem_text_s {
     uint8_t data[ZONE_API_TEXT_LIMIT - 1];
     uint32_t group_id; /* chat only */
 } zone_elem_text_t;
+#pragma pack(pop)
 
 typedef struct zone_elem_kv_s {
     uint32_t key;

@@ -1,2 +1,2 @@
 /* Build stamp of the session library, so a log can tell which library a process loaded. */
-__attribute__((visibility("default"))) const char* parlo_build_info(void) { return "libParlo " __DATE__ " " __TIME__; }
+const char* parlo_build_info(void) { return "libParlo " __DATE__ " " __TIME__; }

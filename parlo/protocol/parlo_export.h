@@ -1,6 +1,7 @@
 #pragma once
-/* Symbols of the protocol layer that other deliverables may call (the runtime is shared with the main
- * program's push-channel transport). Everything else stays hidden inside libParlo. */
+/* Symbols of the protocol layer that other deliverables may call: part of the runtime (the main program's
+ * push-channel transport) and the text converters. Everything else stays hidden inside libParlo; the
+ * version script libParlo.map lists the whole exported surface. */
 #define PARLO_API __attribute__((visibility("default")))
 
 #ifdef __cplusplus

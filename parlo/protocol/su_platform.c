@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <stdatomic.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -107,11 +108,17 @@ void su_cond_signal(su_cond_t* c) {
     pthread_mutex_unlock(&c->mutex);
 }
 
-uint64_t su_get_sys_time(void) {
+static uint64_t system_wall_time(void) {
     struct timeval tv;
     gettimeofday(&tv, NULL);
     return (uint64_t)tv.tv_sec * 1000000u + (uint64_t)tv.tv_usec;
 }
+
+static _Atomic(su_clock_fn) g_wall_clock = system_wall_time;
+
+void su_set_wall_clock(su_clock_fn clock) { atomic_store(&g_wall_clock, clock ? clock : system_wall_time); }
+
+uint64_t su_get_sys_time(void) { return atomic_load(&g_wall_clock)(); }
 
 uint64_t su_cur_time(void) { return su_get_sys_time() / 1000u; }
 

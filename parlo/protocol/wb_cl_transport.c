@@ -181,8 +181,20 @@ static void recv_deliver(void* user, const uint8_t* data, uint32_t len, uint32_t
         return;
     }
     if (len == 0) return;
+    if (list_size(t->pen_cache) >= TRANS_PEN_CACHE_MAX) {
+        if (t->pen_cache_dropped++ == 0)
+            zone_ext_log(ZONE_LOG_ERROR,
+                         "trans_pen_cache: pen cache full (%u payloads held until the pen sync completes), dropping "
+                         "received pen data, from=%u",
+                         (unsigned)TRANS_PEN_CACHE_MAX, (unsigned)from);
+        return;
+    }
     pen_cache_entry_t* e = (pen_cache_entry_t*)malloc(sizeof(*e));
-    if (!e) return;
+    if (!e) {
+        t->pen_cache_dropped++;
+        zone_ext_log(ZONE_LOG_ERROR, "trans_pen_cache: no memory for received pen data, from=%u", (unsigned)from);
+        return;
+    }
     e->from = from;
     e->len = len > sizeof(e->data) ? (uint32_t)sizeof(e->data) : len;
     memcpy(e->data, data, e->len);
@@ -196,6 +208,7 @@ static void order_dispatch(void* user, zone_header_t* header, zone_msg_body_t* b
 
 static void free_pen_cache(trans_t* t) {
     while (list_size(t->pen_cache) > 0) free(list_pop(t->pen_cache));
+    t->pen_cache_dropped = 0;
 }
 
 /* ---- lifecycle ---- */
@@ -268,8 +281,11 @@ void trans_stop(trans_t* t, int reset_send) {
         order_sender_clear(t->sender);
         order_reciver_clear(t->receiver);
         recv_window_reset(t->recv_window);
-        if (reset_send) send_window_reset(t->send_window);
     }
+    /* Also on a stopped transport: a connection the server ended stops the transport first, and the reset of
+     * the room that follows must not leave the pen payloads for the next connection, which gets them back
+     * from the signal log (a second copy under new ids would reach every peer twice). */
+    if (reset_send) send_window_reset(t->send_window);
     free_pen_cache(t);
     t->pen_ready = 0;
     t->started = 0;
@@ -421,6 +437,10 @@ void trans_on_datagram(void* user, wb_bin_stream_t* stream, const su_addr_t* fro
 }
 
 void trans_pop_cache(trans_t* t) {
+    if (t->pen_cache_dropped)
+        zone_ext_log(ZONE_LOG_ERROR, "trans_pop_cache: pen cache overflowed before the pen sync completed, dropped=%u",
+                     (unsigned)t->pen_cache_dropped);
+    t->pen_cache_dropped = 0;
     while (list_size(t->pen_cache) > 0) {
         pen_cache_entry_t* e = (pen_cache_entry_t*)list_pop(t->pen_cache);
         if (t->pen) t->pen(t->user, e->data, e->len, e->from);

@@ -30,6 +30,9 @@ PARLO_BEGIN_DECLS
 /* The pen retransmission timer never learns from round trips above this. */
 #define TRANS_PEN_RTT_CAP_US 100000u
 #define TRANS_PEN_CACHE_BYTES 902
+/* Received pen payloads held back until the pen sync completes; beyond this many the newest are dropped,
+ * with a log line. */
+#define TRANS_PEN_CACHE_MAX 4096
 
 typedef void (*udp_packet_fn)(void* user, wb_bin_stream_t* stream, const su_addr_t* from);
 
@@ -92,6 +95,7 @@ typedef struct trans_s {
     object_pool_t* pool;
     slab_t* slab;
     list_t* pen_cache;
+    uint32_t pen_cache_dropped; /* payloads dropped because the cache was full */
     int pen_ready;
     trans_log_t* log;
     trans_dispatch_fn dispatch;

@@ -84,6 +84,27 @@ uint64_t zone_report_interval_us(const zone_t* r) {
     return r->timing.report_interval_us ? r->timing.report_interval_us : ZONE_REPORT_INTERVAL_US;
 }
 
+void zone_set_clock(zone_t* room, su_clock_fn clock) {
+    if (!room) return;
+    room->clock = clock ? clock : su_monotonic_time;
+    room->start_ms = room->clock() / 1000;
+    room->last_report_us = room->clock();
+    room->trans->sender->now = room->clock;
+    room->trans->send_window->now = room->clock;
+    room->trans->recv_window->now = room->clock;
+    if (room->connector) {
+        room->connector->router.clock = room->clock;
+        room->connector->last_us = room->clock();
+    }
+}
+
+uint64_t zone_now_us(const zone_t* room) { return room->clock(); }
+
+uint64_t zone_elapsed_ms(const zone_t* room) {
+    uint64_t now_ms = room->clock() / 1000;
+    return now_ms > room->start_ms ? now_ms - room->start_ms : 0;
+}
+
 void zone_set_timing(zone_t* room, const zone_timing_t* timing) {
     if (!room) return;
     if (timing)
@@ -154,6 +175,8 @@ static void free_blobs(zone_t* room) {
 zone_t* zone_create(int enable_pack, int pack_level) {
     zone_t* room = (zone_t*)calloc(1, sizeof(*room));
     if (!room) return NULL;
+    room->clock = su_monotonic_time;
+    room->start_ms = room->clock() / 1000;
     room->identity = ZONE_DEFAULT_IDENTITY;
     room->trans = trans_create();
     if (!room->trans) {
@@ -172,7 +195,7 @@ zone_t* zone_create(int enable_pack, int pack_level) {
     }
     for (int i = 0; i < MEDIA_PLAYERS; ++i) init_player_state(&room->players[i]);
     qos_init(&room->qos, qos_cb, room);
-    room->last_report_us = su_get_sys_time();
+    room->last_report_us = zone_now_us(room);
     return room;
 }
 
@@ -203,7 +226,7 @@ void zone_reset(zone_t* room) {
     room->zid = 0;
     room->state = zone_idle;
     room->own_loss = room->loss = 0;
-    room->last_report_us = su_get_sys_time();
+    room->last_report_us = zone_now_us(room);
     memset(&room->blob_send, 0, sizeof(room->blob_send));
     room->trans->log = NULL;
     trans_log_destory(room->log);
@@ -797,7 +820,7 @@ void zone_hearbeat(zone_t* room, uint64_t now_us) {
     if (!room || room->state == zone_idle) return;
     connector_heartbeat(room, now_us);
     trans_heartbeat(room->trans, now_us);
-    if (now_us - room->last_report_us >= zone_report_interval_us(room)) {
+    if (now_us > room->last_report_us && now_us - room->last_report_us >= zone_report_interval_us(room)) {
         if (room->state == zone_normal) state_report(room);
         room->last_report_us = now_us;
     }

@@ -93,6 +93,8 @@ typedef struct zone_s {
     zone_notify_fn notify;
     zone_state_info_fn state_info;
     zone_audio_fn audio;
+    su_clock_fn clock;
+    uint64_t start_ms;
 } zone_t;
 
 zone_t* zone_create(int enable_pack, int pack_level);
@@ -120,6 +122,13 @@ const char* zonemode_name(uint32_t mode, char* buf, uint32_t size);
 const char* zonestate_name(uint32_t state);
 const char* roomstat_string(uint32_t zid, uint32_t mode, uint32_t state, char* buf, uint32_t size);
 const char* usrstate_bit_string(uint32_t state, char* buf, uint32_t size);
+
+/* The room's clock in microseconds (the monotonic clock unless a test sets another; null restores it);
+ * every timer of the room, its transport and its media reads it. */
+void zone_set_clock(zone_t* room, su_clock_fn clock);
+uint64_t zone_now_us(const zone_t* room);
+/* Milliseconds since the room was made (the session's start), on the same clock. */
+uint64_t zone_elapsed_ms(const zone_t* room);
 
 /* Timers in force: the real values where the record leaves a field 0. */
 uint64_t zone_connect_timeout_us(const zone_t* room);

@@ -61,7 +61,7 @@ order_sender_t* order_sender_create(uint64_t rtt_us) {
     s->real_rtt = rtt_us;
     s->state = ORDER_CLOSED;
     s->channel_id = order_channel_next_id();
-    s->now = su_get_sys_time;
+    s->now = su_monotonic_time;
     return s;
 }
 
@@ -94,15 +94,21 @@ uint32_t order_sender_get_cid(order_sender_t* s) { return s->next_cid++; }
 
 int order_sender_put(order_sender_t* s, uint32_t cid, wb_send_event_t* msg, int first) {
     if (get_map(s->m, &cid, sizeof(cid))) return -1;
-    uint64_t now = s->now();
-    msg->sent_us = now;
-    msg->acked = 0;
-    if (!insert_map(s->m, &cid, sizeof(cid), &msg, sizeof(msg))) return -1;
     int send_now = 0;
     if (s->state == ORDER_OPEN)
         send_now = list_size(s->pending) == 0 && list_size(s->in_flight) < ORDER_MAX_IN_FLIGHT;
     else if (s->state == ORDER_CLOSED)
         send_now = first == 1;
+    if (!send_now && list_size(s->pending) >= ORDER_MAX_PENDING) {
+        /* Nothing drains the list while the connection is not open: refuse rather than grow without end. */
+        zone_ext_log(ZONE_LOG_ERROR, "order_sender_put: pending list full, state=%d, pending=%lu, msg=%u, cid=%u refused",
+                     s->state, (unsigned long)list_size(s->pending), (unsigned)msg->header.msgId, (unsigned)cid);
+        return -1;
+    }
+    uint64_t now = s->now();
+    msg->sent_us = now;
+    msg->acked = 0;
+    if (!insert_map(s->m, &cid, sizeof(cid), &msg, sizeof(msg))) return -1;
     if (send_now) {
         list_push(s->in_flight, msg);
         transmit_event(msg, now);

@@ -13,6 +13,9 @@ PARLO_BEGIN_DECLS
 
 /* Limits and timers of the ordered channel (microseconds). */
 #define ORDER_MAX_IN_FLIGHT 256
+/* Messages waiting to be sent (while connecting, congested or behind a full flight); beyond this many a
+ * new one is refused with a log line. A largest blob is 1170 messages. */
+#define ORDER_MAX_PENDING 4096
 #define ORDER_MAP_BUCKETS 256
 #define ORDER_RECEIVE_RING 512
 /* Retransmissions without a fresh round-trip sample before the sender backs off. */

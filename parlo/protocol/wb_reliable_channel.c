@@ -49,17 +49,17 @@ send_window_t* send_window_create(send_window_transmit_fn transmit, void* user, 
     w->transmit = transmit;
     w->user = user;
     w->pool = pool;
-    w->rto = SEND_WINDOW_INITIAL_RTO_US;
-    w->now = su_get_sys_time;
+    w->now = su_monotonic_time;
+    send_window_reset(w);
     return w;
 }
 
 void send_window_reset(send_window_t* w) {
     for (int i = 0; i < SEND_WINDOW_SLOTS; ++i) free_slot(w, &w->slots[i]);
     while (list_size(w->queue) > 0) pool_free(w->pool, list_pop(w->queue));
-    w->next_id = 0;
-    w->base = 0;
-    w->max = 0;
+    w->next_id = SEND_WINDOW_FIRST_ID;
+    w->base = SEND_WINDOW_FIRST_ID;
+    w->max = SEND_WINDOW_FIRST_ID - 1; /* nothing in flight yet */
     w->rto = SEND_WINDOW_INITIAL_RTO_US;
 }
 
@@ -127,6 +127,8 @@ void send_window_rtt(send_window_t* w, uint64_t rtt_us) {
     w->rto = x > SEND_WINDOW_RTO_FLOOR_X ? x / 4 : SEND_WINDOW_MIN_RTO_US;
 }
 
+uint32_t send_window_last_acked(const send_window_t* w) { return w->base - 1; }
+
 uint32_t send_window_outstanding(send_window_t* w) {
     uint32_t n = (uint32_t)list_size(w->queue);
     for (int i = 0; i < SEND_WINDOW_SLOTS; ++i)
@@ -140,7 +142,7 @@ recv_window_t* recv_window_create(recv_window_ack_fn ack, recv_window_deliver_fn
     w->ack = ack;
     w->deliver = deliver;
     w->user = user;
-    w->now = su_get_sys_time;
+    w->now = su_monotonic_time;
     recv_window_reset(w);
     return w;
 }

@@ -14,6 +14,9 @@ PARLO_BEGIN_DECLS
 
 /* Limits and timers of the pen windows (microseconds). */
 #define SEND_WINDOW_SLOTS 32
+/* Pen ids start at 1 after a reset, so "the last id acknowledged" is 0 only when nothing was (the connect
+ * request carries it). */
+#define SEND_WINDOW_FIRST_ID 1u
 #define SEND_WINDOW_SPAN 30 /* ids base .. base+30 may be in flight: 31 messages */
 #define SEND_WINDOW_INITIAL_RTO_US 125000u
 #define SEND_WINDOW_MIN_RTO_US 10000u
@@ -62,6 +65,8 @@ void send_window_heartbeat(send_window_t* w, uint64_t now_us);
 void send_window_rtt(send_window_t* w, uint64_t rtt_us);
 /* Messages put but not yet acknowledged (in flight and waiting). */
 uint32_t send_window_outstanding(send_window_t* w);
+/* The last id acknowledged in order (base - 1): 0 when nothing was. */
+uint32_t send_window_last_acked(const send_window_t* w);
 
 typedef void (*recv_window_ack_fn)(void* user, uint32_t base, uint32_t bitmap);
 typedef void (*recv_window_deliver_fn)(void* user, const uint8_t* data, uint32_t len, uint32_t from);

@@ -7,6 +7,10 @@
 #include "wb_cl_zone.h"
 #include "wb_zone_log.h"
 
+/* Time passed from `then` to `now` on the room's clock; a `now` before `then` counts as none, so no time-out
+ * can fire early. */
+static uint64_t since(uint64_t now, uint64_t then) { return now > then ? now - then : 0; }
+
 static const char* addr_text(const su_addr_t* a, char* buf, size_t size) {
     uint16_t port = 0;
     char ip[32];
@@ -20,7 +24,8 @@ int connector_create(zone_t* zone) {
     connector_t* c = (connector_t*)calloc(1, sizeof(*c));
     if (!c) return -1;
     c->rtt = CONNECTOR_INITIAL_RTT_MS;
-    c->last_us = su_get_sys_time();
+    c->last_us = zone_now_us(zone);
+    c->router.clock = zone->clock;
     zone->connector = c;
     return 0;
 }
@@ -37,7 +42,7 @@ void connector_reset(zone_t* zone) {
     c->rtt = CONNECTOR_INITIAL_RTT_MS;
     c->pings = 0;
     c->disconnect_cid = 0;
-    c->last_us = su_get_sys_time();
+    c->last_us = zone_now_us(zone);
     if (zone->trans) trans_stop(zone->trans, 1);
     router_reset(&c->router);
 }
@@ -102,12 +107,12 @@ int connector_start(zone_t* zone, const connect_param_t* param) {
     trans_start(zone->trans, &c->master, 0);
     wb_send_event_t* ev = trans_new_order_msg(zone->trans, ZONE_CONNECT);
     ev->body.connect = *r;
-    uint32_t base = zone->trans->send_window->base;
-    ev->body.connect.pen_acked = base ? base - 1 : 0;
+    /* The last pen id the room acknowledged; pen ids start at 1, so 0 only ever means none. */
+    ev->body.connect.pen_acked = send_window_last_acked(zone->trans->send_window);
     trans_send_order(zone->trans, ev, 1, NULL);
     char text[64];
     zone_ext_log(ZONE_LOG_INFO, "connector_start: send ZONE_CONNECT to %s", addr_text(&c->master, text, sizeof(text)));
-    c->last_us = su_get_sys_time();
+    c->last_us = zone_now_us(zone);
     c->last_ping_us = c->last_us;
     c->pings = 0;
     return 0;
@@ -128,7 +133,7 @@ int connector_stop(zone_t* zone) {
     char text[64];
     zone_ext_log(ZONE_LOG_INFO, "connector_stop: send ZONE_DISCONNECT to %s",
                  addr_text(&c->master, text, sizeof(text)));
-    c->last_us = su_get_sys_time();
+    c->last_us = zone_now_us(zone);
     return 0;
 }
 
@@ -166,7 +171,7 @@ static void process_connect_ack(zone_t* zone, const zone_header_t* header, const
     rec.result = ack->result;
     char text[64];
     if (ack->result != 0) {
-        c->last_us = su_get_sys_time();
+        c->last_us = zone_now_us(zone);
         zone_ext_log(ZONE_LOG_ERROR, "connector_process_connect_ack: connect to %s failed",
                      addr_text(&c->master, text, sizeof(text)));
         zone_notify(zone, ZONE_EVT_CONNECT, 0, &rec);
@@ -180,7 +185,7 @@ static void process_connect_ack(zone_t* zone, const zone_header_t* header, const
     zone->trans->sender->state = ORDER_OPEN;
     order_sender_restore(zone->trans->sender, CONNECTOR_OPEN_RTT_US);
     zone->identity = ack->identity;
-    c->last_us = su_get_sys_time();
+    c->last_us = zone_now_us(zone);
     c->last_ping_us = c->last_us;
     c->pings = 0;
     recv_window_set_base(zone->trans->recv_window, ack->pen_first);
@@ -236,8 +241,7 @@ int connector_process(zone_t* zone, const zone_header_t* header, zone_msg_body_t
                 zone_ext_log(ZONE_LOG_WARNING, "connector_process_pong: error zone state");
                 return 0;
             }
-            uint64_t now = su_get_sys_time();
-            uint64_t diff = now > body->pong.ts ? now - body->pong.ts : 0;
+            uint64_t diff = since(zone_now_us(zone), body->pong.ts);
             uint32_t sample = diff > CONNECTOR_MIN_SAMPLE_US ? (uint32_t)(diff / 1000) : CONNECTOR_MIN_SAMPLE_MS;
             zone_ext_log(ZONE_LOG_DEBUG, "connector_process_pong: recv ZONE_PONG from %s, ts=%llu, diff=%llu",
                          addr_text(&c->master, text, sizeof(text)), (unsigned long long)body->pong.ts,
@@ -301,7 +305,7 @@ void connector_heartbeat(zone_t* zone, uint64_t now_us) {
     char text[64];
     switch (zone->state) {
         case zone_connecting:
-            if (now_us - c->last_us < zone_connect_timeout_us(zone)) return;
+            if (since(now_us, c->last_us) < zone_connect_timeout_us(zone)) return;
             c->last_us = now_us;
             if (c->router.started && router_change(&c->router, &c->master) == 0) {
                 trans_update_addr(zone->trans, &c->master);
@@ -321,7 +325,7 @@ void connector_heartbeat(zone_t* zone, uint64_t now_us) {
             return;
         case zone_normal:
             if (c->router.started) router_trace(&c->router, zone, &c->master, now_us);
-            if (now_us - c->last_ping_us < zone_ping_interval_us(zone)) return;
+            if (since(now_us, c->last_ping_us) < zone_ping_interval_us(zone)) return;
             c->last_ping_us = now_us;
             if (c->pings >= CONNECTOR_LOST_PINGS) {
                 zone_ext_log(ZONE_LOG_WARNING, "connector_normal_tick: master disconnect, master=%s",
@@ -347,7 +351,7 @@ void connector_heartbeat(zone_t* zone, uint64_t now_us) {
             }
             return;
         case zone_disconnecting:
-            if (now_us - c->last_us < zone_disconnect_timeout_us(zone)) return;
+            if (since(now_us, c->last_us) < zone_disconnect_timeout_us(zone)) return;
             trans_stop(zone->trans, 1);
             set_state(zone, zone_disconnected);
             zone_ext_log(ZONE_LOG_INFO, "connector_disconnecting_tick: zone state=zone_disconnected");
@@ -414,7 +418,7 @@ void router_add(router_t* r, zone_t* zone, const su_addr_t* addr) {
         memset(route, 0, sizeof(*route));
         route->in_use = 1;
         route->addr = *addr;
-        trace_ping(r, zone, route, su_get_sys_time());
+        trace_ping(r, zone, route, zone_now_us(zone));
         char text[64];
         zone_ext_log(ZONE_LOG_INFO, "addr route, addr = %s\n", addr_text(addr, text, sizeof(text)));
         return;
@@ -422,7 +426,7 @@ void router_add(router_t* r, zone_t* zone, const su_addr_t* addr) {
 }
 
 void router_trace(router_t* r, zone_t* zone, const su_addr_t* master, uint64_t now_us) {
-    if (!r->started || now_us - r->last_trace_us < ROUTER_TRACE_INTERVAL_US) return;
+    if (!r->started || since(now_us, r->last_trace_us) < ROUTER_TRACE_INTERVAL_US) return;
     r->last_trace_us = now_us;
     for (int i = 0; i < ROUTER_ROUTES; ++i) {
         route_t* route = &r->routes[i];
@@ -444,7 +448,7 @@ void router_trace_pong(router_t* r, const zone_header_t* header, const zone_trac
         if (!route->in_use || su_addr_eq(&route->addr, from) != 0) continue;
         route->last_answer_us = now_us;
         route->route = body->route;
-        uint64_t diff = now_us > body->ts ? now_us - body->ts : 0;
+        uint64_t diff = since(now_us, body->ts);
         uint32_t sample = diff > ROUTER_MIN_SAMPLE_US ? (uint32_t)(diff / 1000) : ROUTER_MIN_SAMPLE_MS;
         route->rtt = route->rtt == 0 ? sample : (3 * route->rtt + sample) / 4;
         route->answers++;
@@ -454,13 +458,13 @@ void router_trace_pong(router_t* r, const zone_header_t* header, const zone_trac
 
 int router_select(router_t* r, su_addr_t* master, uint32_t rtt_limit, uint32_t loss_limit) {
     if (!r->started) return -1;
-    uint64_t now = su_get_sys_time();
+    uint64_t now = r->clock ? r->clock() : su_monotonic_time();
     int best = -1;
     int best_score = 0;
     for (int i = 0; i < ROUTER_ROUTES; ++i) {
         route_t* route = &r->routes[i];
         if (!route->in_use || su_addr_eq(&route->addr, master) == 0) continue;
-        if (route->last_answer_us == 0 || now - route->last_answer_us > ROUTER_ANSWER_FRESH_US) continue;
+        if (route->last_answer_us == 0 || since(now, route->last_answer_us) > ROUTER_ANSWER_FRESH_US) continue;
         if (route->rtt >= rtt_limit) continue;
         uint32_t loss = route->loss;
         if (route->pings >= 6 && route->answers >= 3) {

@@ -61,6 +61,7 @@ typedef struct route_s {
 } route_t;
 
 typedef struct router_s {
+    su_clock_fn clock; /* the room's; the monotonic clock when none */
     int started;
     uint64_t last_trace_us;
     su_addr_t master;

@@ -144,7 +144,7 @@ static void play(zone_t* room, player_state_t* p, const uint8_t* data, uint32_t 
 }
 
 static int process_audio(zone_t* room, zone_header_t* header, zone_audio_t* audio) {
-    uint64_t now_ms = su_get_sys_time() / 1000;
+    uint64_t now_ms = zone_now_us(room) / 1000;
     player_state_t* p = query_player(room, header->uid);
     if (!p || !p->started) {
         zone_ext_log(ZONE_LOG_DEBUG,
@@ -193,7 +193,7 @@ static int process_get(zone_t* room, zone_get_t* get) {
     host_state_t* h = &room->host;
     uint32_t q = get->seq;
     if (q < h->oldest || q >= h->next || room->qos.rtt > MEDIA_RESEND_MAX_RTT_MS) return -1;
-    age_limiter(h, su_get_sys_time() / 1000);
+    age_limiter(h, zone_elapsed_ms(room)); /* the clock and origin the sending path ages it with */
     if (h->resends >= MEDIA_RESENDS_PER_SECOND) return -1;
     h->slots[h->last_aged_ms % MEDIA_LIMITER_SLOTS]++;
     h->resends++;

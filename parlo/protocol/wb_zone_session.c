@@ -1,5 +1,6 @@
 #include "wb_zone_session.h"
 
+#include <pthread.h>
 #include <stdatomic.h>
 #include <stdlib.h>
 #include <string.h>
@@ -12,15 +13,39 @@ struct session_s {
     su_mutex_t* put_lock; /* the queue has one writer at a time, whichever thread calls */
     queue_t* queue;
     su_thread_t thread;
-    int thread_started;
     zone_t* room;
     wb_ae_t* loop;
-    uint64_t start_ms;
 };
 
+/* The one session of the process and its lifetime. Every call from another thread (the voice engine's
+ * audio, the board's pen data and blobs, queued requests) holds a use of the session for its whole call;
+ * destroy takes the session away first and then waits until no use is left, so nothing is freed under a
+ * caller. The lock guards only the pointer and the count, never a room operation. */
+static pthread_mutex_t g_life_lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t g_life_idle = PTHREAD_COND_INITIALIZER;
 static session_t* g_session;
+static unsigned g_uses;
 
-int session_exists(void) { return g_session != NULL; }
+static session_t* session_acquire(void) {
+    pthread_mutex_lock(&g_life_lock);
+    session_t* s = g_session;
+    if (s) g_uses++;
+    pthread_mutex_unlock(&g_life_lock);
+    return s;
+}
+
+static void session_release(void) {
+    pthread_mutex_lock(&g_life_lock);
+    if (--g_uses == 0) pthread_cond_broadcast(&g_life_idle);
+    pthread_mutex_unlock(&g_life_lock);
+}
+
+int session_exists(void) {
+    pthread_mutex_lock(&g_life_lock);
+    int exists = g_session != NULL;
+    pthread_mutex_unlock(&g_life_lock);
+    return exists;
+}
 
 static void* session_loop_event(void* arg) {
     session_t* s = (session_t*)arg;
@@ -29,7 +54,7 @@ static void* session_loop_event(void* arg) {
     while (atomic_load(&s->run) == 1) {
         s->loop->wb_wait(s->loop, SESSION_POLL_MS);
         su_mutex_lock(s->mutex);
-        zone_hearbeat(s->room, su_get_sys_time());
+        zone_hearbeat(s->room, zone_now_us(s->room));
         su_mutex_unlock(s->mutex);
         void* e = NULL;
         while (queue_get(s->queue, &e) == 0) {
@@ -44,6 +69,7 @@ static void* session_loop_event(void* arg) {
     return NULL;
 }
 
+/* Runs on the session thread, inside the poll of the session's own loop: the session is alive. */
 void session_process_packet(void* user, wb_bin_stream_t* stream, const su_addr_t* from) {
     session_t* s = (session_t*)user;
     if (!s || !s->room || !s->room->trans) {
@@ -60,7 +86,7 @@ void session_process_packet(void* user, wb_bin_stream_t* stream, const su_addr_t
         zone_trace_t trace;
         memset(&trace, 0, sizeof(trace));
         zone_decode_msg(stream, h.msgId, h.version, &trace);
-        router_trace_pong(&room->connector->router, &h, &trace, from, su_get_sys_time());
+        router_trace_pong(&room->connector->router, &h, &trace, from, zone_now_us(room));
     } else {
         if (room->trans->started && su_addr_eq(from, &room->trans->master) == 0) connector_keepon(room);
         trans_process(room->trans, &h, stream, from);
@@ -83,7 +109,7 @@ static void free_session(session_t* s) {
 
 int session_create(int enable_pack, int pack_level, zone_notify_fn notify, zone_state_info_fn state_info,
                    zone_audio_fn audio) {
-    if (g_session) {
+    if (session_exists()) {
         zone_ext_log(ZONE_LOG_WARNING, "sesson has been created!!!\n");
         return 0;
     }
@@ -107,65 +133,79 @@ int session_create(int enable_pack, int pack_level, zone_notify_fn notify, zone_
     s->room->audio = audio;
     udp_handler_attach(s->room->trans->handler, s->loop, session_process_packet, s);
     atomic_store(&s->run, 1);
-    s->start_ms = su_get_sys_time() / 1000;
-    g_session = s;
     s->thread = su_create_thread(NULL, session_loop_event, s);
-    s->thread_started = 1;
+    if (!s->thread) {
+        /* No thread, no session: nothing would ever run the room, and destroy would join nothing. */
+        zone_ext_log(ZONE_LOG_ERROR, "session_create: the session thread could not be started");
+        free_session(s);
+        return -1;
+    }
+    pthread_mutex_lock(&g_life_lock);
+    g_session = s;
+    pthread_mutex_unlock(&g_life_lock);
     return 0;
 }
 
 void session_destroy(void) {
+    pthread_mutex_lock(&g_life_lock);
     session_t* s = g_session;
+    g_session = NULL;
+    while (s && g_uses > 0) pthread_cond_wait(&g_life_idle, &g_life_lock);
+    pthread_mutex_unlock(&g_life_lock);
     if (!s) return;
     atomic_store(&s->run, 0);
     /* Nothing is freed while the thread may still touch it: wait for it to end. */
-    if (s->thread_started) su_join_thread(s->thread);
-    g_session = NULL;
+    su_join_thread(s->thread);
     zone_ext_log(ZONE_LOG_INFO, "sesson clear queue\n");
     free_session(s);
 }
 
 void session_set_timing(const zone_timing_t* timing) {
-    session_t* s = g_session;
+    session_t* s = session_acquire();
     if (!s) return;
     su_mutex_lock(s->mutex);
     zone_set_timing(s->room, timing);
     su_mutex_unlock(s->mutex);
+    session_release();
 }
 
 int session_put_element(zone_element_t* element) {
-    session_t* s = g_session;
+    session_t* s = session_acquire();
     if (!s) return -1;
     su_mutex_lock(s->put_lock);
     int r = queue_put(s->queue, element);
     su_mutex_unlock(s->put_lock);
+    session_release();
     return r;
 }
 
 int session_send_audio(int channel, const void* data, uint32_t len) {
-    session_t* s = g_session;
-    if (!s || !s->room) return -1;
+    session_t* s = session_acquire();
+    if (!s) return -1;
     su_mutex_lock(s->mutex);
-    int r = zone_send_audio(s->room, channel, data, len, su_get_sys_time() / 1000 - s->start_ms);
+    int r = zone_send_audio(s->room, channel, data, len, zone_elapsed_ms(s->room));
     su_mutex_unlock(s->mutex);
+    session_release();
     return r;
 }
 
 int session_send_blob(uint16_t token, uint32_t to_uid, const void* data, uint32_t len) {
-    session_t* s = g_session;
-    if (!s || !s->room) return -1;
+    session_t* s = session_acquire();
+    if (!s) return -1;
     su_mutex_lock(s->mutex);
     int r = zone_send_blob(s->room, to_uid, token, data, len);
     su_mutex_unlock(s->mutex);
+    session_release();
     return r;
 }
 
 int session_send_pen(uint32_t flag, const void* data, uint32_t len) {
-    session_t* s = g_session;
-    if (!s || !s->room) return -1;
+    session_t* s = session_acquire();
+    if (!s) return -1;
     su_mutex_lock(s->mutex);
     int r = pen_engine_put_data(s->room->pen, flag, data, len);
     if (r == 0) s->room->stats.pen_sent++;
     su_mutex_unlock(s->mutex);
+    session_release();
     return r;
 }

@@ -4,8 +4,6 @@
 #include <atomic>
 #include <cstdarg>
 
-#define PARLO_SDK_API __attribute__((visibility("default")))
-
 namespace Parlo {
 
 enum SdkLogLevel { kSdkLogDebug = 0, kSdkLogInfo = 1, kSdkLogWarning = 2, kSdkLogError = 3 };
@@ -15,13 +13,13 @@ using SdkLogFunc = void (*)(SdkLogLevel level, const char* line);
 // Lines are dropped while no function is set.
 extern std::atomic<SdkLogFunc> g_log_func;
 
-PARLO_SDK_API void set_log_func(SdkLogFunc func);
-PARLO_SDK_API void call_log_func(int level, const char* text);
-PARLO_SDK_API void call_log_func(int level, const char* format, va_list args);
-PARLO_SDK_API void Debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
-PARLO_SDK_API void Info(const char* format, ...) __attribute__((format(printf, 1, 2)));
-PARLO_SDK_API void Warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
-PARLO_SDK_API void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void set_log_func(SdkLogFunc func);
+void call_log_func(int level, const char* text);
+void call_log_func(int level, const char* format, va_list args);
+void Debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Info(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The hook the C protocol interfaces are initialised with: forwards to call_log_func and returns 0.
 int sdk_protocol_log_hook(int level, const char* format, va_list args);

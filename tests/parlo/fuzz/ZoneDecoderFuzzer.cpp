@@ -58,7 +58,7 @@ void feedTransport(const uint8_t* data, size_t size) {
     if (wb_bin_stream_init(&s) != 0) return;
     wb_mach_block_write(&s, data, size);
     trans_on_datagram(t, &s, &t->master);
-    trans_heartbeat(t, su_get_sys_time());
+    trans_heartbeat(t, su_monotonic_time());
     wb_bin_stream_destroy(&s);
 }
 

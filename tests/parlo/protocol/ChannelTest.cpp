@@ -8,6 +8,7 @@
 #include "wb_object_pool.h"
 #include "wb_order_channel.h"
 #include "wb_reliable_channel.h"
+#include "LogCapture.h"
 
 namespace {
 
@@ -164,6 +165,25 @@ TEST_F(ParloOrderedChannel, AtMost256InFlight) {
     EXPECT_EQ(list_size(sender->in_flight), 200u);
 }
 
+TEST_F(ParloOrderedChannel, PendingListIsCappedWithALogLine) {
+    // Closed, as while connecting: everything but the connect request waits.
+    LogCapture log;
+    for (uint32_t i = 0; i < ORDER_MAX_PENDING; ++i) {
+        uint32_t cid = order_sender_get_cid(sender);
+        ASSERT_EQ(order_sender_put(sender, cid, make(cid), 0), 0) << i;
+    }
+    uint32_t cid = order_sender_get_cid(sender);
+    wb_send_event_t* refused = make(cid);
+    EXPECT_EQ(order_sender_put(sender, cid, refused, 0), -1);
+    on_release(refused);  // a refused message stays the caller's
+    EXPECT_EQ(list_size(sender->pending), static_cast<size_t>(ORDER_MAX_PENDING));
+    EXPECT_EQ(log.count("pending list full"), 1u);
+    // The connect request itself still goes out.
+    cid = order_sender_get_cid(sender);
+    EXPECT_EQ(order_sender_put(sender, cid, make(cid), 1), 0);
+    EXPECT_EQ(sent.back(), cid);
+}
+
 // ---- pen windows ----
 
 struct ParloPenWindows : ::testing::Test {
@@ -213,18 +233,33 @@ struct ParloPenWindows : ::testing::Test {
     std::vector<std::string> delivered;
 };
 
+// Pen ids start at SEND_WINDOW_FIRST_ID (1) after a reset.
+constexpr uint32_t kFirst = SEND_WINDOW_FIRST_ID;
+
+TEST_F(ParloPenWindows, IdsStartAtOneAndNothingIsAcknowledgedYet) {
+    EXPECT_EQ(kFirst, 1u);
+    EXPECT_EQ(send_window_last_acked(sw), 0u);
+    put(3);
+    EXPECT_EQ(sent, (std::vector<uint32_t>{1, 2, 3}));
+    send_window_on_ack(sw, 2, 0, 0);
+    EXPECT_EQ(send_window_last_acked(sw), 1u) << "one packet acknowledged is told apart from none";
+    send_window_reset(sw);
+    EXPECT_EQ(send_window_last_acked(sw), 0u);
+    EXPECT_EQ(sw->next_id, kFirst);
+}
+
 TEST_F(ParloPenWindows, ThirtyOneInFlight) {
     put(40);
     ASSERT_EQ(sent.size(), 31u);
-    EXPECT_EQ(sent.back(), 30u);
+    EXPECT_EQ(sent.back(), kFirst + 30);
     EXPECT_EQ(send_window_outstanding(sw), 40u);
-    EXPECT_EQ(send_window_move(sw, 5), 35u);
+    EXPECT_EQ(send_window_move(sw, kFirst + 5), kFirst + 35);
     EXPECT_EQ(sent.size(), 36u);
-    EXPECT_EQ(sent.back(), 35u);
+    EXPECT_EQ(sent.back(), kFirst + 35);
 }
 
 TEST_F(ParloPenWindows, AcknowledgementFreesMarksAndResendsTheBase) {
-    put(10);
+    put(10);  // ids 1 to 10
     sent.clear();
     send_window_on_ack(sw, 5, (1u << 1) | (1u << 2), 0);
     EXPECT_EQ(sw->base, 5u);
@@ -235,12 +270,12 @@ TEST_F(ParloPenWindows, AcknowledgementFreesMarksAndResendsTheBase) {
     EXPECT_EQ(sent, (std::vector<uint32_t>{5}));
     // Outside [base, max + 1]: ignored.
     send_window_on_ack(sw, 4, 0, 0);
-    send_window_on_ack(sw, 11, 0, 0);
+    send_window_on_ack(sw, 12, 0, 0);
     EXPECT_EQ(sw->base, 5u);
     sent.clear();
     g_now += sw->rto;
     send_window_heartbeat(sw, g_now);
-    EXPECT_EQ(sent, (std::vector<uint32_t>{5, 8, 9}));  // 6 and 7 are acknowledged
+    EXPECT_EQ(sent, (std::vector<uint32_t>{5, 8, 9, 10}));  // 6 and 7 are acknowledged
 }
 
 TEST_F(ParloPenWindows, RetransmissionTimer) {
@@ -301,6 +336,7 @@ TEST_F(ParloPenWindows, SendAndReceiveWindowsTogether) {
         },
         &link, pool);
     s2->now = fake_now;
+    recv_window_set_base(rw, kFirst);
     for (uint32_t i = 0; i < 200; ++i) {
         std::string p = "p" + std::to_string(i);
         send_window_put(s2, p.data(), static_cast<uint32_t>(p.size()), 0);

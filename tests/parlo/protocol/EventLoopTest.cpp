@@ -70,9 +70,9 @@ TEST_F(ParloEventLoop, DeletedSlotIsReusedInTableOrder) {
 }
 
 TEST_F(ParloEventLoop, EmptyLoopSleepsAndCallsNothing) {
-    uint64_t t0 = su_get_sys_time();
+    uint64_t t0 = su_monotonic_time();
     loop_->wb_wait(loop_, 10);
-    EXPECT_GE(su_get_sys_time() - t0, 10000u);
+    EXPECT_GE(su_monotonic_time() - t0, 10000u);
 }
 
 TEST_F(ParloEventLoop, NonzeroReadResultSkipsTheWriteHandler) {

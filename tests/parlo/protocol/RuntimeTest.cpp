@@ -256,11 +256,23 @@ TEST(ParloRuntime, ThreadsLocksAndSleep) {
     EXPECT_EQ(su_platform_uninit(), 0);
     EXPECT_EQ(su_get_local_ip(), 0u);
 
-    uint64_t t0 = su_get_sys_time();
+    uint64_t t0 = su_monotonic_time();
     su_sleep(0, 1200000);  // microseconds past one second carry into seconds
-    uint64_t slept = su_get_sys_time() - t0;
+    uint64_t slept = su_monotonic_time() - t0;
     EXPECT_GE(slept, 1200000u);
     EXPECT_NEAR(static_cast<double>(su_cur_time()), static_cast<double>(su_get_sys_time() / 1000), 5.0);
+}
+
+uint64_t fixed_wall_clock() { return 42000000; }
+
+TEST(ParloRuntime, WallClockStepsLeaveTheMonotonicClockAlone) {
+    uint64_t mono = su_monotonic_time();
+    su_set_wall_clock(fixed_wall_clock);
+    EXPECT_EQ(su_get_sys_time(), 42000000u);
+    EXPECT_EQ(su_cur_time(), 42000u);
+    EXPECT_GE(su_monotonic_time(), mono);
+    su_set_wall_clock(nullptr);
+    EXPECT_GT(su_get_sys_time(), 1600000000ull * 1000000u) << "the system's wall clock again";
 }
 
 }  // namespace

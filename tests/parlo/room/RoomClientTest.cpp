@@ -17,6 +17,7 @@
 #include "TempDir.h"
 #include "wb_checksum.h"
 #include "wb_trans_log.h"
+#include "wb_zone_msg.h"
 
 using room_test::DriverProcess;
 using room_test::RoomServer;
@@ -35,20 +36,50 @@ class RoomClientTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server_.start()); }
 
+    // Enters through the server's first address unless another port is given.
+    std::string enterCommand(uint32_t uid, const std::string& nick, const std::string& log_dir,
+                             uint16_t second_port = 0, uint16_t port = 0) {
+        return "enter " + std::to_string(port ? port : server_.port()) + " " + std::to_string(uid) + " " +
+               std::to_string(kZone) + " " + nick + " " + log_dir +
+               (second_port ? " " + std::to_string(second_port) : "");
+    }
+
     // Starts a client process and enters the room; with sync, waits for both synchronisations.
     std::unique_ptr<DriverProcess> join(uint32_t uid, const std::string& nick, const std::string& timing = "",
-                                        const std::string& log_dir = "-", bool sync = true) {
+                                        const std::string& log_dir = "-", bool sync = true,
+                                        uint16_t second_port = 0, uint16_t port = 0) {
         auto d = std::make_unique<DriverProcess>(PARLO_ZONE_DRIVER);
         EXPECT_TRUE(d->ok());
         EXPECT_GE(d->waitPrefix("READY", kBudget), 0);
         if (!timing.empty()) d->send("timing " + timing);
-        d->send("enter " + std::to_string(server_.port()) + " " + std::to_string(uid) + " " + std::to_string(kZone) +
-                " " + nick + " " + log_dir);
+        d->send(enterCommand(uid, nick, log_dir, second_port, port));
         if (!sync) return d;
         EXPECT_GE(d->waitPrefix("EV 100 0 0 ", kBudget), 0) << uid << " not connected";
         EXPECT_GE(d->waitPrefix("EV 118 2", kBudget), 0);
         EXPECT_GE(d->waitPrefix("EV 120 2", kBudget), 0);
         return d;
+    }
+
+    // A's microphone open (set through its member bit), B playing A on player channel 4 and A recording on
+    // audio channel 2.
+    static void openAudio(DriverProcess& a, DriverProcess& b) {
+        a.send("ctrl 3 1001 1");
+        ASSERT_GE(find(a, "EV 105 1"), 0);
+        ASSERT_GE(find(b, "EV 106 1001"), 0);
+        b.send("player 1001 4");
+        ASSERT_GE(find(b, "OK player 0"), 0);
+        a.send("record 2");
+        ASSERT_GE(find(a, "OK record 0"), 0);
+    }
+
+    // Waits for each line in turn, each after the previous one.
+    static int findInOrder(DriverProcess& d, const std::vector<std::string>& lines, size_t from) {
+        int at = static_cast<int>(from) - 1;
+        for (const auto& l : lines) {
+            at = find(d, l, static_cast<size_t>(at + 1));
+            if (at < 0) return -1;
+        }
+        return at;
     }
 
     static int find(DriverProcess& d, const std::string& line, size_t from = 0) {
@@ -101,7 +132,7 @@ TEST_F(RoomClientTest, LeaveThenFreeLetsTheSameSessionEnterAgain) {
 TEST_F(RoomClientTest, ControlChatTextAndKeyValueFromAReachB) {
     auto a = join(kA, "alice");
     auto b = join(kB, "bob");
-    a->send("ctrl 1 2002 2");  // give B the stage bit
+    a->send("ctrl 3 2002 2");  // give B the stage bit
     EXPECT_GE(find(*b, "EV 121 0 2002 6"), 0);
     a->send("chat 0 7 hello room");
     EXPECT_GE(find(*b, "EV 123 0 1001 7 hello room"), 0);
@@ -111,7 +142,7 @@ TEST_F(RoomClientTest, ControlChatTextAndKeyValueFromAReachB) {
     EXPECT_GE(find(*b, "EV 117 0 1 42 board-state"), 0);
     a->send("kvdel 42");
     EXPECT_GE(find(*b, "EV 117 0 2 42 -"), 0);
-    a->send("ctrl 4 0 3");  // lock the room
+    a->send("ctrl 1 0 3");  // lock the room
     EXPECT_GE(find(*b, "EV 122 0 4711 2 3"), 0);
     a->send("atomic 1 10");
     EXPECT_GE(find(*a, "EV 125 0 1 0 10"), 0);
@@ -277,17 +308,11 @@ TEST_F(RoomClientTest, RefusedConnectAndConnectTimeoutReportEvent100) {
 TEST_F(RoomClientTest, AudioOfAnOpenMicrophoneReachesAStartedPlayer) {
     auto a = join(kA, "alice");
     auto b = join(kB, "bob");
-    a->send("ctrl 1 1001 1");  // A's microphone bit
-    EXPECT_GE(find(*a, "EV 105 1"), 0);
-    EXPECT_GE(find(*b, "EV 106 1001"), 0);
-    b->send("player 1001 4");
-    ASSERT_GE(find(*b, "OK player 0"), 0);
-    a->send("record 2");
-    ASSERT_GE(find(*a, "OK record 0"), 0);
+    ASSERT_NO_FATAL_FAILURE(openAudio(*a, *b));
     a->send("audio 2 5");
     EXPECT_GE(find(*a, "OK audio 0"), 0);
     EXPECT_GE(find(*b, "AUD 4 frame-4"), 0);
-    a->send("ctrl 2 1001 1");
+    a->send("ctrl 4 1001 1");
     EXPECT_GE(find(*b, "EV 107 1001"), 0);
 }
 
@@ -366,5 +391,227 @@ TEST_F(RoomClientTest, SignalLogIsWrittenAndReadBack) {
     EXPECT_GE(find(*a, "EV 103 0 1 2002 bob"), 0);
     EXPECT_EQ(count(*a, "EV 119"), 0);
 }
+
+// The control operations as the program uses them: 1 room state, 2 room mode, 3 set member bits (OR),
+// 4 clear member bits, 5 set room bits, 6 clear room bits; uid 0 means every member for 3 and 4.
+TEST_F(RoomClientTest, EachControlOperationFromAIsSeenByB) {
+    auto a = join(kA, "alice");
+    auto b = join(kB, "bob");
+    // The room starts in mode 2 (lecture) and state 2 (normal) without room bits; members with the chat
+    // bit 4. The room bits come back above the mode byte: 1 as 0x100, 2 as 0x200, 4 as 0x400.
+    struct Case {
+        const char* command;
+        std::vector<std::string> seen_by_b;
+    };
+    const Case cases[] = {
+        {"ctrl 1 0 3", {"EV 122 0 4711 2 3"}},
+        {"ctrl 2 0 4", {"EV 122 0 4711 4 3"}},
+        {"ctrl 3 2002 18", {"EV 121 0 2002 22"}},
+        {"ctrl 4 2002 6", {"EV 121 0 2002 16"}},
+        {"ctrl 5 0 5", {"EV 122 0 4711 1284 3"}},
+        {"ctrl 6 0 1", {"EV 122 0 4711 1028 3"}},
+        {"ctrl 3 0 1", {"EV 121 0 1001 5", "EV 121 0 2002 17"}},
+        {"ctrl 4 0 1", {"EV 121 0 1001 4", "EV 121 0 2002 16"}},
+    };
+    for (const Case& c : cases) {
+        size_t from = b->lineCount();
+        a->send(c.command);
+        EXPECT_GE(findInOrder(*b, c.seen_by_b, from), 0) << c.command;
+    }
+    // A later member is told the room's mode word and state in its connect reply.
+    auto c = join(kC, "carol");
+    EXPECT_GE(find(*c, "EV 100 0 0 6 4 1028 3"), 0);
+}
+
+// The server measures how much of a member's audio it loses on the way in and reports it in its pongs;
+// the member then adds each previous frame to the next, and the other members recover the lost ones.
+TEST_F(RoomClientTest, LossReportedInPongsSwitchesAudioRedundancyOn) {
+    auto a = join(kA, "alice");
+    auto b = join(kB, "bob");
+    ASSERT_NO_FATAL_FAILURE(openAudio(*a, *b));
+    RoomServer::Impairment lossy;
+    lossy.audio_drop_every = 10;  // frames 9, 19, 29, ... never reach the server
+    server_.setImpairment(lossy);
+    a->send("audio 2 200");
+    ASSERT_GE(find(*a, "OK audio 0"), 0);
+    ASSERT_GE(find(*b, "AUD 4 frame-198"), 0);
+    // Once the pongs have reported the loss, each lost frame arrives inside the frame after it.
+    for (int lost : {149, 159, 169, 179, 189}) EXPECT_GE(find(*b, "AUD 4 frame-" + std::to_string(lost)), 0) << lost;
+}
+
+// The server answers route traces, so a client with a second server address follows it when the first one
+// goes silent, and stays in the room.
+TEST_F(RoomClientTest, TraceAnswersLetTheClientFollowAnotherServerAddress) {
+    server_.stop();
+    ASSERT_TRUE(server_.start(0, 2));
+    auto a = join(kA, "alice", "0 20000 0 0 0", "-", true, server_.port(1));
+    auto b = join(kB, "bob", "", "-", true, 0, server_.port(1));  // B is connected through the second address
+    std::this_thread::sleep_for(1000ms);  // a few trace rounds (every 300 ms)
+    ASSERT_GT(server_.stats().traces.load(), 0u);
+    size_t start = a->lineCount();
+    server_.setSilent(0, true);
+    // 91 unanswered pings (20 ms apart) make A give up the first address and take the second.
+    std::this_thread::sleep_for(2500ms);
+    b->send("text 1001 through the second address");
+    EXPECT_GE(find(*a, "EV 108 0 2002 1001 through the second address", start), 0);
+    a->send("text 2002 and back");
+    EXPECT_GE(find(*b, "EV 108 0 1001 2002 and back"), 0);
+    EXPECT_EQ(count(*a, "EV 101", start), 0);
+}
+
+// A refusal whose first copy is lost still reaches the client: the request is not acknowledged, so the
+// client repeats it and every repetition is answered.
+TEST_F(RoomClientTest, RefusalIsSeenEvenWhenItsFirstCopyIsLost) {
+    server_.setRefuse(5);
+    server_.dropNextSent(ZONE_CONNECT_ACK, 1);
+    auto a = join(kA, "alice", "", "-", false);
+    EXPECT_GE(a->waitPrefix("EV 100 0 5 ", kBudget), 0);
+    EXPECT_EQ(count(*a, "EV 100 0 102"), 0);
+    EXPECT_GE(server_.stats().refused.load(), 2u);
+}
+
+// A step of the wall clock (an administrator, a time daemon) changes no timer: what was in flight is
+// retransmitted, and neither the connect nor the disconnect time-out fires early.
+TEST_F(RoomClientTest, WallClockStepBackStallsNoRetransmission) {
+    auto a = join(kA, "alice");
+    auto b = join(kB, "bob");
+    server_.setSilent(true);
+    a->send("text 2002 sent before the step");
+    a->send("pen 0 drawn-before-the-step");
+    std::this_thread::sleep_for(400ms);  // sent (pen packets go out every 100 ms), not acknowledged
+    a->send("wallclock -3600");
+    ASSERT_GE(find(*a, "OK wallclock 0"), 0);
+    server_.setSilent(false);
+    EXPECT_GE(find(*b, "EV 108 0 1001 2002 sent before the step"), 0);
+    EXPECT_GE(find(*b, "EV 119 0 1001 drawn-before-the-step"), 0);
+}
+
+TEST_F(RoomClientTest, WallClockStepBackFiresNoTimeout) {
+    server_.setSilent(true);
+    auto a = join(kA, "alice", "", "-", false);
+    ASSERT_GE(find(*a, "OK enter 0"), 0);
+    std::this_thread::sleep_for(300ms);  // the session thread has sent the connect
+    a->send("wallclock -3600");
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(count(*a, "EV 100"), 0) << "the connect time-out is 10 s";
+    server_.setSilent(false);
+    ASSERT_GE(a->waitPrefix("EV 100 0 0 ", kBudget), 0);
+    ASSERT_GE(a->waitPrefix("EV 120 2", kBudget), 0);
+
+    server_.setSilent(true);
+    a->send("leave");
+    ASSERT_GE(find(*a, "OK leave 0"), 0);
+    std::this_thread::sleep_for(300ms);  // the session thread has sent the disconnect
+    a->send("wallclock -3600");
+    ASSERT_GE(find(*a, "OK wallclock 0"), 0);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(count(*a, "EV 101"), 0) << "the disconnect time-out is 6 s";
+    server_.setSilent(false);
+    EXPECT_GE(find(*a, "EV 101 0"), 0);
+}
+
+// The signal log's purpose: strokes the room never acknowledged when the connection died are sent again by
+// the next connection of the same member (here a new process), the acknowledged ones are not.
+TEST_F(RoomClientTest, SignalLogResendsOnlyWhatTheRoomNeverAcknowledged) {
+    TempDir dir;
+    auto a = join(kA, "alice", "0 0 0 0 20", dir.path());
+    auto b = join(kB, "bob");
+    a->send("pen 0 acknowledged-1");
+    ASSERT_GE(find(*b, "EV 119 0 1001 acknowledged-1"), 0);
+    std::this_thread::sleep_for(300ms);  // its acknowledgement reaches A
+    server_.setPenInputBlocked(true);
+    a->send("pen 0 unacknowledged-1");
+    a->send("pen 0 unacknowledged-2");
+    std::this_thread::sleep_for(300ms);
+    a->finish();  // the process ends without leaving the room
+    a.reset();
+    server_.setPenInputBlocked(false);
+
+    auto again = join(kA, "alice", "0 0 0 0 20", dir.path());
+    EXPECT_GE(find(*b, "EV 119 0 1001 unacknowledged-1"), 0);
+    EXPECT_GE(find(*b, "EV 119 0 1001 unacknowledged-2"), 0);
+    // The strokes are shown again locally, as the member's own.
+    EXPECT_GE(find(*again, "EV 119 0 1001 unacknowledged-1"), 0);
+    again->send("pen 0 afterwards");
+    EXPECT_GE(find(*b, "EV 119 0 1001 afterwards"), 0);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(count(*b, "EV 119 0 1001 acknowledged-1"), 1);
+    EXPECT_EQ(count(*b, "EV 119 0 1001 unacknowledged-1"), 1);
+    EXPECT_EQ(count(*b, "EV 119 0 1001 unacknowledged-2"), 1);
+    EXPECT_EQ(count(*again, "EV 119 0 1001 acknowledged-1"), 0);
+}
+
+// Re-entering after the server ended the connection (kick-out, class over, node rebalance) with strokes in
+// flight: every peer gets every stroke exactly once, and later strokes still arrive, whether 0, 1 or
+// several pen packets had been acknowledged before.
+enum class Ending { kKickout, kClassOver, kRebalance };
+
+class RoomReEntryTest : public RoomClientTest, public ::testing::WithParamInterface<std::tuple<Ending, int>> {};
+
+TEST_P(RoomReEntryTest, EveryStrokeReachesThePeerExactlyOnce) {
+    auto [ending, acknowledged] = GetParam();
+    TempDir dir;
+    auto a = join(kA, "alice", "0 0 0 0 20", dir.path());
+    auto b = join(kB, "bob");
+    for (int i = 0; i < acknowledged; ++i) {
+        a->send("pen 0 acknowledged-" + std::to_string(i));
+        ASSERT_GE(find(*b, "EV 119 0 1001 acknowledged-" + std::to_string(i)), 0);
+    }
+    std::this_thread::sleep_for(300ms);  // the acknowledgements reach A
+    server_.setPenInputBlocked(true);
+    a->send("pen 0 in-flight-1");
+    a->send("pen 0 in-flight-2");
+    std::this_thread::sleep_for(300ms);  // sent, never acknowledged
+
+    size_t from = a->lineCount();
+    size_t b_from = b->lineCount();
+    switch (ending) {
+        case Ending::kKickout:
+            ASSERT_TRUE(server_.sendKickout(kZone, kA));
+            ASSERT_GE(find(*a, "EV 110 0", from), 0);
+            break;
+        case Ending::kClassOver:
+            ASSERT_TRUE(server_.sendClassOver(kZone, kA));
+            ASSERT_GE(find(*a, "EV 124 0", from), 0);
+            break;
+        case Ending::kRebalance:
+            ASSERT_TRUE(server_.sendRebalance(kZone, kA));
+            ASSERT_GE(find(*a, "EV 126 0", from), 0);
+            break;
+    }
+    // The server drops A's connection at once (not when A's silence runs out).
+    EXPECT_GE(b->waitFor([](const std::string& l) { return l == "EV 103 0 0 1001 alice"; }, 3000ms, b_from), 0);
+    EXPECT_TRUE(server_.members(kZone) == std::vector<uint32_t>{kB});
+    server_.setPenInputBlocked(false);
+
+    a->send("leave");
+    a->send("free");
+    from = a->lineCount();
+    a->send(enterCommand(kA, "alice", dir.path()));
+    ASSERT_GE(a->waitPrefix("EV 100 0 0 ", kBudget, from), 0) << "the new connect is answered";
+    ASSERT_GE(a->waitPrefix("EV 120 2", kBudget, from), 0);
+    EXPECT_GE(find(*b, "EV 119 0 1001 in-flight-1"), 0);
+    EXPECT_GE(find(*b, "EV 119 0 1001 in-flight-2"), 0);
+    a->send("pen 0 afterwards");
+    EXPECT_GE(find(*b, "EV 119 0 1001 afterwards"), 0);
+    std::this_thread::sleep_for(300ms);  // room for a duplicate to show
+    for (int i = 0; i < acknowledged; ++i)
+        EXPECT_EQ(count(*b, "EV 119 0 1001 acknowledged-" + std::to_string(i)), 1) << i;
+    EXPECT_EQ(count(*b, "EV 119 0 1001 in-flight-1"), 1);
+    EXPECT_EQ(count(*b, "EV 119 0 1001 in-flight-2"), 1);
+    EXPECT_EQ(count(*b, "EV 119 0 1001 afterwards"), 1);
+}
+
+std::string reEntryName(const ::testing::TestParamInfo<RoomReEntryTest::ParamType>& info) {
+    static const char* const kNames[] = {"Kickout", "ClassOver", "Rebalance"};
+    return std::string(kNames[static_cast<int>(std::get<0>(info.param))]) + std::to_string(std::get<1>(info.param)) +
+           "Acknowledged";
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingsAndAcknowledgedPackets, RoomReEntryTest,
+                         ::testing::Combine(::testing::Values(Ending::kKickout, Ending::kClassOver,
+                                                              Ending::kRebalance),
+                                            ::testing::Values(0, 1, 3)),
+                         reEntryName);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "wb_cl_zone.h"
+#include "LogCapture.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ void record(int code, uint32_t arg, const void* rec) {
             auto* r = static_cast<const zone_evt_kv_op_t*>(rec);
             e.a = r->len;
             e.b = r->value != nullptr;
+            break;
+        }
+        case ZONE_EVT_CONNECT: {
+            auto* r = static_cast<const zone_evt_connect_t*>(rec);
+            e.a = r->result;
             break;
         }
         default:
@@ -120,6 +126,16 @@ protected:
         wb_mach_put_4(&e[0], key);
         wb_mach_put_2(&e[4], static_cast<uint16_t>(value.size()));
         return e + value;
+    }
+
+    // Connect parameters towards a port nothing answers on.
+    static connect_param_t params() {
+        connect_param_t p{};
+        p.uid = kUid;
+        p.zid = kZid;
+        p.port = 9;
+        std::strcpy(p.ip, "127.0.0.1");
+        return p;
     }
 
     zone_t* room_ = nullptr;
@@ -287,7 +303,7 @@ TEST_F(RoomLogicTest, MessagesForAnotherZoneAndDeleteWithBytesAreHandledSafely) 
 TEST_F(RoomLogicTest, PongSamplesAreAtLeastFiveMilliseconds) {
     connected();
     zone_msg_body_t body{};
-    body.pong.ts = su_get_sys_time() - 3000;
+    body.pong.ts = zone_now_us(room_) - 3000;
     deliver(ZONE_PONG, body);
     EXPECT_EQ(connector_get_rtt(room_), 5u);
 }
@@ -311,17 +327,90 @@ TEST_F(RoomLogicTest, ConnectTimesOutWithResult102) {
     zone_timing_t t{};
     t.connect_timeout_us = 1000;
     zone_set_timing(room_, &t);
-    connect_param_t p{};
-    p.uid = kUid;
-    p.zid = kZid;
-    p.port = 9;
-    std::strcpy(p.ip, "127.0.0.1");
+    connect_param_t p = params();
     ASSERT_EQ(connector_start(room_, &p), 0);
     EXPECT_EQ(connector_start(room_, &p), -1) << "only from idle";
     room_->trans->silent = 1;
-    zone_hearbeat(room_, su_get_sys_time() + 2000);
+    zone_hearbeat(room_, zone_now_us(room_) + 2000);
     EXPECT_EQ(room_->state, zone_disconnected);
-    ASSERT_EQ(of(ZONE_EVT_CONNECT).size(), 1u);
+    auto results = of(ZONE_EVT_CONNECT);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].a, static_cast<uint32_t>(ZONE_CONNECT_TIMEOUT_RESULT));
+    EXPECT_EQ(results[0].a, 102u);
+}
+
+// A tick whose time lies before the last action (a clock that is not the one the room stamps with, or a
+// step back) counts as no time passed: no time-out fires at once.
+TEST_F(RoomLogicTest, TickBeforeTheLastActionFiresNoTimeout) {
+    connect_param_t p = params();
+    ASSERT_EQ(connector_start(room_, &p), 0);
+    room_->trans->silent = 1;
+    zone_hearbeat(room_, zone_now_us(room_) - 1000000);
+    EXPECT_EQ(room_->state, zone_connecting);
+    EXPECT_TRUE(of(ZONE_EVT_CONNECT).empty());
+    room_->state = zone_normal;
+    ASSERT_EQ(connector_stop(room_), 0);
+    zone_hearbeat(room_, zone_now_us(room_) - 1000000);
+    EXPECT_EQ(room_->state, zone_disconnecting);
+    EXPECT_TRUE(of(ZONE_EVT_DISCONNECTED).empty());
+}
+
+// After a notice that ends the connection the transport stops with its pen send window; resetting the
+// room must still empty that window, or the next connection sends those payloads and the replay of the
+// signal log sends them again.
+TEST_F(RoomLogicTest, ResetAfterAnEndingNoticeEmptiesThePenSendWindow) {
+    for (uint16_t notice : {ZONE_KICKOUT_NOTIFY, ZONE_CLASSOVER_NOTIFY, ZONE_NODE_REBALANCE}) {
+        connected();
+        ASSERT_EQ(zone_send_pen(room_, "stroke-1", 8), 0);
+        ASSERT_EQ(zone_send_pen(room_, "stroke-2", 8), 0);
+        zone_msg_body_t body{};
+        deliver(notice, body);
+        ASSERT_EQ(room_->state, zone_disconnected) << notice;
+        EXPECT_EQ(connector_stop(room_), 0);  // leave
+        zone_reset(room_);                    // free
+        EXPECT_EQ(send_window_outstanding(room_->trans->send_window), 0u) << notice;
+        room_->zid = kZid;
+        room_->uid = kUid;
+    }
+}
+
+// The connect request names the last pen id the room acknowledged, 0 for none: with pen ids starting at 1
+// the values for none, one and several acknowledged packets differ.
+TEST_F(RoomLogicTest, ConnectNamesTheLastAcknowledgedPenId) {
+    for (uint32_t acknowledged : {0u, 1u, 5u}) {
+        zone_t* room = zone_create(1, 3);
+        ASSERT_NE(room, nullptr);
+        ASSERT_EQ(trans_start(room->trans, &nowhere_, 1), 0);
+        uint32_t first = 0;
+        for (uint32_t i = 0; i < acknowledged + 2; ++i) {
+            uint32_t id = 0;
+            ASSERT_EQ(trans_send_reliable(room->trans, "p", 1, &id), 0);
+            if (i == 0) first = id;
+        }
+        send_window_on_ack(room->trans->send_window, first + acknowledged, 0, 0);
+        trans_stop(room->trans, 0);  // as a connect time-out leaves it: the window stays
+        connect_param_t p = params();
+        ASSERT_EQ(connector_start(room, &p), 0);
+        auto* connect = static_cast<wb_send_event_t*>(room->trans->sender->in_flight->first->e);
+        ASSERT_EQ(connect->header.msgId, ZONE_CONNECT);
+        EXPECT_EQ(connect->body.connect.pen_acked, acknowledged) << acknowledged;
+        zone_destroy(room);
+    }
+}
+
+// Live pen data held back until the pen sync completes is capped; what is dropped is logged.
+TEST_F(RoomLogicTest, PenHeldBackForTheSyncIsCappedWithALogLine) {
+    connected();
+    LogCapture log;
+    uint8_t packet[] = {0, 0, 4, 3, 'p', 'e', 'n'};
+    recv_window_set_base(room_->trans->recv_window, 0);
+    for (uint32_t id = 0; id < TRANS_PEN_CACHE_MAX + 5; ++id)
+        recv_window_process(room_->trans->recv_window, id, packet, sizeof(packet), 8);
+    EXPECT_EQ(list_size(room_->trans->pen_cache), static_cast<size_t>(TRANS_PEN_CACHE_MAX));
+    EXPECT_EQ(log.count("pen cache full"), 1u) << "the first drop is logged";
+    syncSegment(ZONE_PEN_SYNC, 0, SYNC_COMPLETE_FLAG, "");
+    EXPECT_EQ(of(ZONE_EVT_PEN).size(), static_cast<size_t>(TRANS_PEN_CACHE_MAX));
+    EXPECT_EQ(log.count("dropped=5"), 1u) << "the count of dropped payloads is logged when the cache is released";
 }
 
 TEST_F(RoomLogicTest, RouterTieGoesToTheSmallerRouteByte) {
@@ -331,7 +420,7 @@ TEST_F(RoomLogicTest, RouterTieGoesToTheSmallerRouteByte) {
     su_set_addr(&master, "127.0.0.1", 1000);
     su_set_addr(&x, "127.0.0.1", 1001);
     su_set_addr(&y, "127.0.0.1", 1002);
-    uint64_t now = su_get_sys_time();
+    uint64_t now = su_monotonic_time();
     r.routes[0] = route_t{1, 50, 0, 2, 0, 0, now, x};
     r.routes[1] = route_t{1, 50, 0, 1, 0, 0, now, y};
     su_addr_t chosen = master;
@@ -430,6 +519,36 @@ TEST_F(MediaTest, ResendsAreLimitedToThirtyPerSecond) {
         if (media_manager_process(room_, &h, &body) == 0) ++served;
     }
     EXPECT_EQ(served, 30);
+}
+
+// The resend limiter counts a second of the room's one clock, whichever path (sending, or a resend asked
+// for) ages it.
+uint64_t g_room_now_us = 0;
+uint64_t room_clock() { return g_room_now_us; }
+
+TEST_F(MediaTest, ResendLimiterAgesOnTheRoomsClock) {
+    g_room_now_us = 5000000;
+    zone_set_clock(room_, room_clock);
+    room_->host.enabled = 1;
+    zone_element_t el{};
+    el.type = ZONE_ELEM_START_RECORD;
+    el.u.channel = 1;
+    ASSERT_EQ(zone_process_element(room_, &el), 0);
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(media_manager_send_audio(room_, 1, "abc", 3, zone_elapsed_ms(room_)), 0);
+    auto resend = [&](uint32_t seq) {
+        zone_header_t h{};
+        h.msgId = ZONE_GET;
+        zone_msg_body_t body{};
+        body.get.seq = seq;
+        return media_manager_process(room_, &h, &body);
+    };
+    for (uint32_t i = 0; i < 30; ++i) ASSERT_EQ(resend(i), 0) << i;
+    EXPECT_EQ(resend(30), -1) << "30 in this second";
+    g_room_now_us += 500000;
+    ASSERT_EQ(media_manager_send_audio(room_, 1, "abc", 3, zone_elapsed_ms(room_)), 0);
+    EXPECT_EQ(resend(31), -1) << "still within the second";
+    g_room_now_us += 501000;
+    EXPECT_EQ(resend(32), 0) << "a second later the window has room again";
 }
 
 TEST_F(MediaTest, RedundancySwitchesOnWhenTheSmoothedLossScoreReaches84) {

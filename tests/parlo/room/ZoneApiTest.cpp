@@ -1,11 +1,17 @@
 // The zone C API: its checks before anything is queued, and the session's lifetime.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <atomic>
+#include <chrono>
+#include <cerrno>
+#include <thread>
 #include <cstring>
 #include <string>
 
 #include "api_zone.h"
+#include "su_platform.h"
 
 namespace {
 
@@ -30,14 +36,100 @@ TEST(ZoneApiTest, NothingWorksBeforeInit) {
     EXPECT_EQ(api_zone_destroy(), 0);
 }
 
-TEST(ZoneApiTest, ElementSizesCoverEveryPayload) {
-    for (uint32_t type :
-         {ZONE_ELEM_ENTER, ZONE_ELEM_START_RECORD, ZONE_ELEM_START_PLAYER, ZONE_ELEM_STOP_PLAYER, ZONE_ELEM_TEXT,
-          ZONE_ELEM_CTRL, ZONE_ELEM_PUBLISH, ZONE_ELEM_KV, ZONE_ELEM_CHAT, ZONE_ELEM_ATOMIC_ID})
-        EXPECT_GT(get_element_size(type), 0u) << type;
-    for (uint32_t type :
-         {ZONE_ELEM_LEAVE, ZONE_ELEM_FREE, ZONE_ELEM_UP_MIC, ZONE_ELEM_STOP_RECORD, ZONE_ELEM_TYPE_COUNT})
-        EXPECT_EQ(get_element_size(type), 0u) << type;
+// Payload bytes of each request element as the request table lays them out (0 for types without payload,
+// and for every type above 11).
+TEST(ZoneApiTest, ElementSizesMatchTheRequestTable) {
+    const uint32_t table[] = {
+        4 + 4 + 2 * 7 + 4 + 2 + 1 + 1 + 1024 + 32 + 32 + 128 + 32 + 32 + 32,  // 0 enter: connect parameters
+        0, 0, 0, 0,                                                           // 1 leave, 2 free, 3/4 mic
+        4,                                                                    // 5 start record: channel
+        0,                                                                    // 6 stop record
+        4 + 4,                                                                // 7 start player: uid, channel
+        4,                                                                    // 8 stop player: uid
+        4 + 1 + 2 + 899,                                                      // 9 text
+        4 + 4 + 4,                                                            // 10 control
+        4 + 920,                                                              // 11 publish
+    };
+    for (uint32_t type = 0; type < sizeof(table) / sizeof(table[0]); ++type)
+        EXPECT_EQ(get_element_size(type), table[type]) << type;
+    for (uint32_t type : {12u, 13u, 14u, 15u, 1000u}) EXPECT_EQ(get_element_size(type), 0u) << type;
+}
+
+// A voice-engine thread (audio) and the board (pen, blobs) may still be sending while the session is
+// destroyed: each call either runs on a live session or fails with -1, never touches a freed one. The
+// senders are made to stall just before they take the session mutex (the test binary is linked with
+// --wrap=su_mutex_lock), as a thread preempted there would, so destroy runs inside their calls.
+thread_local bool t_stall_before_lock = false;
+
+}  // namespace
+
+extern "C" int __real_su_mutex_lock(su_mutex_t* m);
+extern "C" int __wrap_su_mutex_lock(su_mutex_t* m) {
+    if (t_stall_before_lock) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return __real_su_mutex_lock(m);
+}
+
+namespace {
+
+TEST(ZoneApiTest, DestroyWhileOtherThreadsSendIsSafe) {
+    for (int round = 0; round < 5; ++round) {
+        zone_init_param_t p;
+        api_zone_param_default(&p);
+        ASSERT_EQ(api_zone_init(&p), 0);
+        std::atomic<bool> stop{false};
+        std::atomic<long> calls{0};
+        auto sender = [&](int kind) {
+            t_stall_before_lock = true;
+            const char data[] = "payload-bytes";
+            while (!stop.load()) {
+                if (kind == 0) api_zone_send_audio(1, data, sizeof(data));
+                if (kind == 1) api_zone_send_pen(0, data, sizeof(data));
+                if (kind == 2) api_zone_send_blob(7, 1, data, sizeof(data));
+                calls++;
+            }
+        };
+        std::thread audio(sender, 0), pen(sender, 1), blob(sender, 2);
+        while (calls.load() < 6) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // every sender is inside a call
+        EXPECT_EQ(api_zone_destroy(), 0);
+        long after = calls.load();
+        while (calls.load() < after + 30) std::this_thread::yield();  // calls go on against no session
+        stop = true;
+        audio.join();
+        pen.join();
+        blob.join();
+        const char data[] = "x";
+        EXPECT_EQ(api_zone_send_pen(0, data, 1), -1);
+    }
+}
+
+// The session thread's start can fail (no memory, thread limit): the test binary is linked with
+// --wrap=pthread_create so the start can be made to fail on demand.
+std::atomic<bool> g_fail_thread_start{false};
+
+}  // namespace
+
+extern "C" int __real_pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*fn)(void*), void* arg);
+extern "C" int __wrap_pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*fn)(void*), void* arg) {
+    if (g_fail_thread_start.load()) return EAGAIN;
+    return __real_pthread_create(thread, attr, fn, arg);
+}
+
+namespace {
+
+TEST(ZoneApiTest, FailedThreadStartFailsInitCleanly) {
+    zone_init_param_t p;
+    api_zone_param_default(&p);
+    g_fail_thread_start = true;
+    EXPECT_EQ(api_zone_init(&p), -1);
+    g_fail_thread_start = false;
+    const char data[] = "x";
+    EXPECT_EQ(api_zone_send_pen(0, data, 1), -1) << "no session was left behind";
+    EXPECT_EQ(api_zone_leave(), -1);
+    EXPECT_EQ(api_zone_destroy(), 0);
+    ASSERT_EQ(api_zone_init(&p), 0) << "a later init starts afresh";
+    EXPECT_EQ(api_zone_send_pen(0, data, 1), 0);
+    EXPECT_EQ(api_zone_destroy(), 0);
 }
 
 class ZoneApiSessionTest : public ::testing::Test {

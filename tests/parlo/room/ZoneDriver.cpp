@@ -1,7 +1,10 @@
 // A room client in a process of its own (the zone session is one per process), driven by line
 // commands on stdin; every room event is written to stdout as one line. The room tests and the pen
 // latency benchmark start several of these against the loopback room server.
+#include <sys/time.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -81,7 +84,7 @@ void onNotify(int code, uint32_t arg, const void* record) {
             if (code == ZONE_EVT_PEN && r->len == kStampBytes && std::memcmp(r->data, kStampMagic, 4) == 0) {
                 uint64_t sent = wb_mach_get_8(r->data + 4);
                 uint32_t seq = wb_mach_get_4(r->data + 12);
-                emit("LAT " + std::to_string(seq) + ' ' + std::to_string(su_get_sys_time() - sent));
+                emit("LAT " + std::to_string(seq) + ' ' + std::to_string(su_monotonic_time() - sent));
                 return;
             }
             if (r->len) o << ' ' << r->uid << ' ' << text(r->data, r->len);
@@ -141,10 +144,21 @@ int onLog(int level, const char* format, va_list args) {
     return 0;
 }
 
+// The wall clock the session library reads, shifted by the "wallclock" command as an administrator or
+// a time daemon would step it.
+std::atomic<int64_t> g_wall_shift_us{0};
+
+uint64_t shiftedWallClock() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    return uint64_t(int64_t(tv.tv_sec) * 1000000 + tv.tv_usec + g_wall_shift_us.load());
+}
+
+// enter <port> <uid> <zid> <nick> <log dir or -> [<second server port>]
 int enter(std::istringstream& in) {
-    unsigned port = 0, uid = 0, zid = 0;
+    unsigned port = 0, uid = 0, zid = 0, port2 = 0;
     std::string nick, log_dir, token = "room-token";
-    in >> port >> uid >> zid >> nick >> log_dir;
+    in >> port >> uid >> zid >> nick >> log_dir >> port2;
     connect_param_t p{};
     p.uid = uid;
     p.zid = zid;
@@ -152,6 +166,10 @@ int enter(std::istringstream& in) {
     p.flag = 1;
     p.port = static_cast<uint16_t>(port);
     std::snprintf(p.ip, sizeof(p.ip), "127.0.0.1");
+    if (port2 != 0) {
+        p.port2 = static_cast<uint16_t>(port2);
+        std::snprintf(p.ip2, sizeof(p.ip2), "127.0.0.1");
+    }
     p.token_len = static_cast<uint16_t>(token.size());
     std::memcpy(p.token, token.data(), token.size());
     p.nick_len = static_cast<uint16_t>(std::min<size_t>(nick.size(), sizeof(p.nick)));
@@ -169,7 +187,7 @@ int penStamps(std::istringstream& in) {
     for (unsigned i = 0; i < count; ++i) {
         uint8_t ev[kStampBytes];
         std::memcpy(ev, kStampMagic, 4);
-        wb_mach_put_8(ev + 4, su_get_sys_time());
+        wb_mach_put_8(ev + 4, su_monotonic_time());
         wb_mach_put_4(ev + 12, i);
         if (api_zone_send_pen(0, ev, kStampBytes) != 0) return -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms));
@@ -200,6 +218,13 @@ int command(const std::string& line) {
         return 0;
     }
     if (cmd == "enter") return enter(in);
+    if (cmd == "wallclock") {
+        long long seconds = 0;
+        in >> seconds;
+        g_wall_shift_us += seconds * 1000000;
+        su_set_wall_clock(shiftedWallClock);
+        return 0;
+    }
     if (cmd == "leave") return api_zone_leave();
     if (cmd == "free") return api_zone_free();
     if (cmd == "upmic") return api_zone_up_mic();

@@ -36,7 +36,7 @@ void TransportEndpoint::open() {
     order_sender_start(t->sender, 1);
     order_sender_restore(t->sender, TRANS_ORDER_INITIAL_RTT_US);
     order_reciver_start(t->receiver, 1);
-    recv_window_set_base(t->recv_window, 0);
+    recv_window_set_base(t->recv_window, SEND_WINDOW_FIRST_ID);  // the peer's first pen id
     trans_pop_cache(t);
 }
 
@@ -60,7 +60,7 @@ void TransportEndpoint::timers(uint64_t now) {
 
 void TransportEndpoint::pass() {
     loop_->wb_wait(loop_, kWaitMs);
-    timers(su_get_sys_time());
+    timers(su_monotonic_time());
 }
 
 int TransportEndpoint::sendOrdered(const std::string& text) {
@@ -93,7 +93,7 @@ void TransportEndpoint::dispatch(void* user, zone_header_t* h, zone_msg_body_t* 
         }
         case ZONE_PONG: {
             // The connector's smoothing: milliseconds, at least 5, the first sample replacing the start value.
-            uint64_t now = su_get_sys_time();
+            uint64_t now = su_monotonic_time();
             uint64_t ts = body->pong.ts;
             uint64_t diff = now > ts ? now - ts : 0;
             uint64_t sample = diff > 5000 ? diff / 1000 : 5;
@@ -142,15 +142,15 @@ void TransportPair::open() {
 
 void TransportPair::pass() {
     loop_->wb_wait(loop_, TransportEndpoint::kWaitMs);
-    uint64_t now = su_get_sys_time();
+    uint64_t now = su_monotonic_time();
     a.timers(now);
     b.timers(now);
 }
 
 bool TransportPair::runUntil(const std::function<bool()>& done, uint64_t budget_us) {
-    uint64_t end = su_get_sys_time() + budget_us;
+    uint64_t end = su_monotonic_time() + budget_us;
     while (!done()) {
-        if (su_get_sys_time() > end) return false;
+        if (su_monotonic_time() > end) return false;
         pass();
     }
     return true;

@@ -81,7 +81,7 @@ protected:
     void pump(int passes = 5) {
         for (int i = 0; i < passes; ++i) {
             loop_->wb_wait(loop_, 5);
-            trans_heartbeat(t_, su_get_sys_time());
+            trans_heartbeat(t_, su_monotonic_time());
         }
     }
     std::vector<Received> server_inbox() {
@@ -176,7 +176,7 @@ TEST_F(ParloTransport, PenAckOnTheFreeChannelWritesAForwardEntry) {
     ASSERT_NE(t_->log, nullptr);
     uint32_t id = 0;
     for (int i = 0; i < 5; ++i) ASSERT_EQ(trans_send_reliable(t_, "abc", 3, &id), 0);
-    EXPECT_EQ(id, 4u);
+    EXPECT_EQ(id, SEND_WINDOW_FIRST_ID + 4);
     zone_pen_ack_t pa{3, 0};
     send(ZONE_PEN_ACK, ZONE_CHANNEL_FREE, 0, &pa);
     pump();
@@ -208,7 +208,7 @@ TEST_F(ParloTransport, StopKeepsUnacknowledgedPenUnlessTheWindowIsReset) {
     for (uint32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(first[i].h.msgId, ZONE_PEN);
         EXPECT_EQ(first[i].h.channel, ZONE_CHANNEL_RELIABLE);
-        EXPECT_EQ(first[i].h.cid, i);
+        EXPECT_EQ(first[i].h.cid, SEND_WINDOW_FIRST_ID + i);
     }
     trans_stop(t_, 0);
     ASSERT_EQ(trans_start(t_, &server_addr_, 0), 0);
@@ -216,8 +216,8 @@ TEST_F(ParloTransport, StopKeepsUnacknowledgedPenUnlessTheWindowIsReset) {
     pump(1);
     std::vector<Received> again = server_inbox();
     ASSERT_GE(again.size(), 3u);
-    EXPECT_EQ(again[0].h.cid, 0u);
-    EXPECT_EQ(again[2].h.cid, 2u);
+    EXPECT_EQ(again[0].h.cid, SEND_WINDOW_FIRST_ID);
+    EXPECT_EQ(again[2].h.cid, SEND_WINDOW_FIRST_ID + 2);
     trans_stop(t_, 1);
     ASSERT_EQ(trans_start(t_, &server_addr_, 0), 0);
     pump(2);

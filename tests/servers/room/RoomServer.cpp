@@ -34,6 +34,16 @@ constexpr uint32_t kDefaultState = 4;  // chat allowed
 constexpr uint32_t kRoomMode = 2;      // lecture
 constexpr uint16_t kRoomState = 2;     // normal
 constexpr size_t kAudioCache = 100;
+// Control operations, as the program uses them.
+constexpr uint8_t kCtrlRoomState = 1;
+constexpr uint8_t kCtrlRoomMode = 2;
+constexpr uint8_t kCtrlSetMemberBits = 3;
+constexpr uint8_t kCtrlClearMemberBits = 4;
+constexpr uint8_t kCtrlSetRoomBits = 5;
+constexpr uint8_t kCtrlClearRoomBits = 6;
+// The room bits travel in the mode word above its mode byte: bit 1 as 0x100, 2 as 0x200, 4 as 0x400.
+constexpr uint32_t kModeByte = 0xFF;
+constexpr uint32_t kRoomBitsShift = 8;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -55,10 +65,15 @@ struct Client {
     uint32_t uid = 0;
     uint32_t zid = 0;
     sockaddr_in addr{};
+    size_t sock = 0;  // the server address it last reached
+    // An ended connection is out of its room; it only finishes acknowledging until it is forgotten.
+    bool ended = false;
+    uint64_t ended_us = 0;
     uint64_t last_heard_us = 0;
     uint64_t last_ping_us = 0;
     zone_member_t member{};
     uint32_t connect_cid = 0;
+    uint32_t connect_ack_cid = 0;
     // ordered, client to server
     uint32_t rx_base = 0;
     std::map<uint32_t, std::pair<zone_header_t, std::shared_ptr<zone_msg_body_t>>> parked;
@@ -75,6 +90,11 @@ struct Client {
     std::deque<OutPen> pen_waiting;
     // audio sent by this client, for resend requests
     std::map<uint32_t, Bytes> audio;
+    // loss of that audio on the way in, measured between two pongs
+    bool audio_seen = false;
+    uint32_t audio_base = 0;
+    uint32_t audio_highest = 0;
+    uint32_t audio_received = 0;
 };
 
 struct Room {
@@ -85,12 +105,15 @@ struct Room {
     std::map<uint8_t, uint32_t> atomic_next;
     uint16_t state = kRoomState;
     uint32_t mode = kRoomMode;
+    uint32_t bits = 0;  // room bits: 1 chat prohibited, 2 all microphones open, 4 answer sheet running
+    uint32_t modeWord() const { return (mode & kModeByte) | (bits << kRoomBitsShift); }
 };
 
 struct Delayed {
     uint64_t due_us;
     Bytes data;
     sockaddr_in to;
+    size_t sock;
 };
 
 }  // namespace
@@ -101,6 +124,9 @@ struct RoomServer::Impl {
     Impairment imp;
     std::mt19937 rng{1};
     bool silent = false;
+    std::vector<bool> silent_address;
+    bool pen_input_blocked = false;
+    std::map<uint16_t, uint32_t> drop_next;  // message id -> datagrams still to lose
     uint32_t refuse = 0;
     uint32_t next_sid = 1;
     std::map<uint32_t, Client> clients;  // by sid
@@ -110,29 +136,42 @@ struct RoomServer::Impl {
 
     bool chance(double pct) { return pct > 0 && std::uniform_real_distribution<double>(0, 100)(rng) < pct; }
 
-    void rawSend(const Bytes& data, const sockaddr_in& to, uint64_t now) {
-        if (silent) return;
+    bool quiet(size_t sock) const { return silent || (sock < silent_address.size() && silent_address[sock]); }
+
+    // A datagram's message id, read from its masked header.
+    static uint16_t msgIdOf(const Bytes& data) {
+        return data.size() >= ZONE_HEADER_BYTES ? uint16_t(wb_mach_get_2(data.data() + 4) ^ ZONE_MSGID_MASK) : 0;
+    }
+
+    void rawSend(const Bytes& data, const sockaddr_in& to, size_t sock, uint64_t now) {
+        if (quiet(sock)) return;
+        auto lose = drop_next.find(msgIdOf(data));
+        if (lose != drop_next.end() && lose->second > 0) {
+            lose->second--;
+            owner->stats_.dropped++;
+            return;
+        }
         if (chance(imp.drop_pct)) {
             owner->stats_.dropped++;
             return;
         }
         if (chance(imp.delay_pct)) {
-            delayed.push_back({now + imp.delay_us, data, to});
+            delayed.push_back({now + imp.delay_us, data, to, sock});
             return;
         }
         if (chance(imp.reorder_pct)) {
-            delayed.push_back({now + imp.reorder_hold_us, data, to});
+            delayed.push_back({now + imp.reorder_hold_us, data, to, sock});
             return;
         }
-        ::sendto(owner->fd_, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+        ::sendto(owner->fds_[sock], data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
         owner->stats_.sent++;
     }
 
     void flushDelayed(uint64_t now) {
         for (size_t i = 0; i < delayed.size();) {
             if (delayed[i].due_us <= now) {
-                if (!silent)
-                    ::sendto(owner->fd_, delayed[i].data.data(), delayed[i].data.size(), 0,
+                if (!quiet(delayed[i].sock))
+                    ::sendto(owner->fds_[delayed[i].sock], delayed[i].data.data(), delayed[i].data.size(), 0,
                              reinterpret_cast<const sockaddr*>(&delayed[i].to), sizeof(delayed[i].to));
                 delayed.erase(delayed.begin() + static_cast<long>(i));
             } else {
@@ -160,7 +199,7 @@ struct RoomServer::Impl {
     void sendFree(Client& c, uint16_t msg_id, void* body, uint32_t cid, uint64_t now, uint32_t from_uid = 0) {
         zone_header_t h = header(c, msg_id, ZONE_CHANNEL_FREE, from_uid);
         h.cid = cid;
-        rawSend(encode(h, body), c.addr, now);
+        rawSend(encode(h, body), c.addr, c.sock, now);
     }
 
     void sendOrdered(Client& c, uint16_t msg_id, void* body, uint64_t now, uint32_t from_uid = 0) {
@@ -171,7 +210,7 @@ struct RoomServer::Impl {
         uint32_t first = c.out.empty() ? h.cid : c.out.begin()->first;
         if (h.cid - first < kOrderInFlight) {
             o.sent_us = now;
-            rawSend(o.data, c.addr, now);
+            rawSend(o.data, c.addr, c.sock, now);
         }
         c.out.emplace(h.cid, std::move(o));
     }
@@ -261,47 +300,85 @@ struct RoomServer::Impl {
         sendPages(c, ZONE_PEN_SYNC, pages, now);
     }
 
-    void removeClient(uint32_t sid, uint64_t now, bool notify) {
+    // The connection is over: the member leaves its room (the others are told). The record stays a while
+    // to acknowledge what the client repeats; a new connect of the member replaces it at once.
+    void endClient(uint32_t sid, uint64_t now) {
         auto it = clients.find(sid);
-        if (it == clients.end()) return;
-        uint32_t zid = it->second.zid;
-        zone_member_t member = it->second.member;
-        clients.erase(it);
+        if (it == clients.end() || it->second.ended) return;
+        Client& c = it->second;
+        c.ended = true;
+        c.ended_us = now;
+        c.pen_out.clear();
+        c.pen_waiting.clear();
+        uint32_t zid = c.zid;
+        zone_member_t member = c.member;
         Room& room = rooms[zid];
         room.sids.erase(std::remove(room.sids.begin(), room.sids.end(), sid), room.sids.end());
         uint32_t uid = member.uid;  // the record is packed: no reference into it
         auto mic = std::find(room.mic_queue.begin(), room.mic_queue.end(), uid);
         if (mic != room.mic_queue.end()) room.mic_queue.erase(mic);
-        if (!notify) return;
         for (Client* other : roomClients(zid)) memberNotice(*other, 0, {&member}, now);
     }
 
-    void onConnect(const zone_header_t& h, const zone_connect_t& req, const sockaddr_in& from, uint64_t now) {
-        // The same request again (its acknowledgement was lost): acknowledge once more.
+    void forgetClient(uint32_t sid, uint64_t now) {
+        endClient(sid, now);
+        clients.erase(sid);
+    }
+
+    void onConnect(const zone_header_t& h, const zone_connect_t& req, const sockaddr_in& from, size_t sock,
+                   uint64_t now) {
+        // The same request again while its reply is not acknowledged yet: acknowledge once more (the reply
+        // is repeated by its own timer). Once the client has the reply it never repeats the request, so
+        // any later connect, whatever its id and port, is a new connection.
         for (auto& [sid, c] : clients) {
-            if (c.uid == h.uid && c.zid == h.zid && c.connect_cid == h.cid && c.rx_base == h.cid &&
-                c.addr.sin_port == from.sin_port) {
+            auto reply = c.out.find(c.connect_ack_cid);
+            if (!c.ended && c.uid == h.uid && c.zid == h.zid && c.connect_cid == h.cid &&
+                c.addr.sin_port == from.sin_port && reply != c.out.end() && !reply->second.acked) {
                 ack(c, h.cid, now);
                 return;
             }
         }
-        for (auto it = clients.begin(); it != clients.end(); ++it) {
-            if (it->second.uid == h.uid && it->second.zid == h.zid) {
-                removeClient(it->first, now, true);
-                break;
-            }
+        Room& room = rooms[h.zid];
+        zone_connect_ack_t reply{};
+        reply.result = refuse;
+        reply.cid = h.cid;
+        reply.pen_first = 0;
+        reply.state = kDefaultState;
+        reply.identity = kDefaultIdentity;
+        reply.mode = room.modeWord();
+        reply.zone_state = static_cast<uint8_t>(room.state);
+        if (refuse != 0) {
+            // Nothing is kept, and the request is not acknowledged: the client repeats it until one of
+            // these answers reaches it (the answer acknowledges the request).
+            owner->stats_.refused++;
+            zone_header_t rh{};
+            rh.sid = next_sid;
+            rh.msgId = ZONE_CONNECT_ACK;
+            rh.version = ZONE_PROTOCOL_VERSION;
+            rh.channel = ZONE_CHANNEL_ORDERED;
+            rh.zid = h.zid;
+            rh.cid = 1;
+            rawSend(encode(rh, &reply), from, sock, now);
+            return;
         }
+        // A previous connection of the member ends here.
+        std::vector<uint32_t> previous;
+        for (const auto& [sid, c] : clients)
+            if (c.uid == h.uid && c.zid == h.zid) previous.push_back(sid);
+        for (uint32_t sid : previous) forgetClient(sid, now);
         owner->stats_.connects++;
         Client c;
         c.sid = next_sid++;
         c.uid = h.uid;
         c.zid = h.zid;
         c.addr = from;
+        c.sock = sock;
         c.last_heard_us = now;
         c.last_ping_us = now;
         c.connect_cid = h.cid;
         c.rx_base = h.cid;
-        c.pen_rx_base = req.pen_acked ? req.pen_acked + 1 : 0;
+        // The request names the last pen id the client had acknowledged (0: none); it goes on after it.
+        c.pen_rx_base = req.pen_acked + 1;
         c.member.identity = kDefaultIdentity;
         c.member.uid = h.uid;
         c.member.state = kDefaultState;
@@ -310,26 +387,11 @@ struct RoomServer::Impl {
         c.member.group_name = req.group_name;
         ack(c, h.cid, now);
 
-        Room& room = rooms[h.zid];
-        zone_connect_ack_t reply{};
-        reply.result = refuse;
-        reply.cid = h.cid;
-        reply.pen_first = 0;
-        reply.state = c.member.state;
-        reply.identity = c.member.identity;
-        reply.mode = room.mode;
-        reply.zone_state = static_cast<uint8_t>(room.state);
         reply.mic_count = static_cast<uint16_t>(std::min<size_t>(ZONE_MIC_QUEUE_MAX, room.mic_queue.size()));
         std::copy(room.mic_queue.begin(), room.mic_queue.begin() + reply.mic_count, reply.mic);
-        if (refuse != 0) {
-            // Answered once, without keeping the client.
-            zone_header_t rh = header(c, ZONE_CONNECT_ACK, ZONE_CHANNEL_ORDERED, 0);
-            rh.cid = c.tx_next;
-            rawSend(encode(rh, &reply), from, now);
-            return;
-        }
         uint32_t sid = c.sid;
         auto& stored = clients.emplace(sid, std::move(c)).first->second;
+        stored.connect_ack_cid = stored.tx_next;
         sendOrdered(stored, ZONE_CONNECT_ACK, &reply, now);
         std::vector<const zone_member_t*> present;
         for (Client* other : roomClients(h.zid)) {
@@ -341,20 +403,24 @@ struct RoomServer::Impl {
         syncJoiner(stored, room, now);
     }
 
-    void userState(Room& room, uint32_t zid, Client& target, uint64_t now) {
-        (void)room;
-        zone_usrstat_t st{};
-        st.count = 1;
-        st.entries[0].uid = target.uid;
-        st.entries[0].state = target.member.state;
-        for (Client* c : roomClients(zid)) sendOrdered(*c, ZONE_USRSTAT_NOTIFY, &st, now);
+    // One user-state notice to every member, listing the members whose bits changed.
+    void userState(uint32_t zid, const std::vector<Client*>& changed, uint64_t now) {
+        for (size_t i = 0; i < changed.size(); i += ZONE_USRSTAT_MAX) {
+            zone_usrstat_t st{};
+            st.count = static_cast<uint8_t>(std::min<size_t>(ZONE_USRSTAT_MAX, changed.size() - i));
+            for (uint8_t k = 0; k < st.count; ++k) {
+                st.entries[k].uid = changed[i + k]->uid;
+                st.entries[k].state = changed[i + k]->member.state;
+            }
+            for (Client* c : roomClients(zid)) sendOrdered(*c, ZONE_USRSTAT_NOTIFY, &st, now);
+        }
     }
 
     void roomState(Room& room, uint32_t zid, uint64_t now) {
         zone_roomstat_t rs{};
         rs.zid = zid;
         rs.state = room.state;
-        rs.mode = room.mode;
+        rs.mode = room.modeWord();
         for (Client* c : roomClients(zid)) sendOrdered(*c, ZONE_ROOMSTAT_NOTIFY, &rs, now);
     }
 
@@ -395,29 +461,43 @@ struct RoomServer::Impl {
                 return;
             }
             case ZONE_CTRL: {
-                // 1 set state bits, 2 clear them, 3 replace them, 4 room state, 5 room mode, 6 kick out.
-                Client* target = byUid(zid, body.ctrl.uid);
+                uint32_t value = body.ctrl.state;
                 switch (body.ctrl.op) {
-                    case 1:
-                    case 2:
-                    case 3:
-                        if (!target) return;
-                        if (body.ctrl.op == 1) target->member.state |= body.ctrl.state;
-                        if (body.ctrl.op == 2) target->member.state &= ~body.ctrl.state;
-                        if (body.ctrl.op == 3) target->member.state = body.ctrl.state;
-                        userState(room, zid, *target, now);
-                        return;
-                    case 4:
-                        room.state = static_cast<uint16_t>(body.ctrl.state);
+                    case kCtrlRoomState:
+                        room.state = static_cast<uint16_t>(value);
                         roomState(room, zid, now);
                         return;
-                    case 5:
-                        room.mode = body.ctrl.state;
+                    case kCtrlRoomMode:
+                        // The mode byte only: the room bits above it change through their own operations.
+                        room.mode = value & kModeByte;
                         roomState(room, zid, now);
                         return;
-                    case 6:
-                        if (!target) return;
-                        sendOrdered(*target, ZONE_KICKOUT_NOTIFY, nullptr, now);
+                    case kCtrlSetMemberBits:
+                    case kCtrlClearMemberBits: {
+                        // uid 0: every member at once.
+                        std::vector<Client*> targets;
+                        if (body.ctrl.uid == 0) {
+                            targets = roomClients(zid);
+                        } else if (Client* t = byUid(zid, body.ctrl.uid)) {
+                            targets.push_back(t);
+                        }
+                        if (targets.empty()) return;
+                        for (Client* t : targets) {
+                            if (body.ctrl.op == kCtrlSetMemberBits)
+                                t->member.state |= value;
+                            else
+                                t->member.state &= ~value;
+                        }
+                        userState(zid, targets, now);
+                        return;
+                    }
+                    case kCtrlSetRoomBits:
+                        room.bits |= value;
+                        roomState(room, zid, now);
+                        return;
+                    case kCtrlClearRoomBits:
+                        room.bits &= ~value;
+                        roomState(room, zid, now);
                         return;
                     default:
                         return;
@@ -446,7 +526,7 @@ struct RoomServer::Impl {
                 return;
             }
             case ZONE_DISCONNECT:
-                removeClient(sid, now, true);
+                endClient(sid, now);
                 return;
             default:
                 return;
@@ -455,6 +535,7 @@ struct RoomServer::Impl {
 
     void onOrderedDatagram(Client& c, const zone_header_t& h, wb_bin_stream_t* s, uint64_t now) {
         ack(c, h.cid, now);
+        if (c.ended) return;  // acknowledged so the client stops repeating it, and nothing more
         int32_t ahead = static_cast<int32_t>(h.cid - c.rx_base);
         if (ahead <= 0) return;
         auto body = std::make_shared<zone_msg_body_t>();
@@ -464,7 +545,7 @@ struct RoomServer::Impl {
         uint32_t sid = c.sid;
         for (;;) {
             auto it = clients.find(sid);
-            if (it == clients.end()) return;
+            if (it == clients.end() || it->second.ended) return;
             Client& cc = it->second;
             auto next = cc.parked.find(cc.rx_base + 1);
             if (next == cc.parked.end()) return;
@@ -487,7 +568,7 @@ struct RoomServer::Impl {
         body.data.len = static_cast<uint16_t>(std::min<size_t>(ZONE_SEGMENT_CAPACITY, p.payload.size()));
         std::memcpy(body.data.data, p.payload.data(), body.data.len);
         p.sent_us = now;
-        rawSend(encode(h, &body), c.addr, now);
+        rawSend(encode(h, &body), c.addr, c.sock, now);
     }
 
     void pumpPen(Client& c, uint64_t now) {
@@ -542,15 +623,46 @@ struct RoomServer::Impl {
     }
 
     void onAudio(Client& c, const zone_header_t& h, const uint8_t* data, size_t len, uint64_t now) {
+        uint32_t seq = h.cid;
+        if (!c.audio_seen) {
+            c.audio_seen = true;
+            c.audio_base = c.audio_highest = seq;
+        }
+        if (!c.audio.count(seq)) c.audio_received++;
+        if (static_cast<int32_t>(seq - c.audio_highest) > 0) c.audio_highest = seq;
         Bytes raw(data, data + len);
-        c.audio[h.cid] = raw;
+        c.audio[seq] = raw;
         while (c.audio.size() > kAudioCache) c.audio.erase(c.audio.begin());
         for (Client* other : roomClients(c.zid)) {
             if (other->sid == c.sid) continue;
             Bytes copy = raw;
             wb_mach_put_4(copy.data(), other->sid ^ ZONE_SID_MASK);
-            rawSend(copy, other->addr, now);
+            rawSend(copy, other->addr, other->sock, now);
         }
+    }
+
+    // Per mille of the client's audio frames lost on the way in since the previous call, measured as the
+    // client measures its players.
+    static uint16_t audioLoss(Client& c) {
+        if (!c.audio_seen || c.audio_highest == c.audio_base) return 0;
+        uint64_t ratio = uint64_t(c.audio_received) * 1000 / (c.audio_highest - c.audio_base);
+        c.audio_base = c.audio_highest;
+        c.audio_received = 0;
+        return ratio >= 1000 ? 0 : static_cast<uint16_t>(1000 - ratio);
+    }
+
+    // Route traces are answered to whoever sends them: the client's router probes addresses it is not
+    // connected through.
+    void onTrace(const zone_header_t& h, wb_bin_stream_t* s, const sockaddr_in& from, size_t sock, uint64_t now) {
+        zone_trace_t trace{};
+        zone_decode_msg(s, ZONE_TRACE_PING, h.version, &trace);
+        trace.route = config.route_byte;
+        zone_header_t rh = h;
+        rh.msgId = ZONE_TRACE_PONG;
+        rh.channel = ZONE_CHANNEL_FREE;
+        rh.cid = 0;
+        owner->stats_.traces++;
+        rawSend(encode(rh, &trace), from, sock, now);
     }
 
     void onGet(Client& c, const zone_get_t& get, uint64_t now) {
@@ -560,12 +672,12 @@ struct RoomServer::Impl {
         if (it == sender->audio.end()) return;
         Bytes copy = it->second;
         wb_mach_put_4(copy.data(), c.sid ^ ZONE_SID_MASK);
-        rawSend(copy, c.addr, now);
+        rawSend(copy, c.addr, c.sock, now);
     }
 
-    void onDatagram(const uint8_t* data, size_t len, const sockaddr_in& from, uint64_t now) {
+    void onDatagram(const uint8_t* data, size_t len, const sockaddr_in& from, size_t sock, uint64_t now) {
         if (len < ZONE_HEADER_BYTES) return;
-        if (silent) return;
+        if (quiet(sock)) return;
         if (chance(imp.drop_pct)) {
             owner->stats_.dropped++;
             return;
@@ -580,17 +692,30 @@ struct RoomServer::Impl {
         if (h.msgId == ZONE_CONNECT && h.channel == ZONE_CHANNEL_ORDERED) {
             zone_connect_t req{};
             zone_decode_msg(&s, ZONE_CONNECT, h.version, &req);
-            onConnect(h, req, from, now);
+            onConnect(h, req, from, sock, now);
+            wb_bin_stream_destroy(&s);
+            return;
+        }
+        if (h.msgId == ZONE_TRACE_PING) {
+            onTrace(h, &s, from, sock, now);
             wb_bin_stream_destroy(&s);
             return;
         }
         auto it = clients.find(h.sid);
-        if (it == clients.end()) {
+        if (it == clients.end() || (it->second.ended && h.channel != ZONE_CHANNEL_ORDERED &&
+                                    !(h.channel == ZONE_CHANNEL_FREE && h.msgId == ZONE_SIGNAL_ACK))) {
+            wb_bin_stream_destroy(&s);
+            return;
+        }
+        if ((h.msgId == ZONE_PEN && pen_input_blocked) ||
+            (h.msgId == ZONE_AUDIO && imp.audio_drop_every && h.cid % imp.audio_drop_every == imp.audio_drop_every - 1)) {
+            owner->stats_.dropped++;
             wb_bin_stream_destroy(&s);
             return;
         }
         Client& c = it->second;
-        c.addr = from;  // the client may have rebound its socket
+        c.addr = from;  // the client may have rebound its socket or moved to another server address
+        c.sock = sock;
         c.last_heard_us = now;
         switch (h.channel) {
             case ZONE_CHANNEL_ORDERED:
@@ -608,7 +733,7 @@ struct RoomServer::Impl {
                 }
                 zone_decode_msg(&s, h.msgId, h.version, &body);
                 if (h.msgId == ZONE_PING) {
-                    zone_pong_t pong{body.ping.ts, 0, 0};
+                    zone_pong_t pong{body.ping.ts, audioLoss(c), 0};
                     sendFree(c, ZONE_PONG, &pong, 0, now);
                 } else if (h.msgId == ZONE_SIGNAL_ACK) {
                     auto o = c.out.find(h.cid);
@@ -630,7 +755,8 @@ struct RoomServer::Impl {
     void timers(uint64_t now) {
         std::vector<uint32_t> gone;
         for (auto& [sid, c] : clients) {
-            if (now - c.last_heard_us > config.client_timeout_us) {
+            if ((c.ended && now - c.ended_us > config.ended_linger_us) ||
+                now - c.last_heard_us > config.client_timeout_us) {
                 gone.push_back(sid);
                 continue;
             }
@@ -641,8 +767,9 @@ struct RoomServer::Impl {
                 o.sent_us = now;
                 Bytes copy = o.data;
                 wb_mach_put_4(copy.data(), c.sid ^ ZONE_SID_MASK);
-                rawSend(copy, c.addr, now);
+                rawSend(copy, c.addr, c.sock, now);
             }
+            if (c.ended) continue;
             for (auto& [id, p] : c.pen_out) {
                 if (p.acked || now - p.sent_us < config.pen_rto_us) continue;
                 transmitPen(c, id, p, now);
@@ -653,7 +780,7 @@ struct RoomServer::Impl {
                 sendFree(c, ZONE_PING, &ping, 0, now);
             }
         }
-        for (uint32_t sid : gone) removeClient(sid, now, true);
+        for (uint32_t sid : gone) forgetClient(sid, now);
         flushDelayed(now);
     }
 };
@@ -672,22 +799,28 @@ RoomServer::~RoomServer() {
     wb_bin_stream_destroy(&impl_->enc);
 }
 
-bool RoomServer::start(uint16_t port) {
-    if (fd_ >= 0) return false;
-    fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd_ < 0) return false;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
-        ::close(fd_);
-        fd_ = -1;
-        return false;
+bool RoomServer::start(uint16_t port, int addresses) {
+    if (!fds_.empty() || addresses < 1) return false;
+    for (int i = 0; i < addresses; ++i) {
+        int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(i == 0 ? port : 0);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0) {
+            if (fd >= 0) ::close(fd);
+            stop();
+            return false;
+        }
+        socklen_t len = sizeof(a);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        fds_.push_back(fd);
+        ports_.push_back(ntohs(a.sin_port));
     }
-    socklen_t len = sizeof(a);
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        impl_->silent_address.assign(fds_.size(), false);
+    }
     stop_ = false;
     thread_ = std::thread([this] { run(); });
     return true;
@@ -696,24 +829,29 @@ bool RoomServer::start(uint16_t port) {
 void RoomServer::stop() {
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    for (int fd : fds_) ::close(fd);
+    fds_.clear();
+    ports_.clear();
 }
 
 void RoomServer::run() {
     uint8_t buf[2048];
+    std::vector<pollfd> polls;
+    for (int fd : fds_) polls.push_back(pollfd{fd, POLLIN, 0});
     while (!stop_) {
-        pollfd p{fd_, POLLIN, 0};
-        int ready = ::poll(&p, 1, 2);
+        for (auto& p : polls) p.revents = 0;
+        int ready = ::poll(polls.data(), polls.size(), 2);
         std::lock_guard<std::mutex> lock(mutex_);
         uint64_t now = nowUs();
-        if (ready > 0) {
+        for (size_t i = 0; ready > 0 && i < polls.size(); ++i) {
+            if (!(polls[i].revents & POLLIN)) continue;
             for (;;) {
                 sockaddr_in from{};
                 socklen_t len = sizeof(from);
-                ssize_t n = ::recvfrom(fd_, buf, sizeof(buf), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
+                ssize_t n =
+                    ::recvfrom(polls[i].fd, buf, sizeof(buf), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
                 if (n <= 0) break;
-                impl_->onDatagram(buf, static_cast<size_t>(n), from, now);
+                impl_->onDatagram(buf, static_cast<size_t>(n), from, i, now);
             }
         }
         impl_->timers(now);
@@ -731,36 +869,56 @@ void RoomServer::setSilent(bool silent) {
     impl_->silent = silent;
 }
 
+void RoomServer::setSilent(int address, bool silent) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (address >= 0 && size_t(address) < impl_->silent_address.size()) impl_->silent_address[address] = silent;
+}
+
+void RoomServer::setPenInputBlocked(bool blocked) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    impl_->pen_input_blocked = blocked;
+}
+
+void RoomServer::dropNextSent(uint16_t msg_id, uint32_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    impl_->drop_next[msg_id] = count;
+}
+
 void RoomServer::setRefuse(uint32_t result) {
     std::lock_guard<std::mutex> lock(mutex_);
     impl_->refuse = result;
 }
 
-bool RoomServer::notice(uint32_t zid, uint32_t uid, uint16_t msg_id, const void* body) {
+bool RoomServer::notice(uint32_t zid, uint32_t uid, uint16_t msg_id, const void* body, bool ends) {
     std::lock_guard<std::mutex> lock(mutex_);
-    bool any = false;
     uint64_t now = nowUs();
-    for (Client* c : impl_->roomClients(zid)) {
-        if (uid != 0 && c->uid != uid) continue;
+    std::vector<uint32_t> to;
+    for (Client* c : impl_->roomClients(zid))
+        if (uid == 0 || c->uid == uid) to.push_back(c->sid);
+    for (uint32_t sid : to) {
         zone_code_t copy{};
         if (body) copy = *static_cast<const zone_code_t*>(body);
-        impl_->sendOrdered(*c, msg_id, body ? &copy : nullptr, now);
-        any = true;
+        impl_->sendOrdered(impl_->clients.at(sid), msg_id, body ? &copy : nullptr, now);
+        if (ends) impl_->endClient(sid, now);
     }
-    return any;
+    return !to.empty();
 }
 
-bool RoomServer::sendKickout(uint32_t zid, uint32_t uid) { return notice(zid, uid, ZONE_KICKOUT_NOTIFY, nullptr); }
-bool RoomServer::sendClassOver(uint32_t zid, uint32_t uid) { return notice(zid, uid, ZONE_CLASSOVER_NOTIFY, nullptr); }
-bool RoomServer::sendRebalance(uint32_t zid, uint32_t uid) { return notice(zid, uid, ZONE_NODE_REBALANCE, nullptr); }
-bool RoomServer::sendLock(uint32_t zid, uint32_t uid) { return notice(zid, uid, ZONE_LOCK_NOTIFY, nullptr); }
+bool RoomServer::sendKickout(uint32_t zid, uint32_t uid) { return notice(zid, uid, ZONE_KICKOUT_NOTIFY, nullptr, true); }
+bool RoomServer::sendClassOver(uint32_t zid, uint32_t uid) {
+    return notice(zid, uid, ZONE_CLASSOVER_NOTIFY, nullptr, true);
+}
+bool RoomServer::sendRebalance(uint32_t zid, uint32_t uid) {
+    return notice(zid, uid, ZONE_NODE_REBALANCE, nullptr, true);
+}
+bool RoomServer::sendLock(uint32_t zid, uint32_t uid) { return notice(zid, uid, ZONE_LOCK_NOTIFY, nullptr, false); }
 bool RoomServer::sendError(uint32_t zid, uint32_t uid, uint32_t code) {
     zone_code_t c{code};
-    return notice(zid, uid, ZONE_ERROR_NOTIFY, &c);
+    return notice(zid, uid, ZONE_ERROR_NOTIFY, &c, false);
 }
 bool RoomServer::sendWarn(uint32_t zid, uint32_t uid, uint32_t code) {
     zone_code_t c{code};
-    return notice(zid, uid, ZONE_WARN_NOTIFY, &c);
+    return notice(zid, uid, ZONE_WARN_NOTIFY, &c, false);
 }
 
 std::vector<uint32_t> RoomServer::members(uint32_t zid) {

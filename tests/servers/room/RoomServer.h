@@ -1,11 +1,14 @@
 #pragma once
-// Loopback room ("zone") server for tests: one UDP socket on 127.0.0.1 serving any number of rooms.
-// Clients are keyed by the sid it hands out in CONNECT_ACK, never by address, because a client rebinds
-// its socket to a new port when the server stays silent. It speaks the ordered channel both ways, the
-// reliable pen channel both ways, keep-alive pings, member, state and room notices, relays messages,
-// chat, key-value operations, pen data, blobs and audio, serves the key-value store and the pen history
-// to a joining client as synchronisation pages, and has hooks to impair or silence the traffic and to
-// send the notices that end a connection.
+// Loopback room ("zone") server for tests: UDP sockets on 127.0.0.1 (one, or several that serve the same
+// rooms, as alternative server addresses do) serving any number of rooms. Clients are keyed by the sid it
+// hands out in CONNECT_ACK, never by address, because a client rebinds its socket to a new port when the
+// server stays silent, and moves to another server address when its router picks one. It speaks the
+// ordered channel both ways, the reliable pen channel both ways, keep-alive pings (its pongs carry the
+// audio loss it measured on the client's uplink), route traces, member, state and room notices, the
+// control operations, relays messages, chat, key-value operations, pen data, blobs and audio, serves the
+// key-value store and the pen history to a joining client as synchronisation pages, and has hooks to
+// impair or silence the traffic and to send the notices that end a connection. A connection ends with
+// the client's disconnect, a notice that ends it, or its silence; every connect after that is a new one.
 #include <netinet/in.h>
 
 #include <atomic>
@@ -31,6 +34,8 @@ public:
         uint32_t page_bytes = 16384;            // unpacked bytes of one synchronisation page
         uint32_t pack_min_bytes = 256;          // pages at least this big are zstd-compressed
         uint32_t pen_history_max = 200000;      // pen packets kept for late joiners
+        uint32_t ended_linger_us = 3000000;     // an ended connection still acknowledges this long
+        uint8_t route_byte = 0;                 // the route byte of this server's trace answers
     };
     struct Impairment {
         double drop_pct = 0;   // each datagram in and out
@@ -39,9 +44,12 @@ public:
         double reorder_pct = 0;  // outgoing datagrams held back behind the following ones
         uint32_t reorder_hold_us = 3000;
         uint32_t seed = 1;
+        // Incoming audio frames whose sequence modulo this is this minus 1 are lost (0: none).
+        uint32_t audio_drop_every = 0;
     };
     struct Stats {
-        std::atomic<uint64_t> received{0}, sent{0}, dropped{0}, connects{0}, pens_relayed{0};
+        std::atomic<uint64_t> received{0}, sent{0}, dropped{0}, connects{0}, refused{0}, pens_relayed{0},
+            traces{0};
     };
 
     RoomServer();
@@ -50,16 +58,22 @@ public:
     RoomServer(const RoomServer&) = delete;
     RoomServer& operator=(const RoomServer&) = delete;
 
-    // Binds 127.0.0.1:port (0: any free port) and starts the server thread.
-    bool start(uint16_t port = 0);
+    // Binds 127.0.0.1:port (0: any free port), and `addresses` - 1 more free ports serving the same rooms,
+    // and starts the server thread.
+    bool start(uint16_t port = 0, int addresses = 1);
     void stop();
-    uint16_t port() const { return port_; }
+    uint16_t port(int address = 0) const { return address < int(ports_.size()) ? ports_[address] : 0; }
 
     void setImpairment(const Impairment& impairment);
-    // While silent nothing is read or sent.
+    // While silent nothing is read or sent (on every address, or on one).
     void setSilent(bool silent);
+    void setSilent(int address, bool silent);
     // A non-zero result refuses the following connects with it.
     void setRefuse(uint32_t result);
+    // While blocked, the pen datagrams clients send are lost on the way in.
+    void setPenInputBlocked(bool blocked);
+    // The next `count` datagrams of this message id that the server sends are lost.
+    void dropNextSent(uint16_t msg_id, uint32_t count);
 
     // Notices to one member (uid) of a room, or to every member when uid is 0.
     bool sendKickout(uint32_t zid, uint32_t uid);
@@ -78,11 +92,11 @@ public:
 
 private:
     void run();
-    bool notice(uint32_t zid, uint32_t uid, uint16_t msg_id, const void* body);
+    bool notice(uint32_t zid, uint32_t uid, uint16_t msg_id, const void* body, bool ends);
 
     Config config_;
-    int fd_ = -1;
-    uint16_t port_ = 0;
+    std::vector<int> fds_;
+    std::vector<uint16_t> ports_;
     std::atomic<bool> stop_{false};
     std::thread thread_;
     std::mutex mutex_;
