@@ -1,7 +1,7 @@
 #pragma once
 /* Portable runtime of the protocol layer: threads, locks, clocks, IPv4 sockets, positional files and
- * directories. Stateless; 0 is success and -1 failure unless a function says otherwise. libParlo.so exports
- * (PARLO_API) the thread, lock, sleep and clock calls the main program's push transport uses. */
+ * directories. Stateless; 0 is success and -1 failure unless a function says otherwise. libParlo.so keeps
+ * them to itself; the main program's push transport links its own copy (the static parlo_runtime). */
 #include <netinet/in.h>
 #include <pthread.h>
 #include <stddef.h>
@@ -28,20 +28,20 @@ typedef struct file_s {
 } file_t;
 
 /* Threads, locks and time. */
-PARLO_API su_thread_t su_create_thread(void* reserved, su_thread_fn fn, void* arg);
+su_thread_t su_create_thread(void* reserved, su_thread_fn fn, void* arg);
 int su_join_thread(su_thread_t thread);
 void su_destroy_thread(void);
-PARLO_API su_mutex_t* su_create_mutex(void);
-PARLO_API void su_destroy_mutex(su_mutex_t* m);
-PARLO_API int su_mutex_lock(su_mutex_t* m);
+su_mutex_t* su_create_mutex(void);
+void su_destroy_mutex(su_mutex_t* m);
+int su_mutex_lock(su_mutex_t* m);
 int su_mutex_trylock(su_mutex_t* m);
-PARLO_API int su_mutex_unlock(su_mutex_t* m);
+int su_mutex_unlock(su_mutex_t* m);
 su_cond_t* su_create_cond(void);
 void su_destroy_cond(su_cond_t* c);
 void su_cond_wait(su_cond_t* c);
 void su_cond_signal(su_cond_t* c);
 /* Wall-clock time (microseconds, milliseconds since 1970): only for dates that are stored or sent. */
-PARLO_API uint64_t su_get_sys_time(void);
+uint64_t su_get_sys_time(void);
 uint64_t su_cur_time(void);
 /* Replaces the source of the wall clock (null: the system's), so a test can step it as an administrator or
  * a time daemon would. */
@@ -50,9 +50,9 @@ void su_set_wall_clock(su_clock_fn clock);
  * measures with these, so a step of the wall clock neither stalls nor fires them. */
 uint64_t su_monotonic_time(void);
 uint64_t su_monotonic_ms(void);
-PARLO_API void su_sleep(uint32_t seconds, uint32_t microseconds);
-PARLO_API int su_platform_init(void);
-PARLO_API int su_platform_uninit(void);
+void su_sleep(uint32_t seconds, uint32_t microseconds);
+int su_platform_init(void);
+int su_platform_uninit(void);
 
 /* Sockets and addresses (IPv4 only). */
 int su_udp_create(uint16_t port, int32_t* out_fd);
