@@ -33,6 +33,9 @@ QString headerMapText(const QHash<QByteArray, QByteArray>& map) {
     return QStringLiteral("(") + items.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
+// GUI thread only, like the actions.
+int g_liveActions = 0;
+
 QString networkErrorName(int error) {
     const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
     return name ? QString::fromLatin1(name) : QString::number(error);
@@ -117,12 +120,15 @@ QDebug operator<<(QDebug stream, const PRequesAction::Data& data) {
 // --- the action ----------------------------------------------------------------------------------
 
 PRequesAction::PRequesAction(int funType, QObject* parent) : QObject(parent) {
+    ++g_liveActions;
     qRegisterMetaType<PRequesAction::Data>();
     m_replayStatusData.requestInfo.id.funType = funType;
     initTimeoutTimer();
 }
 
-PRequesAction::~PRequesAction() = default;
+PRequesAction::~PRequesAction() { --g_liveActions; }
+
+int PRequesAction::liveCount() { return g_liveActions; }
 
 void PRequesAction::initTimeoutTimer() {
     delete m_timeoutTimer;
@@ -219,7 +225,8 @@ void PRequesAction::onReplyFinished() {
     for (const QNetworkReply::RawHeaderPair& pair : reply->rawHeaderPairs()) data.rawHeaderMap.insert(pair.first, pair.second);
     data.endTime = QDateTime::currentDateTime();
     data.netCode = reply->error();
-    data.replyArray = reply->readAll();
+    // An aborted reply is closed and holds nothing.
+    data.replyArray = reply->isOpen() ? reply->readAll() : QByteArray();
     data.actionName = getActionName();
     data.isByteStream = isByteStream();
     fillRequestInfo(reply->request(), reply->request().url().toString());

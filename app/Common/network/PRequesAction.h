@@ -95,6 +95,9 @@ public:
     int getFunType() const;
     void initTimeoutTimer();
 
+    // Actions that exist now (started or not), for leak checks and tests.
+    static int liveCount();
+
     void setTiming(const Timing& timing);
     Timing timing() const;
     int curRetryTime() const { return m_curRetryTime; }
