@@ -1,7 +1,7 @@
-# Configures and builds the fuzz target with clang in its own folder, then runs it over a copy of the
+# Configures and builds a libFuzzer target with clang in its own folder, then runs it over a copy of the
 # seed corpus for a bounded time. Arguments: SOURCE_DIR, BUILD_DIR, C_COMPILER, CXX_COMPILER, CORPUS,
-# SECONDS.
-foreach(v SOURCE_DIR BUILD_DIR C_COMPILER CXX_COMPILER CORPUS SECONDS)
+# SECONDS, FUZZER (the target's name), MAX_LEN (the longest input in bytes).
+foreach(v SOURCE_DIR BUILD_DIR C_COMPILER CXX_COMPILER CORPUS SECONDS FUZZER MAX_LEN)
     if(NOT DEFINED ${v})
         message(FATAL_ERROR "RunFuzzer: ${v} not given")
     endif()
@@ -22,7 +22,7 @@ set(work ${BUILD_DIR}/corpus-work)
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
 execute_process(
-    COMMAND ${BUILD_DIR}/parlo_zone_fuzzer -max_total_time=${SECONDS} -max_len=1400 -rss_limit_mb=1024 -print_final_stats=1
+    COMMAND ${BUILD_DIR}/${FUZZER} -max_total_time=${SECONDS} -max_len=${MAX_LEN} -rss_limit_mb=1024 -print_final_stats=1
             ${work} ${CORPUS}
     RESULT_VARIABLE fuzzed)
 if(NOT fuzzed EQUAL 0)
