@@ -18,6 +18,7 @@
 
 #include "Common/network/PDownloadObject.h"
 #include "Common/network/PNetworkAccessManager.h"
+#include "EngineTestSupport.h"
 #include "NetTestEnvironment.h"
 #include "StaticFileEndpoint.h"
 #include "TempHome.h"
@@ -80,15 +81,7 @@ protected:
     void TearDown() override {
         // Canceled parts close their connections; their actions and replies go on the next turns.
         EXPECT_TRUE(waitUntil([this] { return file->inFlight() == 0; }, 10000));
-        // A canceled part whose retry was pending still makes that one request: every action must be
-        // gone before the next test's server counts start.
-        EXPECT_TRUE(waitUntil(
-            [] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return PRequesAction::liveCount() == 0 &&
-                       PNetworkAccessManager::getInstance()->networkAccessManager()->findChildren<QNetworkReply*>().isEmpty();
-            },
-            5000));
+        EXPECT_TRUE(SkyvaneNetTest::waitForEngineIdle());
         NetTest::TearDown();
     }
 

@@ -13,6 +13,7 @@
 #include "Common/network/PNetworkAccessManager.h"
 #include "Common/network/PRequesAction.h"
 #include "Common/network/PRequester.h"
+#include "EngineTestSupport.h"
 #include "NetTestEnvironment.h"
 #include "TestWait.h"
 
@@ -74,15 +75,8 @@ protected:
 class PRequesActionTest : public SkyvaneNetTest::NetTest {
 protected:
     void TearDown() override {
-        // Every reply is freed once it is read (cancels made from the test body free theirs only when
-        // deferred deletions run, which processEvents alone does not do).
-        EXPECT_TRUE(waitUntil(
-            [] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                return PRequesAction::liveCount() == 0 &&
-                       PNetworkAccessManager::getInstance()->networkAccessManager()->findChildren<QNetworkReply*>().isEmpty();
-            },
-            5000));
+        // Every action deletes itself and every reply is freed once read.
+        EXPECT_TRUE(SkyvaneNetTest::waitForEngineIdle());
         NetTest::TearDown();
     }
     QString url(const QString& path) { return service().url(path); }
