@@ -1,11 +1,19 @@
 #include "GlobalInit.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QPixmapCache>
 
+#include "Base/FontLoader.h"
 #include "Base/Locale.h"
+#include "Base/commandline/CArgumentParser.h"
 #include "Base/log/Log.h"
+#include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/Log/SecretMasker.h"
 #include "Common/ui/RORirode.h"
+#include "Common/ui/SkinStyleSheet.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpUiWidgets.h"
 
@@ -20,6 +28,21 @@ const char* const kLogKey = "Skyvane";
 
 // Ruv levels 1..4 to log-file levels; everything else is debug, which never reaches the file.
 constexpr Lyn::LogLevel kLevelMap[] = {Lyn::LOG_INFO, Lyn::LOG_WARNING, Lyn::LOG_ERROR, Lyn::LOG_ERROR};
+
+// The extra fonts, in the resource folder: Debian's stand-ins for the race gadget's digit font and the
+// board's text font, registered in that order.
+const char* const kStartupFonts[] = {"fonts/DejaVuSans-Bold.ttf", "fonts/NotoSansCJK-Regular.ttc"};
+// The family every widget text uses by default (Chinese text and its width rules).
+const char* const kDefaultFontFamily = "Noto Sans CJK SC";
+// Pixmap cache limit of the program, in KB.
+constexpr int kPixmapCacheLimitKb = 204800;
+// The start-up key that skips the update check.
+const char* const kNoCheckUpdate = "noCheckUpdate";
+
+QMap<QString, QString>& startupArguments() {
+    static QMap<QString, QString> arguments;
+    return arguments;
+}
 
 }  // namespace
 
@@ -50,3 +73,30 @@ void GlobalUnInit() {
     Lyn::Log::GetInstance().UnInit();
     Lyn::GlobalNetworkManager::GetInstance()->exitThread();
 }
+
+void ApplyStartupSettings(QApplication& app, const QString& resourceDir) {
+    Lyn::SkinStyleSheet::apply(app);
+    // A font that cannot be registered leaves the default fonts in charge; start-up goes on.
+    for (const char* font : kStartupFonts) {
+        Lyn::FontLoader::LoadFontFromFile(QDir(resourceDir).filePath(QString::fromLatin1(font)));
+    }
+    QFont font = QApplication::font();
+    RUV_LOG_INFO(QStringLiteral("default font") + QStringLiteral(":") +
+                 QStringLiteral("font=%1").arg(RuvDebugString(font)));
+    font.setFamily(QString::fromLatin1(kDefaultFontFamily));
+    RUV_LOG_INFO(QStringLiteral("adjuest default font") + QStringLiteral(":") +
+                 QStringLiteral("font=%1").arg(RuvDebugString(font)));
+    QApplication::setFont(font);
+
+    QMap<QString, QString>& arguments = startupArguments();
+    arguments.clear();
+    CArgumentParser::ParseArguments(QApplication::arguments(), arguments);
+    // Arguments may carry a token or a password.
+    RUV_LOG_INFO(QStringLiteral("(static_cast<QApplication *>(QCoreApplication::instance()))->arguments()=%1")
+                     .arg(Ruv::SecretMasker::mask(RuvDebugString(QApplication::arguments()))));
+    QPixmapCache::setCacheLimit(kPixmapCacheLimitKb);
+}
+
+const QMap<QString, QString>& StartupArguments() { return startupArguments(); }
+
+bool IsUpdateCheckSkipped() { return startupArguments().contains(QString::fromLatin1(kNoCheckUpdate)); }

@@ -1,18 +1,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPixmapCache>
 
 #include "Common/CustomQApplication.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
-#include "Common/ui/SkinStyleSheet.h"
+#include "Common/core/PPathManager.h"
 #include "GlobalInit.h"
-
-namespace {
-// Pixmap cache limit of the program, in KB.
-constexpr int kPixmapCacheLimitKb = 204800;
-
-}  // namespace
 
 // Start-up stage lines carry main's own call site.
 #define LOG_STAGE(name, timer)                                          \
@@ -27,8 +20,8 @@ int main(int argc, char* argv[]) {
 
     GlobalInit();
     LOG_STAGE("RUN TIME:GlobalInit", stopwatch);
-    Lyn::SkinStyleSheet::apply(app);
-    QPixmapCache::setCacheLimit(kPixmapCacheLimitKb);
+    // Style sheets, the fonts of share/skyvane/fonts, the start-up key map and the pixmap cache.
+    ApplyStartupSettings(app, PPathManager::getInstance()->getResourceDir());
 
     GlobalUnInit();
     return 0;

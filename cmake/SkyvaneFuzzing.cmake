@@ -22,6 +22,6 @@ function(skyvane_add_fuzz_test name)
             -DCORPUS=${F_SOURCE_DIR}/corpus
             -DSECONDS=${F_SECONDS}
             -DFUZZER=${F_FUZZER} -DMAX_LEN=${F_MAX_LEN}
-            -P ${PROJECT_SOURCE_DIR}/cmake/SkyvaneRunFuzzer.cmake)
+            -P ${PROJECT_SOURCE_DIR}/tests/parlo/fuzz/RunFuzzer.cmake)
     set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 240)
 endfunction()

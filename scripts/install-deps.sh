@@ -33,6 +33,10 @@ PACKAGES=(
     # HTTP stack (libcurl client, gzip bodies; openssl makes the loopback service's throwaway
     # certificates, libssl-dev its thread clean-up)
     libcurl4-openssl-dev zlib1g-dev openssl libssl-dev
+    # credential store at run time: QtKeychain loads libsecret to reach the desktop's Secret Service
+    libqt5keychain1 libsecret-1-0
+    # push channel: the top-level domain list of the host check and its generator's test
+    publicsuffix
 )
 
 missing=()

@@ -107,6 +107,7 @@ QString validAuthority(const QString& value) {
 const char* const kTestOnlyKeys[] = {
     ServerConfig::kHostOverrideKey,
     ServerConfig::kCaCertFileKey,
+    ServerConfig::kPushServerKey,
 };
 
 }  // namespace
@@ -197,11 +198,22 @@ void ServerConfig::LoadConfig(const QString& path) {
                             QStringLiteral("ca_file=%1").arg(RuvDebugString(absolute)));
         }
     }
+    // The push server is plain TCP to host:port, so the address must name both.
+    const QString push = testSetting(kPushServerKey);
+    if (!push.isEmpty()) {
+        m_pushServer = validAuthority(push);
+        if (m_pushServer.isEmpty() || QUrl(QStringLiteral("https://") + m_pushServer).port() <= 0) {
+            m_pushServer.clear();
+            RUV_LOG_WARNING(QStringLiteral("config push server ignored") + QStringLiteral(":") +
+                            QStringLiteral("push_server=%1").arg(RuvDebugString(push)));
+        }
+    }
     RUV_LOG_INFO(QStringLiteral("config") + QStringLiteral(":") +
                  QStringLiteral("env=%1").arg(RuvDebugString(GetEnvStr())) + QStringLiteral(",") +
                  QStringLiteral("domain=%1").arg(RuvDebugString(m_serviceDomain)) + QStringLiteral(",") +
                  QStringLiteral("host_override=%1").arg(RuvDebugString(m_hostOverride)) + QStringLiteral(",") +
-                 QStringLiteral("ca_file=%1").arg(RuvDebugString(m_caCertFile)));
+                 QStringLiteral("ca_file=%1").arg(RuvDebugString(m_caCertFile)) + QStringLiteral(",") +
+                 QStringLiteral("push_server=%1").arg(RuvDebugString(m_pushServer)));
 }
 
 void ServerConfig::FillTable() {
@@ -213,6 +225,7 @@ void ServerConfig::FillTable() {
 }
 
 QString ServerConfig::getUrl(int type) const {
+    if (type == PushServer && !m_pushServer.isEmpty()) return m_pushServer;
     QString url = m_table.value(type);
     if (url.isEmpty()) return url;
     if (!isRD()) url.remove(QLatin1String(kTestMarker), Qt::CaseSensitive);

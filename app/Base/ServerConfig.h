@@ -17,6 +17,7 @@ namespace Lyn {
 //   HOST_OVERRIDE=<h[:p]>  sends every HTTPS endpoint to this host and port, and the push server to
 //                          this host (local service and tests); the scheme stays HTTPS
 //   CA_CERT_FILE=<path>    a PEM file of CA certificates the HTTP layer trusts in addition
+//   PUSH_SERVER=<h:p>      the push server's address (type 53), replacing the table's entry
 // Keys that redirect traffic or add trust (the test-only keys) are honoured only in the test
 // environment, each with a warning line: anything that can write the data folder could otherwise send
 // the login traffic elsewhere and read it.
@@ -93,6 +94,7 @@ public:
     static constexpr const char* kServiceDomainKey = "SERVICE_DOMAIN";
     static constexpr const char* kHostOverrideKey = "HOST_OVERRIDE";
     static constexpr const char* kCaCertFileKey = "CA_CERT_FILE";
+    static constexpr const char* kPushServerKey = "PUSH_SERVER";
 
     // The domain the table is written with; hosts are "<service>-rd.<domain>" in the table.
     static constexpr const char* kStoredDomain = "skyvane.example";
@@ -125,6 +127,8 @@ public:
     QString hostOverride() const { return m_hostOverride; }
     // Absolute path of an extra CA certificate file to trust; empty when not set.
     QString caCertificateFile() const { return m_caCertFile; }
+    // "host:port" of the push server from "config"; empty when not set (the table's entry is used).
+    QString pushServerOverride() const { return m_pushServer; }
 
     // The key/value pairs of a "config" file's text: "//" at the start of a line makes a comment,
     // only lines with exactly one "=" count, key and value are trimmed, a later key wins.
@@ -146,6 +150,7 @@ private:
     QString m_serviceDomain;
     QString m_hostOverride;
     QString m_caCertFile;
+    QString m_pushServer;
     QMap<QString, QString> m_testSettings;
 };
 

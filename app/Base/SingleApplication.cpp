@@ -1,12 +1,19 @@
 #include "Base/SingleApplication.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 
 #include "Common/Log/RuvDebugString.h"
@@ -21,6 +28,8 @@ namespace {
 constexpr int kSegmentBytes = 1;
 // Exit code of the event loop when a copy is asked to quit.
 constexpr int kExitCode = 0;
+// Pause between attempts to reach a first copy that is not listening yet.
+constexpr unsigned long kConnectRetryMs = 10;
 }  // namespace
 
 SingleApplication* SingleApplication::CreateSingleApp(const QString& key) {
@@ -44,31 +53,37 @@ QString SingleApplication::serverPath(const QString& key) {
     return runtime.isEmpty() ? name : QDir(runtime).filePath(name);
 }
 
+QString SingleApplication::lockPath(const QString& key) {
+    const QString name = userKeyName(key, static_cast<uint>(::getuid())) + QStringLiteral(".lock");
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return QDir(runtime.isEmpty() ? QDir::tempPath() : runtime).filePath(name);
+}
+
 SingleApplication::SingleApplication(const QString& key) : m_key(key), m_serverPath(serverPath(key)) {
-    m_sharedMemory.setKey(userKeyName(key, static_cast<uint>(::getuid())));
-    if (m_sharedMemory.attach(QSharedMemory::ReadWrite)) {
-        if (probeServer()) {
-            // Holding the attachment would only keep the segment alive if the first copy crashed.
-            m_running = true;
-            m_sharedMemory.detach();
+    bool lockFailed = false;
+    if (!takeLock(&lockFailed)) {
+        if (lockFailed) {
+            RUV_LOG_CRITICAL(QStringLiteral("Unable to create single instance.") + QStringLiteral(":") +
+                             QStringLiteral("lock=%1").arg(RuvDebugString(lockPath(key))));
             return;
         }
-        // A crashed copy leaves its segment behind: detaching the last attachment removes it.
+        m_running = true;
+        return;
+    }
+    // This copy is the first. A segment that exists now was left by a crashed copy: detaching the last
+    // attachment removes it.
+    m_sharedMemory.setKey(userKeyName(key, static_cast<uint>(::getuid())));
+    if (m_sharedMemory.attach(QSharedMemory::ReadWrite)) {
         RUV_LOG_WARNING(QStringLiteral("stale single instance cleared") + QStringLiteral(":") +
                         QStringLiteral("key=%1").arg(RuvDebugString(m_sharedMemory.key())));
         m_sharedMemory.detach();
     }
-    if (m_sharedMemory.create(kSegmentBytes, QSharedMemory::ReadWrite)) {
-        startServer();
-        return;
+    if (!m_sharedMemory.create(kSegmentBytes, QSharedMemory::ReadWrite)) {
+        // The lock guards the program without it.
+        RUV_LOG_WARNING(QStringLiteral("single instance segment not made") + QStringLiteral(":") +
+                        QStringLiteral("error=%1").arg(RuvDebugString(m_sharedMemory.errorString())));
     }
-    if (m_sharedMemory.error() == QSharedMemory::AlreadyExists && probeServer()) {
-        // Another copy took the key between our attach and create.
-        m_running = true;
-        return;
-    }
-    RUV_LOG_CRITICAL(QStringLiteral("Unable to create single instance.") + QStringLiteral(":") +
-                     QStringLiteral("error=%1").arg(RuvDebugString(m_sharedMemory.errorString())));
+    startServer();
 }
 
 SingleApplication::~SingleApplication() {
@@ -78,18 +93,36 @@ SingleApplication::~SingleApplication() {
         delete m_server;
         m_server = nullptr;
     }
+    // Last: a copy that starts now finds the server gone and takes over.
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
+}
+
+bool SingleApplication::takeLock(bool* lockFailed) {
+    const QByteArray path = QFile::encodeName(lockPath(m_key));
+    // Owner-only, never through a link another user could have planted.
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        *lockFailed = true;
+        return false;
+    }
+    int result = 0;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        *lockFailed = errno != EWOULDBLOCK;
+        ::close(fd);
+        return false;
+    }
+    m_lockFd = fd;
+    return true;
 }
 
 QString SingleApplication::listeningPath() const {
     return (m_server && m_server->isListening()) ? m_server->fullServerName() : QString();
-}
-
-bool SingleApplication::probeServer() const {
-    QLocalSocket socket;
-    socket.connectToServer(m_serverPath, QIODevice::WriteOnly);
-    if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
-    socket.disconnectFromServer();
-    return true;
 }
 
 void SingleApplication::startServer() {
@@ -150,10 +183,20 @@ void SingleApplication::finishMessage(QLocalSocket* socket, const QByteArray& da
 bool SingleApplication::sendMessage(const QString& message) {
     if (!m_running) return false;
     QLocalSocket socket;
-    socket.connectToServer(m_serverPath, QIODevice::WriteOnly);
-    if (!socket.waitForConnected(kConnectTimeoutMs)) {
-        RUV_LOG_CRITICAL(QStringLiteral("single instance connect failed:") + socket.errorString());
-        return false;
+    // The first copy may hold the lock but not listen yet (it started a moment ago): try again until the
+    // connect limit.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        socket.connectToServer(m_serverPath, QIODevice::WriteOnly);
+        const int left = kConnectTimeoutMs - static_cast<int>(waited.elapsed());
+        if (left > 0 && socket.waitForConnected(left)) break;
+        if (waited.elapsed() >= kConnectTimeoutMs) {
+            RUV_LOG_CRITICAL(QStringLiteral("single instance connect failed:") + socket.errorString());
+            return false;
+        }
+        socket.abort();
+        QThread::msleep(kConnectRetryMs);
     }
     socket.write(message.toUtf8());
     if (socket.bytesToWrite() > 0 && !socket.waitForBytesWritten(kWriteTimeoutMs)) {

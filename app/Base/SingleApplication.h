@@ -23,10 +23,13 @@ inline constexpr char APP_EXIT_MSG[] = "app_exit";
 // Keeps a program to one running copy per system user and lets a second copy pass a short text to
 // the first over a local socket.
 //
-// The 1-byte shared-memory segment decides between copies that start together; the local server tells
-// a live first copy from one that crashed (a System V segment and a socket file outlive a killed
-// process, so a segment whose server does not answer is stale and is cleared). Both names carry the
-// user id, and the server lives in the user's private runtime folder with owner-only access, so other
+// Who is first is decided by an exclusive lock (flock) on a file beside the socket: taking it is atomic,
+// so of two copies that start together exactly one wins, and the kernel releases it when its holder ends
+// in any way, so a crashed copy never blocks the next one. The first copy then owns the 1-byte
+// shared-memory segment (a segment left by a crashed copy is cleared) and listens on the local server. A
+// second copy that finds the lock taken gives way; its messages wait for the first copy's server within
+// the connect limit, so one sent while the first copy is still starting arrives too. All names carry the
+// user id, and lock and socket live in the user's private runtime folder with owner-only access, so other
 // users can neither block nor stop the guarded program.
 class SingleApplication : public QObject {
     Q_OBJECT
@@ -52,6 +55,8 @@ public:
     static QString userKeyName(const QString& key, uint uid);
     // Where the server of key listens for the current user.
     static QString serverPath(const QString& key);
+    // The lock file that decides the first copy of key for the current user.
+    static QString lockPath(const QString& key);
     // Full socket path while this copy listens; empty otherwise.
     QString listeningPath() const;
 
@@ -65,12 +70,15 @@ public slots:
     void receiveMessage();
 
 private:
-    bool probeServer() const;
+    // Takes the key's lock; true when this copy holds it now. A lock file that cannot be opened leaves the
+    // copy unguarded (lockFailed).
+    bool takeLock(bool* lockFailed);
     void startServer();
     void finishMessage(QLocalSocket* socket, const QByteArray& data, bool timedOut);
 
     QString m_key;
     QString m_serverPath;
+    int m_lockFd = -1;  // open while this copy is the first
     QSharedMemory m_sharedMemory;
     QLocalServer* m_server = nullptr;  // child of this
     bool m_running = false;

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMetaObject>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -59,7 +61,9 @@ GlobalConfig& GlobalConfig::GetInstance() {
 }
 
 GlobalConfig::GlobalConfig(const QString& iniPath, std::shared_ptr<CredentialStore> credentials)
-    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)), m_credentials(std::move(credentials)) {}
+    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat)),
+      m_credentials(std::move(credentials)),
+      m_jobContext(std::make_unique<QObject>()) {}
 
 // Deleting the settings object writes what is still pending.
 GlobalConfig::~GlobalConfig() = default;
@@ -95,42 +99,64 @@ void GlobalConfig::SetUserLoginInfo(const QString& account, const QByteArray& pw
 
     if (account.isEmpty() || !m_credentials) return;
     const QString service = QString::fromLatin1(kCredentialService);
-    const CredentialStore::Result result = pwd.isEmpty() ? m_credentials->removeSecret(service, account)
-                                                         : m_credentials->writeSecret(service, account, pwd);
-    if (result != CredentialStore::Result::Ok) {
-        RUV_LOG_WARNING(QStringLiteral("password not remembered") + QStringLiteral(":") +
-                        QStringLiteral("result=%1").arg(RuvDebugString(static_cast<int>(result))));
+    const auto reportFailure = [](CredentialStore::Result result, const QByteArray&) {
+        if (result != CredentialStore::Result::Ok) {
+            RUV_LOG_WARNING(QStringLiteral("password not remembered") + QStringLiteral(":") +
+                            QStringLiteral("result=%1").arg(RuvDebugString(static_cast<int>(result))));
+        }
+    };
+    if (pwd.isEmpty()) {
+        m_credentials->removeSecretAsync(service, account, m_jobContext.get(), reportFailure);
+    } else {
+        m_credentials->writeSecretAsync(service, account, pwd, m_jobContext.get(), reportFailure);
     }
 }
 
-void GlobalConfig::GetUserLoginInfo(QString& account, QByteArray& pwd, int& flag) {
+void GlobalConfig::GetUserLoginInfo(QObject* receiver, LoginInfoCallback done) {
     m_settings->beginGroup(groupKey(kUserInfo));
-    account = m_settings->value(groupKey(kAccount)).toString();
-    flag = toInt(m_settings->value(groupKey(kFlag), 0));
+    const QString account = m_settings->value(groupKey(kAccount)).toString();
+    const int flag = toInt(m_settings->value(groupKey(kFlag), 0));
     const bool hasLegacy = m_settings->contains(groupKey(kLegacyPwd));
     const QByteArray legacy = hasLegacy ? m_settings->value(groupKey(kLegacyPwd)).toByteArray() : QByteArray();
     m_settings->endGroup();
 
-    pwd.clear();
     const QString service = QString::fromLatin1(kCredentialService);
-    CredentialStore::Result result = CredentialStore::Result::NotFound;
-    if (m_credentials && !account.isEmpty()) result = m_credentials->readSecret(service, account, pwd);
-    if (result != CredentialStore::Result::Ok) pwd.clear();
-
-    if (!hasLegacy) return;
-    // A password an earlier version kept in the file: hand it out once, move it to the credential store
-    // and take it off the disk (without a credential store it is simply not remembered any more).
-    if (result != CredentialStore::Result::Ok) {
-        pwd = legacy;
-        if (m_credentials && !account.isEmpty() && !legacy.isEmpty() &&
-            m_credentials->writeSecret(service, account, legacy) != CredentialStore::Result::Ok) {
-            RUV_LOG_WARNING(QStringLiteral("legacy password not moved to the credential store"));
+    const QPointer<QObject> target(receiver);
+    // Runs with m_jobContext alive, so with this store alive.
+    auto finish = [this, target, done = std::move(done), account, flag, hasLegacy, legacy, service](
+                      CredentialStore::Result result, const QByteArray& stored) {
+        QByteArray pwd = result == CredentialStore::Result::Ok ? stored : QByteArray();
+        if (hasLegacy) {
+            // A password an earlier version kept in the file: hand it out once, move it to the credential
+            // store and take it off the disk (without a credential store it is simply not remembered).
+            if (result != CredentialStore::Result::Ok) {
+                pwd = legacy;
+                if (m_credentials && !account.isEmpty() && !legacy.isEmpty()) {
+                    m_credentials->writeSecretAsync(
+                        service, account, legacy, m_jobContext.get(),
+                        [](CredentialStore::Result moved, const QByteArray&) {
+                            if (moved != CredentialStore::Result::Ok) {
+                                RUV_LOG_WARNING(QStringLiteral("legacy password not moved to the credential store"));
+                            }
+                        });
+                }
+            }
+            m_settings->beginGroup(groupKey(kUserInfo));
+            m_settings->remove(groupKey(kLegacyPwd));
+            m_settings->endGroup();
+            m_settings->sync();
         }
+        if (target && done) done(account, pwd, flag);
+    };
+    if (m_credentials && !account.isEmpty()) {
+        m_credentials->readSecretAsync(service, account, m_jobContext.get(), std::move(finish));
+    } else {
+        // Nothing to ask; the answer still comes later, as it always does.
+        QMetaObject::invokeMethod(
+            m_jobContext.get(),
+            [finish = std::move(finish)] { finish(CredentialStore::Result::NotFound, QByteArray()); },
+            Qt::QueuedConnection);
     }
-    m_settings->beginGroup(groupKey(kUserInfo));
-    m_settings->remove(groupKey(kLegacyPwd));
-    m_settings->endGroup();
-    m_settings->sync();
 }
 
 void GlobalConfig::setNickNameInfo(const QString& nickName) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -17,7 +19,8 @@ class CredentialStore;
 //
 // The remembered password never goes to the file: it is kept in the credential store under
 // kCredentialService and the account. A "pwd" left in the file by an earlier version is moved out on
-// the first read. Without a working credential store only the account is remembered.
+// the first read. Without a working credential store only the account is remembered. The credential
+// store is asked asynchronously: no settings call waits for the keyring or runs events inside it.
 class GlobalConfig {
 public:
     // Service name of the remembered password's credential-store item.
@@ -28,6 +31,13 @@ public:
     static constexpr int kMicTested = 1;
     static constexpr int kSpeakerTested = 2;
     static constexpr int kCameraTested = 4;
+
+    // How the remembered password bytes ("flag" of "user_info") are read.
+    enum PasswordMode : int {
+        PasswordNone = 0,     // nothing remembered
+        PasswordEncoded = 1,  // the password, PasswordEncoder-encoded with the account as key
+        PasswordDigest = 2,   // the digest an SMS-code login handed out, logged in with as it is
+    };
 
     // The store of the program: "userdata.ini" of the application-data folder and the desktop keyring.
     static GlobalConfig& GetInstance();
@@ -42,8 +52,17 @@ public:
     void SetCredentialStore(std::shared_ptr<CredentialStore> credentials);
     QString filePath() const;
 
+    // The remembered login as the credential store answers it.
+    using LoginInfoCallback = std::function<void(const QString& account, const QByteArray& pwd, int flag)>;
+
+    // Account and flag are written (and flushed) at once; the password is handed to the credential store,
+    // which keeps it a moment later (empty bytes delete it). Jobs run in order, so a later
+    // GetUserLoginInfo sees it.
     void SetUserLoginInfo(const QString& account, const QByteArray& pwd, int flag);
-    void GetUserLoginInfo(QString& account, QByteArray& pwd, int& flag);
+    // Account and flag come from the file, the password from the credential store (empty when it has
+    // none or fails). done runs later on the GUI thread, never inside this call, and not at all when
+    // receiver (a GUI-thread object) is destroyed first.
+    void GetUserLoginInfo(QObject* receiver, LoginInfoCallback done);
 
     void setNickNameInfo(const QString& nickName);
     QString getNickNameInfo() const;
@@ -93,6 +112,8 @@ private:
 
     std::unique_ptr<QSettings> m_settings;
     std::shared_ptr<CredentialStore> m_credentials;
+    // The context of the credential jobs: answers that arrive after the store is gone go nowhere.
+    std::unique_ptr<QObject> m_jobContext;
 };
 
 }  // namespace Lyn

@@ -45,12 +45,12 @@ TimeCalibrator* TimeCalibrator::getInstance() {
 
 void TimeCalibrator::setClock(std::function<qint64()> c) { clock() = std::move(c); }
 
-qint64 TimeCalibrator::localNow() { return clock() ? clock()() : QDateTime::currentSecsSinceEpoch(); }
+qint64 TimeCalibrator::localNowMs() { return clock() ? clock()() : QDateTime::currentMSecsSinceEpoch(); }
 
-QDateTime TimeCalibrator::inServiceZone(qint64 seconds) {
+QDateTime TimeCalibrator::inServiceZone(qint64 milliseconds) {
     const TimeCalibrator* self = getInstance();
-    if (self->m_zoneAvailable) return QDateTime::fromSecsSinceEpoch(seconds, self->m_zone);
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
+    if (self->m_zoneAvailable) return QDateTime::fromMSecsSinceEpoch(milliseconds, self->m_zone);
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime);
 }
 
 void TimeCalibrator::calibrate() {
@@ -79,9 +79,16 @@ void TimeCalibrator::processReply(HttpReply* reply) {
 
 void TimeCalibrator::processNetError(HttpReply*) { m_calibrated = false; }
 
+void TimeCalibrator::processHttpError(HttpReply* reply) {
+    RUV_LOG_INFO(QStringLiteral("TokenKeepAlive Error Code") + QStringLiteral(":") +
+                 QStringLiteral("httpError=%1").arg(RuvDebugString(reply->httpError())));
+    m_calibrated = false;
+}
+
 void TimeCalibrator::calibrateLocalTimeByServerTime(qint64 serverSeconds) {
     if (serverSeconds < 1) return;
-    const qint64 local = localNow();
+    // The server sends whole seconds; the local clock is compared at the same grain.
+    const qint64 local = QDateTime::fromMSecsSinceEpoch(localNowMs()).toSecsSinceEpoch();
     RUV_LOG_DEBUG(QStringLiteral("local_time=%1").arg(RuvDebugString(local)));
     m_offset = serverSeconds - local;
     m_calibrated = std::llabs(m_offset) > kToleranceSeconds;
@@ -90,15 +97,16 @@ void TimeCalibrator::calibrateLocalTimeByServerTime(qint64 serverSeconds) {
 QDateTime TimeCalibrator::calibratedCurrentDateTime() {
     const TimeCalibrator* self = getInstance();
     if (!self->m_calibrated) return currentDateTime();
-    return inServiceZone(localNow() + self->m_offset);
+    // The milliseconds of the local clock stay: a countdown ticks on them.
+    return inServiceZone(localNowMs() + self->m_offset * 1000);
 }
 
 QDateTime TimeCalibrator::currentDateTime() {
-    return QDateTime::fromSecsSinceEpoch(localNow(), getInstance()->m_zone.isValid() ? getInstance()->m_zone
-                                                                                      : QTimeZone::systemTimeZone());
+    return QDateTime::fromMSecsSinceEpoch(localNowMs(), getInstance()->m_zone.isValid() ? getInstance()->m_zone
+                                                                                         : QTimeZone::systemTimeZone());
 }
 
-QDateTime TimeCalibrator::fromTime_t(uint seconds) { return inServiceZone(static_cast<qint64>(seconds)); }
+QDateTime TimeCalibrator::fromTime_t(uint seconds) { return inServiceZone(static_cast<qint64>(seconds) * 1000); }
 
 bool TimeCalibrator::isChinaTimeZone() { return QTimeZone::systemTimeZone().country() == QLocale::China; }
 

@@ -33,17 +33,19 @@ public:
 
     void calibrateLocalTimeByServerTime(qint64 serverSeconds);
 
-    // The local clock in Unix seconds; tests replace it, an empty function restores the system clock.
+    // The local clock in Unix milliseconds; tests replace it, an empty function restores the system clock.
     static void setClock(std::function<qint64()> clock);
 
 protected:
     void processReply(HttpReply* reply) override;
     void processNetError(HttpReply* reply) override;
+    // An HTTP failure clears the flag as a network failure does.
+    void processHttpError(HttpReply* reply) override;
 
 private:
     TimeCalibrator();
-    static qint64 localNow();
-    static QDateTime inServiceZone(qint64 seconds);
+    static qint64 localNowMs();
+    static QDateTime inServiceZone(qint64 milliseconds);
 
     qint64 m_offset = 0;
     bool m_calibrated = false;

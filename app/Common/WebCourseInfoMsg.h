@@ -1,9 +1,11 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QString>
 
 namespace Lyn {
+
+template <typename T>
+class JSONValueConverter;
 
 // A web course announced by the courseware source page: its address, name and game type. The page is
 // untrusted: a reader of this record checks url before opening it.
@@ -12,10 +14,8 @@ struct WebCourseInfoMsg {
     QString courseName;
     int gameType = 0;
 
-    // Fills record from the keys "url", "courseName" and "gameType", in that order. A missing or null
-    // key leaves its member unchanged; a value of the wrong kind stops the reading with false (members
-    // read before it keep their new values).
-    static bool readFromJson(const QJsonObject& json, WebCourseInfoMsg* record);
+    // "url" and "courseName" as texts, then "gameType" as an int.
+    static void RegisterJSONConverter(JSONValueConverter<WebCourseInfoMsg>* converter);
 };
 
 }  // namespace Lyn

@@ -48,3 +48,24 @@ TEST(ProgramStartTest, DebugArgumentWritesNoFile) {
     const QString logDir = runProgram(home, {"-debug"});
     EXPECT_TRUE(QDir(logDir).entryList({"*.txt"}, QDir::Files).isEmpty());
 }
+
+// The real program registers the stand-in fonts from its own share/skyvane/fonts and parses its arguments.
+TEST(ProgramStartTest, RegistersTheShippedFontsAndReadsItsArguments) {
+    SkyvaneTest::TempHome home;
+    const QString logDir = runProgram(home, {"noCheckUpdate"});
+    const QStringList files = QDir(logDir).entryList({"Skyvane_*.txt"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString text = QString::fromUtf8(SkyvaneTest::readFile(logDir + "/" + files[0]));
+    const QString fonts = QDir::cleanPath(SkyvaneTest::binaryDir() + "/share/skyvane/fonts");
+    for (const QString& file : {QStringLiteral("DejaVuSans-Bold.ttf"), QStringLiteral("NotoSansCJK-Regular.ttc")}) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(\[C:id=\d+ ,font_path=%1/%2 \])")
+                                           .arg(QRegularExpression::escape(fonts), QRegularExpression::escape(file)))
+                        .match(text)
+                        .hasMatch())
+            << file.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_FALSE(text.contains("id=-1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("adjuest default font:font=QFont(Noto Sans CJK SC,")) << text.toStdString();
+    EXPECT_TRUE(text.contains("->arguments()=(" + SkyvaneTest::binaryDir() + "/bin/Skyvane, noCheckUpdate) ]"))
+        << text.toStdString();
+}

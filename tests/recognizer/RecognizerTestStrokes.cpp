@@ -9,24 +9,29 @@ namespace {
 
 constexpr double kSpacing = 2.0;
 
-Lyn::Plugin::RecognizerInput relativeToBox(std::vector<Vertex> points) {
-    double x0 = points[0].x, x1 = points[0].x, y0 = points[0].y, y1 = points[0].y;
-    for (const Vertex& p : points) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
+Lyn::Plugin::RecognizerInput relativeToBox(const std::vector<Vertex>& points) {
+    const Box box = BoxOf(points);
     Lyn::Plugin::RecognizerInput input;
-    input.width = x1 - x0;
-    input.height = y1 - y0;
+    input.width = box.width();
+    input.height = box.height();
     for (const Vertex& p : points) {
-        input.points.push_back({p.x - x0, p.y - y0});
+        input.points.push_back({p.x - box.x0, p.y - box.y0});
     }
     return input;
 }
 
 }  // namespace
+
+Box BoxOf(const std::vector<Vertex>& points) {
+    Box box{points[0].x, points[0].x, points[0].y, points[0].y};
+    for (const Vertex& p : points) {
+        box.x0 = std::min(box.x0, p.x);
+        box.x1 = std::max(box.x1, p.x);
+        box.y0 = std::min(box.y0, p.y);
+        box.y1 = std::max(box.y1, p.y);
+    }
+    return box;
+}
 
 Lyn::Plugin::RecognizerInput Polyline(const std::vector<Vertex>& vertices) {
     std::vector<Vertex> points;

@@ -14,6 +14,14 @@ struct Vertex {
     double y;
 };
 
+// The bounding box of some points.
+struct Box {
+    double x0, x1, y0, y1;
+    double width() const { return x1 - x0; }
+    double height() const { return y1 - y0; }
+};
+Box BoxOf(const std::vector<Vertex>& points);
+
 // Points every 2 units along the polyline through the vertices, relative to the points' bounding box.
 Lyn::Plugin::RecognizerInput Polyline(const std::vector<Vertex>& vertices);
 // A closed ellipse of the given half axes, sampled every 2 units from its rightmost point.

@@ -7,15 +7,17 @@
 
 #include "RecognizerEngine.h"
 #include "ShapeClassifyTFlite.h"
+#include "ShapeLabelAnswer.h"
 #include "ShapeMath.h"
 #include "ShapeStrokeGenerator.h"
 #include "ShapeTrainerSeeds.h"
 
 namespace {
 
-// Per-class share of validation strokes the model must get right. The shipped model measured 0.953
-// (quadrilaterals) to 1.000 per class on this set; the floor sits about two standard errors of a
-// 300-stroke class below the weakest, so a retrained model may differ a little and still pass.
+// Per-class share of validation strokes the model must get right (for the open ink: answered with no
+// shape). The shipped model measured 0.967 (quadrilaterals) to 1.000 per class on this set; the floor sits
+// about two standard errors of a 300-stroke class below the weakest, so a retrained model may differ a
+// little and still pass.
 constexpr double kAccuracyFloor = 0.93;
 
 }  // namespace
@@ -33,7 +35,7 @@ TEST(RecognizerShippedModelTest, EveryClassAboveTheFloor) {
         CShape::Params params;
         ASSERT_TRUE(Lyn::Plugin::RecognizerEngine::toParams(stroke.input, params));
         shape.classify(params);
-        right[label] += classifier.Detect(shape.raster()) == ShapeClassifyTFlite::kClassOfScore[label] ? 1 : 0;
+        right[label] += ShapeTrainer::IsRightAnswer(label, classifier.Detect(shape.raster())) ? 1 : 0;
     }
     for (int label = 0; label < ShapeTrainer::kLabelCount; ++label) {
         const double accuracy = static_cast<double>(right[label]) / perClass;

@@ -1,13 +1,17 @@
 // skyvane-localservice: the loopback service a local run of Skyvane talks to.
 //
-//   skyvane-localservice [--port N] [--room-port N] [--state-dir DIR] [--write-config [PATH]]
+//   skyvane-localservice [--port N] [--room-port N] [--push-port N] [--state-dir DIR] [--write-config [PATH]]
 //
 // Makes a throwaway CA and certificate in DIR (a temporary folder by default), serves HTTPS on
 // 127.0.0.1:N (a free port when 0 or absent) and, with --write-config, writes the program's "config"
 // file (default: Skyvane's application-data folder) so the program sends its requests here and trusts
 // the CA. Also runs the room server on UDP 127.0.0.1:<room port> (a free port when 0 or absent).
-// Prints "listening <url>", "ca <file>" and "room udp://127.0.0.1:<port>" on stdout, then serves
-// until killed.
+// The demo accounts sign in by password or by the SMS code it prints as "sms <phone> <code>".
+// Also runs the push server on TCP 127.0.0.1:<push port> (a free port when 0 or absent; the config
+// names it as PUSH_SERVER); POST /local/push {"uid","msgid","channel","data"} sends a push message to
+// a connected user.
+// Prints "listening <url>", "ca <file>", "room udp://127.0.0.1:<port>" and
+// "push tcp://127.0.0.1:<port>" on stdout, then serves until killed.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,8 +24,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "AccountService.h"
 #include "LocalServiceEndpoints.h"
 #include "LoopbackHttpsServer.h"
+#include "PushServer.h"
+#include "PushServiceEndpoints.h"
 #include "RoomServer.h"
 #include "TestCertificates.h"
 
@@ -48,8 +55,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption roomPortOption(QStringLiteral("room-port"),
                                             QStringLiteral("UDP port of the room server (0: any free port)."),
                                             QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption pushPortOption(QStringLiteral("push-port"),
+                                            QStringLiteral("TCP port of the push server (0: any free port)."),
+                                            QStringLiteral("port"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.addOption(roomPortOption);
+    parser.addOption(pushPortOption);
     parser.addOption(stateOption);
     parser.addOption(configOption);
     parser.process(app);
@@ -66,8 +77,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "skyvane-localservice: cannot make certificates in %s\n", qPrintable(stateDir));
         return 1;
     }
+    // The demo accounts (README); SMS codes go to stdout as "sms <phone> <code>". Made before the
+    // server, so it outlives the routes that use it.
+    SkyvaneServers::AccountService accounts;
     SkyvaneServers::LoopbackHttpsServer server(identity);
     SkyvaneServers::LocalServiceEndpoints::install(server);
+    accounts.install(server);
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535 || !server.start(static_cast<quint16>(port))) {
@@ -84,6 +99,26 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(roomPortOption)));
         return 1;
     }
+    accounts.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
+
+    push_test::PushServer push;
+    push.setLogger([](const std::string& line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    });
+    // A push login needs a token the account endpoints issued for that uid (any token while none has
+    // been issued, so a client can be tried without signing in first).
+    push.setTokenValidator([&accounts](uint32_t uid, const std::string& token) {
+        return !accounts.hasIssuedTokens() || accounts.isTokenIssued(uid, QString::fromStdString(token));
+    });
+    bool pushPortOk = false;
+    const uint pushPort = parser.value(pushPortOption).toUInt(&pushPortOk);
+    if (!pushPortOk || pushPort > 65535 || !push.start(static_cast<uint16_t>(pushPort))) {
+        std::fprintf(stderr, "skyvane-localservice: cannot start the push server on tcp 127.0.0.1:%s\n",
+                     qPrintable(parser.value(pushPortOption)));
+        return 1;
+    }
+    SkyvaneServers::PushServiceEndpoints::install(server, push);
 
     if (parser.isSet(configOption)) {
         QString path = parser.positionalArguments().value(0);
@@ -100,10 +135,12 @@ int main(int argc, char** argv) {
                        .arg(server.port())
                        .arg(identity.caFile)
                        .toUtf8());
+        file.write(QStringLiteral("PUSH_SERVER=127.0.0.1:%1\n").arg(push.port()).toUtf8());
         std::printf("config %s\n", qPrintable(path));
     }
     std::printf("listening %s\nca %s\nroom udp://127.0.0.1:%u\n", qPrintable(server.baseUrl()),
                 qPrintable(identity.caFile), static_cast<unsigned>(room.port()));
+    std::printf("push tcp://127.0.0.1:%u\n", static_cast<unsigned>(push.port()));
     std::fflush(stdout);
 
     std::signal(SIGINT, quitOnSignal);
@@ -111,5 +148,6 @@ int main(int argc, char** argv) {
     const int rc = app.exec();
     server.stop();
     room.stop();
+    push.stop();
     return rc;
 }

@@ -97,6 +97,18 @@ const char* LabelName(int label) {
             return "heart";
         case kFigureEight:
             return "figure eight";
+        case kZigZag:
+            return "zig-zag";
+        case kHatching:
+            return "hatching";
+        case kScribble:
+            return "scribble";
+        case kSpiral:
+            return "spiral";
+        case kLoops:
+            return "loops";
+        case kHandwriting:
+            return "handwriting";
         default:
             return "unknown";
     }
@@ -225,7 +237,181 @@ ShapeStrokeGenerator::Outline ShapeStrokeGenerator::Curve(const std::vector<Vec>
     return out;
 }
 
+std::vector<Vec> ShapeStrokeGenerator::Through(const std::vector<Vec>& c) {
+    // Centripetal-free uniform Catmull-Rom: good enough for a hand's wandering line.
+    constexpr int kSteps = 24;
+    std::vector<Vec> out;
+    for (size_t i = 0; i + 1 < c.size(); ++i) {
+        const Vec p0 = c[i == 0 ? 0 : i - 1];
+        const Vec p1 = c[i];
+        const Vec p2 = c[i + 1];
+        const Vec p3 = c[std::min(c.size() - 1, i + 2)];
+        for (int k = 0; k < kSteps; ++k) {
+            const double t = static_cast<double>(k) / kSteps;
+            const auto blend = [t](double a, double b, double d, double e) {
+                return 0.5 * (2 * b + (d - a) * t + (2 * a - 5 * b + 4 * d - e) * t * t +
+                              (3 * b - a - 3 * d + e) * t * t * t);
+            };
+            out.push_back({blend(p0.x, p1.x, p2.x, p3.x), blend(p0.y, p1.y, p2.y, p3.y)});
+        }
+    }
+    out.push_back(c.back());
+    return out;
+}
+
+ShapeStrokeGenerator::Outline ShapeStrokeGenerator::OpenInk(int label) {
+    Outline out;
+    out.open = true;
+    std::vector<Vec>& v = out.points;
+    std::vector<bool>& corner = out.corners;
+    const auto sharp = [&](Vec p) {
+        v.push_back(p);
+        corner.push_back(true);
+    };
+    const auto smooth = [&](Vec p) {
+        v.push_back(p);
+        corner.push_back(false);
+    };
+    switch (label) {
+        case kZigZag: {
+            // Back and forth between two rails, from a few legs to many, tight or spread out.
+            const int legs = 4 + Pick(11);
+            const double advance = std::exp(Uniform(std::log(0.04), std::log(0.7)));
+            const double lean = Uniform(-0.4, 0.4);
+            for (int k = 0; k <= legs; ++k) {
+                const double high = (k % 2 == 0 ? 0.0 : 1.0) + Gauss() * 0.06;
+                sharp({k * advance + lean * high + Gauss() * 0.02, high});
+            }
+            break;
+        }
+        case kHatching: {
+            // Shading without lifting the pen: parallel lines, turned at each end with a sharp or a round turn.
+            const int lines = 3 + Pick(12);
+            const double gap = std::exp(Uniform(std::log(0.02), std::log(0.2)));
+            const double slant = Uniform(-0.35, 0.35);
+            const bool round = Chance(0.4);
+            for (int k = 0; k < lines; ++k) {
+                const double y = k * gap;
+                const double a = Uniform(-0.06, 0.06);
+                const double b = 1.0 + Uniform(-0.1, 0.04);
+                const Vec left{a, y};
+                const Vec right{b, y + slant};
+                const Vec from = k % 2 == 0 ? left : right;
+                const Vec to = k % 2 == 0 ? right : left;
+                if (round && k > 0) {
+                    smooth(from);
+                } else {
+                    sharp(from);
+                }
+                if (round) {
+                    smooth(to);
+                } else {
+                    sharp(to);
+                }
+            }
+            break;
+        }
+        case kScribble: {
+            std::vector<Vec> spots;
+            const int count = 6 + Pick(20);
+            for (int k = 0; k < count; ++k) {
+                spots.push_back({Uniform(0.0, 1.0), Uniform(0.0, 1.0)});
+            }
+            for (const Vec& p : Through(spots)) {
+                smooth(p);
+            }
+            break;
+        }
+        case kSpiral: {
+            const double turns = Uniform(1.3, 4.5);
+            const double inner = Uniform(0.0, 0.2);
+            const double squash = Uniform(0.5, 1.0);
+            const double end = turns * 2 * kPi;
+            const int steps = static_cast<int>(turns * 120);
+            std::vector<Vec> pts;
+            for (int k = 0; k <= steps; ++k) {
+                const double a = end * k / steps;
+                const double r = inner + (1.0 - inner) * std::pow(a / end, Uniform(0.98, 1.02));
+                pts.push_back({r * std::cos(a), squash * r * std::sin(a)});
+            }
+            if (Chance(0.5)) {
+                std::reverse(pts.begin(), pts.end());
+            }
+            for (const Vec& p : pts) {
+                smooth(p);
+            }
+            break;
+        }
+        case kLoops: {
+            // A row of overlapping loops (prolate cycloid), as in practising "l" or "e".
+            const int loops = 2 + Pick(9);
+            const double reach = Uniform(1.2, 3.2);
+            const double tall = Uniform(0.4, 1.8);
+            const int steps = loops * 90;
+            for (int k = 0; k <= steps; ++k) {
+                const double t = 2 * kPi * loops * k / steps;
+                smooth({t - reach * std::sin(t), -tall * reach * std::cos(t)});
+            }
+            break;
+        }
+        case kHandwriting:
+        default: {
+            // Letter-like bits along a base line: strokes up and down, arches, bowls, loops and ascenders.
+            const int letters = 3 + Pick(9);
+            double x = 0.0;
+            std::vector<Vec> controls{{0.0, 0.0}};
+            for (int k = 0; k < letters; ++k) {
+                const double w = Uniform(0.3, 0.9);
+                switch (Pick(5)) {
+                    case 0:  // arch
+                        controls.push_back({x + 0.2 * w, -1.0});
+                        controls.push_back({x + 0.8 * w, -1.0});
+                        controls.push_back({x + w, 0.0});
+                        break;
+                    case 1:  // bowl
+                        controls.push_back({x + 0.1 * w, -0.9});
+                        controls.push_back({x + 0.5 * w, 0.0});
+                        controls.push_back({x + w, -1.0});
+                        break;
+                    case 2:  // small loop
+                        controls.push_back({x + 0.9 * w, -0.7});
+                        controls.push_back({x + 0.3 * w, -0.8});
+                        controls.push_back({x + 0.4 * w, 0.0});
+                        controls.push_back({x + w, -0.2});
+                        break;
+                    case 3:  // ascender loop
+                        controls.push_back({x + 0.6 * w, -2.2});
+                        controls.push_back({x + 0.2 * w, -2.0});
+                        controls.push_back({x + 0.5 * w, 0.0});
+                        controls.push_back({x + w, -0.3});
+                        break;
+                    default:  // up and down
+                        controls.push_back({x + 0.4 * w, -1.0 - Uniform(0.0, 0.6)});
+                        controls.push_back({x + w, 0.0});
+                        break;
+                }
+                for (size_t c = controls.size() - 3; c < controls.size(); ++c) {
+                    controls[c].y += Gauss() * 0.08;
+                }
+                x += w;
+            }
+            for (const Vec& p : Through(controls)) {
+                smooth(p);
+            }
+            break;
+        }
+    }
+    const double turn = Uniform(0.0, 2 * kPi);
+    for (Vec& p : v) {
+        p = rotate(p, turn);
+    }
+    return out;
+}
+
 ShapeStrokeGenerator::Outline ShapeStrokeGenerator::MakeOutline(int label) {
+    if (label >= kFirstOpenLabel) {
+        return OpenInk(label);
+    }
     switch (label) {
         case kTriangle: {
             double a = 0.0, b = 0.0, c = 0.0;
@@ -403,16 +589,21 @@ bool ShapeStrokeGenerator::Draw(const Outline& outline, int label, double oversh
     if (perimeter <= 0.0) {
         return false;
     }
-    const double total = perimeter * (1.0 + Uniform(overshootMin, overshootMax));
     std::vector<Vec> path;
-    for (size_t i = 0; i < dense.size(); ++i) {
-        if (s[i] > total) {
-            break;
+    if (outline.open) {
+        // Open ink is drawn once from end to end.
+        path = dense;
+    } else {
+        const double total = perimeter * (1.0 + Uniform(overshootMin, overshootMax));
+        for (size_t i = 0; i < dense.size(); ++i) {
+            if (s[i] > total) {
+                break;
+            }
+            path.push_back(dense[i]);
         }
-        path.push_back(dense[i]);
-    }
-    for (size_t i = 1; i < dense.size() && perimeter + s[i] <= total; ++i) {
-        path.push_back(dense[i]);
+        for (size_t i = 1; i < dense.size() && perimeter + s[i] <= total; ++i) {
+            path.push_back(dense[i]);
+        }
     }
     if (Chance(kTailChance) && path.size() >= 2) {
         const double angle = Uniform(0.0, 2 * kPi);

@@ -24,6 +24,7 @@
 #include "ShapeClassifyTFlite.h"
 #include "ShapeMath.h"
 #include "ShapeMathLimits.h"
+#include "ShapeLabelAnswer.h"
 #include "ShapeStrokeGenerator.h"
 #include "ShapeTrainerSeeds.h"
 #include "lite/Interpreter.h"
@@ -47,12 +48,16 @@ constexpr int featureCount() {
     return (kInputSide / kPoolFilter) * (kInputSide / kPoolFilter) +
            (kInputSide / kHistogramCell) * (kInputSide / kHistogramCell) * kHistogramBins + kGlobalBins;
 }
-constexpr int kDefaultHidden = 64;
+// Thirteen classes (six of them open ink) need more hidden units than the seven closed ones did to keep
+// the shapes as well told apart.
+constexpr int kDefaultHidden = 96;
 constexpr int kDefaultIterations = 100;  // epochs
 constexpr bool kDefaultBackprop = true;  // online back-propagation learns these classes better than RPROP
 constexpr double kBackpropRate = 0.01;
 constexpr double kBackpropMomentum = 0.1;
-constexpr double kSoftmaxBeta = 6.0;  // sharpens the network's 0..1 outputs into scores
+// Sharpens the network's outputs into scores. With thirteen classes a softer softmax spreads a clear
+// answer so thin that a true shape's score stays under the classifier's 0.5 and the stroke goes undecided.
+constexpr double kSoftmaxBeta = 14.0;
 
 struct Options {
     std::string output;
@@ -160,8 +165,9 @@ private:
 };
 
 // How many strokes of each class one round of training strokes holds. Quadrilaterals come in the most
-// varieties (turned rectangles, diamonds, parallelograms, trapezoids, any other), so they get twice the share.
-constexpr int kLabelShare[kLabelCount] = {1, 1, 2, 1, 1, 1, 1};
+// varieties (turned rectangles, diamonds, parallelograms, trapezoids, any other), so they get twice the share;
+// the open ink that is no shape (zig-zag to handwriting) one share each.
+constexpr int kLabelShare[kLabelCount] = {1, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 void makeSet(std::uint64_t seed, int perClass, cv::Mat& samples, cv::Mat& labels, int& skipped) {
     std::vector<int> round;
@@ -252,7 +258,8 @@ int main(int argc, char** argv) {
     w.SetOutputs({scores});
     w.SetDescription(
         "Skyvane shape classifier: 32x32 stroke raster -> triangle, upright rectangle, "
-        "quadrilateral, circle or ellipse, star, heart, figure eight. Made by tools/shapetrainer.");
+        "quadrilateral, circle or ellipse, then no shape: star, heart, figure eight, zig-zag, hatching, "
+        "scribble, spiral, loops, handwriting. Made by tools/shapetrainer.");
     if (!w.WriteFile(o.output)) {
         std::cerr << "shape_trainer: cannot write " << o.output << std::endl;
         return 1;
@@ -271,9 +278,12 @@ int main(int argc, char** argv) {
     }
     ShapeTrainer::ShapeStrokeGenerator generator(ShapeTrainer::kValidationSeed);
     Shape shape;
+    Lyn::Plugin::RecognizerEngine engine;
+    engine.init(dir);
+    int keptAsShape[kLabelCount] = {};
     int right[kLabelCount] = {};
     int total[kLabelCount] = {};
-    int confusion[kLabelCount][kLabelCount + 1] = {};
+    int confusion[kLabelCount][ShapeClassifyTFlite::kMappedScores + 1] = {};
     for (int i = 0; i < ShapeTrainer::kValidationPerClass * kLabelCount; ++i) {
         const int label = i % kLabelCount;
         const ShapeTrainer::GeneratedStroke stroke = generator.Generate(label);
@@ -282,21 +292,26 @@ int main(int argc, char** argv) {
         shape.classify(params);
         const int code = classifier.Detect(shape.raster());
         ++total[label];
-        right[label] += code == ShapeClassifyTFlite::kClassOfScore[label] ? 1 : 0;
-        int column = kLabelCount;  // undecided
-        for (int c = 0; c < kLabelCount; ++c) {
+        right[label] += ShapeTrainer::IsRightAnswer(label, code) ? 1 : 0;
+        int column = ShapeClassifyTFlite::kMappedScores;  // undecided
+        for (int c = 0; c < ShapeClassifyTFlite::kMappedScores; ++c) {
             column = ShapeClassifyTFlite::kClassOfScore[c] == code ? c : column;
         }
         ++confusion[label][column];
+        // The whole engine, as the program runs it: does the stroke come back as a board shape?
+        Lyn::Plugin::RecognizerOutput out;
+        engine.execute(stroke.input, out);
+        keptAsShape[label] += out.kind != -1 ? 1 : 0;
     }
     std::cout << "validation (seed " << ShapeTrainer::kValidationSeed << "):" << std::endl;
     for (int l = 0; l < kLabelCount; ++l) {
         std::cout << "  " << std::setw(18) << std::left << ShapeTrainer::LabelName(l) << std::right << std::setw(6)
                   << std::setprecision(1) << 100.0 * right[l] / total[l] << " %   taken as:";
-        for (int c = 0; c <= kLabelCount; ++c) {
+        for (int c = 0; c <= ShapeClassifyTFlite::kMappedScores; ++c) {
             std::cout << " " << std::setw(4) << confusion[l][c];
         }
-        std::cout << " (last: undecided)" << std::endl;
+        std::cout << " (last: undecided)   a board shape end to end: " << std::setw(5) << std::setprecision(1)
+                  << 100.0 * keptAsShape[l] / total[l] << " %" << std::endl;
     }
     return 0;
 }

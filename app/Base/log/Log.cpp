@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <time.h>
+
 #include "Base/ServerConfig.h"
 #include "Base/SingleApplication.h"
 #include "Base/log/CrashCapture.h"
@@ -26,15 +28,98 @@ namespace Lyn {
 namespace {
 
 const QString kDebugArgument = QStringLiteral("-debug");
+// How long the crash hook waits for a lock another thread holds (a batch being written), in 1 ms tries.
+constexpr int kCrashLockTries = 200;
+
+// The log the crash hook writes into, and the local time's distance from UTC taken at Init (the hook
+// cannot ask the time-zone tables; a daylight-saving change later in the run shifts only the crash line).
+std::atomic<Log*> g_crashLog{nullptr};
+std::atomic<long> g_utcOffsetSeconds{0};
+
+// Async-signal-safe helpers of the crash hook: no allocation, no locks but trylocks.
+bool tryLockForCrash(QMutex& mutex) {
+    for (int i = 0; i < kCrashLockTries; ++i) {
+        if (mutex.tryLock()) return true;
+        const struct timespec pause = {0, 1000000};
+        ::nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+// "yyyy-MM-dd hh:mm:ss.zzz" of now in local time, from the civil calendar (days to year, month, day).
+void crashTimestamp(char out[24]) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long local = static_cast<long long>(now.tv_sec) + g_utcOffsetSeconds.load();
+    long long days = local / 86400;
+    long long secs = local % 86400;
+    if (secs < 0) {
+        secs += 86400;
+        --days;
+    }
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long doe = days - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long long day = doy - (153 * mp + 2) / 5 + 1;
+    const long long month = mp < 10 ? mp + 3 : mp - 9;
+    const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    const long long ms = now.tv_nsec / 1000000;
+    const long long fields[] = {year, month, day, secs / 3600, (secs / 60) % 60, secs % 60, ms};
+    const int widths[] = {4, 2, 2, 2, 2, 2, 3};
+    const char separators[] = {'-', '-', ' ', ':', ':', '.', '\0'};
+    int at = 0;
+    for (int f = 0; f < 7; ++f) {
+        long long v = fields[f];
+        for (int d = widths[f] - 1; d >= 0; --d) {
+            out[at + d] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        }
+        at += widths[f];
+        out[at++] = separators[f];
+    }
+}
+
+// One queued line, UTF-16, written as UTF-8 through a small buffer.
+void writeUtf8(int fd, const QString& line) {
+    char buffer[1024];
+    int used = 0;
+    const QChar* data = line.constData();
+    const int size = line.size();
+    for (int i = 0; i < size; ++i) {
+        if (used > static_cast<int>(sizeof buffer) - 4) {
+            CrashCapture::WriteBytes(fd, buffer, static_cast<unsigned long>(used));
+            used = 0;
+        }
+        uint c = data[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size && data[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(static_cast<ushort>(c), data[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            buffer[used++] = static_cast<char>(c);
+        } else if (c < 0x800) {
+            buffer[used++] = static_cast<char>(0xC0 | (c >> 6));
+            buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            buffer[used++] = static_cast<char>(0xE0 | (c >> 12));
+            buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            buffer[used++] = static_cast<char>(0xF0 | (c >> 18));
+            buffer[used++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            buffer[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            buffer[used++] = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    CrashCapture::WriteBytes(fd, buffer, static_cast<unsigned long>(used));
+}
 const QString kRecordDbName = QStringLiteral("upload_info");
 const QString kCrashReportFolder = QStringLiteral("CrashReports");
-
-bool isInsideFolder(const QString& path, const QString& folder) {
-    if (path.isEmpty() || folder.isEmpty()) return false;
-    const QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString dir = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    return file.startsWith(dir + QLatin1Char('/'));
-}
 
 // "yyyy-MM-dd hh:mm:ss.zzz" of now. The part up to the seconds is built once a second per thread:
 // the local-time conversion is the dearest step of a log line.
@@ -121,7 +206,14 @@ bool Log::Init(const QStringList& arguments) {
         start(QThread::InheritPriority);
         qInstallMessageHandler(outputMessage);
     }
-    CrashCapture::Install(crashReportDir(), m_logFilePath);
+    {
+        const time_t now = ::time(nullptr);
+        struct tm local;
+        localtime_r(&now, &local);
+        g_utcOffsetSeconds.store(local.tm_gmtoff);
+    }
+    g_crashLog.store(this);
+    CrashCapture::Install(crashReportDir(), m_logFilePath, &Log::writeCrashLines);
     qCritical().noquote() << QStringLiteral(" version:") + PVersionInfo::getAppVerionInfo().fullVersionString() +
                                  QStringLiteral(__DATE__) + QStringLiteral(__TIME__);
     CreateConnections();
@@ -142,11 +234,13 @@ void Log::UnInit() {
     if (isRunning()) wait();
     {
         QMutexLocker lock(&m_fileLock);
+        m_fileFd.store(-1);
         if (m_file) {
             m_file->close();
             m_file.reset();
         }
     }
+    queueRotatedParts();
     if (!m_logFilePath.isEmpty() && m_uploadRecord) m_uploadRecord->UpdateRecordFlag(m_logFilePath, 1);
     if (m_uploadRecord) m_uploadRecord->UnInit();
 }
@@ -205,8 +299,10 @@ bool Log::CreateLogFile(const QString& folder) {
     m_fileBytes = 0;
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         m_file.reset();
+        m_fileFd.store(-1);
         return false;
     }
+    m_fileFd.store(m_file->handle());
     return true;
 }
 
@@ -219,6 +315,11 @@ void Log::ClearLogFile(const QString& folder, int days) {
     for (const QFileInfo& file : files) {
         if (file.lastModified().date().daysTo(today) > days) QFile::remove(file.absoluteFilePath());
     }
+}
+
+void Log::SetMaxFileSize(qint64 bytes) {
+    QMutexLocker lock(&m_fileLock);
+    m_maxFileBytes = bytes;
 }
 
 bool Log::IsMaxFileSize() const {
@@ -258,8 +359,6 @@ bool Log::InitLogRecord() {
 void Log::InitAndCheckUploadLog() {
     if (!InitLogRecord()) return;
     m_uploadRecord->CheckUploadRecord();
-    // Reports left by a crash of an earlier run go out with this start's uploader.
-    uploadMacDumps();
 }
 
 void Log::StartUploadProc() {
@@ -282,6 +381,8 @@ void Log::SetUserInfo(quint32 uid, const QString& account, const QString& name) 
     m_uploadRecord->SetUserInfo({uid, account, name});
     uploadMacDumps();
     if (!m_logFilePath.isEmpty()) queueFile(m_logFilePath, LogUploadRecord::kLogTypeRunLog, 0);
+    // Parts of this run's log that filled up before anybody logged in.
+    queueRotatedParts();
 }
 
 void Log::uploadMacDumps() {
@@ -320,18 +421,61 @@ void Log::UploadLogFile() {
 }
 
 bool Log::isUploadablePath(const QString& path) const {
-    return isInsideFolder(path, PPathManager::getInstance()->getLogRootPath()) ||
-           isInsideFolder(path, crashReportDir());
+    return PPathManager::isInsideFolder(path, PPathManager::getInstance()->getLogRootPath()) ||
+           PPathManager::isInsideFolder(path, crashReportDir());
 }
 
-void Log::queueFile(const QString& path, int logType, int flag) {
-    if (!m_uploadRecord) return;
+bool Log::queueFile(const QString& path, int logType, int flag) {
+    if (!m_uploadRecord) return false;
     if (!isUploadablePath(path)) {
         RUV_LOG_WARNING(QStringLiteral("refused to queue a file outside the log folders") + QStringLiteral(":") +
                         QStringLiteral("path=%1").arg(RuvDebugString(path)));
-        return;
+        return false;
     }
-    m_uploadRecord->AddLogFile(path, logType, flag);
+    return m_uploadRecord->AddLogFile(path, logType, flag);
+}
+
+void Log::queueRotatedParts() {
+    QStringList parts;
+    {
+        QMutexLocker lock(&m_rotatedLock);
+        parts.swap(m_rotatedParts);
+    }
+    QStringList waiting;
+    for (const QString& part : parts) {
+        // Complete, so ready at once. Without a user (before the first login) the store refuses a log
+        // file; the part waits for the login.
+        if (!queueFile(part, LogUploadRecord::kLogTypeRunLog, 1)) waiting << part;
+    }
+    if (waiting.isEmpty()) return;
+    QMutexLocker lock(&m_rotatedLock);
+    m_rotatedParts = waiting + m_rotatedParts;
+}
+
+void Log::writeCrashLines(const char* reportPath, int signo) {
+    Log* log = g_crashLog.load();
+    if (!log) return;
+    // Other threads that log from now on write their lines themselves, at once.
+    log->m_sync.store(true);
+    // With the queue held no batch can start; with the file held the batch being written is done. Both
+    // stay held: the process ends right after this hook. A lock that cannot be had (the crashing thread
+    // holds it) costs only the lines it guards, never the crash line.
+    const bool queueHeld = tryLockForCrash(log->m_queueLock);
+    tryLockForCrash(log->m_fileLock);
+    const int fd = log->m_fileFd.load();
+    if (fd < 0) return;
+    if (queueHeld) {
+        const QStringList& queued = log->m_lineQueue;
+        for (int i = 0; i < queued.size(); ++i) writeUtf8(fd, queued.at(i));
+    }
+    char stamp[24];
+    crashTimestamp(stamp);
+    CrashCapture::WriteText(fd, stamp);
+    CrashCapture::WriteText(fd, "[ERROR]:!!!Crash happens, file: \"");
+    CrashCapture::WriteText(fd, reportPath);
+    CrashCapture::WriteText(fd, "\", signal=");
+    CrashCapture::WriteNumber(fd, signo);
+    CrashCapture::WriteText(fd, "\r\n");
 }
 
 void Log::OnCrashHandler(const char* crashInfo, const char* dumpFilePath) {
@@ -409,15 +553,26 @@ void Log::writeLines(const QStringList& lines) {
 void Log::rotateFile() {
     // Called with m_fileLock held. The full file moves aside whole; if it cannot be moved it keeps
     // growing rather than losing the run's lines.
+    m_fileFd.store(-1);
     m_file->close();
     const QString moved = rotatedPath(m_logFilePath);
     const bool renamed = QFile::rename(m_logFilePath, moved);
+    if (renamed) {
+        // The moved part is complete: it goes to the upload queue from the main thread, which owns the
+        // record store.
+        {
+            QMutexLocker lock(&m_rotatedLock);
+            m_rotatedParts << moved;
+        }
+        QMetaObject::invokeMethod(this, &Log::queueRotatedParts, Qt::QueuedConnection);
+    }
     const QIODevice::OpenMode mode = renamed ? (QIODevice::WriteOnly | QIODevice::Truncate)
                                              : (QIODevice::WriteOnly | QIODevice::Append);
     if (!m_file->open(mode)) {
         m_file.reset();
         return;
     }
+    m_fileFd.store(m_file->handle());
     const QString marker = renamed ? QStringLiteral("log file reached %1 bytes, earlier lines are in %2")
                                          .arg(m_fileBytes)
                                          .arg(QFileInfo(moved).fileName())

@@ -54,6 +54,8 @@ public:
 
     // Hand-off to the log uploader: the record store in the log folder, the uploader process, the files
     // queued at login, class entry and exit.
+    // Marks what an earlier run left ready. Crash reports are queued at login (SetUserInfo), under the
+    // user they are filed under.
     void InitAndCheckUploadLog();
     bool InitLogRecord();
     void StartUploadProc();
@@ -76,7 +78,7 @@ public:
     QSharedPointer<LogUploadRecord> uploadRecord() const { return m_uploadRecord; }
     void setUploadRecord(const QSharedPointer<LogUploadRecord>& record) { m_uploadRecord = record; }
     // Tests use a small limit instead of a gigabyte.
-    void SetMaxFileSize(qint64 bytes) { m_maxFileBytes = bytes; }
+    void SetMaxFileSize(qint64 bytes);
 
 signals:
     void crashHappened(QString crash_info, QString dump_file_path);
@@ -92,14 +94,24 @@ private:
     void writeLines(const QStringList& lines);
     // Only files of the log folder and the crash-report folder are ever handed to the uploader.
     bool isUploadablePath(const QString& path) const;
-    void queueFile(const QString& path, int logType, int flag);
+    bool queueFile(const QString& path, int logType, int flag);
     void rotateFile();
+    // Queues the moved-aside parts of a full log, ready, once a user is known (main thread).
+    void queueRotatedParts();
+    // The crash hook: inside the signal handler, writes the lines still queued and the crash line into
+    // the log file with write(2). Best effort, async-signal-safe; the process ends right after.
+    static void writeCrashLines(const char* reportPath, int signo);
 
     std::atomic<bool> m_sync{false};
     bool m_debug = false;
     // The open file and its byte count; guarded by m_fileLock (the log thread and sync writes share it).
     std::unique_ptr<QFile> m_file;
     qint64 m_fileBytes = 0;
+    // The open file's descriptor (-1 when none), for the crash hook, which may not ask m_file.
+    std::atomic<int> m_fileFd{-1};
+    // Parts of the run's log moved aside by a rotation and not queued yet; guarded by m_rotatedLock.
+    QStringList m_rotatedParts;
+    QMutex m_rotatedLock;
     QString m_logFilePath;
     QSharedPointer<LogUploadRecord> m_uploadRecord;
     QString m_key;

@@ -41,7 +41,8 @@ CustomMsgBox::CustomMsgBox(QWidget* parent, const QString& title, int type, cons
     m_contentLabel->setMargin(kContentLabelMargin);
     m_contentLabel->setWordWrap(true);
     m_contentLabel->setAlignment(Qt::AlignCenter);
-    messageLayout->addWidget(m_contentLabel);
+    // Centred over the button row, which its layout centres too.
+    messageLayout->addWidget(m_contentLabel, 0, Qt::AlignHCenter);
 
     const bool withConfirm = (type & ConfirmOnly) != 0;
     const bool withCancel = (type & CancelOnly) != 0;

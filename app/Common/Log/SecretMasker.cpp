@@ -72,6 +72,12 @@ bool SecretMasker::isSecretKey(const QString& key) {
     return false;
 }
 
+QString SecretMasker::maskPhone(const QString& phone) {
+    constexpr int kShownDigits = 4;
+    if (phone.size() <= kShownDigits) return phone;
+    return QString(phone.size() - kShownDigits, QLatin1Char('*')) + phone.right(kShownDigits);
+}
+
 QString SecretMasker::mask(const QString& text) {
     if (text.isEmpty()) return text;
 

@@ -14,6 +14,8 @@ class SecretMasker {
 public:
     static QString mask(const QString& text);
     static bool isSecretKey(const QString& key);
+    // A phone number as log lines show it: every character but the last four becomes "*".
+    static QString maskPhone(const QString& phone);
 };
 
 }  // namespace Ruv

@@ -16,10 +16,15 @@ QmlWidget::QmlWidget(const QString& name, QWidget* parent) : QmlView<QQuickWidge
 }
 
 bool QmlWidget::event(QEvent* e) {
+    // enterEvent and leaveEvent (through the virtual table, so derived panels see them) hand the event to
+    // the Quick scene; the Quick widget would send it there a second time, so it does not get these two.
     if (e->type() == QEvent::Leave) {
         leaveEvent(e);
-    } else if (e->type() == QEvent::Enter) {
+        return true;
+    }
+    if (e->type() == QEvent::Enter) {
         enterEvent(e);
+        return true;
     }
     return QmlView<QQuickWidget, QWidget>::event(e);
 }

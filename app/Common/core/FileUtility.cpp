@@ -61,7 +61,8 @@ bool FileUtility::DeleteDir(const QString& path) {
     if (info.isSymLink()) return QFile::remove(path);
     if (!info.isDir()) return true;
     QDir dir(path);
-    // Hidden entries too: a folder must not survive because of a dot file in it.
+    // Hidden entries too: a folder must not survive because of a dot file in it (unpacked courseware often
+    // brings some), which would also make the call answer false for a cache that can never be cleared.
     const QFileInfoList entries =
         dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {

@@ -16,7 +16,8 @@ public:
     // are not followed, so a link back into the tree cannot recurse.
     static bool CopyDirectoryFiles(const QString& source, const QString& destination, bool overwrite);
     static bool UpdateFile(QString source, QString destination);
-    // True when the directory is gone or never existed. Links are removed, never followed.
+    // True when the directory is gone or never existed. Links are removed, never followed; hidden entries
+    // are deleted with the rest.
     static bool DeleteDir(const QString& path);
     // Lower-case hexadecimal MD5 of the file's bytes; empty when it cannot be opened.
     static QString GetFileMd5(const QString& path);

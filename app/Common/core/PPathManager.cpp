@@ -14,15 +14,8 @@
 namespace {
 
 const QString kSeparator = QStringLiteral("/");
-
-// True when path lies strictly inside root (both made absolute and clean; links are not resolved
-// on purpose: the account folder is checked by name, and removeDirectory never follows links).
-bool isStrictlyInside(const QString& path, const QString& root) {
-    if (path.isEmpty() || root.isEmpty()) return false;
-    const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const QString r = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
-    return p.startsWith(r + kSeparator) && p.size() > r.size() + 1;
-}
+// What every unsafe piece of a name becomes.
+const QChar kSafeChar = QLatin1Char('_');
 
 }  // namespace
 
@@ -106,7 +99,36 @@ QString PPathManager::joinPathName(const QString& path, const QString& name) {
                         QStringLiteral("name=%1").arg(RuvDebugString(name)));
         return QString();
     }
-    return path + kSeparator + name;
+    const QString safe = sanitizeFileName(name);
+    if (safe != name) {
+        RUV_LOG_WARNING(QStringLiteral("unsafe name made safe") + QStringLiteral(":") +
+                        QStringLiteral("name=%1").arg(RuvDebugString(name)) + QStringLiteral(",") +
+                        QStringLiteral("safe=%1").arg(RuvDebugString(safe)));
+    }
+    return path + kSeparator + safe;
+}
+
+QString PPathManager::sanitizeFileName(const QString& name) {
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name) {
+        const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
+        safe += (separator || c.category() == QChar::Other_Control) ? kSafeChar : c;
+    }
+    // "..." holds "..": every pair goes, so no dot run can name a parent folder.
+    safe.replace(QLatin1String(".."), QString(kSafeChar));
+    if (safe.startsWith(QLatin1Char('.'))) safe[0] = kSafeChar;
+    if (safe.isEmpty()) safe = kSafeChar;
+    return safe;
+}
+
+bool PPathManager::isInsideFolder(const QString& path, const QString& folder) {
+    if (path.isEmpty() || folder.isEmpty()) return false;
+    const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString r = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // A folder at the top ("/") already ends with the separator.
+    const QString prefix = r.endsWith(kSeparator) ? r : r + kSeparator;
+    return p.startsWith(prefix) && p.size() > prefix.size();
 }
 
 QString PPathManager::joinPathNames(const QString& path, const QStringList& names) {
@@ -213,8 +235,14 @@ quint64 PPathManager::getAvailableSize() const {
         if (parent == probe) break;
         probe = parent;
     }
-    const QStorageInfo storage(probe.isEmpty() ? QDir::homePath() : probe);
-    const qint64 bytes = storage.isValid() ? storage.bytesAvailable() : -1;
+    const QString folder = probe.isEmpty() ? QDir::homePath() : probe;
+    qint64 bytes = -1;
+    if (m_freeSpaceProbe) {
+        bytes = m_freeSpaceProbe(folder);
+    } else {
+        const QStorageInfo storage(folder);
+        bytes = storage.isValid() ? storage.bytesAvailable() : -1;
+    }
     RUV_LOG_INFO(QStringLiteral("leftBytes=%1").arg(RuvDebugString(bytes)));
     // Unknown free space counts as none, so a replay is not started on a full disk.
     return bytes < 0 ? 0 : static_cast<quint64>(bytes);
@@ -240,7 +268,7 @@ void PPathManager::cleanCache() {
     // Only folders strictly inside AppData are ever deleted.
     QStringList safe;
     for (const QString& folder : folders) {
-        if (isStrictlyInside(folder, root)) {
+        if (isInsideFolder(folder, root)) {
             safe << folder;
         } else {
             RUV_LOG_WARNING(QStringLiteral("refused to clean outside app data") + QStringLiteral(":") +

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "public/PSingleton.h"
 
 // The one place that knows where the program keeps its files:
@@ -44,6 +46,8 @@ public:
     QString joinCachePath(const QString& name) const;
     QString joinUserCachePath(const QString& name) const;
 
+    // Joins one name component onto path. The name goes through sanitizeFileName first, so a name that
+    // came from a server, a peer or a file can never leave path.
     static QString joinPathName(const QString& path, const QString& name);
     static QString joinPathNames(const QString& path, const QStringList& names);
     static QString createPath(const QString& base, const QString& name);
@@ -59,11 +63,24 @@ public:
     // Deletes a folder tree without following symbolic links (a link is removed, never its target) and
     // without touching any parent folder. True when the folder is gone afterwards.
     static bool removeDirectory(const QString& path);
+
+    // The one sanitiser for a file or folder name given by a server, a peer or a file: separators (slash
+    // and backslash), control characters, every ".." and a leading "." become "_", and an empty result is
+    // "_".
+    // "数学 1/2.rec" becomes "数学 1_2.rec"; "../../x.rec" becomes "____x.rec". Names that need no change
+    // come back as they are.
+    static QString sanitizeFileName(const QString& name);
+    // True when path lies strictly inside folder (both made absolute and clean; links are not resolved).
+    static bool isInsideFolder(const QString& path, const QString& folder);
     static qint64 getDirSize(const QString& path);
     qint64 getCacheSize() const;
     // Free bytes on the volume of AppData; 0 when it cannot be read.
     quint64 getAvailableSize() const;
+    // At least kRequiredFreeMegabytes free; unknown free space counts as none.
     bool isLeftEnoughSpace() const;
+    // Tests give the free bytes of the volume (-1: cannot be read); an empty function restores the
+    // volume's own answer.
+    void setFreeSpaceProbe(std::function<qint64(const QString& folder)> probe) { m_freeSpaceProbe = std::move(probe); }
     // Clears the shared cache and the account folder on the global thread pool; ignored while running.
     void cleanCache();
     bool isCleaning() const;
@@ -78,4 +95,5 @@ private:
 
     QString m_userId;
     QFutureWatcher<int> m_cleanWatcher;
+    std::function<qint64(const QString&)> m_freeSpaceProbe;
 };

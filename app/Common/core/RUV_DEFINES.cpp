@@ -4,16 +4,16 @@
 
 namespace RUV_DEFINES {
 
-namespace {
-
-// The variant type's own ordering. QVariant's operator< is deprecated in Qt 5.15 but it is exactly
-// the ordering sort keys are defined by, so it is used here, in this one place.
+// QVariant's operator< is deprecated in Qt 5.15 but it is exactly the ordering sort keys and filter
+// values are defined by, so it is used here, in this one place.
 bool variantLess(const QVariant& left, const QVariant& right) {
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     return left < right;
     QT_WARNING_POP
 }
+
+namespace {
 
 // Registered while the program starts, so a key found in a model role is known by name at once.
 [[maybe_unused]] const int g_sortDataTypeId = registerMetaTypes();

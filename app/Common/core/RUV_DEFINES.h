@@ -19,6 +19,10 @@ struct SortData {
     bool operator<(const SortData& other) const;
 };
 
+// QVariant's own ordering, the one sort keys and filter values are ordered by (values of different types
+// order by their type number first).
+bool variantLess(const QVariant& left, const QVariant& right);
+
 // Registers SortData under the name "RUV_DEFINES::SortData", with its comparisons, so it can travel
 // inside a QVariant (a model role) and compare there. Safe to call more than once; returns the id.
 int registerMetaTypes();

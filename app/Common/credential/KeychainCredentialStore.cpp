@@ -2,81 +2,57 @@
 
 #include <qt5keychain/keychain.h>
 
-#include <QEventLoop>
-#include <QTimer>
-#include <memory>
-
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
 
 namespace Lyn {
 
-namespace {
-
-struct JobOutcome {
-    bool finished = false;
-    QKeychain::Error error = QKeychain::OtherError;
-    QString errorText;
-    QByteArray data;
-};
-
-}  // namespace
-
-CredentialStore::Result KeychainCredentialStore::run(QKeychain::Job* job, QByteArray* readData) {
-    // The job outlives a timed-out wait and deletes itself when it ends; the outcome is shared so a
-    // late finish writes into memory that still exists.
-    auto outcome = std::make_shared<JobOutcome>();
+void KeychainCredentialStore::start(QKeychain::Job* job, QObject* context, Callback done, bool removing) {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [outcome, &loop](QKeychain::Job* done) {
-        outcome->finished = true;
-        outcome->error = done->error();
-        outcome->errorText = done->errorString();
-        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done)) outcome->data = read->binaryData();
-        loop.quit();
-    });
-    QTimer::singleShot(kJobTimeoutMs, &loop, &QEventLoop::quit);
+    // Connected to the context: when it goes first, the answer goes nowhere and the job still ends. Without
+    // a context the answer still comes, on the job's own thread.
+    QObject::connect(
+        job, &QKeychain::Job::finished, context ? context : job,
+        [done = std::move(done), removing](QKeychain::Job* ended) {
+            Result result = Result::Failed;
+            QByteArray secret;
+            if (ended->error() == QKeychain::NoError) {
+                result = Result::Ok;
+                if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(ended)) secret = read->binaryData();
+            } else if (ended->error() == QKeychain::EntryNotFound) {
+                result = removing ? Result::Ok : Result::NotFound;
+            } else {
+                RUV_LOG_WARNING(QStringLiteral("keychain error") + QStringLiteral(":") +
+                                QStringLiteral("error=%1").arg(RuvDebugString(static_cast<int>(ended->error()))) +
+                                QStringLiteral(",") +
+                                QStringLiteral("text=%1").arg(RuvDebugString(ended->errorString())));
+            }
+            if (done) done(result, secret);
+        });
     job->start();
-    if (!outcome->finished) loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    if (!outcome->finished) {
-        RUV_LOG_WARNING(QStringLiteral("keychain timeout") + QStringLiteral(":") +
-                        QStringLiteral("timeout_ms=%1").arg(RuvDebugString(kJobTimeoutMs)));
-        return Result::Failed;
-    }
-    if (outcome->error == QKeychain::NoError) {
-        if (readData) *readData = outcome->data;
-        return Result::Ok;
-    }
-    if (outcome->error == QKeychain::EntryNotFound) return Result::NotFound;
-    RUV_LOG_WARNING(QStringLiteral("keychain error") + QStringLiteral(":") +
-                    QStringLiteral("error=%1").arg(RuvDebugString(static_cast<int>(outcome->error))) +
-                    QStringLiteral(",") + QStringLiteral("text=%1").arg(RuvDebugString(outcome->errorText)));
-    return Result::Failed;
 }
 
-CredentialStore::Result KeychainCredentialStore::readSecret(const QString& service, const QString& account,
-                                                            QByteArray& secret) {
-    secret.clear();
+void KeychainCredentialStore::readSecretAsync(const QString& service, const QString& account, QObject* context,
+                                              Callback done) {
     auto* job = new QKeychain::ReadPasswordJob(service);
     job->setKey(account);
-    return run(job, &secret);
+    start(job, context, std::move(done), false);
 }
 
-CredentialStore::Result KeychainCredentialStore::writeSecret(const QString& service, const QString& account,
-                                                             const QByteArray& secret) {
+void KeychainCredentialStore::writeSecretAsync(const QString& service, const QString& account, const QByteArray& secret,
+                                               QObject* context, Callback done) {
     auto* job = new QKeychain::WritePasswordJob(service);
     job->setKey(account);
     job->setBinaryData(secret);
-    return run(job, nullptr);
+    start(job, context, std::move(done), false);
 }
 
-CredentialStore::Result KeychainCredentialStore::removeSecret(const QString& service, const QString& account) {
+void KeychainCredentialStore::removeSecretAsync(const QString& service, const QString& account, QObject* context,
+                                                Callback done) {
     auto* job = new QKeychain::DeletePasswordJob(service);
     job->setKey(account);
-    const Result result = run(job, nullptr);
-    return result == Result::NotFound ? Result::Ok : result;
+    start(job, context, std::move(done), true);
 }
 
 }  // namespace Lyn

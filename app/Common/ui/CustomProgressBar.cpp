@@ -42,8 +42,11 @@ int CustomProgressBar::segmentCount() const {
 int CustomProgressBar::litCount() const {
     const int n = segmentCount();
     if (n <= 0) return 0;
-    // Measured from the minimum, so ranges ending at or below 0 do not divide by zero.
-    return static_cast<int>(qint64(m_value - m_minimum) * n / (qint64(m_maximum) - m_minimum));
+    // Measured from the minimum, so ranges ending at or below 0 do not divide by zero. A value outside the
+    // range lights all or none: the segments beyond the widget would only cost paint time (a wild value
+    // asked for millions of them).
+    const qint64 lit = (qint64(m_value) - m_minimum) * n / (qint64(m_maximum) - m_minimum);
+    return static_cast<int>(qBound<qint64>(0, lit, n));
 }
 
 void CustomProgressBar::DrawBar(QPainter& painter, const QRect& rect, const QColor& color) {

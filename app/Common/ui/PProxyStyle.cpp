@@ -23,7 +23,9 @@ QRect PProxyStyle::subControlRect(ComplexControl control, const QStyleOptionComp
     const QRect base = QProxyStyle::subControlRect(control, option, subControl, widget);
     if (m_type == ComboBox && control == QStyle::CC_ComboBox && subControl == QStyle::SC_ComboBoxListBoxPopup &&
         widget) {
-        return QRect(0, base.top() + widget->height(), base.width() + kPopupExtraWidth, base.height());
+        // The combo box opens its plain list below this rectangle itself, so the rectangle stays on the box:
+        // moved down by the box height as well, the list would open one box height too low.
+        return QRect(0, base.top(), base.width() + kPopupExtraWidth, base.height());
     }
     return base;
 }

@@ -9,17 +9,11 @@
 
 namespace {
 
-// QVariant's own ordering, the one filter values are collected and ordered by. It is deprecated in
-// Qt 5.15 but it is exactly the ordering wanted, so it is used here, in this one place.
-bool variantLess(const QVariant& left, const QVariant& right) {
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    return left < right;
-    QT_WARNING_POP
-}
-
+// Filter values are collected and ordered as sort keys order their values.
 struct VariantLess {
-    bool operator()(const QVariant& left, const QVariant& right) const { return variantLess(left, right); }
+    bool operator()(const QVariant& left, const QVariant& right) const {
+        return RUV_DEFINES::variantLess(left, right);
+    }
 };
 
 // Anything that is not a sort key (and converts to none) counts as the empty key.

@@ -29,7 +29,9 @@ QRect ParentMask::coverRect(const QWidget* parent) {
 }
 
 void ParentMask::setVisible(bool visible) {
-    if (m_frame) m_frame->setVisible(visible);
+    if (!m_frame) return;
+    // A mask taken out of its parent has nothing to darken: shown, it would be a dark window of its own.
+    m_frame->setVisible(visible && m_frame->parentWidget() != nullptr);
 }
 
 void ParentMask::setRect(const QRect& rect) {
@@ -40,10 +42,15 @@ void ParentMask::setRect(const QRect& rect) {
 void ParentMask::moveToParent(QWidget* parent) {
     if (!m_frame) return;
     if (QWidget* old = m_frame->parentWidget()) old->removeEventFilter(this);
+    const bool shown = m_frame->isVisible();
     m_frame->setParent(parent);
     if (parent) {
         parent->installEventFilter(this);
         m_frame->resize(parent->size());
+        // Re-parenting hides a widget; a mask that was showing goes on darkening its new parent.
+        m_frame->setVisible(shown);
+    } else {
+        m_frame->hide();
     }
 }
 

@@ -21,10 +21,12 @@ public:
     static QRect coverRect(const QWidget* parent);
 
     QFrame* frame() const { return m_frame; }
+    // Shows or hides the darkening; without a parent it stays hidden.
     void setVisible(bool visible);
     // A fixed rectangle in the parent's coordinates; the mask stops following the parent's size.
     void setRect(const QRect& rect);
-    // Moves the frame to another parent and sizes it to that parent's full size.
+    // Moves the frame to another parent and sizes it to that parent's full size; moved out of any parent
+    // (null) it is hidden and keeps its size.
     void moveToParent(QWidget* parent);
 
 protected:

@@ -60,7 +60,14 @@ HttpReply* GlobalNetworkManager::get(const HttpRequest& request) {
 }
 
 HttpProgressReply* GlobalNetworkManager::download(const HttpRequest& request) {
-    auto* reply = static_cast<HttpProgressReply*>(createNetworkTask(request, HttpReply::DOWNLOAD));
+    HttpReply* task = createNetworkTask(request, HttpReply::DOWNLOAD);
+    auto* reply = qobject_cast<HttpProgressReply*>(task);
+    if (!reply) {
+        RUV_LOG_CRITICAL(QStringLiteral("download task is not a progress reply"));
+        --m_pending;
+        delete task;
+        return nullptr;
+    }
     queue(reply);
     return reply;
 }

@@ -11,9 +11,16 @@ void HttpHelperBase::onReply() {
     if (!reply) return;
     RUV_LOG_DEBUG(QStringLiteral("HTTP RESPONSE (") + reply->request().routing() + QStringLiteral(") :") +
                   HttpUtil::maskReplyBody(reply->resp()));
-    if (!reply->hasError()) processReply(reply);
+    if (!reply->hasError()) {
+        processReply(reply);
+    } else if (reply->error() == 0 || reply->error() == HttpReply::kAbortedByCallback) {
+        // Transport failures went to processNetError already; this one ended with an HTTP status.
+        processHttpError(reply);
+    }
     reply->deleteLater();
 }
+
+void HttpHelperBase::processHttpError(HttpReply*) {}
 
 void HttpHelperBase::onNetError() {
     auto* reply = qobject_cast<HttpReply*>(sender());

@@ -24,6 +24,9 @@ protected:
     virtual void processReply(HttpReply* reply) = 0;
     // The transfer failed at transport level; error() and errorString() say how.
     virtual void processNetError(HttpReply* reply) = 0;
+    // The transfer ended with an HTTP status other than 200 (httpError() tells which). Most clients
+    // learn nothing of it; one that must react (the time calibration) overrides this.
+    virtual void processHttpError(HttpReply* reply);
 };
 
 }  // namespace Lyn

@@ -14,7 +14,7 @@ constexpr int kHttpOk = 200;
 
 HttpReply::HttpReply() = default;
 
-// The header list is released with the last request copy that holds it (this reply's, normally).
+// The reply's header list is its own and goes with it.
 HttpReply::~HttpReply() = default;
 
 bool HttpReply::hasError() const {
@@ -23,8 +23,16 @@ bool HttpReply::hasError() const {
 
 const char* HttpReply::errorString() const { return curl_easy_strerror(static_cast<CURLcode>(m_error)); }
 
+QString HttpReply::errorText() const {
+    if (m_error == 0 && m_httpError != kHttpOk) return QStringLiteral("HTTP %1").arg(m_httpError);
+    return QString::fromUtf8(errorString());
+}
+
 void HttpReply::setRequest(const HttpRequest& request) {
     m_request = request;
+    // The common set goes onto a list of the reply's own: appended to the shared one, it would grow the
+    // caller's request with every post and change a list libcurl may be sending for an earlier reply.
+    m_request.detachHeader();
     setCommonHeader();
 }
 

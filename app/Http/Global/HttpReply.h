@@ -50,8 +50,12 @@ public:
     bool hasError() const;
     bool noError() const { return !hasError(); }
     const char* errorString() const;
+    // The text a failed exchange is reported with: libcurl's text for the transfer code, or
+    // "HTTP <status>" when the transfer succeeded but the status was not 200 (libcurl would say
+    // "No error").
+    QString errorText() const;
 
-    // Takes the request (sharing its header list) and appends the common header set.
+    // Takes a copy of the request with a header list of its own and appends the common header set.
     void setRequest(const HttpRequest& request);
     void setCommonHeader();
     void setMethod(Method method) { m_method = method; }

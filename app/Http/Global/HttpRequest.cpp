@@ -55,6 +55,19 @@ void HttpRequest::setHeader(const QString& line) {
     if (!head) m_header = std::shared_ptr<curl_slist>(appended, &freeList);
 }
 
+void HttpRequest::detachHeader() {
+    curl_slist* own = nullptr;
+    for (const curl_slist* item = m_header.get(); item; item = item->next) {
+        curl_slist* appended = curl_slist_append(own, item->data);
+        if (!appended) {
+            RUV_LOG_CRITICAL(QStringLiteral("curl_slist_append failed"));
+            break;
+        }
+        own = appended;
+    }
+    m_header = own ? std::shared_ptr<curl_slist>(own, &freeList) : std::shared_ptr<curl_slist>();
+}
+
 QStringList HttpRequest::standardHeaderLines() {
     const PLoginManager::Info info = PLoginManager::getInstance()->getInfo();
     QStringList lines;

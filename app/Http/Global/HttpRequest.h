@@ -13,7 +13,8 @@ struct curl_slist;
 namespace Lyn {
 
 // One HTTP request of the libcurl client: URL, body, service environment and header lines. A value:
-// copies share one header list, which lives as long as the last copy (the reply keeps one).
+// copies share one header list, which lives as long as the last copy. A reply takes a copy with a header
+// list of its own (detachHeader), so what it appends never reaches the caller's request or another reply.
 class HttpRequest {
 public:
     HttpRequest();
@@ -33,6 +34,8 @@ public:
     void setHeader(const QString& line);
     // Appends the standard header set.
     void setJsonRequestHeader();
+    // Gives this copy a header list of its own with the same lines; other copies keep the shared one.
+    void detachHeader();
     // The standard header lines, their values read now.
     static QStringList standardHeaderLines();
 

@@ -183,9 +183,16 @@ void HttpThread::prepareHttpRequest() {
         curl_easy_setopt(easy, CURLOPT_PRIVATE, reply);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         if (reply->method() == HttpReply::DOWNLOAD) {
-            curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &progressFunc);
-            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, static_cast<HttpProgressReply*>(reply));
+            // Only a progress reply has the counts to report; any other reply is fetched like a GET.
+            if (auto* progress = qobject_cast<HttpProgressReply*>(reply)) {
+                curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+                curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &progressFunc);
+                curl_easy_setopt(easy, CURLOPT_XFERINFODATA, progress);
+            } else {
+                RUV_LOG_WARNING(QStringLiteral("download without a progress reply, no progress reported") +
+                                QStringLiteral(":") +
+                                QStringLiteral("url=%1").arg(RuvDebugString(HttpUtil::maskLogText(request.url()))));
+            }
         }
         const curl_slist* first = request.header();
         RUV_LOG_INFO(QStringLiteral("version=%1").arg(RuvDebugString(curlVersionText())) + QStringLiteral(",") +

@@ -7,6 +7,8 @@
 
 #include <zlib.h>
 
+#include "Common/Log/RuvDebugString.h"
+#include "Common/Log/RuvLog.h"
 #include "Common/Log/SecretMasker.h"
 
 namespace Lyn {
@@ -62,7 +64,7 @@ bool isUnreserved(char c) {
 
 }  // namespace
 
-QByteArray HttpUtil::uncompressByteResp(const QByteArray& data) {
+QByteArray HttpUtil::uncompressByteResp(const QByteArray& data, int maxBytes) {
     QByteArray result;
     if (data.isEmpty()) return result;
     z_stream stream{};
@@ -78,6 +80,13 @@ QByteArray HttpUtil::uncompressByteResp(const QByteArray& data) {
         const uInt inBefore = stream.avail_in;
         status = inflate(&stream, Z_FINISH);
         const int produced = kInflateChunkBytes - static_cast<int>(stream.avail_out);
+        if (produced > maxBytes - result.size()) {
+            inflateEnd(&stream);
+            RUV_LOG_WARNING(QStringLiteral("gzip body refused, it inflates past the limit") + QStringLiteral(":") +
+                            QStringLiteral("compressed_bytes=%1").arg(RuvDebugString(data.size())) +
+                            QStringLiteral(",") + QStringLiteral("limit=%1").arg(RuvDebugString(maxBytes)));
+            return QByteArray();
+        }
         result.append(buffer, produced);
         if (status != Z_OK && status != Z_BUF_ERROR) break;
         if (produced == 0 && stream.avail_in == inBefore) break;
@@ -89,25 +98,21 @@ QByteArray HttpUtil::uncompressByteResp(const QByteArray& data) {
 
 QString HttpUtil::getEncodedUrl(const QString& url) {
     if (url.isEmpty()) return url;
-    const QUrl parsed(url);
-    const int prefix = parsed.scheme().size() + 3 + parsed.host(QUrl::FullyDecoded).size();
-    if (parsed.scheme().isEmpty() || prefix > url.size()) return url;
-    QString rest = url.mid(prefix);
-    // Query and fragment are not part of the file name and keep their meaning.
-    QString tail;
-    const int cut = [&] {
-        const int q = rest.indexOf(QLatin1Char('?'));
-        const int h = rest.indexOf(QLatin1Char('#'));
-        if (q < 0) return h;
-        if (h < 0) return q;
-        return qMin(q, h);
-    }();
-    if (cut >= 0) {
-        tail = rest.mid(cut);
-        rest.truncate(cut);
+    // Only the path holds raw file names. Scheme and authority (user information, host, ":" and port)
+    // stay as they are; so do query and fragment, which keep their meaning.
+    const int schemeEnd = url.indexOf(QLatin1String("://"));
+    if (schemeEnd <= 0) return url;
+    int pathStart = schemeEnd + 3;
+    while (pathStart < url.size() && url.at(pathStart) != QLatin1Char('/') && url.at(pathStart) != QLatin1Char('?') &&
+           url.at(pathStart) != QLatin1Char('#')) {
+        ++pathStart;
     }
+    int pathEnd = pathStart;
+    while (pathEnd < url.size() && url.at(pathEnd) != QLatin1Char('?') && url.at(pathEnd) != QLatin1Char('#')) {
+        ++pathEnd;
+    }
+    const QByteArray bytes = url.mid(pathStart, pathEnd - pathStart).toUtf8();
     QString encoded;
-    const QByteArray bytes = rest.toUtf8();
     encoded.reserve(bytes.size() * 3);
     static const char kHex[] = "0123456789ABCDEF";
     for (char c : bytes) {
@@ -120,7 +125,7 @@ QString HttpUtil::getEncodedUrl(const QString& url) {
             encoded += QLatin1Char(kHex[u & 0x0F]);
         }
     }
-    return url.left(prefix) + encoded + tail;
+    return url.left(pathStart) + encoded + url.mid(pathEnd);
 }
 
 QByteArray HttpUtil::maskJsonBody(const QByteArray& body) {

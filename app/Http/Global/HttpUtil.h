@@ -8,10 +8,15 @@ namespace Lyn {
 // Operations the service clients use on reply data, and the masking every logged body goes through.
 class HttpUtil {
 public:
-    // Inflates a gzip body; a body that is not gzip comes back unchanged, an empty one empty.
-    static QByteArray uncompressByteResp(const QByteArray& data);
-    // Percent-encodes the path of a URL (raw file names in service replies); scheme, host, query and
-    // fragment stay as they are.
+    // The most a gzip body may inflate to. Service replies are small JSON documents; a body that would grow
+    // past this is refused instead of filling the memory (a few kilobytes can inflate to gigabytes).
+    static constexpr int kMaxInflatedBytes = 64 * 1024 * 1024;
+
+    // Inflates a gzip body; a body that is not gzip comes back unchanged, an empty one empty. A body that
+    // would inflate past maxBytes gives an empty result and a warning line.
+    static QByteArray uncompressByteResp(const QByteArray& data, int maxBytes = kMaxInflatedBytes);
+    // Percent-encodes the path of a URL (raw file names in service replies); scheme, authority (user
+    // information, host and port), query and fragment stay as they are.
     static QString getEncodedUrl(const QString& url);
 
     // The log form of a request body: the top-level values of "pwd", "password", "code",

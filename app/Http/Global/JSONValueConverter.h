@@ -311,6 +311,12 @@ public:
         m_fields.push_back(
             std::make_unique<FieldConverter<T, F, ValueConverterFor<F>>>(QLatin1String(key, int(N - 1)), member));
     }
+    // A literal key whose value is read by the value converter VC instead of the member type's own:
+    // a service's reply rule for that value (JSONValueRules.h).
+    template <typename VC, typename F, std::size_t N>
+    void RegisterFieldWith(const char (&key)[N], F T::*member) {
+        m_fields.push_back(std::make_unique<FieldConverter<T, F, VC>>(QLatin1String(key, int(N - 1)), member));
+    }
 
     // From JSON text. Text that is not JSON gives false and leaves the record untouched; a top-level
     // array reads as an empty object.

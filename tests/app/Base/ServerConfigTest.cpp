@@ -225,6 +225,31 @@ TEST_F(ServerConfigTest, TestOnlyKeysNeedTheTestEnvironment) {
     }
 }
 
+TEST_F(ServerConfigTest, PushServerReplacesTheTableEntryInTheTestEnvironment) {
+    auto c = make("ENV=rd\nHOST_OVERRIDE=127.0.0.1:8443\nPUSH_SERVER=127.0.0.1:40123\n");
+    EXPECT_EQ(c->pushServerOverride(), "127.0.0.1:40123");
+    EXPECT_EQ(c->getUrl(53), "127.0.0.1:40123") << "neither the host override nor the domain touch it";
+    EXPECT_EQ(c->getUrl(3), "https://127.0.0.1:8443/user/auth/login");
+    EXPECT_EQ(c->testSetting(ServerConfig::kPushServerKey), "127.0.0.1:40123");
+
+    struct Case {
+        const char* text;
+        const char* push;
+    };
+    const Case cases[] = {
+        {"PUSH_SERVER=127.0.0.1:40123\n", "push.skyvane.example:9669"},  // not honoured outside rd
+        {"ENV=pd\nPUSH_SERVER=127.0.0.1:40123\n", "push.skyvane.example:9669"},
+        {"ENV=rd\nPUSH_SERVER=127.0.0.1\n", "push-rd.skyvane.example:9669"},        // no port
+        {"ENV=rd\nPUSH_SERVER=127.0.0.1:0\n", "push-rd.skyvane.example:9669"},
+        {"ENV=rd\nPUSH_SERVER=tcp://127.0.0.1:5\n", "push-rd.skyvane.example:9669"},
+        {"ENV=rd\nPUSH_SERVER=127.0.0.1:70000\n", "push-rd.skyvane.example:9669"},
+        {"ENV=rd\nPUSH_SERVER=push.skyvane.com:9669\n", "push.skyvane.com:9669"},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(make(k.text)->getUrl(ServerConfig::PushServer), QString::fromLatin1(k.push)) << k.text;
+    }
+}
+
 TEST_F(ServerConfigTest, SetEnvChangesLaterLookups) {
     auto c = make(nullptr);
     c->SetEnv(ServerConfig::RD);

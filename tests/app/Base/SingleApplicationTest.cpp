@@ -197,3 +197,45 @@ TEST(SingleApplicationTest, KilledFirstCopyDoesNotBlockLaterRuns) {
     EXPECT_EQ(next.process().exitCode(), 0);
     EXPECT_TRUE(next.output().contains("exit:0"));
 }
+
+// Two copies that start at the same moment: exactly one runs, every time, and the other's message still
+// reaches it (it may not be listening yet when the second copy sends).
+TEST(SingleApplicationTest, PairedStartsLeaveExactlyOneCopy) {
+    constexpr int kPairs = 30;
+    int bothRan = 0;
+    int noneRan = 0;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const QString key = uniqueKey();
+        Helper a({"first", key});
+        Helper b({"first", key});
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] {
+            const auto decided = [](Helper& h) {
+                return h.output().contains("ready\n") || h.output().contains("running\n");
+            };
+            return decided(a) && decided(b);
+        }, 20000)) << a.output().toStdString() << "|" << b.output().toStdString();
+        const bool aRuns = a.output().contains("ready\n");
+        const bool bRuns = b.output().contains("ready\n");
+        bothRan += (aRuns && bRuns) ? 1 : 0;
+        noneRan += (!aRuns && !bRuns) ? 1 : 0;
+        Helper& running = aRuns ? a : b;
+        // The second copy at once: its message waits for the first copy's server.
+        Helper sender({"send", key, "app_exit"});
+        ASSERT_TRUE(sender.waitForExit());
+        EXPECT_EQ(sender.process().exitCode(), 0) << "pair " << pair;
+        EXPECT_TRUE(running.waitForExit()) << "pair " << pair;
+    }
+    EXPECT_EQ(bothRan, 0) << "pairs where both copies ran";
+    EXPECT_EQ(noneRan, 0) << "pairs where neither ran";
+}
+
+TEST(SingleApplicationTest, LockLivesBesideTheSocketForThisUserOnly) {
+    const QString key = uniqueKey();
+    SingleApplication first(key);
+    ASSERT_FALSE(first.isRunning());
+    const QFileInfo lock(SingleApplication::lockPath(key));
+    EXPECT_TRUE(lock.exists());
+    EXPECT_EQ(lock.absolutePath(), QFileInfo(SingleApplication::serverPath(key)).absolutePath());
+    EXPECT_EQ(lock.ownerId(), static_cast<uint>(::getuid()));
+    EXPECT_EQ(lock.permissions() & kGroupOrOther, QFileDevice::Permissions());
+}

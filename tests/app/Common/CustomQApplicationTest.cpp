@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
@@ -11,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Base/Locale.h"
+#include "ClassroomWindow/Canvas/ChatView/ChatDisplayView.h"
+#include "ClassroomWindow/Canvas/Gadgets/TimerGadgetsView.h"
 #include "Common/CustomProxyStyle.h"
 #include "Common/CustomQApplication.h"
 #include "Common/Log/RuvLog.h"
@@ -192,4 +197,32 @@ TEST_F(CustomQApplicationTest, GesturesReachNobody) {
     QEvent other(QEvent::User);
     QApplication::sendEvent(&widget, &other);
     EXPECT_EQ(widget.seen, QList<QEvent::Type>{QEvent::User});
+}
+
+// The classroom's QML imports "Classroom" 1.0 and "Lyn.TimerGadget" 1.0 to read enumerations of the two
+// registered views; a component that uses both must load and see their values.
+TEST_F(CustomQApplicationTest, ClassroomQmlModulesGiveTheirEnumerations) {
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QByteArrayLiteral("import QtQml 2.15\n"
+                                        "import Classroom 1.0\n"
+                                        "import Lyn.TimerGadget 1.0\n"
+                                        "QtObject {\n"
+                                        "  property var kinds: [ChatDisplayView.MyChatMessage, ChatDisplayView.PeerChatMessage,"
+                                        " ChatDisplayView.SystemChatMessage]\n"
+                                        "  property var identities: [ChatDisplayView.StudentIdentity,"
+                                        " ChatDisplayView.TeacherIdentity, ChatDisplayView.AssistantIdentity]\n"
+                                        "  property var states: [TimerGadget.Default, TimerGadget.Running, TimerGadget.Finished]\n"
+                                        "}\n"),
+                      QUrl(QStringLiteral("qrc:///ClassroomModulesTest.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+    EXPECT_EQ(object->property("kinds").toList(), (QVariantList{1, 2, 3}));
+    EXPECT_EQ(object->property("identities").toList(), (QVariantList{1, 2, 3}));
+    EXPECT_EQ(object->property("states").toList(), (QVariantList{0, 1, 2}));
+    // Both types can be made without a parent, as the QML engine makes them.
+    Lyn::ChatDisplayView chat;
+    Lyn::TimerGadgetsView timer;
+    EXPECT_EQ(chat.parentWidget(), nullptr);
+    EXPECT_EQ(timer.parentWidget(), nullptr);
 }

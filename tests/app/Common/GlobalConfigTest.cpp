@@ -10,6 +10,7 @@
 #include "Common/GlobalConfig.h"
 #include "Common/credential/MemoryCredentialStore.h"
 #include "TempHome.h"
+#include "TestWait.h"
 
 using Lyn::GlobalConfig;
 
@@ -29,6 +30,24 @@ QMap<QString, QString> readIni(const QString& path) {
         }
     }
     return values;
+}
+
+// The remembered login as GetUserLoginInfo hands it over: later, never inside the call.
+struct LoginInfo {
+    QString account;
+    QByteArray pwd;
+    int flag = -1;
+    bool answered = false;
+};
+LoginInfo readLoginInfo(GlobalConfig& config) {
+    QObject receiver;
+    LoginInfo info;
+    config.GetUserLoginInfo(&receiver, [&info](const QString& account, const QByteArray& pwd, int flag) {
+        info = {account, pwd, flag, true};
+    });
+    EXPECT_FALSE(info.answered) << "answered inside the call";
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return info.answered; }, 5000));
+    return info;
 }
 
 class GlobalConfigTest : public SkyvaneTest::TempHomeTest {
@@ -87,11 +106,8 @@ const KeyCase kKeys[] = {
      [](const GlobalConfig& c) { return c.GetLocalRecordResolution() == 1080; }},
     {"user_info/account", [](GlobalConfig& c) { c.SetUserLoginInfo("13800000000", "pw", 3); }, "13800000000", true,
      [](const GlobalConfig& c) {
-         QString a;
-         QByteArray p;
-         int f = 0;
-         const_cast<GlobalConfig&>(c).GetUserLoginInfo(a, p, f);
-         return a == "13800000000" && p == "pw" && f == 3;
+         const LoginInfo i = readLoginInfo(const_cast<GlobalConfig&>(c));
+         return i.account == "13800000000" && i.pwd == "pw" && i.flag == 3;
      }},
     {"user_info/flag", [](GlobalConfig& c) { c.SetUserLoginInfo("a", "", 7); }, "7", true,
      [](const GlobalConfig&) { return true; }},
@@ -104,7 +120,12 @@ TEST_F(GlobalConfigTest, FirstRunDefaults) {
     QString account = "x";
     QByteArray pwd = "x";
     int flag = 9;
-    c->GetUserLoginInfo(account, pwd, flag);
+    {
+        const LoginInfo read = readLoginInfo(*c);
+        account = read.account;
+        pwd = read.pwd;
+        flag = read.flag;
+    }
     EXPECT_TRUE(account.isEmpty());
     EXPECT_TRUE(pwd.isEmpty());
     EXPECT_EQ(flag, 0);
@@ -157,7 +178,12 @@ TEST_F(GlobalConfigTest, AllSettingsSurviveARestart) {
     QString account;
     QByteArray pwd;
     int flag = 0;
-    again->GetUserLoginInfo(account, pwd, flag);
+    {
+        const LoginInfo read = readLoginInfo(*again);
+        account = read.account;
+        pwd = read.pwd;
+        flag = read.flag;
+    }
     EXPECT_EQ(account, "13800000000");
     EXPECT_EQ(pwd, "secret");
     EXPECT_EQ(flag, 1);
@@ -191,7 +217,12 @@ TEST_F(GlobalConfigTest, WithoutACredentialStoreOnlyTheAccountIsRemembered) {
         QString account;
         QByteArray pwd = "x";
         int flag = 0;
-        c->GetUserLoginInfo(account, pwd, flag);
+        {
+            const LoginInfo read = readLoginInfo(*c);
+            account = read.account;
+            pwd = read.pwd;
+            flag = read.flag;
+        }
         EXPECT_EQ(account, "13800000000");
         EXPECT_TRUE(pwd.isEmpty());
         EXPECT_EQ(flag, 2);
@@ -216,7 +247,12 @@ TEST_F(GlobalConfigTest, LegacyPasswordMovesOutOfTheFile) {
         QString account;
         QByteArray pwd;
         int flag = 0;
-        c->GetUserLoginInfo(account, pwd, flag);
+        {
+            const LoginInfo read = readLoginInfo(*c);
+            account = read.account;
+            pwd = read.pwd;
+            flag = read.flag;
+        }
         EXPECT_EQ(account, "13800000000") << k.name;
         EXPECT_EQ(pwd, "old-pw") << k.name;
         EXPECT_EQ(flag, 2) << k.name;
@@ -224,7 +260,12 @@ TEST_F(GlobalConfigTest, LegacyPasswordMovesOutOfTheFile) {
         EXPECT_FALSE(file.contains("pwd")) << k.name << ": taken off the disk at once";
         EXPECT_TRUE(file.contains("nick_name=Han")) << k.name;
 
-        c->GetUserLoginInfo(account, pwd, flag);
+        {
+            const LoginInfo read = readLoginInfo(*c);
+            account = read.account;
+            pwd = read.pwd;
+            flag = read.flag;
+        }
         EXPECT_EQ(pwd, k.secondRead) << k.name;
     }
 }
@@ -265,7 +306,12 @@ TEST_F(GlobalConfigTest, UnconvertibleValuesGiveZero) {
     QString account;
     QByteArray pwd;
     int flag = 5;
-    c->GetUserLoginInfo(account, pwd, flag);
+    {
+        const LoginInfo read = readLoginInfo(*c);
+        account = read.account;
+        pwd = read.pwd;
+        flag = read.flag;
+    }
     EXPECT_EQ(flag, 0);
 }
 

@@ -8,14 +8,10 @@
 
 #include "Common/WebCourseInfoMsg.h"
 #include "Common/WebEngineJsContext.h"
+#include "Http/Global/JSONValueConverter.h"
 
-namespace {
-
-QJsonObject parse(const char* text) { return QJsonDocument::fromJson(QByteArray(text)).object(); }
-
-}  // namespace
-
-TEST(WebCourseInfoMsgTest, ReadsTheThreeKeysWithTheirDefaults) {
+// The record reads through the one JSON converter of the program, with its rules.
+TEST(WebCourseInfoMsgTest, ReadsTheThreeKeysThroughTheConverter) {
     struct Case {
         const char* json;
         bool ok;
@@ -28,21 +24,30 @@ TEST(WebCourseInfoMsgTest, ReadsTheThreeKeysWithTheirDefaults) {
         {R"({"courseName":"n"})", true, "", "n", 0},
         {R"({"url":null,"gameType":"7"})", true, "", "", 7},
         {R"({"url":5,"gameType":true})", true, "5", "", 1},
+        {R"({"gameType":2.6})", true, "", "", 3},  // numbers into an int are rounded
         // A value of the wrong kind stops the reading; members read before it keep their values.
         {R"({"url":"u","courseName":{"x":1},"gameType":4})", false, "u", "", 0},
-        {R"({"url":"u","gameType":"many"})", false, "u", "", 0},
-        {R"({"url":"u","gameType":1e300})", false, "u", "", 0},
         {R"({"url":["a"]})", false, "", "", 0},
+        {R"({"url":"u","gameType":[4]})", false, "u", "", 0},
+        // Text that is no number still converts, to 0, as every record of the program reads it.
+        {R"({"url":"u","gameType":"many"})", true, "u", "", 0},
         {R"([1,2])", true, "", "", 0},
     };
+    Lyn::JSONValueConverter<Lyn::WebCourseInfoMsg> converter;
+    Lyn::WebCourseInfoMsg::RegisterJSONConverter(&converter);
+    ASSERT_EQ(converter.fieldCount(), 3u);
     for (const Case& c : cases) {
         Lyn::WebCourseInfoMsg record;
-        EXPECT_EQ(Lyn::WebCourseInfoMsg::readFromJson(parse(c.json), &record), c.ok) << c.json;
+        EXPECT_EQ(converter.Convert(QByteArray(c.json), &record), c.ok) << c.json;
         EXPECT_EQ(record.url, QString::fromUtf8(c.url)) << c.json;
         EXPECT_EQ(record.courseName, QString::fromUtf8(c.courseName)) << c.json;
         EXPECT_EQ(record.gameType, c.gameType) << c.json;
     }
-    EXPECT_FALSE(Lyn::WebCourseInfoMsg::readFromJson(QJsonObject(), nullptr));
+    // Text that is not JSON leaves the record as it was.
+    Lyn::WebCourseInfoMsg untouched;
+    untouched.gameType = 9;
+    EXPECT_FALSE(converter.Convert(QByteArray("{url"), &untouched));
+    EXPECT_EQ(untouched.gameType, 9);
 }
 
 TEST(WebEngineJsContextTest, EscapesTheMessageForASingleQuotedLiteral) {

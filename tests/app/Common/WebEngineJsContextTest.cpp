@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Common/WebCourseInfoMsg.h"
+#include "Http/Global/JSONValueConverter.h"
 #include "Common/WebEngineJsContext.h"
 #include "TestWait.h"
 
@@ -106,8 +107,10 @@ TEST_F(WebBridgeTest, PageValuesArriveAsTextOrJson) {
     EXPECT_TRUE(texts.isEmpty());
     ASSERT_EQ(jsons.size(), 2);
     ASSERT_TRUE(jsons[0].isObject());
+    Lyn::JSONValueConverter<Lyn::WebCourseInfoMsg> converter;
+    Lyn::WebCourseInfoMsg::RegisterJSONConverter(&converter);
     Lyn::WebCourseInfoMsg record;
-    EXPECT_TRUE(Lyn::WebCourseInfoMsg::readFromJson(jsons[0].toObject(), &record));
+    EXPECT_TRUE(converter.ConvertObject(jsons[0].toObject(), &record));
     EXPECT_EQ(record.url, QStringLiteral("https://h5.example/c"));
     EXPECT_EQ(record.courseName, QStringLiteral("课"));
     EXPECT_EQ(record.gameType, 2);
@@ -121,8 +124,10 @@ TEST_F(WebBridgeTest, JunkFromThePageIsDropped) {
     // Nothing but the one object arrives, as JSON; its reader refuses it without touching the record.
     EXPECT_TRUE(texts.isEmpty()) << texts.join('|').toStdString();
     ASSERT_EQ(jsons.size(), 1);
+    Lyn::JSONValueConverter<Lyn::WebCourseInfoMsg> converter;
+    Lyn::WebCourseInfoMsg::RegisterJSONConverter(&converter);
     Lyn::WebCourseInfoMsg record;
-    EXPECT_FALSE(Lyn::WebCourseInfoMsg::readFromJson(jsons[0].toObject(), &record));
+    EXPECT_FALSE(converter.ConvertObject(jsons[0].toObject(), &record));
     EXPECT_TRUE(record.url.isEmpty());
     EXPECT_EQ(record.gameType, 0);
     // The page is still connected afterwards.

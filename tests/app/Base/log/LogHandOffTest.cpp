@@ -1,14 +1,19 @@
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "Base/log/CrashCapture.h"
 #include "Base/log/Log.h"
 #include "Base/log/LogUploadRecord.h"
+#include "Common/Log/RuvLog.h"
 #include "Common/core/PPathManager.h"
 #include "TempHome.h"
 #include "TestPaths.h"
@@ -111,7 +116,7 @@ TEST_F(LogHandOffTest, CopyOfTheRunLogIsQueuedReady) {
     EXPECT_TRUE(found);
 }
 
-TEST_F(LogHandOffTest, CrashReportsOutsideThePatternOrFolderAreNotQueued) {
+TEST_F(LogHandOffTest, CrashReportsAreQueuedAtLoginUnderTheUser) {
     Log& log = Log::GetInstance();
     const QString crashDir = home.path() + "/crash";
     log.SetCrashReportDir(crashDir);
@@ -120,44 +125,180 @@ TEST_F(LogHandOffTest, CrashReportsOutsideThePatternOrFolderAreNotQueued) {
     ASSERT_TRUE(QFile::link(home.path() + "/secret", crashDir + "/classroom_link.crash"));
     ASSERT_TRUE(log.Init(QStringList{"t"}));
     log.InitAndCheckUploadLog();
-    const auto r = rows();
-    ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(r[0].filePath, crashDir + "/classroom_1.crash");
-    EXPECT_EQ(r[0].logType, "16");
-    EXPECT_EQ(r[0].flag, 1);
-    EXPECT_EQ(r[0].userPhoneNum, "88888888");
+    // Nothing at start: no report is filed under the placeholder account.
+    EXPECT_TRUE(rows().isEmpty());
+
+    log.SetUserInfo(7, "13800138000", QStringLiteral("李老师"));
+    QVector<LogUploadRecord::UploadRecord> reports;
+    for (const auto& row : rows()) {
+        if (row.logType == "16") reports << row;
+    }
+    // Only the report of the pattern, not the other name nor the link.
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0].filePath, crashDir + "/classroom_1.crash");
+    EXPECT_EQ(reports[0].flag, 1);
+    EXPECT_EQ(reports[0].userPhoneNum, "13800138000");
+    EXPECT_EQ(reports[0].uid, "7");
+    EXPECT_EQ(reports[0].userName, QStringLiteral("李老师"));
 }
 
-TEST_F(LogHandOffTest, CrashOfAChildLeavesAReportThatTheNextStartQueues) {
+namespace {
+
+struct ChildCrash {
+    QString crashDir;
+    QString report;      // the report's text
+    QString reportName;  // its file name
+    QStringList logLines;
+    QProcess::ExitStatus exitStatus = QProcess::NormalExit;
+    QString previousHandler;  // what the chained handler wrote, if any
+};
+
+// Runs the crashing child in a home of its own and gathers what it left.
+ChildCrash crashChild(const SkyvaneTest::TempHome& childHome, const QString& how, int lines, bool chain) {
+    ChildCrash result;
+    QProcess child;
+    QProcessEnvironment env = childHome.environment();
+    // The child's own crash handler must run first; the sanitizer's report would replace the signal's
+    // ending by its own exit code.
+    env.insert("ASAN_OPTIONS", "handle_segv=0:handle_abort=0:detect_leaks=0");
+    const QString previousOut = childHome.path() + "/previous.out";
+    env.insert("SKYVANE_TEST_PREVIOUS_HANDLER_OUT", previousOut);
+    child.setProcessEnvironment(env);
+    QStringList args{how, QString::number(lines)};
+    if (chain) args << "chain";
+    child.start(SkyvaneTest::binaryDir() + "/tests/app/app_crashing_child", args);
+    EXPECT_TRUE(child.waitForFinished(30000));
+    result.exitStatus = child.exitStatus();
+    result.crashDir = childHome.appDataPath() + "/CrashReports";
+    const QStringList reports = QDir(result.crashDir).entryList({"classroom*.crash"}, QDir::Files);
+    EXPECT_EQ(reports.size(), 1) << how.toStdString();
+    if (!reports.isEmpty()) {
+        result.reportName = reports[0];
+        result.report = QString::fromUtf8(SkyvaneTest::readFile(result.crashDir + "/" + reports[0]));
+    }
+    const QString logDir = childHome.appDataPath() + "/log";
+    const QStringList logs = QDir(logDir).entryList({"Skyvane_*.txt"}, QDir::Files);
+    EXPECT_EQ(logs.size(), 1);
+    if (!logs.isEmpty()) {
+        result.logLines = QString::fromUtf8(SkyvaneTest::readFile(logDir + "/" + logs[0])).split("\r\n");
+        result.logLines.removeAll(QString());
+    }
+    result.previousHandler = QString::fromUtf8(SkyvaneTest::readFile(previousOut));
+    return result;
+}
+
+}  // namespace
+
+// A crash keeps every line logged before it and ends the log with the crash line; the report is queued
+// by the next login.
+TEST_F(LogHandOffTest, CrashOfAChildKeepsTheLogTailAndItsReportIsQueuedAtLogin) {
+    constexpr int kLines = 3000;
     for (const char* how : {"segv", "abort"}) {
         SkyvaneTest::TempHome childHome;
-        QProcess child;
-        QProcessEnvironment env = childHome.environment();
-        // The child's own crash handler must run, not the sanitizer's report.
-        env.insert("ASAN_OPTIONS", "handle_segv=0:handle_abort=0:detect_leaks=0");
-        child.setProcessEnvironment(env);
-        child.start(SkyvaneTest::binaryDir() + "/tests/app/app_crashing_child", {QString::fromLatin1(how)});
-        ASSERT_TRUE(child.waitForFinished(30000));
-        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << how;
+        const ChildCrash crash = crashChild(childHome, how, kLines, false);
+        EXPECT_EQ(crash.exitStatus, QProcess::CrashExit) << how;
+        EXPECT_TRUE(crash.report.startsWith("signal=")) << crash.report.toStdString();
+        EXPECT_TRUE(crash.report.contains("\nlog=" + childHome.appDataPath() + "/log/Skyvane_"))
+            << crash.report.toStdString();
+        EXPECT_TRUE(crash.report.contains("backtrace:")) << crash.report.toStdString();
 
-        const QString crashDir = childHome.appDataPath() + "/CrashReports";
-        const QStringList reports = QDir(crashDir).entryList({"classroom*.crash"}, QDir::Files);
-        ASSERT_EQ(reports.size(), 1) << how;
-        const QString report = QString::fromUtf8(SkyvaneTest::readFile(crashDir + "/" + reports[0]));
-        EXPECT_TRUE(report.startsWith("signal=")) << report.toStdString();
-        EXPECT_TRUE(report.contains("\nlog=" + childHome.appDataPath() + "/log/Skyvane_")) << report.toStdString();
-        EXPECT_TRUE(report.contains("backtrace:")) << report.toStdString();
+        int lastWords = 0;
+        for (const QString& line : crash.logLines) lastWords += line.contains("[C:last words:i=") ? 1 : 0;
+        EXPECT_EQ(lastWords, kLines) << how;
+        ASSERT_FALSE(crash.logLines.isEmpty());
+        EXPECT_TRUE(crash.logLines.last().contains(QStringLiteral("[ERROR]:!!!Crash happens, file: \"%1/%2\", signal=")
+                                                        .arg(crash.crashDir, crash.reportName)))
+            << crash.logLines.last().toStdString();
+        // The crash line carries the log's own time stamp form.
+        EXPECT_TRUE(QDateTime::fromString(crash.logLines.last().left(23), "yyyy-MM-dd hh:mm:ss.zzz").isValid())
+            << crash.logLines.last().toStdString();
+        EXPECT_TRUE(crash.logLines.at(crash.logLines.size() - 2).contains(QStringLiteral("[C:last words:i=%1]").arg(kLines - 1)))
+            << how;
 
         Log& log = Log::GetInstance();
+        log.SetCrashReportDir(crash.crashDir);
         ASSERT_TRUE(log.Init(QStringList{"t"}));
         log.InitAndCheckUploadLog();
-        const auto r = rows();
-        ASSERT_EQ(r.size(), 1) << how;
-        EXPECT_EQ(r[0].filePath, crashDir + "/" + reports[0]);
-        EXPECT_EQ(r[0].logType, "16");
-        EXPECT_EQ(r[0].flag, 1);
+        EXPECT_TRUE(rows().isEmpty()) << how;
+        log.SetUserInfo(9, "13900000000", "n");
+        bool queued = false;
+        for (const auto& row : rows()) {
+            queued |= row.filePath == crash.crashDir + "/" + crash.reportName && row.logType == "16" && row.flag == 1 &&
+                      row.userPhoneNum == "13900000000";
+        }
+        EXPECT_TRUE(queued) << how;
         log.UnInit();
+        log.SetCrashReportDir(QString());
     }
+}
+
+// The handler that was there before the log's (a sanitizer's, a debugger's) still gets the signal, and
+// the process still ends of it.
+TEST_F(LogHandOffTest, CrashHandlerChainsToTheHandlerBeforeIt) {
+    for (const char* how : {"segv", "abort"}) {
+        SkyvaneTest::TempHome childHome;
+        const ChildCrash crash = crashChild(childHome, how, 10, true);
+        EXPECT_EQ(crash.exitStatus, QProcess::CrashExit) << how;
+        EXPECT_EQ(crash.previousHandler,
+                  QStringLiteral("previous handler: %1\n").arg(QString::fromLatin1(how) == "segv" ? SIGSEGV : SIGABRT, 2, 10,
+                                                                 QLatin1Char('0')))
+            << how;
+        EXPECT_TRUE(crash.report.startsWith("signal=")) << how;
+        ASSERT_FALSE(crash.logLines.isEmpty());
+        EXPECT_TRUE(crash.logLines.last().contains("!!!Crash happens")) << how;
+    }
+}
+
+// A full log moves aside and its complete part is queued ready; before the first login it waits for it.
+TEST_F(LogHandOffTest, RotatedPartsOfTheRunLogAreQueuedReady) {
+    Log& log = Log::GetInstance();
+    ASSERT_TRUE(log.Init(QStringList{"t"}));
+    log.InitAndCheckUploadLog();
+    const Ruv::RuvLogSettings saved = Ruv::g_log_settings;
+    Ruv::setLogHandler([](int, const char* text) { Log::GetInstance().LogMsg(Lyn::LOG_INFO, QString::fromUtf8(text)); });
+    const QFileInfo current(log.logFilePath());
+    const auto rotatedParts = [&] {
+        QStringList paths;
+        for (const QString& name :
+             QDir(current.absolutePath()).entryList({current.completeBaseName() + "_*.txt"}, QDir::Files)) {
+            paths << current.absolutePath() + "/" + name;
+        }
+        paths.sort();
+        return paths;
+    };
+    const auto readyParts = [&] {
+        QStringList paths;
+        for (const auto& row : rows()) {
+            if (row.logType == "15" && row.flag == 1 && row.filePath != current.absoluteFilePath()) paths << row.filePath;
+        }
+        paths.sort();
+        return paths;
+    };
+    // A small file fills up while lines are written; then the limit is lifted again, so that the store's
+    // own log lines (it logs every insert and read) cannot keep filling it while the test looks.
+    const auto fillUp = [&](const char* what) {
+        const int before = rotatedParts().size();
+        log.SetMaxFileSize(3000);
+        for (int i = 0; i < 60; ++i) RUV_LOG_INFO(QStringLiteral("%1:i=%2").arg(QString::fromLatin1(what)).arg(i));
+        EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return rotatedParts().size() > before; }, 10000)) << what;
+        log.SetMaxFileSize(Log::kMaxLogFileBytes);
+        SkyvaneTest::waitUntil([] { return false; }, 100);  // the log thread writes what is queued
+    };
+
+    fillUp("before login");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(readyParts().isEmpty()) << "no user yet";
+    log.SetUserInfo(7, "13800138000", "n");
+    EXPECT_EQ(readyParts(), rotatedParts());
+
+    fillUp("after login");
+    const int partsNow = rotatedParts().size();
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
+        QCoreApplication::processEvents();
+        return readyParts().size() == partsNow;
+    }, 10000));
+    EXPECT_EQ(readyParts(), rotatedParts());
+    Ruv::g_log_settings = saved;
 }
 
 TEST_F(LogHandOffTest, CrashEntryPointsWriteTheCrashLineAtOnce) {

@@ -94,7 +94,9 @@ TEST_F(LogUploadRecordTest, CheckMarksEveryWaitingRowReady) {
     store.AddLogFile(home.path() + "/2.txt", 15, 1);
     store.AddLogFile(home.path() + "/3.txt", 15, 0);
     store.CheckUploadRecord();
-    for (const auto& row : rows()) EXPECT_EQ(row.flag, 1);
+    const auto checked = rows();
+    ASSERT_EQ(checked.size(), 3) << "every row stays, only its flag changes";
+    for (const auto& row : checked) EXPECT_EQ(row.flag, 1) << row.filePath.toStdString();
 }
 
 TEST_F(LogUploadRecordTest, FailedInsertIsReported) {

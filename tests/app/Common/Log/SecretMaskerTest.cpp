@@ -29,3 +29,10 @@ TEST(SecretMaskerTest, SecretKeyNames) {
     EXPECT_FALSE(Ruv::SecretMasker::isSecretKey("tokens_count"));
     EXPECT_FALSE(Ruv::SecretMasker::isSecretKey("design"));
 }
+
+TEST(SecretMaskerTest, PhoneNumbersShowTheirLastFourDigits) {
+    EXPECT_EQ(Ruv::SecretMasker::maskPhone(QStringLiteral("13800138000")), QStringLiteral("*******8000"));
+    EXPECT_EQ(Ruv::SecretMasker::maskPhone(QStringLiteral("12345")), QStringLiteral("*2345"));
+    EXPECT_EQ(Ruv::SecretMasker::maskPhone(QStringLiteral("1234")), QStringLiteral("1234"));
+    EXPECT_EQ(Ruv::SecretMasker::maskPhone(QString()), QString());
+}

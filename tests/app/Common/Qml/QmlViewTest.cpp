@@ -178,6 +178,7 @@ TEST(QmlViewTest, EnterAndLeaveReachDerivedViewsAndTheQuickScene) {
     QApplication::sendEvent(&view, &leave);
     EXPECT_EQ(view.enters, 1);
     EXPECT_EQ(view.leaves, 1);
-    EXPECT_GE(counter.enters, 1);
-    EXPECT_GE(counter.leaves, 1);
+    // Each reaches the Quick scene once: the view hands it over, the base view does not add its own.
+    EXPECT_EQ(counter.enters, 1);
+    EXPECT_EQ(counter.leaves, 1);
 }

@@ -134,3 +134,83 @@ TEST_F(PPathManagerTest, CleanCacheKeepsSettingsConfigAndLogs) {
 TEST_F(PPathManagerTest, FreeSpaceIsMeasured) {
     EXPECT_GT(pm()->getAvailableSize(), 0u);
 }
+
+TEST_F(PPathManagerTest, ReplaysNeedTwoGigabytesAndUnknownSpaceIsNone) {
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    const struct {
+        qint64 freeBytes;
+        quint64 available;
+        bool enough;
+    } cases[] = {
+        {2048 * kMegabyte, 2048 * kMegabyte, true},   // exactly the rule
+        {2048 * kMegabyte - 1, 2048 * kMegabyte - 1, false},
+        {5000 * kMegabyte, 5000 * kMegabyte, true},
+        {0, 0, false},
+        {-1, 0, false},  // the volume cannot be read
+    };
+    QString asked;
+    for (const auto& c : cases) {
+        pm()->setFreeSpaceProbe([&](const QString& folder) {
+            asked = folder;
+            return c.freeBytes;
+        });
+        EXPECT_EQ(pm()->getAvailableSize(), c.available) << c.freeBytes;
+        EXPECT_EQ(pm()->isLeftEnoughSpace(), c.enough) << c.freeBytes;
+    }
+    pm()->setFreeSpaceProbe(nullptr);
+    // The volume asked about is that of the application-data folder (or its nearest existing parent).
+    EXPECT_TRUE(pm()->getAppDataRootPath().startsWith(asked)) << asked.toStdString();
+}
+
+TEST(PPathManagerNameTest, ServerNamesBecomeOneSafeComponent) {
+    const struct {
+        QString name;
+        QString safe;
+    } cases[] = {
+        {QStringLiteral("语文.rec"), QStringLiteral("语文.rec")},
+        {QStringLiteral("数学 1/2.rec"), QStringLiteral("数学 1_2.rec")},
+        {QStringLiteral("../../x.rec"), QStringLiteral("____x.rec")},
+        {QStringLiteral(".."), QStringLiteral("_")},
+        {QStringLiteral("."), QStringLiteral("_")},
+        {QStringLiteral("..."), QStringLiteral("_.")},
+        {QStringLiteral(".hidden"), QStringLiteral("_hidden")},
+        {QStringLiteral("a\\b"), QStringLiteral("a_b")},
+        {QStringLiteral("tab\tnew\nline\x7f"), QStringLiteral("tab_new_line_")},
+        {QStringLiteral("v1.2..3"), QStringLiteral("v1.2_3")},
+        {QStringLiteral("file.tar.gz"), QStringLiteral("file.tar.gz")},
+        {QString(), QStringLiteral("_")},
+        {QStringLiteral("/"), QStringLiteral("_")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PPathManager::sanitizeFileName(c.name), c.safe) << c.name.toStdString();
+    }
+}
+
+TEST_F(PPathManagerTest, ReplayNamesFromTheServerStayInReplays) {
+    pm()->setUserId("13800138000");
+    const QString replays = pm()->getUserRootPath() + "/replays";
+    EXPECT_EQ(pm()->getUserReplayPath(QStringLiteral("../../x.rec")), replays + "/____x.rec");
+    EXPECT_EQ(pm()->getUserReplayPath(QStringLiteral("数学 1/2.rec")), replays + QStringLiteral("/数学 1_2.rec"));
+    EXPECT_EQ(pm()->getUserReplayPath(QStringLiteral("/etc/passwd")), replays + "/_etc_passwd");
+    EXPECT_EQ(PPathManager::joinPathName("/a", "../b"), "/a/__b");
+    for (const QString name : {"../../x.rec", "..", "a/../../b", "\\..\\..\\c"}) {
+        const QString path = pm()->getUserReplayPath(name);
+        EXPECT_TRUE(PPathManager::isInsideFolder(path, replays)) << name.toStdString() << " -> " << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).absolutePath(), replays) << name.toStdString();
+    }
+}
+
+TEST(PPathManagerNameTest, InsideFolderMeansStrictlyBelow) {
+    const struct {
+        const char* path;
+        const char* folder;
+        bool inside;
+    } cases[] = {
+        {"/a/b/c.txt", "/a/b", true},   {"/a/b", "/a/b", false},      {"/a/bc/d", "/a/b", false},
+        {"/a/b/../c", "/a/b", false},   {"/a/b/./c", "/a/b/", true},  {"/x", "/", true},
+        {"", "/a", false},              {"/a/b", "", false},          {"/a/b/c/../d", "/a/b", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PPathManager::isInsideFolder(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
+    }
+}

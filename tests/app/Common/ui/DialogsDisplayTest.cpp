@@ -4,6 +4,8 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QAbstractItemView>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -16,7 +18,9 @@
 #include "Common/ui/CustomInputDlg.h"
 #include "Common/ui/CustomLineEdit.h"
 #include "Common/ui/PHTabBar.h"
+#include "Common/ui/PComboBox.h"
 #include "Common/ui/PProgressBar.h"
+#include "Common/ui/PUIconButton.h"
 #include "Common/ui/PUButton.h"
 #include "Common/ui/ShadowDlg.h"
 #include "Common/ui/ShadowView.h"
@@ -169,6 +173,71 @@ TEST_F(DialogsDisplayTest, ShadowedDialogWithTitleButtons) {
     EXPECT_GT(qRed(shot.pixel(closeButton)), 200);
     EXPECT_LT(qGreen(shot.pixel(closeButton)), 160);
     EXPECT_TRUE(kNoGlIntegration);
+}
+
+// An icon button is painted by the style sheet only: around its icon and text the window shows through,
+// with no box and no bevel of the platform style, also while it is pressed.
+TEST_F(DialogsDisplayTest, IconButtonShowsOnlyItsIconAndText) {
+    auto* row = new QHBoxLayout();
+    QList<PUIconButton*> buttons;
+    for (const char* text : {"搜索", "清除"}) {
+        auto* button = new PUIconButton(&parent);
+        button->setObjectName(QStringLiteral("PUIconButton1"));
+        button->setIcon(QStringLiteral(":/Image/UserList/icon_search@2x.png"));
+        button->setIconSize(QSize(40, 40));
+        button->setText(QString::fromUtf8(text));
+        button->setFixedSize(134, 119);
+        row->addWidget(button);
+        buttons << button;
+    }
+    row->addStretch();
+    qobject_cast<QVBoxLayout*>(parent.layout())->addLayout(row);
+    buttons[1]->setLeftPressed(true);
+    const QImage shot = shoot(QStringLiteral("icon_button.png"));
+    const QRgb background = qRgb(0xF5, 0xF7, 0xFA);
+    for (PUIconButton* button : buttons) {
+        const QPoint origin = button->mapTo(&parent, QPoint(0, 0));
+        // Corners, edge middles and the space between icon and text: the parent's own colour.
+        for (const QPoint& at : {QPoint(1, 1), QPoint(132, 1), QPoint(1, 117), QPoint(132, 117), QPoint(67, 1),
+                                 QPoint(1, 60), QPoint(132, 60), QPoint(67, 117), QPoint(20, 60), QPoint(110, 30)}) {
+            EXPECT_EQ(shot.pixel(origin + at), background)
+                << button->textLabel()->text().toStdString() << " at " << at.x() << "," << at.y() << ": "
+                << std::hex << shot.pixel(origin + at);
+        }
+        // The icon is there.
+        const QRect icon(button->iconLabel()->mapTo(&parent, QPoint(0, 0)), button->iconLabel()->size());
+        bool drawn = false;
+        for (int y = icon.top(); y <= icon.bottom(); ++y) {
+            for (int x = icon.left(); x <= icon.right(); ++x) drawn |= shot.pixel(x, y) != background;
+        }
+        EXPECT_TRUE(drawn);
+    }
+}
+
+// A combo box list opens directly below the box (16 pixels wider), not a box height further down.
+TEST_F(DialogsDisplayTest, ComboBoxListOpensRightBelowTheBox) {
+    auto* combo = new PComboBox(&parent);
+    combo->setObjectName(QStringLiteral("PComboBox"));
+    combo->addItems({QStringLiteral("全部学生"), QStringLiteral("上台学生"), QStringLiteral("台下学生")});
+    combo->setFixedSize(160, 28);
+    auto* layout = qobject_cast<QVBoxLayout*>(parent.layout());
+    layout->addWidget(combo, 0, Qt::AlignLeft);
+    layout->addStretch();  // the box right under the title, its list inside the picture
+    QTest::qWait(100);
+    combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    const QPoint boxBottom = combo->mapToGlobal(QPoint(0, combo->height() - 1));
+    const QImage shot = shoot(QStringLiteral("combo_popup.png"), {popup});
+    // Qt lays the list's first row over the box's last one (their borders meet) or just under it.
+    EXPECT_GE(popup->geometry().top(), boxBottom.y()) << "list top " << popup->geometry().top()
+                                                      << ", box bottom " << boxBottom.y();
+    EXPECT_LE(popup->geometry().top(), boxBottom.y() + 1) << "list top " << popup->geometry().top()
+                                                          << ", box bottom " << boxBottom.y();
+    EXPECT_EQ(popup->geometry().left(), boxBottom.x());
+    EXPECT_EQ(popup->width(), combo->width() + 16);
+    combo->hidePopup();
+    EXPECT_FALSE(shot.isNull());
 }
 
 }  // namespace

@@ -310,6 +310,49 @@ TEST_F(DialogsTest, MaskMovesWithReparentingAndIsAbsentWithoutParent) {
     orphan.hide();
 }
 
+// A mask taken out of its parent is never shown: it would be a dark window of its own. Given a parent
+// again it darkens that one.
+TEST_F(DialogsTest, MaskWithoutItsParentIsNeverShown) {
+    const auto maskWindows = [] {
+        int count = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            count += (w->objectName() == QStringLiteral("MaskLayerFrame") && w->isVisible()) ? 1 : 0;
+        }
+        return count;
+    };
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    QWidget other;  // made before the panel, so it outlives it
+    other.resize(200, 100);
+    other.show();
+    Lyn::MaskLayerWidget panel(&parent);
+    panel.show();
+    ASSERT_TRUE(panel.maskFrame()->isVisible());
+    panel.setParent(nullptr);  // while it shows
+    EXPECT_FALSE(panel.maskFrame()->isVisible());
+    EXPECT_EQ(maskWindows(), 0);
+    panel.show();
+    panel.hide();
+    panel.show();
+    EXPECT_FALSE(panel.maskFrame()->isVisible());
+    EXPECT_EQ(maskWindows(), 0);
+    panel.hide();
+
+    panel.setParent(&other);
+    panel.show();
+    EXPECT_TRUE(panel.maskFrame()->isVisible());
+    EXPECT_EQ(panel.maskFrame()->parentWidget(), &other);
+    EXPECT_EQ(panel.maskFrame()->size(), QSize(200, 100));
+
+    Lyn::MaskLayerDlg dialog(&parent);
+    dialog.setParent(nullptr);
+    dialog.show();
+    EXPECT_FALSE(dialog.maskFrame()->isVisible());
+    EXPECT_EQ(maskWindows(), 0);
+    dialog.hide();
+}
+
 TEST_F(DialogsTest, MaskedWidgetPlacesItsMaskWhereAsked) {
     QWidget parent;
     parent.resize(300, 200);
@@ -400,6 +443,13 @@ TEST_F(DialogsTest, MessageBoxShowsTheButtonsOfItsType) {
         EXPECT_EQ(box.cancelButton()->text(), QStringLiteral("取消"));
         EXPECT_EQ(box.contentLabel()->size(), QSize(420, 100));
         const int middle = box.width() / 2;
+        // The text sits centred over the buttons, as the buttons sit in the box.
+        const QPushButton* shown = c.confirm ? box.confirmButton() : box.cancelButton();
+        const int buttonsMiddle = c.type == 3 ? (box.confirmButton()->mapTo(&box, QPoint(0, 0)).x() +
+                                                 box.cancelButton()->mapTo(&box, QPoint(box.cancelButton()->width(), 0)).x()) / 2
+                                              : shown->mapTo(&box, QPoint(shown->width() / 2, 0)).x();
+        EXPECT_NEAR(box.contentLabel()->mapTo(&box, QPoint(box.contentLabel()->width() / 2, 0)).x(), buttonsMiddle, 1)
+            << c.type;
         if (c.type == 3) {
             EXPECT_EQ(box.cancelButton()->x() - box.confirmButton()->geometry().right() - 1, 30);
         } else {

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 
+#include <limits>
+
 #include "Common/ImageScalingTask.h"
 #include "Common/ui/AnimatedProgressBar.h"
 #include "Common/ui/ClickableLabel.h"
@@ -49,8 +51,12 @@ TEST(CustomProgressBarTest, SegmentsFollowValueRangeAndDirection) {
     const Case cases[] = {
         {0, 100, 35, D::LeftToRight, 3, 7, QRect(0, 0, 6, 20)},
         {0, 100, 100, D::RightToLeft, 10, 0, QRect(94, 0, 6, 20)},
-        {0, 100, 150, D::LeftToRight, 15, 0, QRect(0, 0, 6, 20)},
-        {0, 100, -10, D::LeftToRight, 0, 11, QRect(0, 0, 6, 20)},
+        // Outside the range: all or none lit, never more segments than fit.
+        {0, 100, 150, D::LeftToRight, 10, 0, QRect(0, 0, 6, 20)},
+        {0, 100, -10, D::LeftToRight, 0, 10, QRect(0, 0, 6, 20)},
+        {0, 100, 10000000, D::LeftToRight, 10, 0, QRect(0, 0, 6, 20)},
+        {0, 100, std::numeric_limits<int>::min(), D::RightToLeft, 0, 10, QRect(94, 0, 6, 20)},
+        {-2147483647, 2147483647, 2147483647, D::LeftToRight, 10, 0, QRect(0, 0, 6, 20)},
         {100, 100, 50, D::LeftToRight, 0, 0, QRect()},
         {-10, 0, -5, D::LeftToRight, 5, 5, QRect(0, 0, 6, 20)},  // a range ending at 0 divides by its length
         {0, 100, 50, D::BottomToTop, 1, 1, QRect(0, 14, 100, 6)},
@@ -70,6 +76,18 @@ TEST(CustomProgressBarTest, SegmentsFollowValueRangeAndDirection) {
             EXPECT_EQ(all.first(), c.first);
         }
     }
+}
+
+// A wild value costs no more than a full bar: the lit count is the segment count at most.
+TEST(CustomProgressBarTest, LitCountIsClampedToTheSegments) {
+    RecordingBar bar;
+    bar.resize(100, 20);
+    bar.SetValue(10000000);
+    EXPECT_EQ(bar.litCount(), bar.segmentCount());
+    bar.paintNow();
+    EXPECT_EQ(bar.lit.size(), 10);
+    bar.SetValue(-10000000);
+    EXPECT_EQ(bar.litCount(), 0);
 }
 
 TEST(CustomProgressBarTest, StartOffsetMovesOnlyLeftToRight) {

@@ -5,12 +5,16 @@
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "Common/ui/PClickedWidget.h"
 #include "Common/ui/PComboBox.h"
 #include "Common/ui/PHTabBar.h"
 #include "Common/ui/PHTabBarItemWidget.h"
 #include "Common/ui/PProgressBar.h"
 #include "Common/ui/PProxyStyle.h"
+#include "Common/ui/RORirode.h"
 #include "UiTestSupport.h"
 
 namespace {
@@ -94,6 +98,26 @@ TEST_F(SmallWidgetsTest, ProgressFillFollowsValueAndGuardsEmptyRanges) {
         QImage image(bar.size(), QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         bar.render(&image);
+        // The painted fill: the skin's gradient up to the fill width, the skin's track colour after it.
+        const QColor track(RORirode::getStyleColor(QStringLiteral("#DAE2EC")));
+        const QColor from(RORirode::getStyleColor(QStringLiteral("#34BFCE")));
+        const QColor to(RORirode::getStyleColor(QStringLiteral("#22DB88")));
+        const auto between = [](int v, int a, int b) { return v >= std::min(a, b) - 3 && v <= std::max(a, b) + 3; };
+        const auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 6;
+        };
+        const int middleRow = bar.height() / 2;
+        if (c.fill > 8) {
+            const QColor filled = image.pixelColor(c.fill / 2, middleRow);
+            EXPECT_TRUE(between(filled.red(), from.red(), to.red()) && between(filled.green(), from.green(), to.green()) &&
+                        between(filled.blue(), from.blue(), to.blue()))
+                << c.value << ": " << filled.name().toStdString();
+            EXPECT_FALSE(near(filled, track)) << c.value;
+        }
+        if (c.fill < 192) {
+            const QColor rest = image.pixelColor((c.fill + bar.width()) / 2, middleRow);
+            EXPECT_TRUE(near(rest, track)) << c.value << ": " << rest.name().toStdString();
+        }
     }
     PProgressBar reset;
     reset.resize(200, 8);
@@ -111,7 +135,9 @@ TEST_F(SmallWidgetsTest, ComboStyleOpensAPlainListBelowTheBox) {
     const QRect base =
         QProxyStyle().subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxListBoxPopup, &box);
     const QRect popup = style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxListBoxPopup, &box);
-    EXPECT_EQ(popup, QRect(0, base.top() + 30, base.width() + 16, base.height()));
+    // Qt places the plain list below this rectangle: it stays on the box (the list's own placement is
+    // checked on a real display).
+    EXPECT_EQ(popup, QRect(0, base.top(), base.width() + 16, base.height()));
     const QRect arrow = style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &box);
     EXPECT_EQ(arrow, QProxyStyle().subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &box));
 }

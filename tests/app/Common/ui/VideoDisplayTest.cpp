@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include <gtest/gtest.h>
+#include <libyuv.h>
 
 #include <atomic>
 #include <memory>
@@ -37,6 +38,16 @@ bool isUniform(const QImage& image, QRgb* colour, int tolerance = 0) {
             if (VideoTest::channelDistance(image.pixel(c, r), first) > tolerance) return false;
     *colour = first;
     return true;
+}
+
+// libyuv's own BT.601 video-range conversion of one colour.
+QRgb libyuvColour(uint8_t y, uint8_t u, uint8_t v) {
+    I420Frame frame(8, 8);
+    frame.fill(y, u, v);
+    uint32_t argb[64] = {};
+    libyuv::I420ToARGB(frame.planes[0], frame.strides[0], frame.planes[1], frame.strides[1], frame.planes[2],
+                       frame.strides[2], reinterpret_cast<uint8_t*>(argb), 8 * 4, 8, 8);
+    return static_cast<QRgb>(argb[27]) | 0xFF000000u;
 }
 
 // Counts displayFrame emissions on whichever thread they happen.
@@ -286,8 +297,11 @@ TEST(VideoDisplayGDIWidgetTest, FramesFromFourThreadsWithSizeChange) {
             --running;
         });
     }
+    // What the display shows for each frame is libyuv's own conversion of it (its fixed-point arithmetic
+    // differs from the exact BT.601 values by up to 3 at the top of the range, depending on the row
+    // function it picks for the processor); the whole-frame checks compare with that.
     std::vector<QRgb> allowed;
-    for (uint8_t y : luma) allowed.push_back(VideoTest::bt601VideoRange(y, 128, 128).rgb());
+    for (uint8_t y : luma) allowed.push_back(libyuvColour(y, 128, 128));
     const auto shows_whole_frame = [&](QWidget& w) {
         QRgb colour = 0;
         const QImage image = grabImage(w);

@@ -38,6 +38,8 @@ protected:
     void SetUp() override {
         profile = std::make_unique<QWebEngineProfile>();
         view = std::make_unique<ReleaseLikeView>();
+        // The console tests run in every build: a release build would keep the console shut.
+        view->setScriptConsoleEnabled(true);
         view->setPage(new QWebEnginePage(profile.get(), view.get()));
         view->resize(320, 240);
         view->show();

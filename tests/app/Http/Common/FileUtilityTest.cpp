@@ -74,6 +74,17 @@ TEST_F(FileUtilityTest, DirectoryCopyAndDelete) {
     EXPECT_TRUE(FileUtility::CreateDir(p("x/y/z")));
 }
 
+// Hidden entries are deleted too: unpacked courseware often holds dot files and dot folders, and a walk
+// that skips them would leave the folder behind and answer false (the cache could never be cleared).
+TEST_F(FileUtilityTest, DeleteDirRemovesHiddenEntriesToo) {
+    ASSERT_TRUE(writeFile(p("course/index.html"), "i"));
+    ASSERT_TRUE(writeFile(p("course/.DS_Store"), "d"));
+    ASSERT_TRUE(writeFile(p("course/.git/config"), "c"));
+    ASSERT_TRUE(writeFile(p("course/img/.thumb"), "t"));
+    EXPECT_TRUE(FileUtility::DeleteDir(p("course")));
+    EXPECT_FALSE(QFileInfo::exists(p("course")));
+}
+
 TEST_F(FileUtilityTest, DigestsAndReads) {
     ASSERT_TRUE(writeFile(p("empty"), ""));
     EXPECT_EQ(FileUtility::GetFileMd5(p("empty")), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "Common/TimeCalibrator.h"
 #include "Http/Global/GlobalNetworkManager.h"
@@ -19,14 +20,15 @@ using SkyvaneTest::waitUntil;
 
 namespace {
 
-// A fixed local clock, so offsets do not depend on when a second ticks.
+// A fixed local clock, so offsets do not depend on when a second ticks; it stands 321 ms into a second.
 constexpr qint64 kLocalNow = 1750000000;
+constexpr qint64 kLocalNowMs = kLocalNow * 1000 + 321;
 
 class TimeCalibratorTest : public SkyvaneNetTest::NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        TimeCalibrator::setClock([] { return kLocalNow; });
+        TimeCalibrator::setClock([] { return kLocalNowMs; });
         service().on("POST", "/user/auth/keepalive", [this](const ServedRequest&) {
             ServedReply reply = ServedReply::raw(200, next.load() == nullptr ? QByteArray() : *next.load(),
                                                  "application/json");
@@ -75,6 +77,7 @@ TEST_F(TimeCalibratorTest, SendsTheUidAndHonoursTheTolerance) {
     calibrateWith(ahead(6));
     EXPECT_TRUE(calibrator->isCalibrated());
     EXPECT_EQ(TimeCalibrator::calibratedCurrentDateTime().toSecsSinceEpoch(), kLocalNow + 6);
+    EXPECT_EQ(TimeCalibrator::calibratedCurrentDateTime().toMSecsSinceEpoch(), kLocalNowMs + 6000);
     EXPECT_EQ(TimeCalibrator::calibratedCurrentDateTime().offsetFromUtc(), 8 * 3600);
 
     calibrateWith(ahead(-7));
@@ -103,9 +106,13 @@ TEST_F(TimeCalibratorTest, BadRepliesLeaveTheStateAndFailuresClearTheFlag) {
         EXPECT_TRUE(calibrator->isCalibrated()) << body.constData();
         EXPECT_EQ(calibrator->offsetSeconds(), 100) << body.constData();
     }
-    // An HTTP failure reaches neither handler: nothing changes.
+    // An HTTP failure clears the flag as a network failure does; the offset stays but is not applied.
     calibrateWith(ahead(30), 500);
+    EXPECT_FALSE(calibrator->isCalibrated());
     EXPECT_EQ(calibrator->offsetSeconds(), 100);
+    EXPECT_EQ(TimeCalibrator::calibratedCurrentDateTime(), TimeCalibrator::currentDateTime());
+    calibrateWith(ahead(100));
+    ASSERT_TRUE(calibrator->isCalibrated());
     // A dropped connection is a network error: the flag goes, the offset stays but is not applied.
     service().on("POST", "/user/auth/keepalive", [](const ServedRequest&) { return ServedReply::envelope(0, "x").dropped(); });
     calibrateWith(QByteArray());
@@ -119,6 +126,16 @@ TEST(TimeCalibratorZoneTest, ConversionsUseTheServiceZone) {
     EXPECT_EQ(epoch.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), QStringLiteral("1970-01-01 08:00:00"));
     EXPECT_EQ(epoch.offsetFromUtc(), 8 * 3600);
     EXPECT_EQ(TimeCalibrator::currentDateTime().offsetFromUtc(), 8 * 3600);
+}
+
+TEST(TimeCalibratorZoneTest, CurrentTimesKeepTheMilliseconds) {
+    TimeCalibrator::setClock([] { return kLocalNowMs; });
+    EXPECT_EQ(TimeCalibrator::currentDateTime().toMSecsSinceEpoch(), kLocalNowMs);
+    EXPECT_EQ(TimeCalibrator::currentDateTime().time().msec(), 321);
+    EXPECT_EQ(TimeCalibrator::calibratedCurrentDateTime().time().msec(), 321);
+    TimeCalibrator::setClock(nullptr);
+    const qint64 real = QDateTime::currentMSecsSinceEpoch();
+    EXPECT_LE(std::llabs(TimeCalibrator::currentDateTime().toMSecsSinceEpoch() - real), 1000);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "Http/Global/GlobalHttpTaskHolder.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpHelperBase.h"
 #include "Http/Global/HttpProgressReply.h"
@@ -273,6 +274,22 @@ TEST_F(NetTest, StoppedDownloadEndsWithProgressStoppedAndKeepsTheState) {
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(state.count(), 0);
     EXPECT_GT(progress.count(), 0);
+}
+
+// A reply marked as a download that is not a progress reply (a caller's own) is fetched like a GET: the
+// worker looks at what the reply is before it reports progress into it.
+TEST_F(NetTest, DownloadOnAPlainReplyIsFetchedWithoutProgress) {
+    service().on("GET", "/file", [](const ServedRequest&) { return ServedReply::raw(200, QByteArray(50000, 'f')); });
+    HttpRequest request;
+    request.setUrl(service().url("/file"));
+    std::unique_ptr<HttpReply> reply(GlobalNetworkManager::GetInstance()->createNetworkTask(request, HttpReply::GET));
+    reply->setMethod(HttpReply::DOWNLOAD);
+    QSignalSpy finished(reply.get(), &HttpReply::finished);
+    Lyn::GlobalHttpTaskHolder::getInstance()->push(reply.get());
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(reply->error(), 0);
+    EXPECT_EQ(reply->httpError(), 200);
+    EXPECT_EQ(reply->resp(), QByteArray(50000, 'f'));
 }
 
 TEST_F(NetTest, RequestLogsNeverShowTheSecrets) {

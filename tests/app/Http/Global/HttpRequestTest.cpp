@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <curl/curl.h>
 
 #include "Http/Global/GlobalNetworkManager.h"
@@ -71,6 +73,35 @@ TEST(HttpRequestTest, CopiesShareOneHeaderList) {
     copy.setHeader(QStringLiteral("X-A:1"));
     EXPECT_EQ(request.header(), copy.header());
     EXPECT_EQ(request.headerLines().size(), 2);
+}
+
+// A reply appends the common set to a list of its own: posting one request twice gives each reply the
+// same 13 lines (24 after the standard set) and leaves the caller's request as it was.
+TEST(HttpRequestTest, EachReplyOwnsItsHeaderList) {
+    for (const bool standard : {false, true}) {
+        HttpRequest request;
+        request.setUrl(QStringLiteral("https://127.0.0.1:1/x"));
+        if (standard) request.setJsonRequestHeader();
+        const QStringList before = request.headerLines();
+        std::unique_ptr<HttpReply> first(
+            Lyn::GlobalNetworkManager::GetInstance()->createNetworkTask(request, HttpReply::POST));
+        std::unique_ptr<HttpReply> second(
+            Lyn::GlobalNetworkManager::GetInstance()->createNetworkTask(request, HttpReply::POST));
+        const int expected = standard ? 24 : 13;
+        EXPECT_EQ(first->request().headerLines().size(), expected);
+        EXPECT_EQ(second->request().headerLines().size(), expected);
+        EXPECT_EQ(first->request().headerLines(), second->request().headerLines());
+        EXPECT_EQ(request.headerLines(), before);
+        EXPECT_NE(first->request().header(), request.header());
+        EXPECT_NE(first->request().header(), second->request().header());
+        // Gone with its reply, the first list leaves the second reply's and the caller's intact.
+        first.reset();
+        EXPECT_EQ(second->request().headerLines().size(), expected);
+        EXPECT_EQ(request.headerLines(), before);
+    }
+    HttpRequest empty;
+    empty.detachHeader();
+    EXPECT_EQ(empty.headerLines(), QStringList{QStringLiteral("Connection:close")});
 }
 
 TEST(HttpRequestTest, LogFormMasksCredentialsButShowsThePhone) {

@@ -15,6 +15,20 @@ TEST(HttpUtilTest, UncompressInflatesGzipAndPassesOtherBodies) {
     EXPECT_TRUE(HttpUtil::uncompressByteResp(QByteArray()).isEmpty());
 }
 
+TEST(HttpUtilTest, GzipInflationStopsAtItsLimit) {
+    // 64 MiB of zeros pack into some 64 KB: the default limit takes exactly that much, a byte more is refused.
+    const QByteArray zeros(HttpUtil::kMaxInflatedBytes, '\0');
+    const QByteArray bomb = SkyvaneServers::gzipBytes(zeros + QByteArray(1, '\0'));
+    EXPECT_LT(bomb.size(), 1024 * 1024);
+    EXPECT_TRUE(HttpUtil::uncompressByteResp(bomb).isEmpty());
+    EXPECT_EQ(HttpUtil::uncompressByteResp(SkyvaneServers::gzipBytes(zeros)).size(), HttpUtil::kMaxInflatedBytes);
+    // A limit of the caller's own.
+    const QByteArray text(5000, 'x');
+    const QByteArray packed = SkyvaneServers::gzipBytes(text);
+    EXPECT_EQ(HttpUtil::uncompressByteResp(packed, 5000), text);
+    EXPECT_TRUE(HttpUtil::uncompressByteResp(packed, 4999).isEmpty());
+}
+
 TEST(HttpUtilTest, TruncatedGzipGivesTheBytesDecodedSoFar) {
     QByteArray text(20000, 'a');
     for (int i = 0; i < text.size(); i += 7) text[i] = static_cast<char>('a' + (i % 26));
@@ -31,6 +45,18 @@ TEST(HttpUtilTest, EncodedUrlEncodesThePathOnly) {
               QStringLiteral("https://cdn.example/a%20b/c.png?sig=a b&x=1#frag"));
     EXPECT_EQ(HttpUtil::getEncodedUrl(QStringLiteral("https://cdn.example/a-b_c.~/d")),
               QStringLiteral("https://cdn.example/a-b_c.~/d"));
+    // The port separator and the rest of the authority are not part of the path.
+    EXPECT_EQ(HttpUtil::getEncodedUrl(QStringLiteral("https://127.0.0.1:8443/files/a b.pdf")),
+              QStringLiteral("https://127.0.0.1:8443/files/a%20b.pdf"));
+    EXPECT_EQ(HttpUtil::getEncodedUrl(QStringLiteral("https://user:pw@cdn.example:8443/课")),
+              QStringLiteral("https://user:pw@cdn.example:8443/%E8%AF%BE"));
+    EXPECT_EQ(HttpUtil::getEncodedUrl(QStringLiteral("https://[::1]:8443/x y")),
+              QStringLiteral("https://[::1]:8443/x%20y"));
+    EXPECT_EQ(HttpUtil::getEncodedUrl(QStringLiteral("https://cdn.example:8443")),
+              QStringLiteral("https://cdn.example:8443"));
+    EXPECT_EQ(HttpUtil::getEncodedUrl(QStringLiteral("https://cdn.example:8443?q=a b")),
+              QStringLiteral("https://cdn.example:8443?q=a b"));
+    EXPECT_EQ(HttpUtil::getEncodedUrl(QStringLiteral("no scheme/a b")), QStringLiteral("no scheme/a b"));
 }
 
 TEST(HttpUtilTest, LoggedBodiesNeverShowCredentials) {

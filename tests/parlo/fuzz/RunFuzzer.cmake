@@ -1,7 +1,7 @@
-# Configures and builds a libFuzzer target with clang in its own folder, then runs it over a copy of the
+# Configures and builds the fuzz target with clang in its own folder, then runs it over a copy of the
 # seed corpus for a bounded time. Arguments: SOURCE_DIR, BUILD_DIR, C_COMPILER, CXX_COMPILER, CORPUS,
-# SECONDS, FUZZER (the target's name), MAX_LEN (the longest input in bytes).
-foreach(v SOURCE_DIR BUILD_DIR C_COMPILER CXX_COMPILER CORPUS SECONDS FUZZER MAX_LEN)
+# SECONDS; optional FUZZER (the target, default parlo_zone_fuzzer) and MAX_LEN (default 1400).
+foreach(v SOURCE_DIR BUILD_DIR C_COMPILER CXX_COMPILER CORPUS SECONDS)
     if(NOT DEFINED ${v})
         message(FATAL_ERROR "RunFuzzer: ${v} not given")
     endif()
@@ -13,7 +13,13 @@ execute_process(
 if(NOT configured EQUAL 0)
     message(FATAL_ERROR "RunFuzzer: configuring the fuzz build failed")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} RESULT_VARIABLE built OUTPUT_QUIET)
+if(NOT DEFINED FUZZER)
+    set(FUZZER parlo_zone_fuzzer)
+endif()
+if(NOT DEFINED MAX_LEN)
+    set(MAX_LEN 1400)
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${FUZZER} RESULT_VARIABLE built OUTPUT_QUIET)
 if(NOT built EQUAL 0)
     message(FATAL_ERROR "RunFuzzer: building the fuzz target failed")
 endif()

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "Base/ServerConfig.h"
+#include "Common/Log/RuvLog.h"
+#include "Http/Global/HttpUiHooks.h"
+#include "PLogin/PLoginManager.h"
+#include "PushServer.h"
+#include "ReliableSdk/ReliableApi.h"
+#include "ReliableSdk/ReliableFrame.h"
+#include "ReliableTestSupport.h"
+#include "TempHome.h"
+#include "TestWait.h"
+#include "WebSocket/GlobalWebSocketManager.h"
+#include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
+
+using Lyn::GlobalWebSocketManager;
+using Lyn::WebSocketJobDispatcher;
+using Lyn::WebSocketListener;
+using push_test::PushServer;
+using SkyvaneTest::waitUntil;
+
+namespace {
+
+constexpr quint32 kUid = 90001;
+constexpr int kRetryFirstMs = 100;
+constexpr int kRetryLongestMs = 400;
+
+// One push server per process, named in the "config" the process's URL table reads once.
+class PushEnvironment : public ::testing::Environment {
+public:
+    static PushEnvironment* instance() {
+        static PushEnvironment* const env = new PushEnvironment;
+        return env;
+    }
+    void SetUp() override {
+        m_home = std::make_unique<SkyvaneTest::TempHome>();
+        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(SkyvaneTest::writeFile(m_home->appDataPath() + QStringLiteral("/config"),
+                                           QStringLiteral("ENV=rd\nPUSH_SERVER=127.0.0.1:%1\n").arg(server.port()).toUtf8()));
+        ASSERT_EQ(Lyn::ServerConfig::GetInstance().getUrl(Lyn::ServerConfig::PushServer),
+                  QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    }
+    void TearDown() override { server.stop(); }
+    PushServer server;
+
+private:
+    std::unique_ptr<SkyvaneTest::TempHome> m_home;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_registered =
+    ::testing::AddGlobalTestEnvironment(PushEnvironment::instance());
+
+// Ruv lines of the test (the handler is set while no transport runs).
+std::mutex g_linesMutex;
+QStringList g_lines;
+void collect(int, const char* line) {
+    std::lock_guard<std::mutex> lock(g_linesMutex);
+    g_lines << QString::fromUtf8(line);
+}
+
+QJsonObject jsonOf(const std::string& body) {
+    return QJsonDocument::fromJson(QByteArray(body.data(), static_cast<int>(body.size()))).object();
+}
+
+class GlobalWebSocketManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server().clearFrames();
+        server().setConnectAnswer(PushServer::ConnectAnswer::Accept);
+        server().setAnswerHeartbeats(true);
+        server().setSilent(false);
+        Lyn::HttpUiHooks::reset();
+        PLoginManager::getInstance()->resetInfo();
+        PLoginManager::getInstance()->updateLoginInfo(
+            QByteArrayLiteral(R"({"uid":90001,"token":"tok-A","phoneno":"13800138000"})"));
+        ReliableSdk::ReliableTiming timing;
+        timing.connect_timeout_ms = 1000;
+        timing.reconnect_interval_ms = 100;
+        timing.connect_resend_ms = 100;
+        timing.heartbeat_interval_ms = 100;
+        timing.idle_wait_ms = 5;
+        timing.destroy_wait_ms = 3000;
+        ReliableSdk::reliable_set_timing(&timing);
+        manager()->setRetryIntervals(kRetryFirstMs, kRetryLongestMs);
+        {
+            std::lock_guard<std::mutex> lock(g_linesMutex);
+            g_lines.clear();
+        }
+        Ruv::setLogLevel(Ruv::LOG_LEVEL_DEBUG);
+        Ruv::setLogHandler(&collect);
+    }
+    void TearDown() override {
+        manager()->destroy();
+        Ruv::setLogHandler(nullptr);
+        Ruv::setLogLevel(Ruv::LOG_LEVEL_INFO);
+        ReliableSdk::reliable_set_timing(nullptr);
+        Lyn::HttpUiHooks::reset();
+        server().setAccepting(true);
+        waitUntil([&] { return server().connections().empty(); }, 2000);
+    }
+
+    static PushServer& server() { return PushEnvironment::instance()->server; }
+    static GlobalWebSocketManager* manager() { return GlobalWebSocketManager::getInstance(); }
+    static QStringList lines() {
+        std::lock_guard<std::mutex> lock(g_linesMutex);
+        return g_lines;
+    }
+
+    // create, then the login the server answered.
+    void connectAndLogIn() {
+        const size_t logins = server().countOf(PushServer::kLogin);
+        ASSERT_TRUE(manager()->create());
+        ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kLogin) > logins; }));
+        ASSERT_TRUE(waitUntil([&] { return ReliableSdk::get_frame() && ReliableSdk::get_frame()->frame_status() == 3; }));
+    }
+};
+
+}  // namespace
+
+TEST_F(GlobalWebSocketManagerTest, CreateLogsInWithTheRecordsUidAndToken) {
+    QSignalSpy loginResponse(WebSocketJobDispatcher::getInstance(), &WebSocketJobDispatcher::loginResponseNotify);
+    connectAndLogIn();
+    const auto logins = server().framesWith(PushServer::kLogin);
+    ASSERT_EQ(logins.size(), 1u);
+    const QJsonObject login = jsonOf(logins[0].body);
+    EXPECT_EQ(login.value(QStringLiteral("token")).toString(), QStringLiteral("tok-A"));
+    EXPECT_EQ(login.value(QStringLiteral("uid")).toDouble(), double(kUid));
+    EXPECT_EQ(login.value(QStringLiteral("client_type")).toInt(), 10);
+    EXPECT_EQ(login.value(QStringLiteral("reconnect")).toInt(), 2);
+    EXPECT_NE(logins[0].body.find('\n'), std::string::npos) << "an indented document";
+    ASSERT_TRUE(waitUntil([&] { return loginResponse.count() == 1; }));
+    EXPECT_TRUE(loginResponse.at(0).at(0).toString().contains(QStringLiteral("\"uid\":90001")));
+    EXPECT_TRUE(manager()->listener()->statusEquals(WebSocketListener::STATE_CONNECTED));
+
+    // The heartbeat (and the later reconnects) carry the token the login record holds.
+    ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kHeartbeat) > 0; }));
+    EXPECT_EQ(server().framesWith(PushServer::kHeartbeat)[0].token, "tok-A");
+
+    manager()->destroy();
+    const QStringList logged = lines();
+    ASSERT_FALSE(logged.isEmpty());
+    for (const QString& line : logged) {
+        EXPECT_FALSE(line.contains(QStringLiteral("tok-A"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QStringLiteral("13800138000"))) << line.toStdString();
+    }
+    EXPECT_TRUE(logged.filter(QStringLiteral("*******8000")).size() > 0) << "phone numbers keep their last digits";
+}
+
+TEST_F(GlobalWebSocketManagerTest, EnterAndLeaveReportTheClassStatus) {
+    connectAndLogIn();
+    manager()->slotEnterRoom();
+    ASSERT_TRUE(waitUntil([&] { return server().countOf(105) == 1; }));
+    EXPECT_EQ(jsonOf(server().framesWith(105)[0].body).value(QStringLiteral("status")).toInt(), 3);
+    const size_t before = server().countOf(PushServer::kHeartbeat);
+    ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kHeartbeat) > before + 1; }));
+    EXPECT_EQ(server().framesWith(PushServer::kHeartbeat).back().status, "{\"status\":3}");
+
+    manager()->slotLeaveRoom();
+    ASSERT_TRUE(waitUntil([&] { return server().countOf(105) == 2; }));
+    EXPECT_EQ(jsonOf(server().framesWith(105)[1].body).value(QStringLiteral("status")).toInt(), 2);
+    const size_t after = server().countOf(PushServer::kHeartbeat);
+    ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kHeartbeat) > after + 1; }));
+    EXPECT_EQ(server().framesWith(PushServer::kHeartbeat).back().status, "{\"status\":2}");
+}
+
+TEST_F(GlobalWebSocketManagerTest, ConnectingInsideAClassSendsLoginThenStatus) {
+    Lyn::HttpUiHooks::classroomIsInRoom = [] { return true; };
+    connectAndLogIn();
+    ASSERT_TRUE(waitUntil([&] { return server().countOf(105) == 1; }));
+    std::vector<uint16_t> order;
+    for (const auto& f : server().frames()) {
+        if (f.msgid == PushServer::kLogin || f.msgid == 105) order.push_back(f.msgid);
+    }
+    EXPECT_EQ(order, (std::vector<uint16_t>{100, 105}));
+    EXPECT_EQ(jsonOf(server().framesWith(105)[0].body).value(QStringLiteral("status")).toInt(), 3);
+}
+
+TEST_F(GlobalWebSocketManagerTest, ErrorOneReconnectsBackingOffUntilOneSucceeds) {
+    // No connect response: six requests, error 1, then the server is gone for a while.
+    server().setConnectAnswer(PushServer::ConnectAnswer::Withhold);
+    std::vector<qint64> failures;
+    QElapsedTimer clock;
+    clock.start();
+    QObject guard;
+    QObject::connect(manager()->listener(), &WebSocketListener::reconnectFailed, &guard,
+                     [&] { failures.push_back(clock.elapsed()); });
+    QSignalSpy succeeded(manager()->listener(), &WebSocketListener::reconnectSucceed);
+    ASSERT_TRUE(manager()->create());
+    ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kConnect) >= 5; }));
+    server().setAccepting(false);
+    ASSERT_TRUE(waitUntil([&] { return failures.size() >= 5; }, 8000));
+    EXPECT_EQ(server().countOf(PushServer::kConnect), 6u);
+    server().setConnectAnswer(PushServer::ConnectAnswer::Accept);
+    server().setAccepting(true);
+    ASSERT_TRUE(waitUntil([&] { return succeeded.count() >= 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kLogin) == 1; }));
+    // The waits between failed attempts grow from the first to the longest (Qt's coarse timers may
+    // fire up to 5 % early).
+    ASSERT_GE(failures.size(), 5u);
+    const qint64 first = failures[1] - failures[0];
+    const qint64 later = failures[4] - failures[3];
+    EXPECT_GE(first, kRetryFirstMs * 9 / 10);
+    EXPECT_LT(first, kRetryLongestMs * 9 / 10);
+    EXPECT_GE(later, kRetryLongestMs * 9 / 10);
+    EXPECT_LT(later, kRetryLongestMs * 3);
+    const size_t failed = failures.size();
+    QTest::qWait(kRetryLongestMs * 2);
+    EXPECT_EQ(failures.size(), failed) << "no attempt after one succeeded";
+}
+
+TEST_F(GlobalWebSocketManagerTest, StopNoticeAndMessage150ForceALogout) {
+    QSignalSpy forced(WebSocketJobDispatcher::getInstance(), &WebSocketJobDispatcher::forceLogoutNotify);
+    connectAndLogIn();
+    ASSERT_TRUE(server().push(kUid, 150, 1, ""));
+    ASSERT_TRUE(waitUntil([&] { return forced.count() == 1; }));
+    ASSERT_TRUE(server().sendStopNotice(server().connectionOf(kUid)));
+    ASSERT_TRUE(waitUntil([&] { return forced.count() == 2; }));
+    EXPECT_TRUE(manager()->listener()->isClosed());
+}
+
+TEST_F(GlobalWebSocketManagerTest, RefusedConnectStopsThePushChannel) {
+    QSignalSpy fatal(manager(), &GlobalWebSocketManager::websocketFatalError);
+    server().setConnectAnswer(PushServer::ConnectAnswer::Refuse);
+    ASSERT_TRUE(manager()->create());
+    ASSERT_TRUE(waitUntil([&] { return fatal.count() == 1; }));
+    const uint64_t accepted = server().acceptedCount();
+    QTest::qWait(kRetryLongestMs * 2);
+    EXPECT_EQ(server().acceptedCount(), accepted) << "nothing tries again";
+    EXPECT_TRUE(manager()->listener()->isClosed());
+}
+
+TEST_F(GlobalWebSocketManagerTest, RenewedTokenReachesLaterReconnectsWithoutANewLogin) {
+    connectAndLogIn();
+    PLoginManager::getInstance()->setToken(QStringLiteral("tok-B"));
+    manager()->setReliableToken(QStringLiteral("ignored"));
+    server().dropLinks();
+    ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kReconnect) >= 1; }));
+    EXPECT_EQ(server().framesWith(PushServer::kReconnect)[0].token, "tok-B");
+    EXPECT_EQ(server().framesWith(PushServer::kReconnect)[0].body_uid, kUid);
+    QTest::qWait(200);
+    EXPECT_EQ(server().countOf(PushServer::kLogin), 1u) << "the renewed token does not log in again";
+}
+
+TEST_F(GlobalWebSocketManagerTest, DestroyLogsOutAndNothingConnectsAfterwards) {
+    connectAndLogIn();
+    manager()->destroy();
+    ASSERT_EQ(server().countOf(PushServer::kLogout), 1u) << "103 goes out before the transport stops";
+    EXPECT_EQ(jsonOf(server().framesWith(PushServer::kLogout)[0].body).value(QStringLiteral("uid")).toDouble(),
+              double(kUid));
+    EXPECT_TRUE(manager()->listener()->isClosed());
+    ASSERT_TRUE(waitUntil([&] { return server().connections().empty(); }));
+    const uint64_t accepted = server().acceptedCount();
+    QTest::qWait(kRetryLongestMs * 2);
+    EXPECT_EQ(server().acceptedCount(), accepted);
+}
+
+TEST_F(GlobalWebSocketManagerTest, DestroyStopsAPendingCreateRetry) {
+    server().setAccepting(false);
+    std::vector<qint64> attempts;
+    QElapsedTimer clock;
+    clock.start();
+    QObject guard;
+    QObject::connect(manager()->listener(), &WebSocketListener::disconnected, &guard,
+                     [&] { attempts.push_back(clock.elapsed()); });
+    EXPECT_FALSE(manager()->create());
+    ASSERT_TRUE(waitUntil([&] { return attempts.size() >= 4; }, 5000)) << "create tries again by itself";
+    EXPECT_GE(attempts[3] - attempts[2], attempts[1] - attempts[0]) << "and backs off";
+    manager()->destroy();
+    server().setAccepting(true);
+    const uint64_t accepted = server().acceptedCount();
+    QTest::qWait(kRetryLongestMs * 2);
+    EXPECT_EQ(server().acceptedCount(), accepted) << "no retry after destroy";
+    // The next create connects.
+    connectAndLogIn();
+}
