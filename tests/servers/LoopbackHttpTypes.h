@@ -41,6 +41,9 @@ struct ServedReply {
     int chunkIntervalMs = 0;     // ... this far apart
     qint64 stallAfterBytes = -1; // >= 0: send the headers and this many body bytes, then go silent ...
     int stallMs = 0;             // ... this long, then close the connection
+    // Runs once on the server's thread when the connection that carried this reply has closed (answered,
+    // aborted by the client, dropped, or cut by stop()).
+    std::function<void()> onClosed;
 
     // {"code":code,"msg":msg, ...extra}
     static ServedReply envelope(int code, const QString& msg, const QJsonObject& extra = {});

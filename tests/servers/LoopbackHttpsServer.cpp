@@ -61,6 +61,9 @@ public:
             if (error != QAbstractSocket::RemoteHostClosedError) socket->abort();
         });
     }
+    ~LoopbackConnection() override {
+        if (m_onClosed) m_onClosed();
+    }
 
 private:
     void onReadyRead() {
@@ -90,6 +93,7 @@ private:
         m_request.body = m_buffer.left(static_cast<int>(m_contentLength));
         m_answered = true;
         const ServedReply reply = m_owner->dispatch(m_request);
+        m_onClosed = reply.onClosed;
         if (reply.delayMs > 0) {
             QTimer::singleShot(reply.delayMs, this, [this, reply] { answer(reply); });
         } else {
@@ -128,8 +132,15 @@ private:
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
         for (const auto& h : reply.headers) head += h.first + ": " + h.second + "\r\n";
         if (reply.gzip) head += "Content-Encoding: gzip\r\n";
-        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
+        // The length of a HEAD answer is the handler's (the body it describes is not sent).
+        const bool headOnly = m_request.method == "HEAD";
+        if (!headOnly) head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        head += "Connection: close\r\n\r\n";
         m_socket->write(head);
+        if (headOnly) {
+            m_socket->disconnectFromHost();
+            return;
+        }
         if (reply.stallAfterBytes >= 0) {
             m_socket->write(body.left(static_cast<int>(reply.stallAfterBytes)));
             QTimer::singleShot(reply.stallMs, this, [this] { m_socket->abort(); });
@@ -161,6 +172,7 @@ private:
     QByteArray m_pending;
     ServedRequest m_request;
     qint64 m_contentLength = 0;
+    std::function<void()> m_onClosed;
     bool m_headParsed = false;
     bool m_answered = false;
 };

@@ -18,7 +18,8 @@ class LoopbackHttpsCore;
 
 // An HTTPS/1.1 server on 127.0.0.1 that runs on a thread of its own, answers every request from the
 // handler registered for its method and path, and records every request (headers in wire order and
-// body). One connection carries one request; the server closes it after the answer.
+// body). One connection carries one request; the server closes it after the answer. A HEAD answer has
+// no body and carries "Content-Length" only when the handler gives one.
 //
 // An endpoint is one call:
 //   server.on("POST", "/user/auth/keepalive", [](const ServedRequest& r) {

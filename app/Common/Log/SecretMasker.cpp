@@ -25,10 +25,11 @@ const QRegularExpression& jsonPair() {
     return re;
 }
 
-// key=value in a query string or form body, and "key: value" header lines.
+// key=value in a query string or form body, and "key: value" header lines. A value ends at "?", so the
+// "https:" of a URL does not swallow its query (and the secret first parameter with it).
 const QRegularExpression& plainPair() {
     static const QRegularExpression re(
-        QStringLiteral(R"RE((^|[?&;,\s\[\(])([A-Za-z0-9_\-]+)(=|:\s*)([^&;,\s\]\)"]*))RE"));
+        QStringLiteral(R"RE((^|[?&;,\s\[\(])([A-Za-z0-9_\-]+)(=|:\s*)([^&;,\s\]\)"?]*))RE"));
     return re;
 }
 

@@ -8,6 +8,8 @@ TEST(SecretMaskerTest, MasksSecretValuesAndKeepsTheRest) {
         {R"({"Password" : "p\"w","sign":12345})", R"({"Password" : "***","sign":***})"},
         {R"({"access_token":"t"})", R"({"access_token":"***"})"},
         {"https://h/p?uid=1&token=abc&x=2", "https://h/p?uid=1&token=***&x=2"},
+        {"https://h:8443/p?token=abc&uid=1", "https://h:8443/p?token=***&uid=1"},
+        {"url=https://h/p?sign=s1 ,id=2", "url=https://h/p?sign=*** ,id=2"},
         {"pwd=secret", "pwd=***"},
         {"token: abc", "token: ***"},
         {"Authorization: Bearer abc.def", "Authorization: ***"},
