@@ -1,12 +1,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPixmapCache>
+#include <QPointer>
 
 #include "Common/CustomQApplication.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/ui/SkinStyleSheet.h"
 #include "GlobalInit.h"
+#include "PLogin/PLoginDialog.h"
 
 namespace {
 // Pixmap cache limit of the program, in KB.
@@ -30,6 +32,15 @@ int main(int argc, char* argv[]) {
     Lyn::SkinStyleSheet::apply(app);
     QPixmapCache::setCacheLimit(kPixmapCacheLimitKb);
 
+    // The login window; a completed login opens the main window, closing it ends the run.
+    QPointer<PLoginDialog> loginDialog = new PLoginDialog(nullptr);
+    loginDialog->show();
+    loginDialog->activateWindow();
+    loginDialog->login();
+    const int exitCode = app.exec();
+    // It deletes itself on close; one still open when the loop ended goes here.
+    delete loginDialog.data();
+
     GlobalUnInit();
-    return 0;
+    return exitCode;
 }
