@@ -6,6 +6,8 @@
 
 PLoginEdit::PLoginEdit(QWidget* parent) : Lyn::CustomLineEdit(true, parent) {
     connect(this, &QLineEdit::textChanged, this, &PLoginEdit::slotTextChanged);
+    // An edit starts empty: the small, light look of its placeholder from the first paint on.
+    slotTextChanged(text());
 }
 
 PLoginEdit::~PLoginEdit() = default;

@@ -92,7 +92,9 @@ PLoginEditWidget::PLoginEditWidget(QWidget* parent) : QFrame(parent), m_form(std
     connect(edit, &Lyn::CustomLineEdit::signal_focusOutEvent, this, &PLoginEditWidget::slotLineEditFocusOut);
 }
 
-PLoginEditWidget::~PLoginEditWidget() = default;
+// A top-level row that is deleted hides first, and the hide takes the focus from its edit: that
+// focus-out must not reach this half-destroyed row.
+PLoginEditWidget::~PLoginEditWidget() { disconnect(m_form->lineEdit, nullptr, this, nullptr); }
 
 void PLoginEditWidget::setEditType(PEditType type) {
     m_editType = type;

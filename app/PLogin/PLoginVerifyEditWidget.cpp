@@ -29,7 +29,6 @@ void PLoginVerifyEditWidget::Form::setupUi(QFrame* form) {
     horizontalLayout->setContentsMargins(0, 0, 0, 0);
     lineEditVerifyCode = new PLoginEdit(form);
     lineEditVerifyCode->setObjectName(QStringLiteral("lineEditVerifyCode"));
-    lineEditVerifyCode->setStyleSheet(QString());
     horizontalLayout->addWidget(lineEditVerifyCode);
     pushButtonClear = new QPushButton(form);
     pushButtonClear->setObjectName(QStringLiteral("pushButtonClear"));
@@ -83,7 +82,9 @@ PLoginVerifyEditWidget::PLoginVerifyEditWidget(QWidget* parent)
     connect(edit, &Lyn::CustomLineEdit::signal_focusOutEvent, this, &PLoginVerifyEditWidget::slotLineEditFocusOut);
 }
 
-PLoginVerifyEditWidget::~PLoginVerifyEditWidget() = default;
+// A top-level row that is deleted hides first, and the hide takes the focus from its edit: that
+// focus-out must not reach this half-destroyed row.
+PLoginVerifyEditWidget::~PLoginVerifyEditWidget() { disconnect(m_form->lineEditVerifyCode, nullptr, this, nullptr); }
 
 QLineEdit* PLoginVerifyEditWidget::getEdit() const { return m_form->lineEditVerifyCode; }
 PLoginEdit* PLoginVerifyEditWidget::loginEdit() const { return m_form->lineEditVerifyCode; }

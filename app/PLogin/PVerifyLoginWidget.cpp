@@ -100,7 +100,12 @@ PVerifyLoginWidget::PVerifyLoginWidget(QWidget* parent) : QWidget(parent) {
     connect(m_form.widgetVerify->loginEdit(), &PLoginEdit::enterKeyPress, this, &PVerifyLoginWidget::slotStartLogin);
 }
 
-PVerifyLoginWidget::~PVerifyLoginWidget() = default;
+// A top-level page that is deleted hides first, and the hide takes the focus from its rows: their
+// signals must not reach this half-destroyed page.
+PVerifyLoginWidget::~PVerifyLoginWidget() {
+    disconnect(m_form.widgetVerify, nullptr, this, nullptr);
+    disconnect(m_form.widgetPhone, nullptr, this, nullptr);
+}
 
 QString PVerifyLoginWidget::getAccount() const { return m_form.widgetPhone->getAccount(); }
 
