@@ -12,10 +12,6 @@
 #include "PLogin/PLoginEditWidget.h"
 #include "PLogin/PLoginTabWidget.h"
 
-namespace {
-QString text(const char* key) { return Lyn::Locale::GetInstance().GetStringFromID(QString::fromLatin1(key)); }
-}  // namespace
-
 void PAccountLoginWidget::Form::setupUi(QWidget* form) {
     if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("PAccountLoginWidget"));
     form->resize(375, 455);
@@ -72,12 +68,12 @@ PAccountLoginWidget::PAccountLoginWidget(QWidget* parent) : QWidget(parent) {
     m_form.widgetAcc->setEditType(PLoginEditWidget::PEditPhone);
     m_form.widgetPwd->setEditType(PLoginEditWidget::PEditPassword);
 
-    m_form.btnAccLogin->setText(text("IDS_LOGIN"));
+    m_form.btnAccLogin->setText(Lyn::Locale::Text("IDS_LOGIN"));
     m_form.btnAccLogin->setObjectName(QStringLiteral("PBtnAccLogin"));
     m_form.btnAccLogin->setEnabled(false);
 
     m_form.btnResetPwd->setObjectName(QStringLiteral("PBtnToResetPwd"));
-    m_form.btnResetPwd->setText(text("IDS_RESET_PASSWORD"));
+    m_form.btnResetPwd->setText(Lyn::Locale::Text("IDS_RESET_PASSWORD"));
     m_form.btnResetPwd->setCursor(Qt::PointingHandCursor);
 
     m_form.labelErrorDetail->hide();
@@ -107,12 +103,12 @@ void PAccountLoginWidget::setAccount(const QString& account) { m_form.widgetAcc-
 QString PAccountLoginWidget::getPassword() const { return m_form.widgetPwd->getEdit()->text(); }
 
 void PAccountLoginWidget::setOnLogin() {
-    m_form.btnAccLogin->setText(text("IDS_LOGINNING"));
+    m_form.btnAccLogin->setText(Lyn::Locale::Text("IDS_LOGINNING"));
     setEnabled(false);
 }
 
 void PAccountLoginWidget::releaseOnLogin() {
-    m_form.btnAccLogin->setText(text("IDS_LOGIN"));
+    m_form.btnAccLogin->setText(Lyn::Locale::Text("IDS_LOGIN"));
     setEnabled(true);
 }
 

@@ -22,8 +22,6 @@
 
 namespace {
 
-QString text(const char* key) { return Lyn::Locale::GetInstance().GetStringFromID(QString::fromLatin1(key)); }
-
 constexpr int kAvatarSize = 100;
 constexpr int kAvatarRadius = 50;
 constexpr int kAvatarSideSpacing = 40;
@@ -81,7 +79,7 @@ PAutoLoginWidget::PAutoLoginWidget(QWidget* parent) : QWidget(parent) {
     m_stateLabel = new QLabel(this);
     m_stateLabel->setObjectName(QStringLiteral("AutoLoginWindow_msg"));
     m_stateLabel->setProperty("state", QStringLiteral("logining"));
-    m_stateLabel->setText(text("IDS_LOGINNING_V2"));
+    m_stateLabel->setText(Lyn::Locale::Text("IDS_LOGINNING_V2"));
     m_stateLabel->setFixedSize(kLoggingTextSize);
     m_stateLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -98,7 +96,7 @@ PAutoLoginWidget::PAutoLoginWidget(QWidget* parent) : QWidget(parent) {
 
     QPushButton* retry = m_form.pushButtonRetryBtn;
     retry->setObjectName(QStringLiteral("CommonBtn1"));
-    retry->setText(text("IDS_RETRY"));
+    retry->setText(Lyn::Locale::Text("IDS_RETRY"));
     connect(retry, &QPushButton::clicked, this, [this] { login(m_account, m_password, m_mode); });
     retry->hide();
 
@@ -135,13 +133,13 @@ void PAutoLoginWidget::setOnState(LoginState state) {
     switch (state) {
         case Logining:
             m_form.pushButtonRetryBtn->hide();
-            m_stateLabel->setText(text("IDS_LOGINNING_V2"));
+            m_stateLabel->setText(Lyn::Locale::Text("IDS_LOGINNING_V2"));
             m_stateLabel->setFixedSize(kLoggingTextSize);
             m_animation->show();
             break;
         case NetError:
             m_form.pushButtonRetryBtn->show();
-            m_stateLabel->setText(text("IDS_NET_ERROR_V2"));
+            m_stateLabel->setText(Lyn::Locale::Text("IDS_NET_ERROR_V2"));
             m_stateLabel->setFixedSize(kNetErrorTextSize);
             m_animation->hide();
             break;

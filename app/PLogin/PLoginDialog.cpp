@@ -17,7 +17,7 @@ PLoginDialog::PLoginDialog(QWidget* parent) : Lyn::ShadowDlg(parent) {
     setWindowIcon(QIcon(QStringLiteral(":/Icon/logo.ico")));
     setAttribute(Qt::WA_DeleteOnClose);
     SetEnterEnable(true);
-    setWindowTitle(Lyn::Locale::GetInstance().GetStringFromID(QStringLiteral("IDS_APP_NAME")));
+    setWindowTitle(Lyn::Locale::Text("IDS_APP_NAME"));
     m_loginWidget = new PLoginWidget(this);
     auto* layout = new QHBoxLayout();
     layout->setSpacing(0);

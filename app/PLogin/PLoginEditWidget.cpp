@@ -16,8 +16,6 @@
 
 namespace {
 
-QString text(const char* key) { return Lyn::Locale::GetInstance().GetStringFromID(QString::fromLatin1(key)); }
-
 // Where the group blanks of a number go: after three digits, and after three + 1 + four characters.
 constexpr int kFirstBlank = 3;
 constexpr int kSecondBlank = 8;
@@ -106,7 +104,7 @@ void PLoginEditWidget::adjustEditType(PEditType type) {
     QPushButton* visible = m_form->pushButtonVisible;
     switch (type) {
         case PEditPhone:
-            edit->setPlaceholderText(text("IDS_PLEASE_INPUT_PHONE_NUM"));
+            edit->setPlaceholderText(Lyn::Locale::Text("IDS_PLEASE_INPUT_PHONE_NUM"));
             edit->setEchoMode(QLineEdit::Normal);
             edit->setMaxLength(kPhoneMaxLength);
             if (!m_phoneValidator) {
@@ -117,13 +115,13 @@ void PLoginEditWidget::adjustEditType(PEditType type) {
             visible->hide();
             break;
         case PEditPassword:
-            edit->setPlaceholderText(text("IDS_PLEASE_INPUT_PASSWORD"));
+            edit->setPlaceholderText(Lyn::Locale::Text("IDS_PLEASE_INPUT_PASSWORD"));
             edit->setEchoMode(QLineEdit::Password);
             edit->setMaxLength(kPasswordMaxLength);
             edit->setValidator(nullptr);
             edit->setContextMenuPolicy(Qt::NoContextMenu);
             visible->setCheckable(true);
-            visible->setToolTip(text("IDS_DISPLAY_PASSWORD"));
+            visible->setToolTip(Lyn::Locale::Text("IDS_DISPLAY_PASSWORD"));
             visible->show();
             connect(visible, &QPushButton::clicked, this, &PLoginEditWidget::slotVisibleClicked, Qt::UniqueConnection);
             break;
@@ -177,8 +175,9 @@ QLabel* PLoginEditWidget::underline() const { return m_form->labelLine; }
 
 void PLoginEditWidget::setPLoginEditLabelState(bool active) {
     QLabel* line = m_form->labelLine;
-    line->setStyleSheet(QStringLiteral("border: 1px solid %1;")
-                            .arg(RORirode::getStyleColor(active ? QStringLiteral("#03B5AD") : QStringLiteral("#CCCCCC"))));
+    line->setStyleSheet(
+        QStringLiteral("border: 1px solid %1;")
+            .arg(RORirode::getStyleColor(active ? QStringLiteral("#03B5AD") : QStringLiteral("#CCCCCC"))));
     line->style()->unpolish(line);
     line->style()->polish(line);
 }

@@ -13,10 +13,6 @@
 #include "Common/ui/RORirode.h"
 #include "PLogin/PLoginEdit.h"
 
-namespace {
-QString text(const char* key) { return Lyn::Locale::GetInstance().GetStringFromID(QString::fromLatin1(key)); }
-}  // namespace
-
 void PLoginVerifyEditWidget::Form::setupUi(QFrame* form) {
     if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("PLoginVerifyEditWidget"));
     form->resize(375, 58);
@@ -46,13 +42,12 @@ void PLoginVerifyEditWidget::Form::setupUi(QFrame* form) {
     horizontalLayout->addWidget(pushButtonVerify);
 }
 
-PLoginVerifyEditWidget::PLoginVerifyEditWidget(QWidget* parent)
-    : QFrame(parent), m_form(std::make_unique<Form>()) {
+PLoginVerifyEditWidget::PLoginVerifyEditWidget(QWidget* parent) : QFrame(parent), m_form(std::make_unique<Form>()) {
     m_form->setupUi(this);
     setObjectName(QStringLiteral("PLoginVerifyEditWidget"));
 
     PLoginEdit* edit = m_form->lineEditVerifyCode;
-    edit->setPlaceholderText(text("IDS_PLEASE_INPUT_MESSAGING"));
+    edit->setPlaceholderText(Lyn::Locale::Text("IDS_PLEASE_INPUT_MESSAGING"));
     edit->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]{4}$"), Qt::CaseSensitive, QRegExp::RegExp), this));
 
@@ -129,11 +124,12 @@ void PLoginVerifyEditWidget::setVerifyBtnEnabledForRemaining(bool enabled) {
     QPushButton* verify = m_form->pushButtonVerify;
     verify->setEnabled(enabled);
     if (enabled) {
-        verify->setText(text("IDS_FETCH_MSG_CODE"));
+        verify->setText(Lyn::Locale::Text("IDS_FETCH_MSG_CODE"));
         return;
     }
     --m_remaining;
-    verify->setText(text("IDS_REFETCH") + QStringLiteral("(") + QString::number(m_remaining) + QStringLiteral(")"));
+    verify->setText(Lyn::Locale::Text("IDS_REFETCH") + QStringLiteral("(") + QString::number(m_remaining) +
+                    QStringLiteral(")"));
 }
 
 void PLoginVerifyEditWidget::slotTimeout() {

@@ -30,8 +30,6 @@
 
 namespace {
 
-QString text(const char* key) { return Lyn::Locale::GetInstance().GetStringFromID(QString::fromLatin1(key)); }
-
 bool isRememberablePhone(const QString& phone) {
     if (phone.isEmpty() || phone.size() > PLoginWidget::kMaxRememberedAccountDigits) return false;
     for (const QChar c : phone) {
@@ -201,7 +199,9 @@ QString PLoginWidget::getPassword() const {
     return QString();
 }
 
-QString PLoginWidget::getErrMsg(int code, QString msg) const { return Lyn::HttpErrorCode::GetErrorCodeDetail(code, msg); }
+QString PLoginWidget::getErrMsg(int code, QString msg) const {
+    return Lyn::HttpErrorCode::GetErrorCodeDetail(code, msg);
+}
 
 QString PLoginWidget::rememberedAccount(const QString& replyPhone, const QString& typed) {
     return isRememberablePhone(replyPhone) ? replyPhone : typed;
@@ -210,7 +210,8 @@ QString PLoginWidget::rememberedAccount(const QString& replyPhone, const QString
 void PLoginWidget::rememberPwd(const QString& account, const QString& password) {
     if (account.isEmpty() || password.isEmpty()) return;
     Lyn::GlobalConfig::GetInstance().SetUserLoginInfo(
-        account, Lyn::PasswordEncoder::encrypt(account.toUtf8(), password.toUtf8()), Lyn::GlobalConfig::PasswordEncoded);
+        account, Lyn::PasswordEncoder::encrypt(account.toUtf8(), password.toUtf8()),
+        Lyn::GlobalConfig::PasswordEncoded);
 }
 
 void PLoginWidget::remeberAccount(const QString& account) {
@@ -238,7 +239,7 @@ void PLoginWidget::slotVerifyLogin() {
     const QString account = m_verifyLogin->getAccount();
     // The same rule as the fetch-code button: exactly eleven digits.
     if (!PLoginEditWidget::isMobileNumber(account)) {
-        m_verifyLogin->setErrText(text("IDS_PLEASE_ENTER_TRUE_PHONE_NUMER"));
+        m_verifyLogin->setErrText(Lyn::Locale::Text("IDS_PLEASE_ENTER_TRUE_PHONE_NUMER"));
         return;
     }
     PPathManager::getInstance()->setUserId(account);
@@ -261,7 +262,8 @@ void PLoginWidget::slotLoginResponse(const Lyn::LoginResponse& response) {
 void PLoginWidget::slotVerifyLoginResponse(const Lyn::VerifyCodeLoginResponse& resp) {
     const QString account = rememberedAccount(resp.phoneno, m_verifyLogin->getAccount());
     if (resp.code == 0) {
-        Lyn::GlobalConfig::GetInstance().SetUserLoginInfo(account, resp.pwd.toUtf8(), Lyn::GlobalConfig::PasswordDigest);
+        Lyn::GlobalConfig::GetInstance().SetUserLoginInfo(account, resp.pwd.toUtf8(),
+                                                          Lyn::GlobalConfig::PasswordDigest);
         loginDone(resp);
         return;
     }
@@ -274,11 +276,11 @@ void PLoginWidget::slotLoginNetError(int code, const QString& msg) {
     RUV_LOG_INFO(QStringLiteral("code=%1").arg(RuvDebugString(code)) + QStringLiteral(",") +
                  QStringLiteral("msg=%1").arg(RuvDebugString(msg)));
     releaseOnLogin();
-    m_accountLogin->setErrText(text("IDS_NET_ERROR"));
+    m_accountLogin->setErrText(Lyn::Locale::Text("IDS_NET_ERROR"));
 }
 
 void PLoginWidget::slotVerifyLoginNetError() {
-    m_verifyLogin->setErrText(text("IDS_MSG_CODE_LOGIN_NET_ERROR"));
+    m_verifyLogin->setErrText(Lyn::Locale::Text("IDS_MSG_CODE_LOGIN_NET_ERROR"));
     releaseOnLogin();
 }
 
@@ -337,7 +339,7 @@ void PLoginWidget::slotBack2AccLogin() {
 
 void PLoginWidget::slotReset2AccLogin(QString, bool succ) {
     slotBack2AccLogin();
-    if (succ) toast(text("IDS_RESET_PASSWORD_SUCC"));
+    if (succ) toast(Lyn::Locale::Text("IDS_RESET_PASSWORD_SUCC"));
 }
 
 void PLoginWidget::slotAutoLoginFailed(const QString& details) {

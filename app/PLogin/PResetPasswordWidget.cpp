@@ -23,8 +23,6 @@
 
 namespace {
 
-QString text(const char* key) { return Lyn::Locale::GetInstance().GetStringFromID(QString::fromLatin1(key)); }
-
 // The highest code point of Latin-1: passwords are hashed from their Latin-1 bytes.
 constexpr ushort kLastLatin1 = 0xFF;
 
@@ -102,12 +100,12 @@ PResetPasswordWidget::PResetPasswordWidget(QWidget* parent) : QWidget(parent) {
     m_form.setupUi(this);
     m_form.widgetTab->setCurTabType(PLoginTabWidget::PLoginTabResetPwd);
     m_form.widgetVerify->setObjectName(QStringLiteral("PLoginVerifyEditWidget"));
-    m_form.labelNewPwd->setText(text("IDS_NEW_PASSWORD"));
+    m_form.labelNewPwd->setText(Lyn::Locale::Text("IDS_NEW_PASSWORD"));
     m_form.widgetPhone->setEditType(PLoginEditWidget::PEditPhone);
     m_form.widgetPwdNew->setEditType(PLoginEditWidget::PEditNewPassword);
     m_form.widgetPwdNew2->setEditType(PLoginEditWidget::PEditNewPassword);
-    m_form.widgetPwdNew->getEdit()->setPlaceholderText(text("IDS_INPUT_NEW_PASSWORD"));
-    m_form.widgetPwdNew2->getEdit()->setPlaceholderText(text("IDS_CONFIRM_NEW_PASSWORD"));
+    m_form.widgetPwdNew->getEdit()->setPlaceholderText(Lyn::Locale::Text("IDS_INPUT_NEW_PASSWORD"));
+    m_form.widgetPwdNew2->getEdit()->setPlaceholderText(Lyn::Locale::Text("IDS_CONFIRM_NEW_PASSWORD"));
     m_form.pushButtonVisible->setCheckable(true);
     m_form.pushButtonVisible->setCursor(Qt::PointingHandCursor);
     m_form.pushButtonVisible->setChecked(false);
@@ -117,7 +115,7 @@ PResetPasswordWidget::PResetPasswordWidget(QWidget* parent) : QWidget(parent) {
     m_form.widgetPwdNew->getEdit()->setMaxLength(kMaxPasswordLength);
     m_form.widgetPwdNew2->getEdit()->setMaxLength(kMaxPasswordLength);
     m_form.btnResetPwd->setObjectName(QStringLiteral("PBtnResetPwd"));
-    m_form.btnResetPwd->setText(text("IDS_RESET"));
+    m_form.btnResetPwd->setText(Lyn::Locale::Text("IDS_RESET"));
     m_form.btnResetPwd->setEnabled(false);
     setMinimumWidth(0);
     setMaximumWidth(65535);
@@ -128,7 +126,7 @@ PResetPasswordWidget::PResetPasswordWidget(QWidget* parent) : QWidget(parent) {
     connect(m_loginHelper, &Lyn::LoginHttpHelper::signalResetPwdResponse, this,
             &PResetPasswordWidget::slotResetPwdResponse);
     connect(m_verifyHelper, &Lyn::VerifyHttpHelper::fetchMsgCodeSucceed, this, [this] {
-        Lyn::ToastWidget::Display(this, text("IDS_FETCHING_MSG_CODE"), kToastMs);
+        Lyn::ToastWidget::Display(this, Lyn::Locale::Text("IDS_FETCHING_MSG_CODE"), kToastMs);
         setTipText(ruleText("IDS_PASSWORD_ERR_TIP"), false);
     });
     connect(m_verifyHelper, &Lyn::VerifyHttpHelper::fetchMsgCodeRejected, this, [this](const QString& detail) {
@@ -140,7 +138,7 @@ PResetPasswordWidget::PResetPasswordWidget(QWidget* parent) : QWidget(parent) {
         setTipText(detail, true);
     });
     connect(m_verifyHelper, &Lyn::VerifyHttpHelper::fetchMsgCodeNetError, this,
-            [this](int, const QString&) { setTipText(text("IDS_FETCH_MSG_CODE_NET_ERROR"), true); });
+            [this](int, const QString&) { setTipText(Lyn::Locale::Text("IDS_FETCH_MSG_CODE_NET_ERROR"), true); });
     connect(m_form.pushButtonVisible, &QPushButton::clicked, this, [this](bool) {
         const QLineEdit::EchoMode mode =
             m_form.pushButtonVisible->isChecked() ? QLineEdit::Normal : QLineEdit::Password;
@@ -149,10 +147,8 @@ PResetPasswordWidget::PResetPasswordWidget(QWidget* parent) : QWidget(parent) {
     });
     connect(m_form.widgetVerify, &PLoginVerifyEditWidget::sigFetchMsgCode, this,
             &PResetPasswordWidget::slotFetchMsgCode);
-    connect(m_form.widgetPhone, &PLoginEditWidget::sigTextChanged, this,
-            &PResetPasswordWidget::slotAccountTextChanged);
-    connect(m_form.widgetVerify, &PLoginVerifyEditWidget::sigTextChanged, this,
-            &PResetPasswordWidget::slotTextChanged);
+    connect(m_form.widgetPhone, &PLoginEditWidget::sigTextChanged, this, &PResetPasswordWidget::slotAccountTextChanged);
+    connect(m_form.widgetVerify, &PLoginVerifyEditWidget::sigTextChanged, this, &PResetPasswordWidget::slotTextChanged);
     connect(m_form.widgetPwdNew, &PLoginEditWidget::sigTextChanged, this, &PResetPasswordWidget::slotTextChanged);
     connect(m_form.widgetPwdNew2, &PLoginEditWidget::sigTextChanged, this, &PResetPasswordWidget::slotTextChanged);
 }
@@ -164,7 +160,7 @@ void PResetPasswordWidget::setAccount(const QString& account) { m_form.widgetPho
 QString PResetPasswordWidget::getAccount() const { return m_form.widgetPhone->getAccount(); }
 
 QString PResetPasswordWidget::ruleText(const char* key) const {
-    return text(key).arg(kMinPasswordLength).arg(kMaxPasswordLength);
+    return Lyn::Locale::Text(key).arg(kMinPasswordLength).arg(kMaxPasswordLength);
 }
 
 void PResetPasswordWidget::setTipText(const QString& text, bool isError) {
@@ -190,7 +186,7 @@ void PResetPasswordWidget::slotResetPwdBtnClicked() {
     if (m_resetRunning) return;
     const QString password = m_form.widgetPwdNew->getText();
     if (password != m_form.widgetPwdNew2->getText()) {
-        setTipText(text("IDS_NEW_PASSWORD_NOT_SAME"), true);
+        setTipText(Lyn::Locale::Text("IDS_NEW_PASSWORD_NOT_SAME"), true);
         return;
     }
     // The rule is checked on the text as typed: a blank is refused, not dropped, so the password set
@@ -224,13 +220,13 @@ void PResetPasswordWidget::slotResetPwdNetError(int code, const QString& msg) {
     finishReset();
     RUV_LOG_INFO(QStringLiteral("code=%1").arg(RuvDebugString(code)) + QStringLiteral(",") +
                  QStringLiteral("msg=%1").arg(RuvDebugString(msg)));
-    setTipText(text("IDS_NET_ERROR"), true);
+    setTipText(Lyn::Locale::Text("IDS_NET_ERROR"), true);
 }
 
 void PResetPasswordWidget::slotFetchMsgCode() {
     const QString number = getAccount();
     if (!PLoginEditWidget::isMobileNumber(number)) {
-        setTipText(text("IDS_PLEASE_ENTER_TRUE_PHONE_NUMER"), true);
+        setTipText(Lyn::Locale::Text("IDS_PLEASE_ENTER_TRUE_PHONE_NUMER"), true);
         return;
     }
     m_form.widgetVerify->startTimer();

@@ -16,10 +16,6 @@
 #include "PLogin/PLoginTabWidget.h"
 #include "PLogin/PLoginVerifyEditWidget.h"
 
-namespace {
-QString text(const char* key) { return Lyn::Locale::GetInstance().GetStringFromID(QString::fromLatin1(key)); }
-}  // namespace
-
 void PVerifyLoginWidget::Form::setupUi(QWidget* form) {
     if (form->objectName().isEmpty()) form->setObjectName(QStringLiteral("PVerifyLoginWidget"));
     form->resize(375, 454);
@@ -78,18 +74,19 @@ PVerifyLoginWidget::PVerifyLoginWidget(QWidget* parent) : QWidget(parent) {
     m_form.btnVerifyLogin->setObjectName(QStringLiteral("PBtnVerifyLogin"));
     m_form.widgetVerify->setObjectName(QStringLiteral("PLoginVerifyEditWidget"));
     m_form.widgetTab->setCurTabType(PLoginTabWidget::PLoginTabVerify);
-    m_form.labelSignInTip->setText(text("IDS_SIGN_IN_TIP"));
+    m_form.labelSignInTip->setText(Lyn::Locale::Text("IDS_SIGN_IN_TIP"));
     m_form.widgetPhone->setEditType(PLoginEditWidget::PEditPhone);
     if (m_form.widgetPhone->getAccount().isEmpty()) m_form.widgetVerify->setVerifyEnabled(false);
     m_form.labelErrorDetail->hide();
     m_form.labelErrIcon->hide();
     m_form.labelErrIcon->setFixedSize(12, 12);
-    m_form.btnVerifyLogin->setText(text("IDS_LOGIN"));
+    m_form.btnVerifyLogin->setText(Lyn::Locale::Text("IDS_LOGIN"));
     m_form.btnVerifyLogin->setEnabled(false);
 
     connect(m_form.widgetPhone, &PLoginEditWidget::sigTextChanged, this, &PVerifyLoginWidget::slotAccountTextChanged);
     connect(m_form.widgetVerify, &PLoginVerifyEditWidget::sigFetchMsgCode, this, &PVerifyLoginWidget::slotFetchMsgCode);
-    connect(m_form.widgetVerify, &PLoginVerifyEditWidget::sigFocusIn, this, &PVerifyLoginWidget::slotWidgetVerifyFocusIn);
+    connect(m_form.widgetVerify, &PLoginVerifyEditWidget::sigFocusIn, this,
+            &PVerifyLoginWidget::slotWidgetVerifyFocusIn);
     connect(m_form.widgetVerify, &PLoginVerifyEditWidget::sigFocusOut, this,
             &PVerifyLoginWidget::slotWidgetVerifyFocusOut);
     connect(m_form.widgetVerify, &PLoginVerifyEditWidget::sigTextChanged, this,
@@ -114,12 +111,12 @@ void PVerifyLoginWidget::setAccount(const QString& account) { m_form.widgetPhone
 QString PVerifyLoginWidget::getPassword() const { return m_form.widgetVerify->getEdit()->text(); }
 
 void PVerifyLoginWidget::setOnLogin() {
-    m_form.btnVerifyLogin->setText(text("IDS_LOGINNING"));
+    m_form.btnVerifyLogin->setText(Lyn::Locale::Text("IDS_LOGINNING"));
     setEnabled(false);
 }
 
 void PVerifyLoginWidget::releaseOnLogin() {
-    m_form.btnVerifyLogin->setText(text("IDS_LOGIN"));
+    m_form.btnVerifyLogin->setText(Lyn::Locale::Text("IDS_LOGIN"));
     setEnabled(true);
 }
 
@@ -138,7 +135,7 @@ void PVerifyLoginWidget::slotFetchMsgCode() {
     const QString number = m_form.widgetPhone->getText();
     // The same rule as the login itself: exactly eleven digits.
     if (!PLoginEditWidget::isMobileNumber(number)) {
-        setErrText(text("IDS_PLEASE_ENTER_TRUE_PHONE_NUMER"));
+        setErrText(Lyn::Locale::Text("IDS_PLEASE_ENTER_TRUE_PHONE_NUMER"));
         return;
     }
     // The countdown starts before the request leaves.
@@ -146,13 +143,13 @@ void PVerifyLoginWidget::slotFetchMsgCode() {
     if (!m_verifyHelper) {
         m_verifyHelper = new Lyn::VerifyHttpHelper(this);
         connect(m_verifyHelper, &Lyn::VerifyHttpHelper::fetchMsgCodeSucceed, this, [this] {
-            Lyn::ToastWidget::Display(this, text("IDS_FETCHING_MSG_CODE"), kToastMs);
+            Lyn::ToastWidget::Display(this, Lyn::Locale::Text("IDS_FETCHING_MSG_CODE"), kToastMs);
             clearErrText();
         });
         connect(m_verifyHelper, &Lyn::VerifyHttpHelper::fetchMsgCodeRejected, this, [this](const QString& detail) {
             // Stopped, so the user can correct the number and ask again at once.
             m_form.widgetVerify->stopTimer();
-            setErrText(detail + QStringLiteral(",") + text("IDS_PLEASE_CHECK_PHONE_NUMBER"));
+            setErrText(detail + QStringLiteral(",") + Lyn::Locale::Text("IDS_PLEASE_CHECK_PHONE_NUMBER"));
         });
         connect(m_verifyHelper, &Lyn::VerifyHttpHelper::fetchMsgCodeWaitAmonment, this, [this](const QString& detail) {
             m_form.widgetVerify->stopTimer();
@@ -160,7 +157,7 @@ void PVerifyLoginWidget::slotFetchMsgCode() {
         });
         // The code may still arrive: the countdown keeps running.
         connect(m_verifyHelper, &Lyn::VerifyHttpHelper::fetchMsgCodeNetError, this,
-                [this](int, const QString&) { setErrText(text("IDS_FETCH_MSG_CODE_NET_ERROR")); });
+                [this](int, const QString&) { setErrText(Lyn::Locale::Text("IDS_FETCH_MSG_CODE_NET_ERROR")); });
     }
     m_verifyHelper->fetchMsgCode(number, Lyn::LoginBizType);
 }

@@ -10,7 +10,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cstdio>
 #include <functional>
 
@@ -200,8 +199,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("output"), QStringLiteral("The resources folder (app/resources)."),
-                      QStringLiteral("dir")});
+    parser.addOption(
+        {QStringLiteral("output"), QStringLiteral("The resources folder (app/resources)."), QStringLiteral("dir")});
     parser.process(app);
     const QString out = parser.value(QStringLiteral("output"));
     if (out.isEmpty()) {

@@ -1,11 +1,11 @@
 // The login window itself: its properties, its place over a parent and the single-instance message.
+#include <gtest/gtest.h>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "Base/SingleApplication.h"
 #include "LoginTestSupport.h"

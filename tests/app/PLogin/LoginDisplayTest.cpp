@@ -2,6 +2,8 @@
 // the SMS-code page, the account page with an error line, the reset page with its rule tip and the
 // auto-login page mid-animation, left in <build>/login-display for a person to look at. The checks
 // look for the skin's pictures and colours where the pages put them.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,9 +11,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "AccountTestSupport.h"
@@ -103,9 +102,7 @@ protected:
         EXPECT_EQ(shot.size(), QSize(385, 677) * shot.devicePixelRatio());
         return shot.toImage();
     }
-    QRect in(const QWidget* widget) const {
-        return QRect(widget->mapTo(dialog.data(), QPoint(0, 0)), widget->size());
-    }
+    QRect in(const QWidget* widget) const { return QRect(widget->mapTo(dialog.data(), QPoint(0, 0)), widget->size()); }
 
     PLoginWidget* flow() const { return dialog->loginWidget(); }
 

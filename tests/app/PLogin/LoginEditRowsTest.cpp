@@ -1,19 +1,19 @@
 // The edit rows of the login pages: the phone formatter (display and cursor after every key), the
 // known-number writer, Enter, the code edit and the fetch-code countdown.
+#include <gtest/gtest.h>
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
-#include <gtest/gtest.h>
-
-#include "LoginTestSupport.h"
-#include "TestWait.h"
 #include "Common/ui/RORirode.h"
+#include "LoginTestSupport.h"
 #include "PLogin/PLoginEdit.h"
 #include "PLogin/PLoginEditWidget.h"
 #include "PLogin/PLoginVerifyEditWidget.h"
+#include "TestWait.h"
 
 using LoginTest::localeText;
 
@@ -37,7 +37,9 @@ struct Step {
 Step type(const char* keys, const char* display, int cursor) {
     return {Step::Type, QString::fromLatin1(keys), 0, QString::fromLatin1(display), cursor};
 }
-Step backspace(const char* display, int cursor) { return {Step::Backspace, {}, 0, QString::fromLatin1(display), cursor}; }
+Step backspace(const char* display, int cursor) {
+    return {Step::Backspace, {}, 0, QString::fromLatin1(display), cursor};
+}
 Step end(const char* display, int cursor) { return {Step::End, {}, 0, QString::fromLatin1(display), cursor}; }
 Step cursorAt(int pos, const char* display) { return {Step::Cursor, {}, pos, QString::fromLatin1(display), pos}; }
 Step paste(const char* text, const char* display, int cursor) {
@@ -137,13 +139,8 @@ TEST_F(LoginEditRowsTest, SplitAccountWritesKnownNumbersInGroupsOnlyInAPhoneRow)
         const char* shown;
     };
     const Case cases[] = {
-        {"13800138000", "138 0013 8000"},
-        {"1380013", "138 0013"},
-        {"138", "138"},
-        {"1380", "138 0"},
-        {"138 0013 8000", "138 0013 8000"},
-        {" 1 38", "138"},
-        {"", ""},
+        {"13800138000", "138 0013 8000"},   {"1380013", "138 0013"}, {"138", "138"}, {"1380", "138 0"},
+        {"138 0013 8000", "138 0013 8000"}, {" 1 38", "138"},        {"", ""},
     };
     PLoginEditWidget phone;
     phone.setEditType(PLoginEditWidget::PEditPhone);

@@ -1,6 +1,8 @@
 // The login window and its flow against the loopback service's account module: password, SMS-code
 // and automatic logins to the main-window hook, refusals and network errors with the remembered
 // record they leave, the logout entry.
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,9 +11,6 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <memory>
 
@@ -19,6 +18,7 @@
 #include "Common/GlobalConfig.h"
 #include "Common/core/PPathManager.h"
 #include "Common/credential/MemoryCredentialStore.h"
+#include "Common/ui/LottieView.h"
 #include "Http/Global/HttpErrorCode.h"
 #include "Http/Login/LoginData.h"
 #include "Http/Login/LoginHttpHelper.h"
@@ -27,7 +27,6 @@
 #include "LoginTestSupport.h"
 #include "PLogin/MainWindowHooks.h"
 #include "PLogin/PAccountLoginWidget.h"
-#include "Common/ui/LottieView.h"
 #include "PLogin/PAutoLoginWidget.h"
 #include "PLogin/PLoginDialog.h"
 #include "PLogin/PLoginEditWidget.h"
@@ -40,8 +39,8 @@
 #include "PLogin/ZoneFrameHooks.h"
 #include "TestWait.h"
 
-using Lyn::GlobalConfig;
 using LoginTest::localeText;
+using Lyn::GlobalConfig;
 using SkyvaneNetTest::AccountNetTest;
 using SkyvaneNetTest::LogCapture;
 using SkyvaneServers::AccountService;
@@ -211,8 +210,7 @@ TEST_F(LoginFlowNetTest, APasswordLoginFillsTheRecordRemembersThePasswordAndOpen
     for (int i = 0; i < lines.size(); ++i) {
         if (lines[i].contains(QStringLiteral("RUN TIME:PPinYinEngine Init:run_msec="))) pinyin = i;
         if (lines[i].contains(QStringLiteral("RUN TIME:ZoneFrameWrapper Init:run_msec="))) zone = i;
-        if (lines[i].contains(QStringLiteral("uid=10001 ,user_account=13800000001 ,user_name=王老师 ,")))
-            user = i;
+        if (lines[i].contains(QStringLiteral("uid=10001 ,user_account=13800000001 ,user_name=王老师 ,"))) user = i;
     }
     ASSERT_GE(pinyin, 0);
     ASSERT_GT(zone, pinyin);

@@ -1,13 +1,13 @@
 // The SMS-code login page and the password-reset page against the loopback service's account
 // module: number checks before anything is sent, the countdown against each answer of the code
 // request, the new-password rule and the reset request.
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "AccountTestSupport.h"
 #include "Http/Global/HttpErrorCode.h"
@@ -229,17 +229,15 @@ TEST_F(ResetPasswordPageTest, AResetWithTheIssuedCodeDisablesTheButtonInFlightAn
     EXPECT_TRUE(page.codeRow()->isCounting());
     ASSERT_TRUE(waitUntil([&] { return !lastSms(QStringLiteral("13800000002")).isEmpty(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return !LoginTest::toastTexts(&page).isEmpty(); }, 10000));
-    EXPECT_EQ(service().requestsTo(kMsgCode).value(0).json().value("biz_type").toString(),
-              QStringLiteral("1"));
+    EXPECT_EQ(service().requestsTo(kMsgCode).value(0).json().value("biz_type").toString(), QStringLiteral("1"));
     // After the code went out the tip shows the rule, as a hint, not as an error.
     EXPECT_EQ(page.tipLabel()->text(), ruleTip());
     EXPECT_TRUE(page.errorIcon()->isHidden());
     EXPECT_TRUE(page.tipLabel()->styleSheet().contains(RORirode::getStyleColor(QStringLiteral("#999999"))));
 
     // The answer comes late: no second request can start meanwhile.
-    service().on("POST", kReset, [this](const ServedRequest& request) {
-        return accounts->resetPassword(request).withDelay(300);
-    });
+    service().on("POST", kReset,
+                 [this](const ServedRequest& request) { return accounts->resetPassword(request).withDelay(300); });
     LoginTest::typeKeys(page.codeRow()->getEdit(), lastSms(QStringLiteral("13800000002")));
     LoginTest::typeKeys(page.newPasswordRow()->getEdit(), QStringLiteral("newpass88"));
     LoginTest::typeKeys(page.confirmPasswordRow()->getEdit(), QStringLiteral("newpass88"));
@@ -291,11 +289,12 @@ TEST_F(ResetPasswordPageTest, FetchingACodeNeedsElevenDigitsAndEachAnswerSetsThe
     LoginTest::typeKeys(page.phoneRow()->getEdit(), QStringLiteral("13900000000"));
     QTest::mouseClick(page.codeRow()->verifyButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !page.codeRow()->isCounting(); }, 10000));
-    EXPECT_EQ(page.tipLabel()->text(),
-              Lyn::HttpErrorCode::GetErrorCodeDetail(AccountService::UnknownAccount, QStringLiteral("invalid account")));
+    EXPECT_EQ(page.tipLabel()->text(), Lyn::HttpErrorCode::GetErrorCodeDetail(AccountService::UnknownAccount,
+                                                                              QStringLiteral("invalid account")));
     EXPECT_TRUE(page.codeRow()->verifyButton()->isEnabled());
     service().on("POST", kMsgCode, [](const ServedRequest&) { return ServedReply().dropped(); });
     QTest::mouseClick(page.codeRow()->verifyButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return page.tipLabel()->text() == localeText("IDS_FETCH_MSG_CODE_NET_ERROR"); }, 10000));
+    ASSERT_TRUE(
+        waitUntil([&] { return page.tipLabel()->text() == localeText("IDS_FETCH_MSG_CODE_NET_ERROR"); }, 10000));
     EXPECT_TRUE(page.codeRow()->isCounting());
 }

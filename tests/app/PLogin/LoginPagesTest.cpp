@@ -1,11 +1,11 @@
 // The title row, the account-login page and the login window's own rules (placement, "app_show").
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "LoginTestSupport.h"
 #include "PLogin/PAccountLoginWidget.h"
