@@ -513,3 +513,37 @@ TEST_F(LoginFlowNetTest, PagesSwitchWithTheirNumberAndAFinishedResetReturnsWithA
     EXPECT_EQ(currentPage(), accountPage());
     EXPECT_EQ(LoginTest::toastTexts(flow()), QStringList{localeText("IDS_RESET_PASSWORD_SUCC")});
 }
+
+TEST_F(LoginFlowNetTest, TheRememberedRecordReadsBackAsItWasWritten) {
+    PLoginWidget* widget = flow();
+    QString account;
+    QString password;
+    int mode = -1;
+    // Mode 1: the typed password, blanks and all.
+    widget->rememberPwd(kTeacher, QStringLiteral(" sky vane 123 "));
+    PLoginWidget::getRemebered(account, password, mode);
+    EXPECT_EQ(account, kTeacher);
+    EXPECT_EQ(password, QStringLiteral(" sky vane 123 "));
+    EXPECT_EQ(mode, GlobalConfig::PasswordEncoded);
+    EXPECT_NE(remembered().bytes, QByteArray(" sky vane 123 "));
+    // An empty account or password writes nothing.
+    widget->rememberPwd(kTeacher, QString());
+    widget->rememberPwd(QString(), QStringLiteral("x"));
+    PLoginWidget::getRemebered(account, password, mode);
+    EXPECT_EQ(password, QStringLiteral(" sky vane 123 "));
+    // Mode 2: the digest as text; bytes are read up to a zero byte.
+    remember(kStudent, "0123456789abcdef0123456789abcdef", GlobalConfig::PasswordDigest);
+    PLoginWidget::getRemebered(account, password, mode);
+    EXPECT_EQ(account, kStudent);
+    EXPECT_EQ(password, QStringLiteral("0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(mode, GlobalConfig::PasswordDigest);
+    remember(kStudent, QByteArray("abc\0def", 7), GlobalConfig::PasswordDigest);
+    PLoginWidget::getRemebered(account, password, mode);
+    EXPECT_EQ(password, QStringLiteral("abc"));
+    // The account alone.
+    PLoginDialog::remeberAccount(kTeacher);
+    PLoginWidget::getRemebered(account, password, mode);
+    EXPECT_EQ(account, kTeacher);
+    EXPECT_TRUE(password.isEmpty());
+    EXPECT_EQ(mode, GlobalConfig::PasswordNone);
+}

@@ -1,17 +1,23 @@
 // The title row, the account-login page and the login window's own rules (placement, "app_show").
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "Common/ui/LottieView.h"
+#include "Common/ui/RoundImgLabel.h"
 #include "LoginTestSupport.h"
+#include "PLogin/PAutoLoginWidget.h"
 #include "PLogin/PAccountLoginWidget.h"
 #include "PLogin/PLoginEdit.h"
 #include "PLogin/PLoginEditWidget.h"
 #include "PLogin/PLoginTabWidget.h"
+#include "TempHome.h"
 
 using LoginTest::localeText;
 
@@ -131,4 +137,40 @@ TEST_F(LoginPagesTest, TheAccountPageLeadsToResetAndToTheSmsPageAndShowsErrors) 
     page.releaseOnLogin();
     EXPECT_TRUE(page.isEnabled());
     EXPECT_EQ(page.loginButton()->text(), localeText("IDS_LOGIN"));
+}
+
+TEST_F(LoginPagesTest, TheAvatarIsTheFirstCachedFileWhoseNameHoldsTheKey) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    EXPECT_EQ(PAutoLoginWidget::findAvatarWithMd5(dir.filePath("missing"), QStringLiteral("abc")), QString());
+    EXPECT_EQ(PAutoLoginWidget::findAvatarWithMd5(dir.path(), QStringLiteral("abc")), QString());
+    ASSERT_TRUE(SkyvaneTest::writeFile(dir.filePath("avatar_ABC123.png"), "x"));
+    ASSERT_TRUE(SkyvaneTest::writeFile(dir.filePath("other.png"), "x"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("abc123-folder"));
+    // Letter case counts, and folders are not files.
+    EXPECT_EQ(PAutoLoginWidget::findAvatarWithMd5(dir.path(), QStringLiteral("abc123")), QString());
+    EXPECT_EQ(PAutoLoginWidget::findAvatarWithMd5(dir.path(), QStringLiteral("ABC123")),
+              QFileInfo(dir.filePath("avatar_ABC123.png")).absoluteFilePath());
+}
+
+TEST_F(LoginPagesTest, TheAutoLoginPageStartsWithItsAvatarFrameAndAHiddenRetry) {
+    PAutoLoginWidget page;
+    EXPECT_EQ(page.objectName(), QStringLiteral("PAutoLoginWidget"));
+    EXPECT_EQ(page.state(), PAutoLoginWidget::Logining);
+    EXPECT_EQ(page.avatar()->size(), QSize(100, 100));
+    EXPECT_EQ(page.stateLabel()->objectName(), QStringLiteral("AutoLoginWindow_msg"));
+    EXPECT_EQ(page.stateLabel()->property("state").toString(), QStringLiteral("logining"));
+    EXPECT_EQ(page.stateLabel()->text(), localeText("IDS_LOGINNING_V2"));
+    EXPECT_EQ(page.stateLabel()->size(), QSize(42, 20));
+    EXPECT_EQ(page.animation()->size(), QSize(20, 20));
+    EXPECT_TRUE(page.animation()->lottieFlags().testFlag(Lyn::LottieView::AutoPlay));
+    EXPECT_EQ(page.animation()->loop(), -1);
+    EXPECT_EQ(page.retryButton()->objectName(), QStringLiteral("CommonBtn1"));
+    EXPECT_TRUE(page.retryButton()->isHidden());
+    EXPECT_EQ(page.loginHelper(), nullptr);
+    // Done changes nothing on screen.
+    page.setOnState(PAutoLoginWidget::NetError);
+    page.setOnState(PAutoLoginWidget::Done);
+    EXPECT_FALSE(page.retryButton()->isHidden());
+    EXPECT_EQ(page.stateLabel()->text(), localeText("IDS_NET_ERROR_V2"));
 }
