@@ -1,4 +1,4 @@
-// The title row, the account-login page and the login window's own rules (placement, "app_show").
+// The title row, the account-login page and the auto-login page before any login.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,8 +12,8 @@
 #include "Common/ui/LottieView.h"
 #include "Common/ui/RoundImgLabel.h"
 #include "LoginTestSupport.h"
-#include "PLogin/PAutoLoginWidget.h"
 #include "PLogin/PAccountLoginWidget.h"
+#include "PLogin/PAutoLoginWidget.h"
 #include "PLogin/PLoginEdit.h"
 #include "PLogin/PLoginEditWidget.h"
 #include "PLogin/PLoginTabWidget.h"
