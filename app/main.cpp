@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include "Common/CustomQApplication.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/core/PPathManager.h"
 #include "GlobalInit.h"
+#include "PLogin/PLoginDialog.h"
 
 // Start-up stage lines carry main's own call site.
 #define LOG_STAGE(name, timer)                                          \
@@ -23,6 +25,15 @@ int main(int argc, char* argv[]) {
     // Style sheets, the fonts of share/skyvane/fonts, the start-up key map and the pixmap cache.
     ApplyStartupSettings(app, PPathManager::getInstance()->getResourceDir());
 
+    // The login window; a completed login opens the main window, closing it ends the run.
+    QPointer<PLoginDialog> loginDialog = new PLoginDialog(nullptr);
+    loginDialog->show();
+    loginDialog->activateWindow();
+    loginDialog->login();
+    const int exitCode = app.exec();
+    // It deletes itself on close; one still open when the loop ended goes here.
+    delete loginDialog.data();
+
     GlobalUnInit();
-    return 0;
+    return exitCode;
 }

@@ -19,12 +19,24 @@ service_log="$build/run-service.log"
 "$build/bin/skyvane-localservice" --port 0 --state-dir "$build/run-service" \
     --write-config "$XDG_DATA_HOME/Skyvane/config" >"$service_log" 2>&1 &
 service_pid=$!
-trap 'kill "$service_pid" 2>/dev/null || true; wait "$service_pid" 2>/dev/null || true' EXIT
+follower_pid=
+stop_children() {
+    if [ -n "$follower_pid" ]; then kill "$follower_pid" 2>/dev/null || true; fi
+    kill "$service_pid" 2>/dev/null || true
+    wait "$service_pid" 2>/dev/null || true
+}
+trap stop_children EXIT
 for _ in $(seq 1 100); do
     grep -q '^listening ' "$service_log" 2>/dev/null && break
     if ! kill -0 "$service_pid" 2>/dev/null; then cat "$service_log" >&2; exit 1; fi
     sleep 0.1
 done
 grep '^listening ' "$service_log"
+
+# SMS codes are not sent anywhere: the service prints "sms <phone> <code>", and those lines show here
+# while the program runs (the follower is ended by its pid when the program ends).
+echo "SMS codes of the local service appear below as: sms <phone> <code>"
+tail -n +1 -F "$service_log" 2>/dev/null > >(grep --line-buffered '^sms ') &
+follower_pid=$!
 
 "$build/bin/Skyvane" "$@"

@@ -16,6 +16,8 @@ public:
     void LoadLocaleFile(const QString& path, QHash<QString, QString>& table);
     // The text of key; an empty text (and a critical log line) when the key is missing.
     QString GetStringFromID(const QString& key) const;
+    // The same for a key written in the code: the program's table, at the moment a page shows the text.
+    static QString Text(const char* key) { return GetInstance().GetStringFromID(QString::fromLatin1(key)); }
     // An entry line is a key, white space and a text between the first and the last double quote.
     bool CheckLineValidity(const QString& line, QString& key, QString& text) const;
 

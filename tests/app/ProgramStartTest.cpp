@@ -1,16 +1,64 @@
+// The real program from start to a completed login: under a fresh home, against skyvane-localservice,
+// with a remembered login in the settings file's old form (the one form that signs in without a
+// keyring), the program starts, logs in by itself and, with no main window yet, ends with 0.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-
-#include <gtest/gtest.h>
+#include <QSettings>
 
 #include "TempHome.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 
 namespace {
 
-// Runs the real program under a fresh home and returns its log folder.
+const char* const kTeacher = "13800000001";
+
+// skyvane-localservice for one test, with the program's "config" written into home.
+class LocalService {
+public:
+    explicit LocalService(const SkyvaneTest::TempHome& home) {
+        m_process.setProgram(QStringLiteral(LOCAL_SERVICE));
+        m_process.setArguments(
+            {"--port", "0", "--state-dir", home.path() + "/service", "--write-config", home.appDataPath() + "/config"});
+        m_process.start();
+        EXPECT_TRUE(m_process.waitForStarted(10000));
+        QByteArray out;
+        EXPECT_TRUE(SkyvaneTest::waitUntil(
+            [&] {
+                out += m_process.readAllStandardOutput();
+                return out.contains("\nroom udp://");
+            },
+            20000))
+            << out.constData();
+    }
+    ~LocalService() {
+        m_process.terminate();
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+// The remembered login as an older version kept it: the encoded password under "pwd".
+void rememberInTheOldForm(const SkyvaneTest::TempHome& home) {
+    const QByteArray account(kTeacher);
+    const QByteArray password("skyvane123");
+    QByteArray encoded;
+    for (int i = 0; i < password.size(); ++i) encoded.append(char(password[i] ^ account[i % account.size()]));
+    QSettings settings(home.appDataPath() + "/userdata.ini", QSettings::IniFormat);
+    settings.beginGroup("user_info");
+    settings.setValue("account", QString::fromLatin1(account));
+    settings.setValue("flag", 1);
+    settings.setValue("pwd", encoded);
+    settings.endGroup();
+}
+
+// Runs the real program under home until it ends by itself and returns its log folder.
 QString runProgram(const SkyvaneTest::TempHome& home, const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment env = home.environment();
@@ -25,8 +73,10 @@ QString runProgram(const SkyvaneTest::TempHome& home, const QStringList& argumen
 
 }  // namespace
 
-TEST(ProgramStartTest, WritesOneFormattedLogFile) {
+TEST(ProgramStartTest, WritesOneFormattedLogFileFromStartToTheCompletedLogin) {
     SkyvaneTest::TempHome home;
+    LocalService service(home);
+    rememberInTheOldForm(home);
     const QString logDir = runProgram(home, {});
     const QStringList files = QDir(logDir).entryList({"Skyvane_*.txt"}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -41,10 +91,18 @@ TEST(ProgramStartTest, WritesOneFormattedLogFile) {
                     .match(text)
                     .hasMatch())
         << text.toStdString();
+    // The login window signed the remembered account in; without a main window the run ends there.
+    EXPECT_TRUE(text.contains("[C:RUN TIME:PPinYinEngine Init:run_msec="));
+    EXPECT_TRUE(text.contains("[C:login done:uid=10001 ]")) << text.toStdString();
+    EXPECT_FALSE(text.contains("skyvane123"));
+    // The old form's password is off the disk.
+    EXPECT_FALSE(QString::fromUtf8(SkyvaneTest::readFile(home.appDataPath() + "/userdata.ini")).contains("pwd"));
 }
 
 TEST(ProgramStartTest, DebugArgumentWritesNoFile) {
     SkyvaneTest::TempHome home;
+    LocalService service(home);
+    rememberInTheOldForm(home);
     const QString logDir = runProgram(home, {"-debug"});
     EXPECT_TRUE(QDir(logDir).entryList({"*.txt"}, QDir::Files).isEmpty());
 }
@@ -52,6 +110,9 @@ TEST(ProgramStartTest, DebugArgumentWritesNoFile) {
 // The real program registers the stand-in fonts from its own share/skyvane/fonts and parses its arguments.
 TEST(ProgramStartTest, RegistersTheShippedFontsAndReadsItsArguments) {
     SkyvaneTest::TempHome home;
+    // Signed in from the remembered login, the run ends by itself.
+    LocalService service(home);
+    rememberInTheOldForm(home);
     const QString logDir = runProgram(home, {"noCheckUpdate"});
     const QStringList files = QDir(logDir).entryList({"Skyvane_*.txt"}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
