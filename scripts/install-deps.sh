@@ -33,6 +33,8 @@ PACKAGES=(
     # HTTP stack (libcurl client, gzip bodies; openssl makes the loopback service's throwaway
     # certificates, libssl-dev its thread clean-up)
     libcurl4-openssl-dev zlib1g-dev openssl libssl-dev
+    # video channel benchmark (SRT in live mode beside ENet)
+    libsrt-openssl-dev
 )
 
 missing=()
