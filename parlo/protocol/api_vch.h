@@ -10,10 +10,6 @@
 
 PARLO_BEGIN_DECLS
 
-/* Codec numbers of a frame. */
-#define VCH_CODEC_H264 0
-#define VCH_CODEC_H265 1
-
 int api_vch_init(void* owner, vch_event_fn on_event, vch_log_fn on_log, vch_adjust_fn on_adjust,
                  vch_stats_fn on_stats);
 int api_vch_destroy(void);

@@ -41,6 +41,10 @@ PARLO_BEGIN_DECLS
 #define VCH_SEG_FLAG_WIDE_FRAME 0x40u
 #define VCH_SEG_FLAG_WIDE_SEQ 0x80u
 
+/* Codec numbers of a frame. */
+#define VCH_CODEC_H264 0
+#define VCH_CODEC_H265 1
+
 /* Bit of a parity index that marks a column. */
 #define VCH_FEC_COLUMN_BIT 0x80u
 

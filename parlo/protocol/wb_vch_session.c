@@ -268,7 +268,7 @@ vch_session_t* vch_session_open(void* owner, const vch_session_options_t* option
     s->pacer_on = 1;
     session_reset(s);
     s->srtt = VCH_SRTT_INITIAL_MS;
-    atomic_store(&s->run, 1);
+    __atomic_store_n(&s->run, 1, __ATOMIC_SEQ_CST);
     if (!options || options->start_thread) {
         s->thread = su_create_thread(NULL, session_loop, s);
         s->thread_started = 1;
@@ -285,7 +285,7 @@ vch_session_t* vch_session_create(void* owner) {
 
 void vch_session_destroy(vch_session_t* session) {
     if (!session) return;
-    atomic_store(&session->run, 0);
+    __atomic_store_n(&session->run, 0, __ATOMIC_SEQ_CST);
     /* Nothing is freed while the thread may still touch it. */
     if (session->thread_started) su_join_thread(session->thread);
     zone_ext_log(ZONE_LOG_INFO, "vch_session_clear_queue: sesson clear queue");
@@ -779,10 +779,10 @@ static void* session_loop(void* arg) {
     vch_session_t* s = (vch_session_t*)arg;
     uint8_t* buf = (uint8_t*)malloc(VCH_RECV_BUFFER_BYTES);
     if (!buf) {
-        atomic_store(&s->run, -1);
+        __atomic_store_n(&s->run, -1, __ATOMIC_SEQ_CST);
         return NULL;
     }
-    while (atomic_load(&s->run) == 1) {
+    while (__atomic_load_n(&s->run, __ATOMIC_SEQ_CST) == 1) {
         su_addr_t from;
         int n = su_udp_recv(s->fd, &from, buf, VCH_RECV_BUFFER_BYTES, VCH_POLL_MS);
         if (n > 0) vch_session_on_datagram(s, buf, (uint32_t)n, &from);
@@ -796,6 +796,6 @@ static void* session_loop(void* arg) {
         vch_session_run_requests(s);
     }
     free(buf);
-    atomic_store(&s->run, -1);
+    __atomic_store_n(&s->run, -1, __ATOMIC_SEQ_CST);
     return NULL;
 }

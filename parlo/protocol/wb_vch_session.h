@@ -5,7 +5,6 @@
  * and receivers' timers and reports through the owner's callbacks, always on its thread with the
  * session mutex held. */
 #include <stdarg.h>
-#include <stdatomic.h>
 #include <stdint.h>
 
 #include "parlo_export.h"
@@ -150,7 +149,7 @@ typedef struct vch_session_s {
     uint32_t srtt;
     uint32_t rttvar;
     int state;
-    _Atomic int run; /* 1 running, 0 asked to stop, -1 stopped */
+    int run; /* 1 running, 0 asked to stop, -1 stopped; read and written with atomic builtins */
     su_mutex_t* mutex;
     su_mutex_t* put_lock; /* the queue has one writer at a time, whichever thread calls */
     su_thread_t thread;

@@ -1,13 +1,13 @@
 // skyvane-localservice: the loopback service a local run of Skyvane talks to.
 //
-//   skyvane-localservice [--port N] [--room-port N] [--state-dir DIR] [--write-config [PATH]]
+//   skyvane-localservice [--port N] [--room-port N] [--vch-port N] [--state-dir DIR] [--write-config [PATH]]
 //
 // Makes a throwaway CA and certificate in DIR (a temporary folder by default), serves HTTPS on
 // 127.0.0.1:N (a free port when 0 or absent) and, with --write-config, writes the program's "config"
 // file (default: Skyvane's application-data folder) so the program sends its requests here and trusts
-// the CA. Also runs the room server on UDP 127.0.0.1:<room port> (a free port when 0 or absent).
-// Prints "listening <url>", "ca <file>" and "room udp://127.0.0.1:<port>" on stdout, then serves
-// until killed.
+// the CA. Also runs the room server on UDP 127.0.0.1:<room port> and the video-channel server on UDP
+// 127.0.0.1:<vch port> (free ports when 0 or absent). Prints "listening <url>", "ca <file>",
+// "room udp://127.0.0.1:<port>" and "vch udp://127.0.0.1:<port>" on stdout, then serves until killed.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +24,7 @@
 #include "LoopbackHttpsServer.h"
 #include "RoomServer.h"
 #include "TestCertificates.h"
+#include "VchServer.h"
 
 namespace {
 
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
                                             QStringLiteral("port"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.addOption(roomPortOption);
+    const QCommandLineOption vchPortOption(QStringLiteral("vch-port"),
+                                           QStringLiteral("UDP port of the video-channel server (0: any free port)."),
+                                           QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOption(vchPortOption);
     parser.addOption(stateOption);
     parser.addOption(configOption);
     parser.process(app);
@@ -85,6 +90,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    vch_test::VchServer vch;
+    bool vchPortOk = false;
+    const uint vchPort = parser.value(vchPortOption).toUInt(&vchPortOk);
+    if (!vchPortOk || vchPort > 65535 || !vch.start(static_cast<uint16_t>(vchPort))) {
+        std::fprintf(stderr, "skyvane-localservice: cannot start the video-channel server on udp 127.0.0.1:%s\n",
+                     qPrintable(parser.value(vchPortOption)));
+        return 1;
+    }
+
     if (parser.isSet(configOption)) {
         QString path = parser.positionalArguments().value(0);
         if (path.isEmpty()) {
@@ -104,6 +118,7 @@ int main(int argc, char** argv) {
     }
     std::printf("listening %s\nca %s\nroom udp://127.0.0.1:%u\n", qPrintable(server.baseUrl()),
                 qPrintable(identity.caFile), static_cast<unsigned>(room.port()));
+    std::printf("vch udp://127.0.0.1:%u\n", static_cast<unsigned>(vch.port()));
     std::fflush(stdout);
 
     std::signal(SIGINT, quitOnSignal);
@@ -111,5 +126,6 @@ int main(int argc, char** argv) {
     const int rc = app.exec();
     server.stop();
     room.stop();
+    vch.stop();
     return rc;
 }
