@@ -63,6 +63,10 @@ static void add_missing(vch_session_t* s, wb_vch_receiver_t* r, uint32_t from, u
     uint32_t back = s->srtt + (s->srtt / 2 < s->rttvar ? s->rttvar / 2 : 0);
     for (uint32_t seq = from; seq <= to && seq != 0; ++seq) {
         if (skiplist_search(r->missing, seq)) continue;
+        if (skiplist_size(r->missing) >= VCH_RECEIVER_MISSING_MAX) {
+            skiplist_node_t* oldest = skiplist_first(r->missing);
+            if (oldest) skiplist_remove(r->missing, oldest->key);
+        }
         vch_loss_t* loss = (vch_loss_t*)malloc(sizeof(*loss));
         if (!loss) return;
         loss->request_ms = now - (int64_t)back;

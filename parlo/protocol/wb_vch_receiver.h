@@ -29,6 +29,8 @@ PARLO_BEGIN_DECLS
 #define VCH_RECEIVER_DELAY_CAP_MS 1200u
 #define VCH_RECEIVER_DELAY_CAP_SUM 9607u
 #define VCH_RECEIVER_DELAY_PERIOD_MIN_MS 500u
+/* Missing numbers one stream keeps at most; past it the oldest are given up first. */
+#define VCH_RECEIVER_MISSING_MAX 8192u
 
 enum vch_feedback_mode { VCH_FEEDBACK_SEGMENT = 0, VCH_FEEDBACK_TIMER = 1 };
 

@@ -167,7 +167,9 @@ void vch_session_event(vch_session_t* session, uint16_t code, uint8_t pic, uint3
 }
 
 void vch_session_free_segment(vch_session_t* session, vch_segment_t* segment) {
-    if (segment) pool_free(session->seg_pool, segment);
+    if (!segment) return;
+    if (session->segments_out > 0) session->segments_out--;
+    pool_free(session->seg_pool, segment);
 }
 
 /* ---- reset and lifetime ---- */
@@ -462,11 +464,16 @@ static void on_release(vch_session_t* s, const vch_header_t* h, wb_bin_stream_t*
 }
 
 static void on_segment(vch_session_t* s, const vch_header_t* h, wb_bin_stream_t* in) {
+    if (s->segments_out >= VCH_SESSION_SEGMENTS_MAX) {
+        s->drops.overflow++;
+        return;
+    }
     vch_segment_t* seg = (vch_segment_t*)pool_alloc(s->seg_pool);
     if (!seg) return;
+    s->segments_out++;
     if (vch_decode_msg(in, h, seg) != 0) {
         s->drops.bad++;
-        pool_free(s->seg_pool, seg);
+        vch_session_free_segment(s, seg);
         return;
     }
     skiplist_node_t* n = skiplist_search(s->receivers, receiver_key(seg->pic_id, h->uid));
@@ -474,7 +481,7 @@ static void on_segment(vch_session_t* s, const vch_header_t* h, wb_bin_stream_t*
     if (r && r->active)
         vch_receiver_put(s, r, seg);
     else
-        pool_free(s->seg_pool, seg);
+        vch_session_free_segment(s, seg);
 }
 
 static void dispatch(vch_session_t* s, const vch_header_t* h, wb_bin_stream_t* in) {

@@ -41,6 +41,7 @@ PARLO_BEGIN_DECLS
 /* Streams one session follows at most, and segments one stream holds at most: a server cannot make
  * the client allocate without bound. */
 #define VCH_RECEIVERS_MAX 256
+#define VCH_SESSION_SEGMENTS_MAX 32768
 #define VCH_SEGMENT_POOL_SLOTS 1024
 
 enum vch_session_state {
@@ -91,6 +92,7 @@ typedef struct vch_drop_counts_s {
     uint64_t foreign; /* from another address than the configured server */
     uint64_t bad;     /* too short, failed checksum, unknown type or a body that does not decode */
     uint64_t other_room;
+    uint64_t overflow; /* segments beyond what the session holds at most */
 } vch_drop_counts_t;
 
 enum vch_request_kind {
@@ -181,6 +183,7 @@ typedef struct vch_session_s {
     wb_bin_stream_t send_stream;
     wb_bin_stream_t recv_stream;
     object_pool_t* seg_pool;
+    uint32_t segments_out; /* received segments held by receivers */
     void* owner;
     vch_event_fn on_event;
     vch_adjust_fn on_adjust;

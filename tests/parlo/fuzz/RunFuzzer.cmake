@@ -1,6 +1,6 @@
 # Configures and builds the fuzz target with clang in its own folder, then runs it over a copy of the
 # seed corpus for a bounded time. Arguments: SOURCE_DIR, BUILD_DIR, C_COMPILER, CXX_COMPILER, CORPUS,
-# SECONDS.
+# SECONDS; optional FUZZER (the target, parlo_zone_fuzzer by default) and MAX_LEN (input bytes, 1400).
 foreach(v SOURCE_DIR BUILD_DIR C_COMPILER CXX_COMPILER CORPUS SECONDS)
     if(NOT DEFINED ${v})
         message(FATAL_ERROR "RunFuzzer: ${v} not given")
@@ -13,7 +13,13 @@ execute_process(
 if(NOT configured EQUAL 0)
     message(FATAL_ERROR "RunFuzzer: configuring the fuzz build failed")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} RESULT_VARIABLE built OUTPUT_QUIET)
+if(NOT DEFINED FUZZER)
+    set(FUZZER parlo_zone_fuzzer)
+endif()
+if(NOT DEFINED MAX_LEN)
+    set(MAX_LEN 1400)
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${FUZZER} RESULT_VARIABLE built OUTPUT_QUIET)
 if(NOT built EQUAL 0)
     message(FATAL_ERROR "RunFuzzer: building the fuzz target failed")
 endif()
@@ -22,7 +28,7 @@ set(work ${BUILD_DIR}/corpus-work)
 file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${work})
 execute_process(
-    COMMAND ${BUILD_DIR}/parlo_zone_fuzzer -max_total_time=${SECONDS} -max_len=1400 -rss_limit_mb=1024 -print_final_stats=1
+    COMMAND ${BUILD_DIR}/${FUZZER} -max_total_time=${SECONDS} -max_len=${MAX_LEN} -rss_limit_mb=1024 -print_final_stats=1
             ${work} ${CORPUS}
     RESULT_VARIABLE fuzzed)
 if(NOT fuzzed EQUAL 0)
