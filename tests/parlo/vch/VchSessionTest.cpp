@@ -353,6 +353,41 @@ TEST_F(VchSession, SilencePausesThenEndsTheConnection) {
     EXPECT_EQ(s->state, session_idle);
 }
 
+struct StatsSeen {
+    std::vector<std::vector<uint32_t>> calls;
+    static void record(void* owner, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        static_cast<StatsSeen*>(owner)->calls.push_back({a, b, c, d});
+    }
+};
+
+TEST_F(VchSession, StatisticsEveryThreeSeconds) {
+    Harness h;
+    h.connect();
+    vch_session_t* s = h.session();
+    StatsSeen seen;
+    s->owner = &seen;
+    s->on_event = nullptr;
+    s->on_stats = StatsSeen::record;
+    s->last_stats_ms = h.clock().now_ms;
+    s->sent_bytes = 0;
+    s->recv_bytes = 0;
+    vch_ping_t ping{1, 0};
+    auto bytes = h.encode(h.header(VCH_PING, 0), &ping);
+    for (int i = 0; i < 100; ++i) h.deliverRaw(bytes);  // 100 pings in, 100 pongs out
+    h.advance(3000);
+    h.tick();
+    EXPECT_TRUE(seen.calls.empty());  // not more than 3000 ms yet
+    h.advance(1);
+    h.tick();
+    ASSERT_EQ(seen.calls.size(), 1u);
+    uint32_t in = static_cast<uint32_t>(bytes.size() * 100);
+    EXPECT_EQ(seen.calls[0][1], in / 3001u);
+    EXPECT_EQ(seen.calls[0][2], in);
+    EXPECT_EQ(seen.calls[0][0], seen.calls[0][3]);
+    EXPECT_GT(seen.calls[0][0], 0u);
+    EXPECT_EQ(s->recv_bytes, 0u);
+}
+
 using VchApi = Logging;
 
 TEST_F(VchApi, LifecycleAndLimits) {
