@@ -149,6 +149,20 @@ static void xor_padded(uint8_t* dst, const uint8_t* src, uint16_t src_len, uint1
     for (uint16_t i = 0; i < n; ++i) dst[i] ^= src[i];
 }
 
+/* One segment into the XOR fields and the first `len` parity bytes of a record. */
+static void xor_segment(vch_fec_t* acc, const vch_segment_t* s, uint16_t len) {
+    acc->seq_xor ^= s->seq;
+    acc->frame_xor ^= s->frame;
+    acc->ts_xor ^= s->ts;
+    acc->index_xor ^= s->index;
+    acc->count_xor ^= s->count;
+    acc->key_xor ^= s->key;
+    acc->codec_xor ^= s->codec;
+    acc->pic_xor ^= s->pic_id;
+    acc->len_xor ^= s->len;
+    xor_padded(acc->parity, s->payload, s->len, len);
+}
+
 int flex_fec_generate(vch_segment_t** segments, uint32_t m, vch_fec_t* parity) {
     if (m <= 1 || !segments) return -1;
     uint16_t longest = 0;
@@ -156,31 +170,8 @@ int flex_fec_generate(vch_segment_t** segments, uint32_t m, vch_fec_t* parity) {
         if (segments[i]->len > longest) longest = segments[i]->len;
     if (longest > VCH_PAYLOAD_MAX) return -1;
     memset(parity, 0, sizeof(*parity));
-    const vch_segment_t* first = segments[0];
-    parity->seq_xor = first->seq;
-    parity->frame_xor = first->frame;
-    parity->ts_xor = first->ts;
-    parity->index_xor = first->index;
-    parity->count_xor = first->count;
-    parity->key_xor = first->key;
-    parity->codec_xor = first->codec;
-    parity->pic_xor = first->pic_id;
-    parity->len_xor = first->len;
     parity->parity_len = longest;
-    memcpy(parity->parity, first->payload, first->len);
-    for (uint32_t i = 1; i < m; ++i) {
-        const vch_segment_t* s = segments[i];
-        parity->seq_xor ^= s->seq;
-        parity->frame_xor ^= s->frame;
-        parity->ts_xor ^= s->ts;
-        parity->index_xor ^= s->index;
-        parity->count_xor ^= s->count;
-        parity->key_xor ^= s->key;
-        parity->codec_xor ^= s->codec;
-        parity->pic_xor ^= s->pic_id;
-        parity->len_xor ^= s->len;
-        xor_padded(parity->parity, s->payload, s->len, longest);
-    }
+    for (uint32_t i = 0; i < m; ++i) xor_segment(parity, segments[i], longest);
     return 0;
 }
 
@@ -189,32 +180,23 @@ int flex_fec_generate(vch_segment_t** segments, uint32_t m, vch_fec_t* parity) {
 int flex_fec_recover(vch_segment_t** segments, uint32_t k, const vch_fec_t* parity, vch_segment_t* segment) {
     if (k == 0 || !segments || !parity || !segment || parity->parity_len > VCH_PAYLOAD_MAX) return -1;
     uint16_t p = parity->parity_len;
-    memset(segment, 0, sizeof(*segment));
-    segment->seq = parity->seq_xor;
-    segment->frame = parity->frame_xor;
-    segment->ts = parity->ts_xor;
-    segment->index = parity->index_xor;
-    segment->count = parity->count_xor;
-    segment->key = parity->key_xor;
-    segment->codec = parity->codec_xor;
-    segment->pic_id = parity->pic_xor;
-    segment->len = parity->len_xor;
-    memcpy(segment->payload, parity->parity, p);
+    vch_fec_t acc = *parity;
     for (uint32_t i = 0; i < k; ++i) {
-        const vch_segment_t* s = segments[i];
-        if (s->len > p) return -1;
-        segment->seq ^= s->seq;
-        segment->frame ^= s->frame;
-        segment->ts ^= s->ts;
-        segment->index ^= s->index;
-        segment->count ^= s->count;
-        segment->key ^= s->key;
-        segment->codec ^= s->codec;
-        segment->pic_id ^= s->pic_id;
-        segment->len ^= s->len;
-        xor_padded(segment->payload, s->payload, s->len, p);
+        if (segments[i]->len > p) return -1;
+        xor_segment(&acc, segments[i], p);
     }
-    if (segment->len > p) return -1;
+    if (acc.len_xor > p) return -1;
+    memset(segment, 0, sizeof(*segment));
+    segment->seq = acc.seq_xor;
+    segment->frame = acc.frame_xor;
+    segment->ts = acc.ts_xor;
+    segment->index = acc.index_xor;
+    segment->count = acc.count_xor;
+    segment->key = acc.key_xor;
+    segment->codec = acc.codec_xor;
+    segment->pic_id = acc.pic_xor;
+    segment->len = acc.len_xor;
+    memcpy(segment->payload, acc.parity, acc.len_xor);
     segment->fec_set = parity->set;
     return 0;
 }

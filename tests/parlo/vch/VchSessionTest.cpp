@@ -373,18 +373,18 @@ TEST_F(VchSession, StatisticsEveryThreeSeconds) {
     s->recv_bytes = 0;
     vch_ping_t ping{1, 0};
     auto bytes = h.encode(h.header(VCH_PING, 0), &ping);
-    for (int i = 0; i < 100; ++i) h.deliverRaw(bytes);  // 100 pings in, 100 pongs out
+    for (int i = 0; i < 1000; ++i) h.deliverRaw(bytes);  // 1000 pings in, 1000 pongs out
     h.advance(3000);
     h.tick();
     EXPECT_TRUE(seen.calls.empty());  // not more than 3000 ms yet
     h.advance(1);
     h.tick();
     ASSERT_EQ(seen.calls.size(), 1u);
-    uint32_t in = static_cast<uint32_t>(bytes.size() * 100);
+    uint32_t in = static_cast<uint32_t>(bytes.size() * 1000);
     EXPECT_EQ(seen.calls[0][1], in / 3001u);
     EXPECT_EQ(seen.calls[0][2], in);
     EXPECT_EQ(seen.calls[0][0], seen.calls[0][3]);
-    EXPECT_GT(seen.calls[0][0], 0u);
+    EXPECT_EQ(seen.calls[0][0], 25000u / 3001u);  // the pongs (25 bytes each); the timer's ping goes later
     EXPECT_EQ(s->recv_bytes, 0u);
 }
 
