@@ -5,7 +5,8 @@
 // lossy relay with 5 ms one-way delay that drops the given share of the datagrams in each direction.
 // Per frame: latency from the send call on A (api_vch_send, enet_peer_send, the first srt_sendmsg2) to
 // the frame complete on B (api_vch_get, the receive event, the last part); frames that never arrive
-// complete are lost. The first 30 frames warm every transport up and are not counted.
+// complete are lost. The first 30 frames warm every transport up and the last 30 keep the stream going
+// past the measured ones; neither is counted.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
@@ -35,7 +36,9 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr uint32_t kWarmup = 30;
-constexpr uint32_t kFrames = 480;  // 16 s of video
+constexpr uint32_t kCounted = 480;  // frames 30 to 479 are measured: 15 s of video
+// Thirty more follow: a live stream goes on, and a loss at its very end would show only with a later frame.
+constexpr uint32_t kFrames = kCounted + 30;
 constexpr uint32_t kGapMs = 33;
 constexpr uint32_t kOneWayDelayUs = 5000;
 constexpr auto kGrace = 3s;  // after the last frame, for the last deliveries
@@ -74,20 +77,20 @@ public:
     }
     bool done() {
         std::lock_guard<std::mutex> lock(m_);
-        return latency_us_.back() != 0;
+        return latency_us_[kCounted - 1] != 0;
     }
     void report(benchmark::State& state) {
         std::lock_guard<std::mutex> lock(m_);
         std::vector<double> ms;
         size_t lost = 0;
-        for (uint32_t i = kWarmup; i < kFrames; ++i) {
+        for (uint32_t i = kWarmup; i < kCounted; ++i) {
             if (latency_us_[i] == 0)
                 ++lost;
             else
                 ms.push_back(static_cast<double>(latency_us_[i]) / 1000.0);
         }
         std::sort(ms.begin(), ms.end());
-        state.counters["frames"] = kFrames - kWarmup;
+        state.counters["frames"] = kCounted - kWarmup;
         state.counters["lost"] = static_cast<double>(lost);
         if (ms.empty()) return;
         state.counters["p50_ms"] = ms[ms.size() / 2];
@@ -159,7 +162,8 @@ void runVch(benchmark::State& state, double loss, bool paced) {
     auto start = std::chrono::steady_clock::now();
     command(a, "frames 0 " + std::to_string(kFrames) + " " + std::to_string(kGapMs) + " 30 30000 60000 2000 8000 2024");
     a.waitPrefix("SENDDONE ", 60s);
-    b.waitFor([](const std::string& l) { return l.compare(0, 10, "FRAME 1 0 ") == 0 && l.find(" 479 ") == 9; }, kGrace);
+    const std::string last = " " + std::to_string(kFrames - 1) + " ";
+    b.waitFor([&](const std::string& l) { return l.compare(0, 10, "FRAME 1 0 ") == 0 && l.find(last) == 9; }, kGrace);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     Tally tally;
     for (const auto& l : b.lines()) {
