@@ -40,6 +40,8 @@ PACKAGES=(
     # face beauty (hidden GLFW window and GL 3.3 core context, libepoxy as the GL loader, stb_image for
     # the lookup images; its tests' CPU reference uses OpenCV's imgproc, listed above, and Xlib)
     libglfw3-dev libepoxy-dev libstb-dev libx11-dev
+    # video channel benchmark (SRT in live mode beside ENet)
+    libsrt-openssl-dev
 )
 
 missing=()

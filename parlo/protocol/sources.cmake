@@ -19,3 +19,17 @@ set(PARLO_PROTOCOL_SOURCES
     wb_zone_msg.c
 )
 list(TRANSFORM PARLO_PROTOCOL_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+
+# The video channel client: codec, pacing and rate statistics, forward error correction, sender,
+# receiver and jitter buffer, session and C API. Shared with the stand-alone fuzzing build.
+set(PARLO_VCH_SOURCES
+    api_vch.c
+    wb_flex_fec.c
+    wb_vch_buffer.c
+    wb_vch_msg.c
+    wb_vch_pacer.c
+    wb_vch_receiver.c
+    wb_vch_sender.c
+    wb_vch_session.c
+)
+list(TRANSFORM PARLO_VCH_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

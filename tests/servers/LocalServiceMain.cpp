@@ -1,16 +1,18 @@
 // skyvane-localservice: the loopback service a local run of Skyvane talks to.
 //
-//   skyvane-localservice [--port N] [--room-port N] [--push-port N] [--state-dir DIR] [--write-config [PATH]]
+//   skyvane-localservice [--port N] [--room-port N] [--vch-port N] [--push-port N] [--state-dir DIR]
+//                        [--write-config [PATH]]
 //
 // Makes a throwaway CA and certificate in DIR (a temporary folder by default), serves HTTPS on
 // 127.0.0.1:N (a free port when 0 or absent) and, with --write-config, writes the program's "config"
 // file (default: Skyvane's application-data folder) so the program sends its requests here and trusts
-// the CA. Also runs the room server on UDP 127.0.0.1:<room port> (a free port when 0 or absent).
+// the CA. Also runs the room server on UDP 127.0.0.1:<room port> and the video-channel server on UDP
+// 127.0.0.1:<vch port> (free ports when 0 or absent).
 // The demo accounts sign in by password or by the SMS code it prints as "sms <phone> <code>".
 // Also runs the push server on TCP 127.0.0.1:<push port> (a free port when 0 or absent; the config
 // names it as PUSH_SERVER); POST /local/push {"uid","msgid","channel","data"} sends a push message to
 // a connected user.
-// Prints "listening <url>", "ca <file>", "room udp://127.0.0.1:<port>" and
+// Prints "listening <url>", "ca <file>", "room udp://127.0.0.1:<port>", "vch udp://127.0.0.1:<port>" and
 // "push tcp://127.0.0.1:<port>" on stdout, then serves until killed.
 //
 // It also serves the upload side of the file service (tests/servers/upload) on the same port; with
@@ -36,6 +38,7 @@
 #include "RoomServer.h"
 #include "TestCertificates.h"
 #include "UploadService.h"
+#include "VchServer.h"
 
 namespace {
 
@@ -66,6 +69,10 @@ int main(int argc, char** argv) {
     parser.addOption(portOption);
     parser.addOption(roomPortOption);
     parser.addOption(pushPortOption);
+    const QCommandLineOption vchPortOption(QStringLiteral("vch-port"),
+                                           QStringLiteral("UDP port of the video-channel server (0: any free port)."),
+                                           QStringLiteral("port"), QStringLiteral("0"));
+    parser.addOption(vchPortOption);
     parser.addOption(stateOption);
     parser.addOption(configOption);
     parser.process(app);
@@ -133,6 +140,15 @@ int main(int argc, char** argv) {
     }
     SkyvaneServers::PushServiceEndpoints::install(server, push);
 
+    vch_test::VchServer vch;
+    bool vchPortOk = false;
+    const uint vchPort = parser.value(vchPortOption).toUInt(&vchPortOk);
+    if (!vchPortOk || vchPort > 65535 || !vch.start(static_cast<uint16_t>(vchPort))) {
+        std::fprintf(stderr, "skyvane-localservice: cannot start the video-channel server on udp 127.0.0.1:%s\n",
+                     qPrintable(parser.value(vchPortOption)));
+        return 1;
+    }
+
     if (parser.isSet(configOption)) {
         QString path = parser.positionalArguments().value(0);
         if (path.isEmpty()) {
@@ -161,6 +177,7 @@ int main(int argc, char** argv) {
     std::printf("listening %s\nca %s\nroom udp://127.0.0.1:%u\n", qPrintable(server.baseUrl()),
                 qPrintable(identity.caFile), static_cast<unsigned>(room.port()));
     std::printf("push tcp://127.0.0.1:%u\n", static_cast<unsigned>(push.port()));
+    std::printf("vch udp://127.0.0.1:%u\n", static_cast<unsigned>(vch.port()));
     std::fflush(stdout);
 
     std::signal(SIGINT, quitOnSignal);
@@ -169,5 +186,6 @@ int main(int argc, char** argv) {
     server.stop();
     room.stop();
     push.stop();
+    vch.stop();
     return rc;
 }

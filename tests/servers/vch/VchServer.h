@@ -1,0 +1,89 @@
+#pragma once
+// Loopback video-channel server for tests: one UDP socket on 127.0.0.1 serving any number of rooms
+// (by rid), clients keyed by the session id it hands out in VCH_CONNECT_ACK. It acknowledges connects,
+// publishes, releases, scopes and disconnects, announces every stream to the other members of its room
+// (late joiners included) until they acknowledge, asks the publisher for a key frame when a subscriber
+// is ready, forwards segments to the room and acknowledgements (losses, receive rate) to the publisher,
+// answers pings and drops parity packets. Hooks impair or silence the traffic, refuse publishes and leave
+// chosen message types unanswered.
+#include <netinet/in.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vch_test {
+
+class VchServer {
+public:
+    struct Config {
+        uint32_t first_sid = 0x00200001;
+        uint32_t announce_interval_us = 200000;  // VCH_PUBLISH / VCH_RELEASE to members until acknowledged
+        uint32_t announce_attempts = 50;
+        uint32_t client_timeout_us = 15000000;  // a client silent this long is removed
+    };
+    struct Impairment {
+        double drop_pct = 0;   // each datagram in and out
+        double delay_pct = 0;  // outgoing datagrams given an extra delay
+        uint32_t delay_us = 20000;
+        double reorder_pct = 0;  // outgoing datagrams held back behind the following ones
+        uint32_t reorder_hold_us = 3000;
+        uint32_t seed = 1;
+    };
+    struct Stats {
+        std::atomic<uint64_t> received{0}, sent{0}, dropped{0}, connects{0}, segments_forwarded{0}, firs{0};
+    };
+    struct ScopeRecord {
+        uint32_t uid = 0;
+        uint32_t seq = 0;
+        uint32_t scope = 0;
+    };
+
+    VchServer();
+    explicit VchServer(const Config& config);
+    ~VchServer();
+    VchServer(const VchServer&) = delete;
+    VchServer& operator=(const VchServer&) = delete;
+
+    // Binds 127.0.0.1:port (0: any free port) and starts the server thread.
+    bool start(uint16_t port = 0);
+    void stop();
+    uint16_t port() const { return port_; }
+
+    void setImpairment(const Impairment& impairment);
+    // While silent, datagrams are read and counted but nothing is answered or sent.
+    void setSilent(bool silent);
+    // A non-zero result refuses the following publishes with it.
+    void setRefuse(uint32_t result);
+    // Datagrams of this type are counted and otherwise left unanswered.
+    void setIgnore(uint8_t type, bool ignore);
+
+    // Datagrams of a type heard so far (also while silent or ignoring it).
+    uint64_t heard(uint8_t type) const;
+    std::vector<ScopeRecord> scopes(uint32_t rid);
+    std::vector<uint32_t> members(uint32_t rid);
+    // Announcements of the room not yet acknowledged by their member.
+    size_t pendingAnnouncements(uint32_t rid);
+    const Stats& stats() const { return stats_; }
+
+    struct Impl;
+
+private:
+    void run();
+
+    Config config_;
+    int fd_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::unique_ptr<Impl> impl_;
+    Stats stats_;
+    std::array<std::atomic<uint64_t>, 256> heard_{};
+};
+
+}  // namespace vch_test
