@@ -57,7 +57,7 @@ Uploader::~Uploader() {
     if (m_uploadTimer && m_uploadTimer->isActive()) m_uploadTimer->stop();
     m_recordDb.UnInit();
     // Joins the library's worker, so no progress report runs once this returns.
-    if (m_libraryStarted) destroy_upload_sdk();
+    destroy_upload_sdk();
     Uploader* self = this;
     g_uploader.compare_exchange_strong(self, nullptr);
 }
@@ -67,13 +67,13 @@ bool Uploader::Start(const QString& recordDbPath) {
         PPathManager::createPath(PPathManager::getInstance()->getAppDataRootPath(), QLatin1String(kDataFolder));
     const QString configDir = ServerConfig::GetInstance().uploadConfigDir();
     const QString env = ServerConfig::GetInstance().GetLogUploadEnv();
-    // No credential store is registered: its blocking form runs each keyring job on this thread's event
-    // loop, and this thread waits inside upload_file while the library's worker, the one caller of the
-    // store, answers it. The library keeps session tokens in memory instead, so an upload cut off by the
-    // end of this program starts a new session in the next run.
+    // No keyring store is registered. The library's worker calls a store through its blocking form, which
+    // runs each job on this (the application's) thread and waits for it, while this thread waits inside
+    // upload_file for that same worker, from the first pass on, when the worker reads the tokens of stored
+    // sessions: every call would end in the store's time-out. Without a store the library keeps the tokens
+    // in memory, so an upload cut off by the end of this program starts a new session in its next run.
     const bool started =
         !dataDir.isEmpty() && init_upload_sdk(utf8(dataDir), utf8(configDir), nullptr, env.toUtf8().constData());
-    m_libraryStarted = started;
     qInfo() << "data_dir" << dataDir;
     qInfo() << "config_dir" << configDir;
     qInfo() << "init_upload_sdk result" << (started ? "true" : "false");

@@ -87,7 +87,6 @@ private:
 
     int m_passIntervalMs = kPassIntervalMs;
     QString m_processRoot;
-    bool m_libraryStarted = false;
     // Files the library holds in this run, with their state then: the library keeps them until they are
     // complete, so they are handed over again only when they changed.
     QHash<QString, FileStamp> m_handedOver;

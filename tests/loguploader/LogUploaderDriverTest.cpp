@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 #include "Base/ServerConfig.h"
 #include "Base/log/Log.h"
@@ -85,6 +86,27 @@ protected:
         return !timedOut && code == 0;
     }
 
+    // Runs exit checks one after another from the event loop: how many it took to end the program (-1:
+    // it did not end).
+    static int checksUntilExit(Uploader& uploader) {
+        int checks = 0;
+        QObject repeater;  // ends the repetition with the call
+        std::function<void()> next;
+        next = [&] {
+            ++checks;
+            uploader.CheckExitCondition();
+            QTimer::singleShot(0, &repeater, next);
+        };
+        return runUntilExit(next, 5000) ? checks : -1;
+    }
+    // A driver over the database at dbPath that reads this test's process list (the library not started).
+    std::unique_ptr<Uploader> driver() {
+        auto uploader = std::make_unique<Uploader>();
+        uploader->setProcessRoot(procfs.root());
+        EXPECT_TRUE(uploader->recordDb().Init(dbPath));
+        return uploader;
+    }
+
     ProcessFixture procfs;
     QString logDir;
     QString crashDir;
@@ -111,9 +133,8 @@ TEST_F(LogUploaderDriverTest, OnlyACompleteUploadFinishesTheRecord) {
     for (const Case& c : cases) rows << record(c.path, 16, 1);
     ASSERT_TRUE(LogUploaderTest::addRows(dbPath, rows));
 
-    Uploader uploader;
-    uploader.setProcessRoot(procfs.root());
-    ASSERT_TRUE(uploader.recordDb().Init(dbPath));
+    const std::unique_ptr<Uploader> driven = driver();
+    Uploader& uploader = *driven;
     int allowance = uploader.maxCheckExitCount();
     EXPECT_EQ(allowance, 8);
     for (const Case& c : cases) {
@@ -136,9 +157,8 @@ TEST_F(LogUploaderDriverTest, OnlyACompleteUploadFinishesTheRecord) {
 TEST_F(LogUploaderDriverTest, TheLastCompletionEndsTheProgramOnceTheMainProgramIsGone) {
     const QString log = file(logDir, "Skyvane_2026_01_02_08_00_00_000.txt", "run log");
     ASSERT_TRUE(LogUploaderTest::addRows(dbPath, {record(log, 15, 1)}));
-    Uploader uploader;
-    uploader.setProcessRoot(procfs.root());
-    ASSERT_TRUE(uploader.recordDb().Init(dbPath));
+    const std::unique_ptr<Uploader> driven = driver();
+    Uploader& uploader = *driven;
     EXPECT_TRUE(runUntilExit([&] { uploader.OnUploadProgress(log, 100); }, 5000));
     EXPECT_TRUE(pathsOf(dbPath).isEmpty());
     EXPECT_EQ(linesWith("vec_record.count() qApp->exit", ""), 1);
@@ -149,9 +169,8 @@ TEST_F(LogUploaderDriverTest, TheLastCompletionEndsTheProgramOnceTheMainProgramI
 TEST_F(LogUploaderDriverTest, TheTenthCheckWithoutTheMainProgramEndsIt) {
     const QString held = file(logDir, "Skyvane_2026_01_02_09_00_00_000.txt", "still being written");
     ASSERT_TRUE(LogUploaderTest::addRows(dbPath, {record(held, 15, 0)}));
-    Uploader uploader;
-    uploader.setProcessRoot(procfs.root());
-    ASSERT_TRUE(uploader.recordDb().Init(dbPath));
+    const std::unique_ptr<Uploader> driven = driver();
+    Uploader& uploader = *driven;
 
     // While the main program runs, nothing counts and nothing is marked.
     mainProgramRuns(true);
@@ -161,16 +180,7 @@ TEST_F(LogUploaderDriverTest, TheTenthCheckWithoutTheMainProgramEndsIt) {
     EXPECT_EQ(LogUploaderTest::rowsOf(dbPath)[0].second, 0);
 
     mainProgramRuns(false);
-    int checks = 0;
-    QObject repeater;  // ends the repetition with the test
-    std::function<void()> next;
-    next = [&] {
-        ++checks;
-        uploader.CheckExitCondition();
-        QTimer::singleShot(0, &repeater, next);
-    };
-    EXPECT_TRUE(runUntilExit(next, 5000));
-    EXPECT_EQ(checks, 10);
+    EXPECT_EQ(checksUntilExit(uploader), 10);
     EXPECT_EQ(uploader.currCheckExitCount(), 9);
     // The first check without the main program marked the held-back record ready.
     ASSERT_EQ(LogUploaderTest::rowsOf(dbPath).size(), 1);
@@ -182,20 +192,10 @@ TEST_F(LogUploaderDriverTest, TheTenthCheckWithoutTheMainProgramEndsIt) {
 TEST_F(LogUploaderDriverTest, AllowanceIsInjectable) {
     const QString held = file(logDir, "Skyvane_2026_01_02_09_00_00_000.txt", "x");
     ASSERT_TRUE(LogUploaderTest::addRows(dbPath, {record(held, 15, 0)}));
-    Uploader uploader;
-    uploader.setProcessRoot(procfs.root());
+    const std::unique_ptr<Uploader> driven = driver();
+    Uploader& uploader = *driven;
     uploader.setExitCheckAllowance(1);
-    ASSERT_TRUE(uploader.recordDb().Init(dbPath));
-    int checks = 0;
-    QObject repeater;  // ends the repetition with the test
-    std::function<void()> next;
-    next = [&] {
-        ++checks;
-        uploader.CheckExitCondition();
-        QTimer::singleShot(0, &repeater, next);
-    };
-    EXPECT_TRUE(runUntilExit(next, 5000));
-    EXPECT_EQ(checks, 3);
+    EXPECT_EQ(checksUntilExit(uploader), 3);
 }
 
 TEST_F(LogUploaderDriverTest, RefusedFilesEmptyOnesFinishOthersStayAndAreOfferedThreeTimes) {

@@ -27,6 +27,8 @@ const HeaderCase kHeaderCases[] = {
     {"CrashReportBeforeLogin", "", "88888888", "", "8888888820260102"},
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class LogUploaderHeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
 }  // namespace

@@ -37,6 +37,8 @@ const ProcessCase kProcessCases[] = {
      QByteArray("skyvane_loguploader\0/x/upload_info\0", 35), false},
 };
 
+void PrintTo(const ProcessCase& c, std::ostream* os) { *os << c.name; }
+
 class LogUploaderProcessListTest : public ::testing::TestWithParam<ProcessCase> {};
 
 }  // namespace
