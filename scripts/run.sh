@@ -40,3 +40,23 @@ tail -n +1 -F "$service_log" 2>/dev/null > >(grep --line-buffered '^sms ') &
 follower_pid=$!
 
 "$build/bin/Skyvane" "$@"
+
+# Skyvane leaves its log uploader running on its own: once Skyvane is gone the uploader sends the queued logs
+# to the local service and ends. The service stays up until then (at most two minutes); its log shows each
+# file as "uploaded <file key> <size> bytes".
+uploader="$build/bin/skyvane_loguploader"
+uploader_running() {
+    local exe
+    for exe in /proc/[0-9]*/exe; do
+        [ "$(readlink "$exe" 2>/dev/null)" = "$uploader" ] && return 0
+    done
+    return 1
+}
+if uploader_running; then
+    echo "run.sh: waiting for the log uploader to send the logs"
+    for _ in $(seq 1 1200); do
+        uploader_running || break
+        sleep 0.1
+    done
+fi
+grep '^uploaded ' "$service_log" || true

@@ -109,6 +109,8 @@ const char* const kTestOnlyKeys[] = {
     ServerConfig::kCaCertFileKey,
     ServerConfig::kPushServerKey,
     ServerConfig::kUploadConfigDirKey,
+    ServerConfig::kLogUploadPassKey,
+    ServerConfig::kLogUploadProcessRootKey,
 };
 
 }  // namespace

@@ -97,6 +97,9 @@ public:
     static constexpr const char* kCaCertFileKey = "CA_CERT_FILE";
     static constexpr const char* kPushServerKey = "PUSH_SERVER";
     static constexpr const char* kUploadConfigDirKey = "UPLOAD_CONFIG_DIR";
+    // The log uploader's pass length in milliseconds and the process list it reads (a procfs-shaped folder).
+    static constexpr const char* kLogUploadPassKey = "LOG_UPLOAD_PASS_MS";
+    static constexpr const char* kLogUploadProcessRootKey = "LOG_UPLOAD_PROC_ROOT";
 
     // The domain the table is written with; hosts are "<service>-rd.<domain>" in the table.
     static constexpr const char* kStoredDomain = "skyvane.example";
