@@ -40,6 +40,9 @@ PACKAGES=(
     # face beauty (hidden GLFW window and GL 3.3 core context, libepoxy as the GL loader, stb_image for
     # the lookup images; its tests' CPU reference uses OpenCV's imgproc, listed above, and Xlib)
     libglfw3-dev libepoxy-dev libstb-dev libx11-dev
+    # update hand-over: xdg-open, behind which the desktop's package installer opens the downloaded
+    # package; dpkg-deb (in dpkg) makes the local service's demo package
+    xdg-utils dpkg
 )
 
 missing=()
