@@ -36,6 +36,8 @@ constexpr int kLogoSize = 80;
 constexpr int kLogoSize2 = 100;
 constexpr int kResultIconSize = 60;
 constexpr int kProgressMaxHeight = 3;
+// The failure hint that names the package and the command to install it.
+constexpr int kWideHintWidth = 480;
 
 // The folder and name of the package in the application's cache folder.
 const char* const kUpdateFolder = "update";
@@ -66,7 +68,9 @@ PUpdateDialog::PUpdateDialog(const PUpdateManger::UpdateInfo& info, QWidget* par
     // Server text is shown, never followed: no selection, no links.
     m_ui->textEdit->setReadOnly(true);
     m_ui->textEdit->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_ui->textEdit->setObjectName(QStringLiteral("textEdit_1"));
+    // The skin addresses these widgets by the names set here (re-polished, the form may have polished
+    // them under their form names already).
+    RORirode::setObjectNameWidthUpdateStyle(m_ui->textEdit, QStringLiteral("textEdit_1"));
 
     setBackgroundImage(QString::fromLatin1(kBackgroundPicture));
     setBorderRadius(kBackgroundRadius);
@@ -77,11 +81,11 @@ PUpdateDialog::PUpdateDialog(const PUpdateManger::UpdateInfo& info, QWidget* par
     m_ui->widget_icon_logo->setBackgroundImage(QString::fromLatin1(kLogoPicture));
     m_ui->widget_icon_logo_2->setBackgroundImage(QString::fromLatin1(kLogoPicture));
 
-    m_ui->label_version->setObjectName(QStringLiteral("label_1"));
-    m_ui->label_updating->setObjectName(QStringLiteral("label_2"));
-    m_ui->label_process->setObjectName(QStringLiteral("label_2"));
-    m_ui->label_result_title->setObjectName(QStringLiteral("label_3"));
-    m_ui->label_result_tooltip->setObjectName(QStringLiteral("label_1"));
+    RORirode::setObjectNameWidthUpdateStyle(m_ui->label_version, QStringLiteral("label_1"));
+    RORirode::setObjectNameWidthUpdateStyle(m_ui->label_updating, QStringLiteral("label_2"));
+    RORirode::setObjectNameWidthUpdateStyle(m_ui->label_process, QStringLiteral("label_2"));
+    RORirode::setObjectNameWidthUpdateStyle(m_ui->label_result_title, QStringLiteral("label_3"));
+    RORirode::setObjectNameWidthUpdateStyle(m_ui->label_result_tooltip, QStringLiteral("label_1"));
     // The hint may name a command to type: it can be selected and copied.
     m_ui->label_result_tooltip->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -255,6 +259,9 @@ void PUpdateDialog::onDownloadFinished() {
     // The downloader reports its end once; the guard keeps the hand-over to one in any case.
     if (m_handedOver) return;
     m_handedOver = true;
+    // The file is complete: the last progress report comes after this, and a file complete from an
+    // earlier run has none.
+    onProcessUpdated(1, 1);
     const QString path = getSaveFilePath();
     if (!verifyPackage(path)) {
         discardPackage(path);
@@ -275,14 +282,20 @@ void PUpdateDialog::doUpdateFinished(bool ok) {
     if (!Lyn::DesktopOpener::openFile(path)) {
         // No desktop or no opener: the user installs by hand; the hint says where the file is and how.
         m_successful = false;
-        showFailure(text("IDS_UPDATE_OPEN_FAILED_TOOLTIP").arg(path));
+        showFailure(text("IDS_UPDATE_OPEN_FAILED_TOOLTIP") + QLatin1Char('\n') + installCommand(path));
         return;
     }
     close();
 }
 
+QString PUpdateDialog::installCommand(const QString& path) {
+    return QStringLiteral("sudo apt install %1").arg(path);
+}
+
 void PUpdateDialog::showFailure(const QString& hint) {
     m_ui->label_result_tooltip->setText(hint);
+    // A hint with a command gets the width for it on one line; the short one stays beside its icon.
+    m_ui->label_result_tooltip->setMinimumWidth(hint.contains(QLatin1Char('\n')) ? kWideHintWidth : 0);
     setPage(PAGE_RESULT);
 }
 

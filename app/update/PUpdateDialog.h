@@ -76,6 +76,8 @@ private:
     void onDownloadFinished();
     void doUpdateFinished(bool ok);
     void showFailure(const QString& hint);
+    // What the README gives for installing the package by hand.
+    static QString installCommand(const QString& path);
     // The file matches the offered digest (or none was offered). A mismatch is logged.
     bool verifyPackage(const QString& path) const;
     // Removes the file and its download state, so nothing of it is resumed or opened later.
