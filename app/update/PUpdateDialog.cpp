@@ -37,7 +37,7 @@ constexpr int kLogoSize2 = 100;
 constexpr int kResultIconSize = 60;
 constexpr int kProgressMaxHeight = 3;
 // The failure hint that names the package and the command to install it.
-constexpr int kWideHintWidth = 480;
+constexpr int kWideHintWidth = 520;
 
 // The folder and name of the package in the application's cache folder.
 const char* const kUpdateFolder = "update";

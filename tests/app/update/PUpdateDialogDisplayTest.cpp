@@ -96,7 +96,7 @@ TEST_F(PUpdateDialogDisplayTest, ThePagesAsAUserSeesThem) {
     // The command starts a line of its own, with the width for most of it.
     const QLabel* tooltip = refused.form().label_result_tooltip;
     EXPECT_TRUE(tooltip->text().contains(QStringLiteral("\nsudo apt install ") + package));
-    EXPECT_GE(tooltip->width(), 480);
+    EXPECT_GE(tooltip->width(), 520);
     EXPECT_EQ(hint.size(), QSize(680, 400) * hint.devicePixelRatio());
 }
 

@@ -323,6 +323,21 @@ TEST_F(UpdateServiceNetTest, AnswersTheAskingVersionUntilAnUpdateIsOffered) {
     EXPECT_TRUE(contents.contains(QStringLiteral("root/root"))) << contents.toStdString();
 }
 
+TEST_F(UpdateServiceNetTest, EveryBuildOfAVersionIsTheSamePackage) {
+    QTemporaryDir other;
+    QString why;
+    const QString first = SkyvaneServers::UpdateService::buildPackage(QStringLiteral("1.3.0.12"), work.path(), &why);
+    ASSERT_FALSE(first.isEmpty()) << why.toStdString();
+    QTest::qWait(1100);  // a second later: timestamps would differ
+    const QString second = SkyvaneServers::UpdateService::buildPackage(QStringLiteral("1.3.0.12"), other.path(), &why);
+    ASSERT_FALSE(second.isEmpty()) << why.toStdString();
+    QFile a(first);
+    QFile b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
 TEST_F(UpdateServiceNetTest, RefusesVersionsAPackageCannotCarry) {
     SkyvaneServers::UpdateService update(service());
     for (const QString& version : {QString(), QStringLiteral("V1.4"), QStringLiteral("1.4 beta"),

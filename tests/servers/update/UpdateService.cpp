@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 
 #include <mutex>
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kMaxVersionLength = 64;
 constexpr int kDpkgDebTimeoutMs = 30000;
+// Every build of one version is the same file (dpkg-deb clamps its timestamps to this), so a package
+// left complete by an earlier run of the service still matches the digest offered now.
+const char* const kSourceDateEpoch = "1767225600";
 
 bool writeText(const QString& path, const QByteArray& text, QFileDevice::Permissions permissions) {
     QFile file(path);
@@ -111,6 +115,9 @@ QString UpdateService::buildPackage(const QString& version, const QString& workD
     const QString deb = QDir(workDir).filePath(QStringLiteral("%1_%2_all.deb").arg(name, version));
     QFile::remove(deb);
     QProcess dpkg;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(kSourceDateEpoch));
+    dpkg.setProcessEnvironment(env);
     dpkg.setProcessChannelMode(QProcess::MergedChannels);
     dpkg.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), root, deb});
     if (!dpkg.waitForFinished(kDpkgDebTimeoutMs) || dpkg.exitStatus() != QProcess::NormalExit || dpkg.exitCode() != 0) {
