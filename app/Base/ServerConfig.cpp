@@ -222,8 +222,8 @@ void ServerConfig::LoadConfig(const QString& path) {
     const QString base = pairs.value(QString::fromLatin1(kBaseDomainKey));
     if (!base.isEmpty()) {
         const QUrl url(base, QUrl::StrictMode);
-        if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() && url.userInfo().isEmpty() &&
-            !url.hasQuery() && !url.hasFragment()) {
+        if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() &&
+            url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment()) {
             m_baseDomain = url.toString(QUrl::FullyEncoded);
             if (!m_baseDomain.endsWith(QLatin1Char('/'))) m_baseDomain += QLatin1Char('/');
         } else {

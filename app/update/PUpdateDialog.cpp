@@ -145,10 +145,8 @@ void PUpdateDialog::fillReleaseNotes() {
                      QStringLiteral("obj.isEmpty()=%1").arg(RuvDebugString(obj.isEmpty())));
         if (!obj.isEmpty()) {
             // The service's text is shown as text: markup in it is escaped, not interpreted.
-            blocks << QString::fromLatin1(kNotesLine)
-                          .arg(marginTop)
-                          .arg(kNotesMarginLeft)
-                          .arg(obj.toHtmlEscaped(), color);
+            blocks
+                << QString::fromLatin1(kNotesLine).arg(marginTop).arg(kNotesMarginLeft).arg(obj.toHtmlEscaped(), color);
         }
         marginTop = obj.isEmpty() ? kNotesGapAfterEmpty : 0;
     }
@@ -158,7 +156,8 @@ void PUpdateDialog::fillReleaseNotes() {
 
 QString PUpdateDialog::getSaveFilePath() const {
     const QString version = PPathManager::sanitizeFileName(m_updateInfo.version);
-    const QString name = QStringLiteral("%1%2%3").arg(QLatin1String(kPackagePrefix), version, QLatin1String(kPackageSuffix));
+    const QString name =
+        QStringLiteral("%1%2%3").arg(QLatin1String(kPackagePrefix), version, QLatin1String(kPackageSuffix));
     return PPathManager::getInstance()->joinCachePath(QString::fromLatin1(kUpdateFolder), name);
 }
 
@@ -242,8 +241,8 @@ void PUpdateDialog::onStateUpdated(int status) {
         case PDownloadObject::STATUS_ERROR:
             RUV_LOG_WARNING(QStringLiteral("download failed") + QStringLiteral(":") +
                             QStringLiteral("status=%1").arg(RuvDebugString(status)) + QStringLiteral(",") +
-                            QStringLiteral("error=%1").arg(RuvDebugString(
-                                m_downloadObject ? m_downloadObject->lastError() : QString())));
+                            QStringLiteral("error=%1")
+                                .arg(RuvDebugString(m_downloadObject ? m_downloadObject->lastError() : QString())));
             m_successful = false;
             showFailure(text("IDS_UPDATE_FAILED_TOOLTIP"));
             break;
@@ -288,9 +287,7 @@ void PUpdateDialog::doUpdateFinished(bool ok) {
     close();
 }
 
-QString PUpdateDialog::installCommand(const QString& path) {
-    return QStringLiteral("sudo apt install %1").arg(path);
-}
+QString PUpdateDialog::installCommand(const QString& path) { return QStringLiteral("sudo apt install %1").arg(path); }
 
 void PUpdateDialog::showFailure(const QString& hint) {
     m_ui->label_result_tooltip->setText(hint);

@@ -73,7 +73,8 @@ void PUpdateManger::requestUpdateInfo() {
 }
 
 PUpdateManger::UpdateInfo PUpdateManger::getUpdateInfo() const {
-    RUV_LOG_INFO(QStringLiteral("m_info.download_url=%1").arg(RuvDebugString(Ruv::SecretMasker::mask(m_info.download_url))));
+    RUV_LOG_INFO(
+        QStringLiteral("m_info.download_url=%1").arg(RuvDebugString(Ruv::SecretMasker::mask(m_info.download_url))));
     return m_info;
 }
 

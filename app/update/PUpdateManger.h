@@ -28,10 +28,10 @@ public:
 
     // The service's answer, read from the top level of the reply.
     struct UpdateInfo {
-        QString version;       // the offered version text
-        QString content;       // release notes, lines separated by "\n"
+        QString version;          // the offered version text
+        QString content;          // release notes, lines separated by "\n"
         qint32 upgrade_type = 0;  // 1: forced
-        QString download_url;  // where the package is
+        QString download_url;     // where the package is
         // The package's SHA-256 as lower-case hex: the downloaded file must match it before it is
         // opened. Optional; a reply without it leaves it empty.
         QString sha256;

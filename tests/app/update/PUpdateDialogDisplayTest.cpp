@@ -66,7 +66,8 @@ TEST_F(PUpdateDialogDisplayTest, ThePagesAsAUserSeesThem) {
     EXPECT_LT(border.blue(), 100);
     EXPECT_EQ(notes.pixelColor(0, 0).alpha(), 0);
 
-    PUpdateDialog forced(UpdateTest::offer(QStringLiteral("2.0.0.1"), QString(), 1, QStringLiteral("必须升级后才能继续使用")));
+    PUpdateDialog forced(
+        UpdateTest::offer(QStringLiteral("2.0.0.1"), QString(), 1, QStringLiteral("必须升级后才能继续使用")));
     shoot(forced, QStringLiteral("page_notes_forced.png"));
 
     // Page 2 mid-download (an address that fails would end it at once, so the page is shown directly).

@@ -83,8 +83,8 @@ protected:
     void run(PUpdateDialog& dialog, QSignalSpy& finished) {
         dialog.show();
         QTest::mouseClick(dialog.form().btn_update_ok, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return finished.count() > 0 || dialog.currentPage() == PUpdateDialog::PAGE_RESULT; },
-                              30000));
+        ASSERT_TRUE(waitUntil(
+            [&] { return finished.count() > 0 || dialog.currentPage() == PUpdateDialog::PAGE_RESULT; }, 30000));
         QCoreApplication::processEvents();
     }
 };
@@ -239,7 +239,8 @@ TEST_F(PUpdateDialogNetTest, WithoutADigestTheInstallerIsLeftToCheck) {
 TEST_F(PUpdateDialogNetTest, EscapeDuringTheDownloadStopsItAndKeepsItResumable) {
     file->setThrottle(65536, 50);
     ScriptedOpener opener;
-    auto dialog = std::make_unique<PUpdateDialog>(offer(QStringLiteral("1.4.0.7"), file->url(), 0, QString(), sha256(content)));
+    auto dialog =
+        std::make_unique<PUpdateDialog>(offer(QStringLiteral("1.4.0.7"), file->url(), 0, QString(), sha256(content)));
     QSignalSpy finished(dialog.get(), &PUpdateDialog::sigUpdateFinished);
     dialog->show();
     QTest::mouseClick(dialog->form().btn_update_ok, Qt::LeftButton);
@@ -275,7 +276,8 @@ protected:
         timer->start();
     }
     void answer(const QJsonObject& reply) {
-        service().on("POST", "/client/upgrade/check", [reply](const ServedRequest&) { return ServedReply::json(reply); });
+        service().on("POST", "/client/upgrade/check",
+                     [reply](const ServedRequest&) { return ServedReply::json(reply); });
     }
     QJsonObject offered(int upgradeType) const {
         return {{"version", "1.4.0.7"},

@@ -197,10 +197,10 @@ TEST_F(PUpdateDialogTest, NotNowAndEscapeEndWithOneSignal) {
 
 TEST_F(PUpdateDialogTest, RefusedAddressesShowTheFailurePageAtOnce) {
     ScriptedOpener opener;
-    for (const QString& url : {QString(), QStringLiteral("http://127.0.0.1:9/v_1.4.0.7.deb"),
-                               QStringLiteral("ftp://127.0.0.1/v_1.4.0.7.deb"), QStringLiteral("file:///etc/passwd"),
-                               QStringLiteral("https://"), QStringLiteral("v_1.4.0.7.deb"),
-                               QStringLiteral("HTTP://127.0.0.1/v.deb")}) {
+    for (const QString& url :
+         {QString(), QStringLiteral("http://127.0.0.1:9/v_1.4.0.7.deb"),
+          QStringLiteral("ftp://127.0.0.1/v_1.4.0.7.deb"), QStringLiteral("file:///etc/passwd"),
+          QStringLiteral("https://"), QStringLiteral("v_1.4.0.7.deb"), QStringLiteral("HTTP://127.0.0.1/v.deb")}) {
         PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), url));
         QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
         dialog.show();

@@ -41,14 +41,14 @@ class PUpdateMangerNetTest : public SkyvaneNetTest::NetTest {
 protected:
     void SetUp() override {
         NetTest::SetUp();
-        manager()->setActionTiming({PUpdateRequestAction::kTimeoutMs, PUpdateRequestAction::kMaxRetryTime,
-                                    PRequesAction::kRetryDelayMs});
+        manager()->setActionTiming(
+            {PUpdateRequestAction::kTimeoutMs, PUpdateRequestAction::kMaxRetryTime, PRequesAction::kRetryDelayMs});
         manager()->setRequestUrl(QString());
     }
     void TearDown() override {
         EXPECT_TRUE(SkyvaneNetTest::waitForEngineIdle(10000));
-        manager()->setActionTiming({PUpdateRequestAction::kTimeoutMs, PUpdateRequestAction::kMaxRetryTime,
-                                    PRequesAction::kRetryDelayMs});
+        manager()->setActionTiming(
+            {PUpdateRequestAction::kTimeoutMs, PUpdateRequestAction::kMaxRetryTime, PRequesAction::kRetryDelayMs});
         manager()->setRequestUrl(QString());
         NetTest::TearDown();
     }
@@ -156,18 +156,27 @@ TEST_F(PUpdateMangerNetTest, FailuresReportOnceWithoutRetryAndKeepTheAnswer) {
         std::function<void()> arrange;
     };
     const QList<Case> cases = {
-        {"HTTP 500", [this] { answer(ServedReply::json(QJsonObject{{"version", "9.0.0.0"}}, 500)); }},
-        {"HTTP 404", [this] { answer(ServedReply::json(QJsonObject{{"version", "9.0.0.0"}}, 404)); }},
+        {"HTTP 500",
+         [this] {
+             answer(ServedReply::json(QJsonObject{{"version", "9.0.0.0"}}, 500));
+         }},
+        {"HTTP 404",
+         [this] {
+             answer(ServedReply::json(QJsonObject{{"version", "9.0.0.0"}}, 404));
+         }},
         {"slower than the time-out",
          [this] {
              manager()->setActionTiming({300, 0, 100});
              answer(ServedReply::json(QJsonObject{{"version", "9.0.0.0"}}).withDelay(1500));
          }},
-        {"dropped", [this] { answer(ServedReply::json(QJsonObject{{"version", "9.0.0.0"}}).dropped()); }},
+        {"dropped",
+         [this] {
+             answer(ServedReply::json(QJsonObject{{"version", "9.0.0.0"}}).dropped());
+         }},
         {"refused port",
          [] {
-             PUpdateManger::getInstance()->setRequestUrl(
-                 QStringLiteral("https://127.0.0.1:%1/client/upgrade/check").arg(NetTestEnvironment::instance()->closedPort()));
+             PUpdateManger::getInstance()->setRequestUrl(QStringLiteral("https://127.0.0.1:%1/client/upgrade/check")
+                                                             .arg(NetTestEnvironment::instance()->closedPort()));
          }},
     };
     for (const Case& c : cases) {
@@ -185,8 +194,8 @@ TEST_F(PUpdateMangerNetTest, FailuresReportOnceWithoutRetryAndKeepTheAnswer) {
         EXPECT_EQ(info.upgrade_type, 2);
         EXPECT_FALSE(info.needUpdate());
         ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle(10000));
-        manager()->setActionTiming({PUpdateRequestAction::kTimeoutMs, PUpdateRequestAction::kMaxRetryTime,
-                                    PRequesAction::kRetryDelayMs});
+        manager()->setActionTiming(
+            {PUpdateRequestAction::kTimeoutMs, PUpdateRequestAction::kMaxRetryTime, PRequesAction::kRetryDelayMs});
         manager()->setRequestUrl(QString());
     }
     // The initial answer of a program whose check failed offers nothing.
@@ -247,7 +256,8 @@ TEST_F(PUpdateMangerNetTest, TheCheckIsAnIdentifiedEmptyPost) {
     }
     EXPECT_EQ(sent, expected);
     // The token travels in its header and nowhere in the log.
-    for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(QStringLiteral("tok-secret-4242"))) << line.toStdString();
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("tok-secret-4242"))) << line.toStdString();
 }
 
 TEST_F(PUpdateMangerNetTest, BeforeLoginTheUserHeadersCarryTheEmptyRecord) {
@@ -311,14 +321,16 @@ TEST_F(UpdateServiceNetTest, AnswersTheAskingVersionUntilAnUpdateIsOffered) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex(), update.packageSha256());
     QProcess dpkg;
-    dpkg.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), deb, QStringLiteral("Package"), QStringLiteral("Version")});
+    dpkg.start(QStringLiteral("dpkg-deb"),
+               {QStringLiteral("--field"), deb, QStringLiteral("Package"), QStringLiteral("Version")});
     ASSERT_TRUE(dpkg.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(dpkg.readAllStandardOutput()),
               QStringLiteral("Package: skyvane-demo-update\nVersion: 1.3.0.12\n"));
     dpkg.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});
     ASSERT_TRUE(dpkg.waitForFinished(30000));
     const QString contents = QString::fromUtf8(dpkg.readAllStandardOutput());
-    EXPECT_TRUE(contents.contains(QStringLiteral("./usr/share/doc/skyvane-demo-update/README"))) << contents.toStdString();
+    EXPECT_TRUE(contents.contains(QStringLiteral("./usr/share/doc/skyvane-demo-update/README")))
+        << contents.toStdString();
     EXPECT_EQ(contents.count(QLatin1Char('\n')), 6) << contents.toStdString();  // the root, four folders, the file
     EXPECT_TRUE(contents.contains(QStringLiteral("root/root"))) << contents.toStdString();
 }

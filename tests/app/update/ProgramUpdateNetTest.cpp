@@ -25,8 +25,9 @@ protected:
     void SetUp() override {
         NetTest::SetUp();
         // Nothing newer: the program goes on past its update step.
-        service().on("POST", kCheckPath,
-                     [](const ServedRequest&) { return ServedReply::json(QJsonObject{{"version", "1.3.0.11"}}); });
+        service().on("POST", kCheckPath, [](const ServedRequest&) {
+            return ServedReply::json(QJsonObject{{"version", "1.3.0.11"}});
+        });
     }
     void TearDown() override {
         if (program.state() != QProcess::NotRunning) {
@@ -47,7 +48,8 @@ protected:
     }
     // Waits until the program ended (exit code 0) or sat still for settle_ms after the condition held.
     void waitForStartupPast(const std::function<bool()>& done, int settle_ms) {
-        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return done() || program.state() == QProcess::NotRunning; }, kProgramMs));
+        ASSERT_TRUE(
+            SkyvaneTest::waitUntil([&] { return done() || program.state() == QProcess::NotRunning; }, kProgramMs));
         program.waitForFinished(settle_ms);
         if (program.state() == QProcess::NotRunning) {
             EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

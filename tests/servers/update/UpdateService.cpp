@@ -79,9 +79,9 @@ QString UpdateService::buildPackage(const QString& version, const QString& workD
     if (!QDir().mkpath(root + QStringLiteral("/DEBIAN")) || !QDir().mkpath(docDir)) {
         return fail(QStringLiteral("cannot make %1").arg(root));
     }
-    const QFileDevice::Permissions dirMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                             QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                             QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions dirMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                             QFileDevice::ExeOther;
     const QFileDevice::Permissions fileMode =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
     // dpkg-deb wants the control folder and every folder of the tree readable by all, none writable.
@@ -119,9 +119,11 @@ QString UpdateService::buildPackage(const QString& version, const QString& workD
     env.insert(QStringLiteral("SOURCE_DATE_EPOCH"), QString::fromLatin1(kSourceDateEpoch));
     dpkg.setProcessEnvironment(env);
     dpkg.setProcessChannelMode(QProcess::MergedChannels);
-    dpkg.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), root, deb});
+    dpkg.start(QStringLiteral("dpkg-deb"),
+               {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), root, deb});
     if (!dpkg.waitForFinished(kDpkgDebTimeoutMs) || dpkg.exitStatus() != QProcess::NormalExit || dpkg.exitCode() != 0) {
-        return fail(QStringLiteral("dpkg-deb failed: %1 %2").arg(dpkg.errorString(), QString::fromLocal8Bit(dpkg.readAll())));
+        return fail(
+            QStringLiteral("dpkg-deb failed: %1 %2").arg(dpkg.errorString(), QString::fromLocal8Bit(dpkg.readAll())));
     }
     return deb;
 }
