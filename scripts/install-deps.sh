@@ -42,6 +42,9 @@ PACKAGES=(
     libglfw3-dev libepoxy-dev libstb-dev libx11-dev
     # video channel benchmark (SRT in live mode beside ENet)
     libsrt-openssl-dev
+    # update hand-over: xdg-open, behind which the desktop's package installer opens the downloaded
+    # package; dpkg-deb (in dpkg) makes the local service's demo package
+    xdg-utils dpkg
 )
 
 missing=()

@@ -13,11 +13,18 @@ cmake --build "$build" -j "$(nproc)"
 export XDG_DATA_HOME="$build/run-data"
 mkdir -p "$XDG_DATA_HOME/Skyvane"
 service_log="$build/run-service.log"
+# SKYVANE_DEMO_UPDATE=<version> makes the local service offer that version as an update (with
+# SKYVANE_DEMO_UPDATE_FORCED=1 as a forced one), so the update dialog shows at start.
+update_args=()
+if [ -n "${SKYVANE_DEMO_UPDATE:-}" ]; then
+    update_args=(--offer-update "$SKYVANE_DEMO_UPDATE")
+    if [ "${SKYVANE_DEMO_UPDATE_FORCED:-0}" = "1" ]; then update_args+=(--forced-update); fi
+fi
 
 # The local service picks a free port, makes its throwaway certificates and writes the program's
 # "config" (test environment, host override, CA file).
 "$build/bin/skyvane-localservice" --port 0 --state-dir "$build/run-service" \
-    --write-config "$XDG_DATA_HOME/Skyvane/config" >"$service_log" 2>&1 &
+    --write-config "$XDG_DATA_HOME/Skyvane/config" "${update_args[@]}" >"$service_log" 2>&1 &
 service_pid=$!
 follower_pid=
 stop_children() {
@@ -32,6 +39,7 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 grep '^listening ' "$service_log"
+grep '^update ' "$service_log" || true
 
 # SMS codes are not sent anywhere: the service prints "sms <phone> <code>", and those lines show here
 # while the program runs (the follower is ended by its pid when the program ends).
