@@ -45,6 +45,8 @@ PACKAGES=(
     # update hand-over: xdg-open, behind which the desktop's package installer opens the downloaded
     # package; dpkg-deb (in dpkg) makes the local service's demo package
     xdg-utils dpkg
+    # the screen tool of tools/xdrive (screenshots and XTEST input for checking windows under Xvfb)
+    libxtst-dev
 )
 
 missing=()
