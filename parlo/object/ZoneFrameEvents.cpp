@@ -35,14 +35,29 @@ void addDouble(std::atomic<double>& sum, double value) {
     }
 }
 
-// The per-bit callbacks, bit 1 to bit 128 in order.
-using BitCallback = void (IWBZoneEvent::*)(unsigned int, bool);
-constexpr BitCallback kBitCallbacks[8] = {
-    &IWBZoneEvent::on_user_mic_state_change,  &IWBZoneEvent::on_user_stage_state_change,
-    &IWBZoneEvent::on_user_chat_state_change, &IWBZoneEvent::on_user_kick_state_change,
-    &IWBZoneEvent::on_user_auth_state_change, &IWBZoneEvent::on_user_head_state_change,
-    &IWBZoneEvent::on_user_pen_state_change,  &IWBZoneEvent::on_user_group_state_change,
-};
+// The callback of one state bit (1 to 128).
+void bitChanged(IWBZoneEvent* event, uint32_t bit, unsigned int uid, bool on) {
+    switch (bit) {
+        case UserStateMic:
+            return event->on_user_mic_state_change(uid, on);
+        case UserStateStage:
+            return event->on_user_stage_state_change(uid, on);
+        case UserStateChat:
+            return event->on_user_chat_state_change(uid, on);
+        case UserStateKick:
+            return event->on_user_kick_state_change(uid, on);
+        case UserStateAuth:
+            return event->on_user_auth_state_change(uid, on);
+        case UserStateHead:
+            return event->on_user_head_state_change(uid, on);
+        case UserStatePen:
+            return event->on_user_pen_state_change(uid, on);
+        case UserStateGroupStage:
+            return event->on_user_group_state_change(uid, on);
+        default:
+            return;
+    }
+}
 
 // Codes whose record carries what the callback needs: with no record they are dropped.
 bool needsRecord(int code, uint32_t arg) {
@@ -275,14 +290,16 @@ void WBZoneFrame::on_user_notify(const void* record) {
         if (event_) event_->on_add_user(info);
         return;
     }
+    // The records are packed: fields are copied out before anything takes them by reference.
+    const uint32_t uid = r->uid;
     UserInfo copy;
     {
         std::lock_guard<std::mutex> lock(users_mutex_);
-        auto it = remote_users_.find(r->uid);
+        auto it = remote_users_.find(uid);
         if (it == remote_users_.end()) return;
         copy = it->second;
         remote_users_.erase(it);
-        auto first = std::find(join_order_.begin(), join_order_.end(), r->uid);
+        auto first = std::find(join_order_.begin(), join_order_.end(), uid);
         if (first != join_order_.end()) join_order_.erase(first);
     }
     if (event_) event_->on_del_user(copy);
@@ -290,17 +307,18 @@ void WBZoneFrame::on_user_notify(const void* record) {
 
 void WBZoneFrame::on_user_state(const void* record) {
     auto* r = static_cast<const zone_evt_user_state_t*>(record);
+    const uint32_t uid = r->uid;
     const uint32_t bits = r->state;
     uint32_t old_bits = 0;
     bool local = false;
     bool stored = false;
     {
         std::lock_guard<std::mutex> lock(users_mutex_);
-        if (r->uid == local_user_.uid) {
+        if (uid == local_user_.uid) {
             local = true;
             old_bits = local_user_.state_bits;
         } else {
-            auto it = remote_users_.find(r->uid);
+            auto it = remote_users_.find(uid);
             if (it != remote_users_.end()) {
                 old_bits = it->second.state_bits;
                 it->second.state_bits = bits;
@@ -327,12 +345,10 @@ void WBZoneFrame::on_user_state(const void* record) {
     if (!event_) return;
     if (stored) {
         const uint32_t changed = (old_bits ^ bits) & 0xFF;
-        for (int i = 0; i < 8; ++i) {
-            const uint32_t bit = 1u << i;
-            if (changed & bit) (event_->*kBitCallbacks[i])(r->uid, (bits & bit) != 0);
-        }
+        for (uint32_t bit = UserStateMic; bit <= UserStateGroupStage; bit <<= 1)
+            if (changed & bit) bitChanged(event_, bit, uid, (bits & bit) != 0);
     }
-    event_->on_user_state_notify(r->uid, bits);
+    event_->on_user_state_notify(uid, bits);
 }
 
 void WBZoneFrame::on_kv_op(const void* record) {

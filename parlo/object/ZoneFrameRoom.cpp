@@ -55,7 +55,8 @@ int WBZoneFrame::enter_room(const ConnectRoomInfo& info) {
          info.uid, info.room_id, info.course_id.c_str(), param.audio_server_ip.c_str(), param.audio_server_port,
          param.video_server_ip.c_str(), param.video_server_port, info.group_id, info.group_name.c_str());
 
-    const ServerConfig::Config& c = *config_;
+    // The default configuration comes with init; before it the settings keep their values.
+    const ServerConfig::Config c = config_ ? *config_ : ServerConfig::Config();
     audio_settings_.audio_codec = c.audio_codec;
     audio_settings_.enable_combine = c.enable_combine;
     audio_settings_.enable_vad = c.enable_vad;
