@@ -208,24 +208,6 @@ public:
 private:
     friend struct WBZoneFrameTestAccess;
 
-    // The audio settings of the send channel, copied from the device configuration at each enter.
-    struct AudioSettings {
-        int audio_codec = 120;
-        bool enable_combine = false;
-        bool enable_vad = false;
-        int vad_mode = 0;
-        bool enable_agc = true;
-        int agc_mode = 2;
-        bool enable_ns = true;
-        int ns_mode = 2;
-        int ns_level = 0;
-        bool enable_ec_headset_on = true;
-        int ec_mode_headset_on = 1;
-        bool enable_ec_headset_off = true;
-        int ec_mode_headset_off = 1;
-        bool enable_builtin_aec = true;
-    };
-
     // Sums of the state reports since the last record.
     struct ReportSums {
         std::atomic<double> audio_out_rate{0};
@@ -265,6 +247,7 @@ private:
     void closeStateRecord();
 
     // Audio helpers (ZoneFrameAudio.cpp): the voice engine is started and released with the facade.
+    static ServerConfig::Config AudioSettingsBeforeEnter();
     int init_webrtc();
     void release_webrtc();
     bool voiceEngineRunning() const { return false; }
@@ -303,8 +286,9 @@ private:
     std::shared_ptr<Base::SystemMetric> system_metric_;
     TrackMarkConnect track_header_;
 
-    // Audio part.
-    AudioSettings audio_settings_;
+    // Audio part: the send channel's settings are the device configuration's audio members, copied at each
+    // enter; before the first enter they hold the values a send channel starts with.
+    ServerConfig::Config audio_settings_ = AudioSettingsBeforeEnter();
     int local_channel_ = -1;
     std::map<uint32_t, int> audio_players_;
     std::atomic<int> input_enable_{1};

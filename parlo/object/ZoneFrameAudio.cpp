@@ -25,6 +25,24 @@ int scaledLevel(int level) { return level * 100 / kSpeechLevelFullRange; }
 
 // ---- the engine
 
+ServerConfig::Config WBZoneFrame::AudioSettingsBeforeEnter() {
+    ServerConfig::Config c;
+    c.audio_codec = 120;
+    c.enable_combine = false;
+    c.enable_vad = false;
+    c.vad_mode = 0;
+    c.enable_agc = true;
+    c.agc_mode = 2;
+    c.enable_ns = true;
+    c.ns_mode = 2;
+    c.enable_ec_headset_on = true;
+    c.ec_mode_headset_on = 1;
+    c.enable_ec_headset_off = true;
+    c.ec_mode_headset_off = 1;
+    c.enable_builtin_aec = true;
+    return c;
+}
+
 int WBZoneFrame::init_webrtc() { return kEngineNotRunning; }
 
 void WBZoneFrame::release_webrtc() {}

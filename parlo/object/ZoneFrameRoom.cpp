@@ -56,21 +56,7 @@ int WBZoneFrame::enter_room(const ConnectRoomInfo& info) {
          param.video_server_ip.c_str(), param.video_server_port, info.group_id, info.group_name.c_str());
 
     // The default configuration comes with init; before it the settings keep their values.
-    const ServerConfig::Config c = config_ ? *config_ : ServerConfig::Config();
-    audio_settings_.audio_codec = c.audio_codec;
-    audio_settings_.enable_combine = c.enable_combine;
-    audio_settings_.enable_vad = c.enable_vad;
-    audio_settings_.vad_mode = c.vad_mode;
-    audio_settings_.enable_agc = c.enable_agc;
-    audio_settings_.agc_mode = c.agc_mode;
-    audio_settings_.enable_ns = c.enable_ns;
-    audio_settings_.ns_mode = c.ns_mode;
-    audio_settings_.ns_level = c.ns_level;
-    audio_settings_.enable_ec_headset_on = c.enable_ec_headset_on;
-    audio_settings_.ec_mode_headset_on = c.ec_mode_headset_on;
-    audio_settings_.enable_ec_headset_off = c.enable_ec_headset_off;
-    audio_settings_.ec_mode_headset_off = c.ec_mode_headset_off;
-    audio_settings_.enable_builtin_aec = c.enable_builtin_aec;
+    if (config_) audio_settings_ = *config_;
 
     track_header_.sys_version = Base::SystemInfo::SystemVersionString() +
                                 (Base::SystemInfo::Is64BitsSystem() ? " 64" : " 32");

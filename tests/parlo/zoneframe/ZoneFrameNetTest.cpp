@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "BoardObjectJson.h"
 #include "DriverProcess.h"
 #include "RoomServer.h"
+#include "TempDir.h"
 #include "VchServer.h"
 #include "wb_vch_msg.h"
 
@@ -376,4 +378,18 @@ TEST_F(ZoneFrameNetTest, StateReportsReachTheCallbackAndEveryFifthClosesAnAverag
         ASSERT_GE(at, 0);
     }
     EXPECT_GE(findPrefix(*a, "LOG 1 on_state_info: all_state={\"loss\":"), 0);
+}
+
+TEST_F(ZoneFrameNetTest, ThePenLogFolderHoldsTheSignalLog) {
+    TempDir dir;
+    auto a = join(kA, "alice", 0, "-", {"pendir " + dir.path()});
+    a->send("graph 1 " + hexOf(std::string("\x0b\x01\x00\x03", 4) + "logged"));
+    const std::filesystem::path logs = std::filesystem::path(dir.path()) / "trans_log";
+    auto logged = [&] {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(logs, ec))
+            if (e.path().filename().string().rfind("trans_log_v1_", 0) == 0 && e.file_size() > 0) return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(logged)) << logs;
 }

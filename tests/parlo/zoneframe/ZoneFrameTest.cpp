@@ -666,6 +666,16 @@ TEST_F(ZoneFrameTest, MessagesNeedTheRoom) {
     EXPECT_EQ(frame_->down_mic(), 0);
     EXPECT_EQ(frame_->request_atomic_id(5, 1), -1);  // id types run 0 to 4
     EXPECT_EQ(frame_->request_atomic_id(4, 1), 0);
+
+    // What does not compress below the room's limits is refused: chat under 900 bytes, values up to 1000.
+    std::string noise;
+    uint32_t x = 12345;
+    for (int i = 0; i < 1100; ++i) noise.push_back(char((x = x * 1103515245 + 12345) >> 24));
+    auto bytes = [&](size_t n) { return reinterpret_cast<const unsigned char*>(noise.data()) + (noise.size() - n); };
+    EXPECT_EQ(frame_->send_chat_message(0, 0, bytes(1000), 1000, 0), -1);
+    EXPECT_EQ(frame_->send_chat_message(0, 0, bytes(600), 600, 0), 0);
+    EXPECT_EQ(frame_->kv_set(3, bytes(1100), 1100), -1);
+    EXPECT_EQ(frame_->kv_set(3, bytes(900), 900), 0);
 }
 
 TEST_F(ZoneFrameTest, AudioAndVideoAnswerWithoutEngineAndCamera) {
