@@ -160,6 +160,9 @@ void AudioJitterBuffer::AppendDecoded(AudioDecoder* decoder, const int16_t* samp
     int16_t up[kMaxDecoded * 3];
     int n = resampler_.Process(decoder->SampleRateHz(), kDeviceRateHz, samples, static_cast<size_t>(count), up,
                                sizeof(up) / sizeof(up[0]));
+    // The resampler's start-up delay makes its first output short: silence in front keeps the timing.
+    int expected = static_cast<int>(static_cast<int64_t>(count) * kDeviceRateHz / decoder->SampleRateHz());
+    if (n >= 0 && n < expected) fifo_.insert(fifo_.end(), static_cast<size_t>(expected - n), 0);
     if (n > 0) fifo_.insert(fifo_.end(), up, up + n);
 }
 
@@ -236,7 +239,14 @@ AudioJitterBuffer::Output AudioJitterBuffer::GetAudio(int16_t* out, int64_t now_
             continue;
         }
         if (!packets_.empty() && packets_.rbegin()->first > next_seq_) {
-            // Its turn has come and later ones are here: lost.
+            if (expanded_ms_ < kMaxExpandMs && buffered_ms() < target_ms_) {
+                // Later packets are here but less than the target delay's worth: conceal in its place and
+                // wait for it a little longer; this is also how the delay grows to a larger target.
+                Conceal(true);
+                kind = Output::kExpand;
+                continue;
+            }
+            // Its turn has come and enough later ones are here: lost.
             ++lost_;
             ++next_seq_;
             Conceal(true);
