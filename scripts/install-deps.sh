@@ -43,8 +43,8 @@ PACKAGES=(
     # video channel benchmark (SRT in live mode beside ENet)
     libsrt-openssl-dev
     # voice engine (PulseAudio capture and playout, audio processing, Opus, AMR-WB encode and decode,
-    # Sonic tempo change; the pulseaudio daemon runs the PulseAudio backend's test with a null sink)
-    libpulse-dev pulseaudio libwebrtc-audio-processing-dev libopus-dev libvo-amrwbenc-dev libopencore-amrwb-dev libsonic-dev
+    # Sonic tempo change; the pulseaudio daemon and pactl run the PulseAudio backend's test with null sinks)
+    libpulse-dev pulseaudio pulseaudio-utils libwebrtc-audio-processing-dev libopus-dev libvo-amrwbenc-dev libopencore-amrwb-dev libsonic-dev
     # (speexdsp: its resampler between the device rate and the codec and file rates)
     libspeexdsp-dev
 )
