@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "TimestampedPcmFile.h"
 #include "TraceCallback.h"
 #include "VoiceEngineObserver.h"
 #include "WavFile.h"
@@ -24,6 +26,50 @@ inline std::vector<int16_t> tone(double hz, double seconds, int rate, double amp
     for (size_t i = 0; i < v.size(); ++i)
         v[i] = static_cast<int16_t>(amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
     return v;
+}
+
+// Bursts of a tone: `burst_ms` of tone at the start of every `period_ms`, silence between.
+inline std::vector<int16_t> bursts(double hz, int burst_ms, int period_ms, double seconds, int rate,
+                                   double amplitude = 12000.0) {
+    std::vector<int16_t> v(static_cast<size_t>(seconds * rate));
+    const size_t period = static_cast<size_t>(period_ms) * static_cast<size_t>(rate) / 1000;
+    const size_t burst = static_cast<size_t>(burst_ms) * static_cast<size_t>(rate) / 1000;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (i % period < burst)
+            v[i] = static_cast<int16_t>(amplitude * std::sin(2.0 * M_PI * hz * static_cast<double>(i) / rate));
+    return v;
+}
+
+// Times (µs, the recorder's clock) of the first sample louder than `threshold` after at least `quiet_ms`
+// of quieter samples, over the first channel of a timestamped record.
+inline std::vector<int64_t> onsets(const std::vector<Parlo::Voice::TimestampedPcmFile::Block>& blocks, int channels,
+                                   int rate, int threshold, int quiet_ms) {
+    std::vector<int64_t> out;
+    const int64_t quiet_us = static_cast<int64_t>(quiet_ms) * 1000;
+    int64_t last_loud = INT64_MIN / 2;
+    for (const auto& b : blocks) {
+        size_t frames = b.samples.size() / static_cast<size_t>(channels);
+        for (size_t i = 0; i < frames; ++i) {
+            int64_t t = b.time_us + static_cast<int64_t>(i) * 1000000 / rate;
+            if (std::abs(static_cast<int>(b.samples[i * static_cast<size_t>(channels)])) < threshold) continue;
+            if (t - last_loud >= quiet_us) out.push_back(t);
+            last_loud = t;
+        }
+    }
+    return out;
+}
+
+// For each onset of `sent`, the delay to the first onset of `heard` after it (within `window_us`); onsets
+// heard with no match are skipped.
+inline std::vector<double> delaysMs(const std::vector<int64_t>& sent, const std::vector<int64_t>& heard,
+                                    int64_t window_us) {
+    std::vector<double> out;
+    size_t j = 0;
+    for (int64_t s : sent) {
+        while (j < heard.size() && heard[j] < s) ++j;
+        if (j < heard.size() && heard[j] - s <= window_us) out.push_back(static_cast<double>(heard[j] - s) / 1000.0);
+    }
+    return out;
 }
 
 inline bool writeWav(const std::string& path, const std::vector<int16_t>& mono, int rate) {
