@@ -624,6 +624,7 @@ struct RoomServer::Impl {
 
     void onAudio(Client& c, const zone_header_t& h, const uint8_t* data, size_t len, uint64_t now) {
         uint32_t seq = h.cid;
+        owner->stats_.audio_frames++;
         if (!c.audio_seen) {
             c.audio_seen = true;
             c.audio_base = c.audio_highest = seq;

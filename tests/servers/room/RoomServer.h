@@ -50,6 +50,8 @@ public:
     struct Stats {
         std::atomic<uint64_t> received{0}, sent{0}, dropped{0}, connects{0}, refused{0}, pens_relayed{0},
             traces{0};
+        // Audio frames taken in from the members (after any impairment).
+        std::atomic<uint64_t> audio_frames{0};
     };
 
     RoomServer();
