@@ -47,6 +47,11 @@ PACKAGES=(
     libpulse-dev pulseaudio pulseaudio-utils libwebrtc-audio-processing-dev libopus-dev libvo-amrwbenc-dev libopencore-amrwb-dev libsonic-dev
     # (speexdsp: its resampler between the device rate and the codec and file rates)
     libspeexdsp-dev
+    # update hand-over: xdg-open, behind which the desktop's package installer opens the downloaded
+    # package; dpkg-deb (in dpkg) makes the local service's demo package
+    xdg-utils dpkg
+    # the screen tool of tools/xdrive (screenshots and XTEST input for checking windows under Xvfb)
+    libxtst-dev
 )
 
 missing=()

@@ -52,6 +52,7 @@ public:
             traces{0};
         // Audio frames taken in from the members (after any impairment).
         std::atomic<uint64_t> audio_frames{0};
+        std::atomic<uint64_t> disconnects{0};  // DISCONNECT messages taken in order from a connected client
     };
 
     RoomServer();
