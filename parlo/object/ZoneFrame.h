@@ -285,6 +285,8 @@ private:
     int startLocalChannel(int channel);
     int switchDevice(EndpointDevFlow flow, const char* name, unsigned int len);
     void stopPlayersPlayout();
+    // Back to normal speed: a replay played faster must not speed up the class after it.
+    void resetPlayoutSpeed();
     std::string currentDevice(EndpointDevFlow flow);
     void setCurrentDevice(EndpointDevFlow flow, const std::string& name);
 

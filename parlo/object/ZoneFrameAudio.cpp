@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "AudioSpeed.h"
 #include "CTrack.h"
 #include "CombinedAudioPacket.h"
 #include "VoiceEngine.h"
@@ -134,6 +135,11 @@ int WBZoneFrame::firstPlayerJitterMs() {
     Voice::NetworkStatistics stats;
     if (voe_->GetNetworkStatistics(audio_players_.begin()->second, stats) != 0) return 0;
     return stats.preferred_buffer_size_ms;
+}
+
+void WBZoneFrame::resetPlayoutSpeed() {
+    // Only a speed that was ever set has an instance to reset.
+    if (voe_ && Voice::AudioSpeed::GetInstance(false)) voe_->SetPlayoutSpeed(1.0f);
 }
 
 // ---- the transport
