@@ -344,6 +344,20 @@ TEST_F(ZoneFrameAudioNetTest, AFailingMicrophoneReportsOncePerFailureAndTheSendC
     EXPECT_TRUE(hearsTone("b.pcm"));
 }
 
+TEST_F(ZoneFrameAudioNetTest, CombinedPacketsTravelBothWays) {
+    auto a = start("tone.wav", "-");
+    auto b = start("-", "b.pcm");
+    EXPECT_EQ(ask(*a, "combine 1"), "OK combine 0");
+    enter(*a, kA);
+    enter(*b, kB);
+    talk(*a, *b);
+    EXPECT_TRUE(hearsTone("b.pcm", 1500)) << "B splits what A combined";
+    uint64_t frames = room_.stats().audio_frames.load(), combined = room_.stats().combined_audio_frames.load();
+    EXPECT_GT(combined, 20u);
+    // Two engine packets to a room frame: nearly every frame is a combined one.
+    EXPECT_GE(combined + 2, frames);
+}
+
 TEST_F(ZoneFrameAudioNetTest, AmrWbSetOnAIsHeardAtB) {
     auto a = start("tone.wav", "-");
     auto b = start("-", "b.pcm");

@@ -13,8 +13,8 @@
 // benchchat <to> <count> <gap ms> <min size> <max size> <seed> | benchkv <first key> <count> <gap ms> <min size>
 // <max size> <seed> | audiofiles <mic wav|-> <speaker pcm|-> <capture pcm|-> (before init: the voice
 // engine's file backend) | audiofail capture|playout 0|1 | recorder | stoprecorder | player <uid> |
-// stopplayer <uid> | stopplayers | inenable <on> | outenable <on> | codec <pt> | denoise <level> |
-// detectmic 0|1 | stopdetectmic | detectspeaker <file|null> | stopdetectspeaker | audiodevs |
+// stopplayer <uid> | stopplayers | combine 0|1 (before enter) | inenable <on> | outenable <on> | codec <pt> |
+// denoise <level> | detectmic 0|1 | stopdetectmic | detectspeaker <file|null> | stopdetectspeaker | audiodevs |
 // setin <len> <name> | setout <len> <name> | curdevs | levels | level <uid> | micvol [v] | spkvol [v] |
 // jitter <uid> | quit
 // Output: READY, OK <cmd> <rc> [values], CB <callback> <arguments> (payloads as hex), LOG <level> <text>,
@@ -38,6 +38,7 @@
 #include "BoardObjectJson.h"
 #include "EventLines.h"
 #include "ZoneFrame.h"
+#include "ZoneFrameTestAccess.h"
 #include "voice/FileAudioDevice.h"
 #include "voice/VoiceEngine.h"
 #pragma GCC diagnostic push
@@ -187,6 +188,12 @@ bool audioCommand(Parlo::IZoneFrame* f, const std::string& cmd, std::istringstre
     }
     if (cmd == "stopplayers") {
         f->stop_audio_players();
+        return result(0);
+    }
+    if (cmd == "combine") {
+        int on = 0;
+        in >> on;
+        Parlo::WBZoneFrameTestAccess::setCombine(*static_cast<Parlo::WBZoneFrame*>(f), on != 0);
         return result(0);
     }
     if (cmd == "inenable" || cmd == "outenable" || cmd == "codec" || cmd == "denoise") {

@@ -730,6 +730,9 @@ struct RoomServer::Impl {
                 zone_msg_body_t body;
                 std::memset(&body, 0, sizeof(body));
                 if (h.msgId == ZONE_AUDIO) {
+                    if (zone_decode_msg(&s, h.msgId, h.version, &body) == 0 && body.audio.frame.len >= 4 &&
+                        body.audio.frame.data[0] == 'P' && body.audio.frame.data[1] == 'C')
+                        owner->stats_.combined_audio_frames++;
                     onAudio(c, h, data, len, now);
                     break;
                 }
