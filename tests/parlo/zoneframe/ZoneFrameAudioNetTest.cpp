@@ -358,6 +358,15 @@ TEST_F(ZoneFrameAudioNetTest, CombinedPacketsTravelBothWays) {
     EXPECT_GE(combined + 2, frames);
 }
 
+TEST_F(ZoneFrameAudioNetTest, LeavingTheRoomPlaysTheNextClassAtNormalSpeed) {
+    auto b = start("-", "b.pcm");
+    enter(*b, kB);
+    EXPECT_EQ(ask(*b, "playoutspeed 1.5"), "OK playoutspeed 0");
+    EXPECT_EQ(ask(*b, "speed"), "OK speed 0 1.5");
+    EXPECT_EQ(ask(*b, "leave").substr(0, 10), "OK leave 0");
+    EXPECT_EQ(ask(*b, "speed"), "OK speed 0 1");
+}
+
 TEST_F(ZoneFrameAudioNetTest, AmrWbSetOnAIsHeardAtB) {
     auto a = start("tone.wav", "-");
     auto b = start("-", "b.pcm");

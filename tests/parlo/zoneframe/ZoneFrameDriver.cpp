@@ -16,7 +16,7 @@
 // stopplayer <uid> | stopplayers | combine 0|1 (before enter) | inenable <on> | outenable <on> | codec <pt> |
 // denoise <level> | detectmic 0|1 | stopdetectmic | detectspeaker <file|null> | stopdetectspeaker | audiodevs |
 // setin <len> <name> | setout <len> <name> | curdevs | levels | level <uid> | micvol [v] | spkvol [v] |
-// jitter <uid> | quit
+// jitter <uid> | playoutspeed <speed> | speed | quit
 // Output: READY, OK <cmd> <rc> [values], CB <callback> <arguments> (payloads as hex), LOG <level> <text>,
 // LAT <chat|kv> <seq> <µs from the call to the callback>, BENCHDONE <kind> <sent> <refused>, BYE.
 #include <algorithm>
@@ -39,6 +39,7 @@
 #include "EventLines.h"
 #include "ZoneFrame.h"
 #include "ZoneFrameTestAccess.h"
+#include "voice/AudioSpeed.h"
 #include "voice/FileAudioDevice.h"
 #include "voice/VoiceEngine.h"
 #pragma GCC diagnostic push
@@ -189,6 +190,19 @@ bool audioCommand(Parlo::IZoneFrame* f, const std::string& cmd, std::istringstre
     if (cmd == "stopplayers") {
         f->stop_audio_players();
         return result(0);
+    }
+    if (cmd == "playoutspeed") {
+        // What a replay played faster does to the engine.
+        float speed = 1.0f;
+        in >> speed;
+        Parlo::Voice::AudioSpeed* s = Parlo::Voice::AudioSpeed::GetInstance(true);
+        return result(s ? s->SetSpeed(speed) : -1);
+    }
+    if (cmd == "speed") {
+        Parlo::Voice::AudioSpeed* s = Parlo::Voice::AudioSpeed::GetInstance(false);
+        std::ostringstream o;
+        o << (s ? s->speed() : 1.0f);
+        return result(s ? 0 : -1, o.str());
     }
     if (cmd == "combine") {
         int on = 0;
