@@ -367,6 +367,39 @@ TEST_F(ZoneFrameAudioNetTest, LeavingTheRoomPlaysTheNextClassAtNormalSpeed) {
     EXPECT_EQ(ask(*b, "speed"), "OK speed 0 1");
 }
 
+TEST_F(ZoneFrameAudioNetTest, ANewDefaultSpeakerTakesThePlayersAlongAndNoSpeakerStopsThem) {
+    auto a = start("tone.wav", "-");
+    auto b = start("-", "b.pcm");
+    enter(*a, kA);
+    enter(*b, kB);
+    talk(*a, *b);
+    ASSERT_TRUE(hearsTone("b.pcm"));
+    size_t from = b->lineCount();
+    EXPECT_EQ(ask(*b, "defdev 0 File speaker"), "OK defdev 0");
+    EXPECT_GE(find(*b, "CB on_current_audio_device_changed File speaker 0 1", from), 0);
+    EXPECT_GE(find(*b, "CB on_default_device_changed File speaker 0 0", from), 0);
+    EXPECT_EQ(ask(*b, "curdevs"), "OK curdevs 0 |File speaker");
+    EXPECT_TRUE(hearsTone("b.pcm")) << "the players play on the new speaker";
+    // The same name again changes nothing and is still passed on.
+    from = b->lineCount();
+    EXPECT_EQ(ask(*b, "defdev 0 File speaker"), "OK defdev 0");
+    EXPECT_GE(find(*b, "CB on_default_device_changed File speaker 0 0", from), 0);
+    EXPECT_TRUE(hearsTone("b.pcm"));
+    // No default speaker: the players stop playing but stay.
+    from = b->lineCount();
+    EXPECT_EQ(ask(*b, "defdev 0 -"), "OK defdev 0");
+    EXPECT_GE(find(*b, "CB on_default_device_changed  0 0", from), 0);
+    EXPECT_EQ(ask(*b, "curdevs"), "OK curdevs 0 |");
+    EXPECT_TRUE(silent("b.pcm", 800));
+    EXPECT_EQ(ask(*b, "player " + std::to_string(kA)), "OK player -1");
+    // A new microphone for A while it sends: its send channel goes on.
+    from = a->lineCount();
+    EXPECT_EQ(ask(*a, "defdev 1 File microphone"), "OK defdev 0");
+    EXPECT_GE(find(*a, "CB on_current_audio_device_changed File microphone 1 1", from), 0);
+    EXPECT_EQ(ask(*b, "defdev 0 File speaker"), "OK defdev 0");
+    EXPECT_TRUE(hearsTone("b.pcm", 1500));
+}
+
 TEST_F(ZoneFrameAudioNetTest, AmrWbSetOnAIsHeardAtB) {
     auto a = start("tone.wav", "-");
     auto b = start("-", "b.pcm");

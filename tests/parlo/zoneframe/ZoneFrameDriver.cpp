@@ -16,7 +16,7 @@
 // stopplayer <uid> | stopplayers | combine 0|1 (before enter) | inenable <on> | outenable <on> | codec <pt> |
 // denoise <level> | detectmic 0|1 | stopdetectmic | detectspeaker <file|null> | stopdetectspeaker | audiodevs |
 // setin <len> <name> | setout <len> <name> | curdevs | levels | level <uid> | micvol [v] | spkvol [v] |
-// jitter <uid> | playoutspeed <speed> | speed | quit
+// jitter <uid> | playoutspeed <speed> | speed | defdev <flow> <name|-> | quit
 // Output: READY, OK <cmd> <rc> [values], CB <callback> <arguments> (payloads as hex), LOG <level> <text>,
 // LAT <chat|kv> <seq> <µs from the call to the callback>, BENCHDONE <kind> <sent> <refused>, BYE.
 #include <algorithm>
@@ -203,6 +203,15 @@ bool audioCommand(Parlo::IZoneFrame* f, const std::string& cmd, std::istringstre
         std::ostringstream o;
         o << (s ? s->speed() : 1.0f);
         return result(s ? 0 : -1, o.str());
+    }
+    if (cmd == "defdev") {
+        // A default-device event as the platform's sound server raises it ("-": no default device).
+        int flow = 0;
+        in >> flow;
+        std::string name = rest();
+        static_cast<Parlo::WBZoneFrame*>(f)->on_default_device_changed(
+            name == "-" ? "" : name.c_str(), static_cast<Parlo::EndpointDevFlow>(flow), Parlo::EndpointDevRole(0));
+        return result(0);
     }
     if (cmd == "combine") {
         int on = 0;
