@@ -89,6 +89,23 @@ protected:
         EXPECT_EQ(ask(b, "player " + std::to_string(kA)), "OK player 0");
     }
 
+    // A (microphone: the tone) speaking and B (speaker: "b.pcm") playing A in the room; `before_a` and
+    // `before_b` are commands given before they enter.
+    struct Talking {
+        std::unique_ptr<DriverProcess> a, b;
+    };
+    Talking talking(const std::string& before_a = std::string(), const std::string& before_b = std::string()) {
+        Talking t{start("tone.wav", "-"), start("-", "b.pcm")};
+        if (!before_a.empty()) {
+            EXPECT_EQ(ask(*t.a, before_a), "OK " + before_a.substr(0, before_a.find(' ')) + " 0");
+        }
+        if (!before_b.empty()) t.b->send(before_b);
+        enter(*t.a, kA);
+        enter(*t.b, kB);
+        talk(*t.a, *t.b);
+        return t;
+    }
+
     static int find(DriverProcess& d, const std::string& line, size_t from = 0) {
         int at = d.waitFor([&](const std::string& l) { return l == line; }, kBudget, from);
         if (at < 0) report(d, "no line \"" + line + "\"");
@@ -196,11 +213,7 @@ TEST_F(ZoneFrameAudioNetTest, AsToneIsHeardAtBOnceARecordsAndBPlays) {
 }
 
 TEST_F(ZoneFrameAudioNetTest, InputOffAtAOrOutputOffAtBIsSilenceWhileTheChannelsStayOpen) {
-    auto a = start("tone.wav", "-");
-    auto b = start("-", "b.pcm");
-    enter(*a, kA);
-    enter(*b, kB);
-    talk(*a, *b);
+    auto [a, b] = talking();
     ASSERT_TRUE(hearsTone("b.pcm"));
     ask(*a, "inenable 0");
     EXPECT_TRUE(silent("b.pcm", 800));
@@ -225,11 +238,7 @@ TEST_F(ZoneFrameAudioNetTest, InputOffAtAOrOutputOffAtBIsSilenceWhileTheChannels
 }
 
 TEST_F(ZoneFrameAudioNetTest, SpeechComesThroughTenPercentLossAndTheJitterInformationReportsIt) {
-    auto a = start("tone.wav", "-");
-    auto b = start("-", "b.pcm");
-    enter(*a, kA);
-    enter(*b, kB);
-    talk(*a, *b);
+    auto [a, b] = talking();
     ASSERT_TRUE(hearsTone("b.pcm"));
     ask(*b, "jitter " + std::to_string(kA));  // a new measuring period
     room_test::RoomServer::Impairment imp;
@@ -312,11 +321,7 @@ TEST_F(ZoneFrameAudioNetTest, DevicesAreChosenByTheirNamesBeginning) {
 }
 
 TEST_F(ZoneFrameAudioNetTest, AFailingMicrophoneReportsOncePerFailureAndTheSendChannelStays) {
-    auto a = start("tone.wav", "-");
-    auto b = start("-", "b.pcm");
-    enter(*a, kA);
-    enter(*b, kB);
-    talk(*a, *b);
+    auto [a, b] = talking();
     ASSERT_TRUE(hearsTone("b.pcm"));
     auto count = [&](const std::string& line) {
         auto lines = a->lines();
@@ -345,12 +350,7 @@ TEST_F(ZoneFrameAudioNetTest, AFailingMicrophoneReportsOncePerFailureAndTheSendC
 }
 
 TEST_F(ZoneFrameAudioNetTest, CombinedPacketsTravelBothWays) {
-    auto a = start("tone.wav", "-");
-    auto b = start("-", "b.pcm");
-    EXPECT_EQ(ask(*a, "combine 1"), "OK combine 0");
-    enter(*a, kA);
-    enter(*b, kB);
-    talk(*a, *b);
+    auto [a, b] = talking("combine 1");
     EXPECT_TRUE(hearsTone("b.pcm", 1500)) << "B splits what A combined";
     uint64_t frames = room_.stats().audio_frames.load(), combined = room_.stats().combined_audio_frames.load();
     EXPECT_GT(combined, 20u);
@@ -368,11 +368,7 @@ TEST_F(ZoneFrameAudioNetTest, LeavingTheRoomPlaysTheNextClassAtNormalSpeed) {
 }
 
 TEST_F(ZoneFrameAudioNetTest, ANewDefaultSpeakerTakesThePlayersAlongAndNoSpeakerStopsThem) {
-    auto a = start("tone.wav", "-");
-    auto b = start("-", "b.pcm");
-    enter(*a, kA);
-    enter(*b, kB);
-    talk(*a, *b);
+    auto [a, b] = talking();
     ASSERT_TRUE(hearsTone("b.pcm"));
     size_t from = b->lineCount();
     EXPECT_EQ(ask(*b, "defdev 0 File speaker"), "OK defdev 0");
@@ -401,11 +397,7 @@ TEST_F(ZoneFrameAudioNetTest, ANewDefaultSpeakerTakesThePlayersAlongAndNoSpeaker
 }
 
 TEST_F(ZoneFrameAudioNetTest, AmrWbSetOnAIsHeardAtB) {
-    auto a = start("tone.wav", "-");
-    auto b = start("-", "b.pcm");
-    enter(*a, kA);
-    enter(*b, kB);
-    talk(*a, *b);
+    auto [a, b] = talking();
     ask(*a, "codec 114");
     EXPECT_TRUE(hearsTone("b.pcm", 1500));
     // And back to Opus on the running channel.
@@ -414,12 +406,7 @@ TEST_F(ZoneFrameAudioNetTest, AmrWbSetOnAIsHeardAtB) {
 }
 
 TEST_F(ZoneFrameAudioNetTest, TheStateReportCarriesTheLevelsAndTheFirstPlayersBufferSize) {
-    auto a = start("tone.wav", "-");
-    auto b = start("-", "b.pcm");
-    b->send("zonetiming 0 0 0 100000 0");
-    enter(*a, kA);
-    enter(*b, kB);
-    talk(*a, *b);
+    auto [a, b] = talking("", "zonetiming 0 0 0 100000 0");
     ASSERT_TRUE(hearsTone("b.pcm"));
     size_t from = b->lineCount();
     b->send("log 1");
