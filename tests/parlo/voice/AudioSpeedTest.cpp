@@ -91,7 +91,7 @@ TEST_F(AudioSpeedTest, OneAndAHalfGivesAboutTwoThirdsOfTheFramesEachCallback) {
     EXPECT_EQ(voice_test::peakFrequency(block, kDeviceFramesPer10Ms, kDeviceRateHz, 2), 450);
 }
 
-TEST_F(AudioSpeedTest, OneAndOneHalfLeaveTheAudioUntouched) {
+TEST_F(AudioSpeedTest, NormalAndSlowerSpeedsLeaveTheAudioUntouched) {
     for (float speed : {1.0f, 0.5f}) {
         SCOPED_TRACE(speed);
         ToneEngine reference_engine, engine;
