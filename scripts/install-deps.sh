@@ -42,6 +42,11 @@ PACKAGES=(
     libglfw3-dev libepoxy-dev libstb-dev libx11-dev
     # video channel benchmark (SRT in live mode beside ENet)
     libsrt-openssl-dev
+    # voice engine (PulseAudio capture and playout, audio processing, Opus, AMR-WB encode and decode,
+    # Sonic tempo change; the pulseaudio daemon and pactl run the PulseAudio backend's test with null sinks)
+    libpulse-dev pulseaudio pulseaudio-utils libwebrtc-audio-processing-dev libopus-dev libvo-amrwbenc-dev libopencore-amrwb-dev libsonic-dev
+    # (speexdsp: its resampler between the device rate and the codec and file rates)
+    libspeexdsp-dev
     # update hand-over: xdg-open, behind which the desktop's package installer opens the downloaded
     # package; dpkg-deb (in dpkg) makes the local service's demo package
     xdg-utils dpkg
