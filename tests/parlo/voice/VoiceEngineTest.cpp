@@ -51,6 +51,13 @@ std::vector<int16_t> readLeft(const std::string& path, size_t skip_blocks = 0) {
     return left;
 }
 
+// Lets the device run until path holds at least `samples` left-channel samples past `skip_blocks`
+// blocks: the file device plays in real time, and on a loaded machine its thread runs late, so a fixed
+// sleep can come up short.
+bool waitForPlayout(const std::string& path, size_t skip_blocks, size_t samples) {
+    return voice_test::waitUntil([&] { return readLeft(path, skip_blocks).size() >= samples; }, 20000ms);
+}
+
 class VoiceEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -106,7 +113,7 @@ TEST_F(VoiceEngineTest, AToneOnAsMicrophoneIsPlayedAtB) {
         ASSERT_NE(CodecList::Find(pt), nullptr);
         codec = *CodecList::Find(pt);
         ASSERT_EQ(a_->SetSendCodec(ach, codec), 0);
-        std::this_thread::sleep_for(1500ms);
+        ASSERT_TRUE(waitForPlayout(out, 50, 48000));
         a_->StopSend(ach);
         b_->StopPlayout(bch);
         auto left = readLeft(out, 50);  // past the start
@@ -172,7 +179,7 @@ TEST_F(VoiceEngineTest, ALoopedBackTestChannelHearsItself) {
     ASSERT_EQ(a_->StartSend(ch), 0);
     ASSERT_EQ(a_->StartReceive(ch), 0);
     ASSERT_EQ(a_->StartPlayout(ch), 0);
-    std::this_thread::sleep_for(1200ms);
+    ASSERT_TRUE(waitForPlayout(dir_.file("a.pcm"), 30, 24000));
     a_->StopPlayout(ch);
     auto left = readLeft(dir_.file("a.pcm"), 30);
     ASSERT_GE(left.size(), 24000u);
@@ -191,6 +198,7 @@ TEST_F(VoiceEngineTest, ALocalFileLoopsOnItsChannel) {
     EXPECT_EQ(a_->IsPlayingFileLocally(ch), 1);
     std::this_thread::sleep_for(1000ms);
     EXPECT_EQ(a_->IsPlayingFileLocally(ch), 1) << "a looping file never ends";
+    ASSERT_TRUE(waitForPlayout(dir_.file("a.pcm"), 0, 48000u * 3 / 4));
     ASSERT_EQ(a_->StopPlayingFileLocally(ch), 0);
     EXPECT_EQ(a_->IsPlayingFileLocally(ch), 0);
     a_->StopPlayout(ch);
@@ -310,7 +318,7 @@ TEST_F(VoiceEngineTest, ProcessingOnStillCarriesSpeechThrough) {
     int ach, bch;
     connect(&ach, &bch);
     ASSERT_EQ(b_->SetRxDenoiseLevel(bch, 2), 0);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(waitForPlayout(dir_.file("b.pcm"), 50, 48000));
     b_->StopPlayout(bch);
     auto left = readLeft(dir_.file("b.pcm"), 50);
     ASSERT_GE(left.size(), 48000u);
