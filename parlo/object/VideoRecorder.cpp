@@ -140,7 +140,12 @@ void VideoRecorder::LoopEvent() {
             const bool force_key = key_frame_request_.load() == 1;
             if (video_encoder_ && video_encoder_->EncodeVideoData(working_, &data, &length, &is_key, force_key) &&
                 length > 0) {
-                key_frame_request_ = 0;
+                // A request that came in during a plain picture is still owed; one that came in during a
+                // key picture is answered by it.
+                if (force_key || is_key == 1) {
+                    int requested = 1;
+                    key_frame_request_.compare_exchange_strong(requested, 0);
+                }
                 const uint32_t codec = GetVideoCodecConfig().codec_type;
                 api_vch_send(working_pic_, static_cast<uint8_t>(is_key), static_cast<uint8_t>(codec), data,
                              static_cast<uint32_t>(length));
