@@ -8,7 +8,7 @@
 // record <pic> <codec> <fps> <w> <h> <source w> <source h> <source fps> | stoprecord <pic> | fir <pic> |
 // play <uid> <pic> <source w> <source h> <source fps> | stopplay <uid> <pic> | quit
 // Output: READY, OK <cmd> <rc>, EV <code> <pic> <value>, ADJ <pic> <rate>, CAP <pic> <n> <µs>,
-// SENT <pic> <key> <codec> <length>, RECV <uid> <pic> <n> <µs> <psnr> <w> <h>, LOG <level> <text>, BYE.
+// SENT <pic> <key> <codec> <length> <rc> <µs>, RECV <uid> <pic> <n> <µs> <psnr> <w> <h>, LOG <level> <text>, BYE.
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
@@ -244,9 +244,10 @@ int command(const std::string& line) {
 // Every encoded picture the recorders hand to the video channel is reported, then sent.
 extern "C" int __real_api_vch_send(uint8_t pic_id, uint8_t key, uint8_t codec, const uint8_t* data, uint32_t length);
 extern "C" int __wrap_api_vch_send(uint8_t pic_id, uint8_t key, uint8_t codec, const uint8_t* data, uint32_t length) {
+    const uint64_t now = su_monotonic_time();
     const int rc = __real_api_vch_send(pic_id, key, codec, data, length);
     emit("SENT " + std::to_string(pic_id) + ' ' + std::to_string(key) + ' ' + std::to_string(codec) + ' ' +
-         std::to_string(length) + ' ' + std::to_string(rc));
+         std::to_string(length) + ' ' + std::to_string(rc) + ' ' + std::to_string(now));
     return rc;
 }
 
