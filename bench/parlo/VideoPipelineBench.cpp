@@ -34,7 +34,9 @@ constexpr int kWarmupPictures = 60;    // two seconds
 constexpr int kCountedPictures = 450;  // fifteen seconds
 constexpr uint32_t kRoom = 900;
 
-bool startsWith(const std::string& line, const std::string& prefix) { return line.compare(0, prefix.size(), prefix) == 0; }
+bool startsWith(const std::string& line, const std::string& prefix) {
+    return line.compare(0, prefix.size(), prefix) == 0;
+}
 
 double percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -51,15 +53,8 @@ std::vector<video_test::Picture> numberedPictures(int w, int h, int rate, int co
         const uint8_t* planes[3];
         int strides[3];
         if (!source.Next(planes, strides)) break;
-        Parlo::VideoFrame f{};
-        f.data_y = const_cast<uint8_t*>(planes[0]);
-        f.data_u = const_cast<uint8_t*>(planes[1]);
-        f.data_v = const_cast<uint8_t*>(planes[2]);
-        f.width = static_cast<uint32_t>(w);
-        f.height = static_cast<uint32_t>(h);
-        f.stride_y = strides[0];
-        f.stride_u = strides[1];
-        f.stride_v = strides[2];
+        const Parlo::VideoFrame f =
+            video_test::frameOf(planes, strides, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
         out.push_back(video_test::Picture::copyOf(f));
         video_test::writeNumber(out.back(), static_cast<uint32_t>(n));
     }
@@ -151,8 +146,7 @@ void BM_PipelineRecorderToPlayer(benchmark::State& state) {
         }
         state.counters["capture_to_send_p50_ms"] = percentile(to_send, 0.5);
         state.counters["send_to_filter_p50_ms"] = percentile(to_player, 0.5);
-        const double span_s =
-            static_cast<double>(captured[last - 1] - captured[kWarmupPictures]) / 1e6 + 1.0 / kRate;
+        const double span_s = static_cast<double>(captured[last - 1] - captured[kWarmupPictures]) / 1e6 + 1.0 / kRate;
         report(state, latency, static_cast<double>(latency.size()) / span_s, min_psnr);
         a.send("quit");
         b.send("quit");
@@ -190,7 +184,8 @@ void BM_PlainEncodeDecodeLoop(benchmark::State& state) {
                 min_psnr = std::min(min_psnr, video_test::psnr(out, pictures[i].view()));
             }
         }
-        const double counted_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - counted_start).count();
+        const double counted_s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - counted_start).count();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         report(state, latency, static_cast<double>(latency.size()) / counted_s, min_psnr);
         Parlo::FreeVideoFramePlanes(out);

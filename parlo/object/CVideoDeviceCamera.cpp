@@ -74,9 +74,9 @@ bool CVideoDeviceCamera::GetDevInfo(int index, std::string& name, std::string& u
 }
 
 int32_t CVideoDeviceCamera::ConvertFromWebrtcPixelFormat(int32_t raw_type) {
-    static const int32_t kCodes[] = {kPixelI420,     kPixelYV12,     kPixelYUY2,  kPixelUYVY,  kPixelIYUV,
-                                     kPixelARGB,     kPixelRGB24,    kPixelRGB565, kPixelARGB4444, kPixelARGB1555,
-                                     kPixelMJPEG,    kPixelNV12,     kPixelNV21,  kPixelBGRA};
+    static const int32_t kCodes[] = {kPixelI420,  kPixelYV12,  kPixelYUY2,   kPixelUYVY,     kPixelIYUV,
+                                     kPixelARGB,  kPixelRGB24, kPixelRGB565, kPixelARGB4444, kPixelARGB1555,
+                                     kPixelMJPEG, kPixelNV12,  kPixelNV21,   kPixelBGRA};
     if (raw_type < 0 || raw_type >= static_cast<int32_t>(sizeof(kCodes) / sizeof(kCodes[0]))) return kPixelUnknown;
     return kCodes[raw_type];
 }
@@ -136,10 +136,11 @@ bool CVideoDeviceCamera::OpenModule() {
         ReleaseModule();
         return false;
     }
-    Info("CVideoDeviceCamera: Best matched capability: codec: %d, expect_delay: %d, height: %d, width: %dinterlaced: "
-         "%d, max_fps: %d, raw_type: %d",
-         best.codecType, best.expectedCaptureDelay, best.height, best.width, best.interlaced ? 1 : 0, best.maxFPS,
-         best.rawType);
+    Info(
+        "CVideoDeviceCamera: Best matched capability: codec: %d, expect_delay: %d, height: %d, width: %dinterlaced: "
+        "%d, max_fps: %d, raw_type: %d",
+        best.codecType, best.expectedCaptureDelay, best.height, best.width, best.interlaced ? 1 : 0, best.maxFPS,
+        best.rawType);
     if (best.maxFPS > kMaxCaptureFps) best.maxFPS = kMaxCaptureFps;
     const int32_t started = capture_module_->StartCapture(best);
     if (started != 0) {

@@ -22,18 +22,12 @@ constexpr int kKeyIntervalSeconds = 6;
 // Every tenth key picture after the first is logged.
 constexpr int64_t kKeyFrameLogEvery = 10;
 
-bool NameIn(const char* const* names, const char* name) {
-    for (; *names != nullptr; ++names)
-        if (std::strcmp(*names, name) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 bool X264NamesAvailable() {
     static const bool available = [] {
-        const bool ok = NameIn(x264_preset_names, kPreset) && NameIn(x264_tune_names, kTune) &&
-                        NameIn(x264_profile_names, kProfile);
+        const bool ok = CodecNameListed(x264_preset_names, kPreset) && CodecNameListed(x264_tune_names, kTune) &&
+                        CodecNameListed(x264_profile_names, kProfile);
         if (!ok)
             Error("x264 build %d lacks preset \"%s\", tune \"%s\" or profile \"%s\"", X264_BUILD, kPreset, kTune,
                   kProfile);
@@ -214,29 +208,7 @@ void H264Encoder::ResetCodec() {
     }
 }
 
-H264Decoder::~H264Decoder() { UnInit(); }
-
-bool H264Decoder::Init() {
-    if (inited_) return true;
-    if (!context_.Open(AV_CODEC_ID_H264, "H264Decoder")) return false;
-    inited_ = true;
-    return true;
-}
-
-void H264Decoder::UnInit() {
-    context_.Close();
-    inited_ = false;
-}
-
-bool H264Decoder::DecodeVideoData(unsigned char* data, int length, VideoFrame& out) {
-    if (!inited_) return false;
-    return context_.Decode(data, length, out);
-}
-
-bool H264Decoder::DecodeVideoDataAsync(unsigned char*, int) {
-    Error("H264Decoder::DecodeVideoDataAsync is not supported");
-    return false;
-}
+H264Decoder::H264Decoder() : FfmpegVideoDecoder(AV_CODEC_ID_H264, "H264Decoder") {}
 
 std::shared_ptr<VideoEncoder> CreateX264Encoder() { return std::make_shared<H264Encoder>(); }
 std::shared_ptr<VideoDecoder> CreateX264Decoder() { return std::make_shared<H264Decoder>(); }

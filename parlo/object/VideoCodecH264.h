@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+// x264.h wants the fixed-width integer types declared before it.
 #include <x264.h>
 
-#include "FfmpegDecodeContext.h"
-#include "VideoDecoder.h"
-#include "VideoEncoder.h"
-#include "VideoFrameScaler.h"
+#include "object/FfmpegVideoDecoder.h"
+#include "object/VideoEncoder.h"
+#include "object/VideoFrameScaler.h"
 
 namespace Parlo {
 
@@ -46,17 +46,9 @@ private:
     int64_t key_frame_count_ = 0;
 };
 
-class H264Decoder : public VideoDecoder {
+class H264Decoder : public FfmpegVideoDecoder {
 public:
-    ~H264Decoder() override;
-
-    bool Init() override;
-    void UnInit() override;
-    bool DecodeVideoData(unsigned char* data, int length, VideoFrame& out) override;
-    bool DecodeVideoDataAsync(unsigned char* data, int length) override;
-
-private:
-    FfmpegDecodeContext context_;
+    H264Decoder();
 };
 
 // True when this x264 knows the preset, tuning and profile the encoder asks for (checked once, logged).

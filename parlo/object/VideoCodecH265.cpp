@@ -1,8 +1,8 @@
 #include "VideoCodecH265.h"
 
-#include <cstring>
-
 #include <x265.h>
+
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,18 +22,12 @@ constexpr int kKeyIntervalSeconds = 6;
 // A unit that does not fit grows the output buffer to what is needed plus this margin.
 constexpr size_t kOutputMargin = 100;
 
-bool NameIn(const char* const* names, const char* name) {
-    for (; *names != nullptr; ++names)
-        if (std::strcmp(*names, name) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 bool X265NamesAvailable() {
     static const bool available = [] {
-        const bool ok = NameIn(x265_preset_names, kPreset) && NameIn(x265_tune_names, kTune) &&
-                        NameIn(x265_profile_names, kProfile);
+        const bool ok = CodecNameListed(x265_preset_names, kPreset) && CodecNameListed(x265_tune_names, kTune) &&
+                        CodecNameListed(x265_profile_names, kProfile);
         if (!ok)
             Error("x265 build %d lacks preset \"%s\", tune \"%s\" or profile \"%s\"", X265_BUILD, kPreset, kTune,
                   kProfile);
@@ -207,29 +201,7 @@ void H265Encoder::ResetCodec() {
     }
 }
 
-H265Decoder::~H265Decoder() { UnInit(); }
-
-bool H265Decoder::Init() {
-    if (inited_) return true;
-    if (!context_.Open(AV_CODEC_ID_HEVC, "H265Decoder")) return false;
-    inited_ = true;
-    return true;
-}
-
-void H265Decoder::UnInit() {
-    context_.Close();
-    inited_ = false;
-}
-
-bool H265Decoder::DecodeVideoData(unsigned char* data, int length, VideoFrame& out) {
-    if (!inited_) return false;
-    return context_.Decode(data, length, out);
-}
-
-bool H265Decoder::DecodeVideoDataAsync(unsigned char*, int) {
-    Error("H265Decoder::DecodeVideoDataAsync is not supported");
-    return false;
-}
+H265Decoder::H265Decoder() : FfmpegVideoDecoder(AV_CODEC_ID_HEVC, "H265Decoder") {}
 
 std::shared_ptr<VideoEncoder> CreateX265Encoder() { return std::make_shared<H265Encoder>(); }
 std::shared_ptr<VideoDecoder> CreateX265Decoder() { return std::make_shared<H265Decoder>(); }

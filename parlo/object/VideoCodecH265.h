@@ -4,10 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "FfmpegDecodeContext.h"
-#include "VideoDecoder.h"
-#include "VideoEncoder.h"
-#include "VideoFrameScaler.h"
+#include "object/FfmpegVideoDecoder.h"
+#include "object/VideoEncoder.h"
+#include "object/VideoFrameScaler.h"
 
 struct x265_param;
 struct x265_encoder;
@@ -45,17 +44,9 @@ private:
     int64_t frame_count_ = 0;
 };
 
-class H265Decoder : public VideoDecoder {
+class H265Decoder : public FfmpegVideoDecoder {
 public:
-    ~H265Decoder() override;
-
-    bool Init() override;
-    void UnInit() override;
-    bool DecodeVideoData(unsigned char* data, int length, VideoFrame& out) override;
-    bool DecodeVideoDataAsync(unsigned char* data, int length) override;
-
-private:
-    FfmpegDecodeContext context_;
+    H265Decoder();
 };
 
 // True when this x265 knows the preset, tuning and profile the encoder asks for (checked once, logged).

@@ -1,4 +1,6 @@
-#include "VideoEncoder.h"
+#include "object/VideoEncoder.h"
+
+#include <cstring>
 
 namespace Parlo {
 
@@ -12,8 +14,8 @@ struct LevelRow {
 
 // Level n is row n - 1: the picture size it stands for and its bitrate.
 constexpr LevelRow kLevels[] = {
-    {180, 136, 80},    {320, 240, 136},   {480, 360, 280},    {640, 480, 640},
-    {960, 640, 800},   {1280, 720, 1600}, {1920, 1080, 3200},
+    {180, 136, 80},  {320, 240, 136},   {480, 360, 280},    {640, 480, 640},
+    {960, 640, 800}, {1280, 720, 1600}, {1920, 1080, 3200},
 };
 constexpr int kLevelCount = sizeof(kLevels) / sizeof(kLevels[0]);
 
@@ -50,6 +52,12 @@ void VideoEncoder::SetCodecInfo(VideoEncoderInfo& info) {
     }
     bitrate_kbps_ = BitrateForLevel(level_);
     encoder_info_ = info;
+}
+
+bool CodecNameListed(const char* const* names, const char* name) {
+    for (; names != nullptr && *names != nullptr; ++names)
+        if (std::strcmp(*names, name) == 0) return true;
+    return false;
 }
 
 void VideoEncoder::SetEncodeDataCb(IVideoEncodeDataCb* cb) { encode_data_cb_ = cb; }

@@ -56,6 +56,9 @@ protected:
     int level_ = 1;
 };
 
+// True when `name` is in the null-terminated list (an encoder library's preset, tune or profile names).
+bool CodecNameListed(const char* const* names, const char* name);
+
 std::shared_ptr<VideoEncoder> CreateX264Encoder();
 std::shared_ptr<VideoEncoder> CreateX265Encoder();
 

@@ -20,8 +20,8 @@ bool IsValidI420Layout(uint32_t width, uint32_t height, int32_t stride_y, int32_
 }
 
 bool IsCompleteVideoFrame(const VideoFrame& frame) {
-    return frame.width != 0 && frame.height != 0 && frame.stride_y != 0 && frame.stride_u != 0 &&
-           frame.stride_v != 0 && frame.data_y != nullptr && frame.data_u != nullptr && frame.data_v != nullptr;
+    return frame.width != 0 && frame.height != 0 && frame.stride_y != 0 && frame.stride_u != 0 && frame.stride_v != 0 &&
+           frame.data_y != nullptr && frame.data_u != nullptr && frame.data_v != nullptr;
 }
 
 void FreeVideoFramePlanes(VideoFrame& frame) {
@@ -31,8 +31,8 @@ void FreeVideoFramePlanes(VideoFrame& frame) {
     std::memset(&frame, 0, sizeof(frame));
 }
 
-bool ReserveVideoFramePlanes(VideoFrame& frame, uint32_t width, uint32_t height, int32_t stride_y,
-                             int32_t stride_u, int32_t stride_v) {
+bool ReserveVideoFramePlanes(VideoFrame& frame, uint32_t width, uint32_t height, int32_t stride_y, int32_t stride_u,
+                             int32_t stride_v) {
     if (frame.data_y != nullptr && frame.data_u != nullptr && frame.data_v != nullptr && frame.width == width &&
         frame.height == height && frame.stride_y == stride_y && frame.stride_u == stride_u &&
         frame.stride_v == stride_v)

@@ -14,9 +14,7 @@ namespace Parlo {
 constexpr uint32_t kMaxVideoSide = 8192;
 
 // Bytes of the luma plane and of one chroma plane for a picture of `height` rows with the given strides.
-inline size_t LumaPlaneSize(int32_t stride_y, uint32_t height) {
-    return static_cast<size_t>(stride_y) * height;
-}
+inline size_t LumaPlaneSize(int32_t stride_y, uint32_t height) { return static_cast<size_t>(stride_y) * height; }
 inline size_t ChromaPlaneSize(int32_t stride_c, uint32_t height) {
     return static_cast<size_t>(stride_c) * ((static_cast<size_t>(height) + 1) / 2);
 }
@@ -31,8 +29,8 @@ bool IsCompleteVideoFrame(const VideoFrame& frame);
 // Keeps the frame's planes when size and strides are unchanged; otherwise frees them, zeroes the record
 // and allocates new planes for that layout. False (frame freed and zeroed) for a layout IsValidI420Layout
 // refuses.
-bool ReserveVideoFramePlanes(VideoFrame& frame, uint32_t width, uint32_t height, int32_t stride_y,
-                             int32_t stride_u, int32_t stride_v);
+bool ReserveVideoFramePlanes(VideoFrame& frame, uint32_t width, uint32_t height, int32_t stride_y, int32_t stride_u,
+                             int32_t stride_v);
 
 // Frees the planes and zeroes the record.
 void FreeVideoFramePlanes(VideoFrame& frame);

@@ -55,18 +55,20 @@ void VideoPlayer::DecodeLoop() {
         if (ret != 0 && length > buffer_.size()) {
             // A picture larger than the buffer waits in the channel until a buffer can take it.
             if (length <= kMaxBufferBytes) {
-                Info("VideoPlayer: buffer grows to %u bytes, uid=%u, pic=%u", length, uid_, static_cast<unsigned>(pic_));
+                Info("VideoPlayer: buffer grows to %u bytes, uid=%u, pic=%u", length, uid_,
+                     static_cast<unsigned>(pic_));
                 buffer_.resize(length);
                 buffer_size_ = length;
                 continue;
             }
-            Warning("VideoPlayer: picture of %u bytes refused, uid=%u, pic=%u", length, uid_, static_cast<unsigned>(pic_));
+            Warning("VideoPlayer: picture of %u bytes refused, uid=%u, pic=%u", length, uid_,
+                    static_cast<unsigned>(pic_));
         }
         if (ret != 0 || length == 0) {
             Sleep(kPollMs);
             continue;
         }
-        VideoDecoder* decoder = codec == kCodecH264 ? h264_decoder_.get()
+        VideoDecoder* decoder = codec == kCodecH264   ? h264_decoder_.get()
                                 : codec == kCodecH265 ? h265_decoder_.get()
                                                       : nullptr;
         if (decoder == nullptr) continue;

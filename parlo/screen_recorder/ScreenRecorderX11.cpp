@@ -112,7 +112,8 @@ bool ScreenRecorderX11::deliver(const uint8_t* data, int size) {
                                 i420_.data() + static_cast<size_t>(w) * h + static_cast<size_t>(cw) * ((h + 1) / 2)};
     int strides[3] = {w, cw, cw};
     // libyuv's ARGB is blue, green, red, alpha in memory: X11's 32-bit little-endian pixels.
-    if (libyuv::ARGBToI420(data, stride, planes[0], strides[0], planes[1], strides[1], planes[2], strides[2], w, h) != 0)
+    if (libyuv::ARGBToI420(data, stride, planes[0], strides[0], planes[1], strides[1], planes[2], strides[2], w, h) !=
+        0)
         return false;
     std::lock_guard<std::mutex> lock(cb_mutex_);
     if (cb_ != nullptr) cb_->OnScreenCaptureData(planes, strides, w, h);

@@ -87,8 +87,8 @@ int32_t DeviceInfo::GetBestMatchedCapability(const char* unique_id, const VideoC
                          std::llabs(static_cast<long long>(cap.height) - requested.height);
         if (cap.width < requested.width || cap.height < requested.height) size += 1000000;
         // A rate at least as high as asked is preferred; among those the lowest.
-        long long rate = cap.maxFPS >= requested.maxFPS ? cap.maxFPS - requested.maxFPS
-                                                         : 1000 + requested.maxFPS - cap.maxFPS;
+        long long rate =
+            cap.maxFPS >= requested.maxFPS ? cap.maxFPS - requested.maxFPS : 1000 + requested.maxFPS - cap.maxFPS;
         const int cost = RawTypeCost(cap.rawType);
         const bool better = best < 0 || size < best_size || (size == best_size && rate < best_rate) ||
                             (size == best_size && rate == best_rate && cost < best_cost);

@@ -37,8 +37,8 @@ bool TestPatternSource::Open(int width, int height, int rate) {
     AVFilterContext* format = nullptr;
     int ret = avfilter_graph_create_filter(&source, avfilter_get_by_name("testsrc"), "camera", args, nullptr, graph_);
     if (ret >= 0)
-        ret = avfilter_graph_create_filter(&format, avfilter_get_by_name("format"), "i420", "pix_fmts=yuv420p",
-                                           nullptr, graph_);
+        ret = avfilter_graph_create_filter(&format, avfilter_get_by_name("format"), "i420", "pix_fmts=yuv420p", nullptr,
+                                           graph_);
     if (ret >= 0)
         ret = avfilter_graph_create_filter(&sink_, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, graph_);
     if (ret >= 0) ret = avfilter_link(source, 0, format, 0);

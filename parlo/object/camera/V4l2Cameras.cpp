@@ -22,9 +22,7 @@ constexpr unsigned kMaxFormats = 32;
 constexpr unsigned kMaxSizes = 64;
 constexpr unsigned kMaxIntervals = 32;
 // Sizes offered from a stepwise or continuous range.
-constexpr struct {
-    unsigned w, h;
-} kStepwiseSizes[] = {{320, 240}, {640, 480}, {1280, 720}, {1920, 1080}};
+constexpr struct { unsigned w, h; } kStepwiseSizes[] = {{320, 240}, {640, 480}, {1280, 720}, {1920, 1080}};
 
 int Ioctl(int fd, unsigned long request, void* arg) {
     int r;
@@ -45,7 +43,8 @@ std::vector<int> RatesOf(int fd, unsigned fourcc, unsigned w, unsigned h) {
         iv.height = h;
         if (Ioctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &iv) != 0) break;
         if (iv.type == V4L2_FRMIVAL_TYPE_DISCRETE) {
-            if (iv.discrete.numerator > 0) rates.push_back(static_cast<int>(iv.discrete.denominator / iv.discrete.numerator));
+            if (iv.discrete.numerator > 0)
+                rates.push_back(static_cast<int>(iv.discrete.denominator / iv.discrete.numerator));
         } else {
             if (iv.stepwise.min.numerator > 0)
                 rates.push_back(static_cast<int>(iv.stepwise.min.denominator / iv.stepwise.min.numerator));

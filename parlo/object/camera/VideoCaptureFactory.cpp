@@ -4,17 +4,15 @@
 #include <cstring>
 
 #include "object/camera/TestPatternCaptureModule.h"
-#include "object/camera/V4l2CaptureModule.h"
 #include "object/camera/V4l2Cameras.h"
+#include "object/camera/V4l2CaptureModule.h"
 
 namespace ParloCapture {
 
 namespace {
 
 // What the test-pattern camera offers: the usual webcam sizes at 30 pictures per second.
-constexpr struct {
-    int32_t w, h;
-} kTestPatternSizes[] = {{320, 240}, {640, 480}, {1280, 720}};
+constexpr struct { int32_t w, h; } kTestPatternSizes[] = {{320, 240}, {640, 480}, {1280, 720}};
 constexpr int32_t kTestPatternRate = 30;
 
 bool SyntheticOnly() {

@@ -2,7 +2,6 @@
 // has one): listing, opening, the capability rules, filters, and the picture path's copy, mirror and
 // beauty rules on pictures of the synthetic source.
 #include <gtest/gtest.h>
-
 #include <libyuv.h>
 #include <sys/stat.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "SdkLogCapture.h"
+#include "TestWait.h"
 #include "VideoTestFrames.h"
 #include "object/CVideoDeviceCamera.h"
 #include "object/camera/DeviceInfo.h"
@@ -25,6 +25,7 @@
 namespace {
 
 using video_test::Picture;
+using video_test::waitFor;
 
 // Keeps the last picture and counts them.
 class CollectingFilter : public Parlo::ILocalVideoFilter {
@@ -62,15 +63,6 @@ private:
     Picture last_;
 };
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
 Parlo::VideoCaptureConfig cameraConfig(int fps = 12) { return Parlo::VideoCaptureConfig{fps, 0, 0, 640, 480, 1}; }
 
 // A picture of the synthetic source at w x h (the pattern's picture `skip` after the first).
@@ -80,15 +72,8 @@ Picture syntheticPicture(int w, int h, int skip = 0) {
     const uint8_t* planes[3];
     int strides[3];
     for (int i = 0; i <= skip; ++i) EXPECT_TRUE(source.Next(planes, strides));
-    Parlo::VideoFrame f{};
-    f.data_y = const_cast<uint8_t*>(planes[0]);
-    f.data_u = const_cast<uint8_t*>(planes[1]);
-    f.data_v = const_cast<uint8_t*>(planes[2]);
-    f.width = static_cast<uint32_t>(w);
-    f.height = static_cast<uint32_t>(h);
-    f.stride_y = strides[0];
-    f.stride_u = strides[1];
-    f.stride_v = strides[2];
+    const Parlo::VideoFrame f =
+        video_test::frameOf(planes, strides, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
     return Picture::copyOf(f);
 }
 
@@ -271,8 +256,10 @@ TEST_F(CameraDevice, WorkingPictureStridesAreRoundedUpToFour) {
     camera.SetFaceBeautyEnabled(false);
     CollectingFilter filter;
     camera.AddFilter(&filter);
-    for (const auto& size : {std::pair<int, int>{641, 481}, std::pair<int, int>{320, 240}, std::pair<int, int>{17, 9}}) {
-        const Picture src = video_test::pattern(static_cast<uint32_t>(size.first), static_cast<uint32_t>(size.second), 1);
+    for (const auto& size :
+         {std::pair<int, int>{641, 481}, std::pair<int, int>{320, 240}, std::pair<int, int>{17, 9}}) {
+        const Picture src =
+            video_test::pattern(static_cast<uint32_t>(size.first), static_cast<uint32_t>(size.second), 1);
         camera.OnIncomingCapturedFrame(0, asCaptured(src));
         const Picture got = filter.last();
         EXPECT_EQ(got.width, static_cast<uint32_t>(size.first));
@@ -344,17 +331,18 @@ TEST(CameraDeviceInfo, BestMatchedCapabilityTable) {
         c.rawType = t;
         return c;
     };
-    ParloCapture::CameraEntry cam{"cam", "id", {cap(320, 240, 30, ParloCapture::kVideoYUY2),
-                                                cap(640, 480, 30, ParloCapture::kVideoMJPEG),
-                                                cap(640, 480, 30, ParloCapture::kVideoYUY2),
-                                                cap(640, 480, 15, ParloCapture::kVideoYUY2),
-                                                cap(1280, 720, 10, ParloCapture::kVideoYUY2)}};
+    ParloCapture::CameraEntry cam{
+        "cam",
+        "id",
+        {cap(320, 240, 30, ParloCapture::kVideoYUY2), cap(640, 480, 30, ParloCapture::kVideoMJPEG),
+         cap(640, 480, 30, ParloCapture::kVideoYUY2), cap(640, 480, 15, ParloCapture::kVideoYUY2),
+         cap(1280, 720, 10, ParloCapture::kVideoYUY2)}};
     ParloCapture::DeviceInfo info({cam});
     const MatchCase cases[] = {
-        {cap(640, 480, 12, ParloCapture::kVideoI420), 3},   // the lowest rate at least as high as asked
-        {cap(640, 480, 24, ParloCapture::kVideoI420), 2},   // 30 fps, YUY2 cheaper than MJPEG
-        {cap(800, 600, 12, ParloCapture::kVideoI420), 4},   // a larger picture before a smaller one
-        {cap(1920, 1080, 12, ParloCapture::kVideoI420), 4}, // the largest there is
+        {cap(640, 480, 12, ParloCapture::kVideoI420), 3},    // the lowest rate at least as high as asked
+        {cap(640, 480, 24, ParloCapture::kVideoI420), 2},    // 30 fps, YUY2 cheaper than MJPEG
+        {cap(800, 600, 12, ParloCapture::kVideoI420), 4},    // a larger picture before a smaller one
+        {cap(1920, 1080, 12, ParloCapture::kVideoI420), 4},  // the largest there is
         {cap(160, 120, 12, ParloCapture::kVideoI420), 0},
     };
     for (const auto& c : cases) {

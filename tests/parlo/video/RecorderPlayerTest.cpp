@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SdkLogCapture.h"
+#include "TestWait.h"
 #include "VchStub.h"
 #include "VideoTestFrames.h"
 #include "object/CVideoInputDevice.h"
@@ -24,15 +25,7 @@
 namespace {
 
 using video_test::Picture;
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
+using video_test::waitFor;
 
 // An input device that only counts its opens and closes; a close may be held until released.
 class FakeDevice : public Parlo::CVideoInputDevice {
@@ -141,8 +134,10 @@ TEST_F(VideoRecorderTest, ThirtyPicturesASecondGiveTwelveSendsEachTheNewest) {
     int in_first_second = 0, in_second_second = 0;
     for (const auto& s : preview.shown) {
         const uint64_t t = s.second - SimulatedSource::kStartMs;
-        if (t < 1000) ++in_first_second;
-        else if (t < 2000) ++in_second_second;
+        if (t < 1000)
+            ++in_first_second;
+        else if (t < 2000)
+            ++in_second_second;
         // The picture shown (and sent) is the newest that had arrived by then.
         EXPECT_EQ(static_cast<uint64_t>(s.first), t * 30 / 1000) << "at " << t << " ms";
     }

@@ -44,15 +44,8 @@ void SyntheticVideoDevice::Run() {
         const uint8_t* planes[3];
         int strides[3];
         if (!source.Next(planes, strides)) break;
-        Parlo::VideoFrame f{};
-        f.data_y = const_cast<uint8_t*>(planes[0]);
-        f.data_u = const_cast<uint8_t*>(planes[1]);
-        f.data_v = const_cast<uint8_t*>(planes[2]);
-        f.width = static_cast<uint32_t>(width_);
-        f.height = static_cast<uint32_t>(height_);
-        f.stride_y = strides[0];
-        f.stride_u = strides[1];
-        f.stride_v = strides[2];
+        const Parlo::VideoFrame f =
+            video_test::frameOf(planes, strides, static_cast<uint32_t>(width_), static_cast<uint32_t>(height_));
         Picture p = Picture::copyOf(f);
         writeNumber(p, n & 0xFFFF);
         if (on_picture_) on_picture_(n, su_monotonic_time());

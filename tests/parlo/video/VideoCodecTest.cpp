@@ -2,7 +2,6 @@
 // pictures on request, scaling and its rebuilt scaler, the initialisation rules and the decoders' answer
 // to damaged, foreign and resized input.
 #include <gtest/gtest.h>
-
 #include <x264.h>
 #include <x265.h>
 
@@ -145,9 +144,7 @@ TEST_P(VideoCodecRoundTrip, OtherInputSizesAreScaledWithARebuiltScaler) {
     auto dec = h265 ? Parlo::CreateX265Decoder() : Parlo::CreateX264Decoder();
     ASSERT_TRUE(dec->Init());
     OwnedFrame out;
-    const struct {
-        uint32_t w, h;
-    } sizes[] = {{640, 480}, {320, 240}, {1280, 720}, {1280, 720}, {320, 240}};
+    const struct { uint32_t w, h; } sizes[] = {{640, 480}, {320, 240}, {1280, 720}, {1280, 720}, {320, 240}};
     std::vector<Picture> refs;
     size_t decoded = 0;
     for (size_t k = 0; k < 5; ++k) {
@@ -296,7 +293,8 @@ TEST_P(VideoDecoderInput, DamagedOrForeignBytesLeaveTheLastPicture) {
     auto other = makeEncoder(!h265, 12, 320, 240);
     ASSERT_TRUE(other->Init());
     Encoded foreign;
-    for (uint32_t i = 0; i < 10 && foreign.bytes.empty(); ++i) encode(*other, video_test::pattern(320, 240, i), foreign);
+    for (uint32_t i = 0; i < 10 && foreign.bytes.empty(); ++i)
+        encode(*other, video_test::pattern(320, 240, i), foreign);
     ASSERT_FALSE(foreign.bytes.empty());
 
     std::mt19937 rng(3);
@@ -304,8 +302,8 @@ TEST_P(VideoDecoderInput, DamagedOrForeignBytesLeaveTheLastPicture) {
     bad.push_back(foreign.bytes);  // the other codec's stream
     std::vector<uint8_t> junk(4000);
     for (auto& b : junk) b = static_cast<uint8_t>(rng());
-    bad.push_back(junk);                                                  // noise
-    bad.push_back({0, 0, 0, 1});                                          // a start code alone
+    bad.push_back(junk);                                                             // noise
+    bad.push_back({0, 0, 0, 1});                                                     // a start code alone
     bad.push_back(std::vector<uint8_t>(key.bytes.begin(), key.bytes.begin() + 12));  // parameter sets cut short
     std::vector<uint8_t> zeros(64, 0);
     bad.push_back(zeros);

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 #include <libyuv.h>
 
-#include <opencv2/imgproc.hpp>
-
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <opencv2/imgproc.hpp>
 #include <thread>
 #include <vector>
 
 #include "BeautyTestPictures.h"
 #include "BlockWindow.h"
+#include "TestWait.h"
 #include "VideoTestFrames.h"
 #include "object/CVideoDeviceCamera.h"
 #include "object/CVideoDeviceScreenMac.h"
@@ -22,15 +22,7 @@
 namespace {
 
 using video_test::Picture;
-
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
+using video_test::waitFor;
 
 class Collector : public Parlo::ILocalVideoFilter {
 public:
@@ -51,8 +43,8 @@ public:
 Picture toI420(const cv::Mat& rgb) {
     Picture p(static_cast<uint32_t>(rgb.cols), static_cast<uint32_t>(rgb.rows));
     // libyuv's RAW is red, green, blue in memory.
-    libyuv::RAWToI420(rgb.data, static_cast<int>(rgb.step), p.y.data(), p.stride_y, p.u.data(), p.stride_c,
-                      p.v.data(), p.stride_c, rgb.cols, rgb.rows);
+    libyuv::RAWToI420(rgb.data, static_cast<int>(rgb.step), p.y.data(), p.stride_y, p.u.data(), p.stride_c, p.v.data(),
+                      p.stride_c, rgb.cols, rgb.rows);
     return p;
 }
 
@@ -110,9 +102,8 @@ TEST_F(VideoDisplay, BeautyAndMirrorTogether) {
         for (uint32_t c = 0; c < 40; ++c) src.y[r * src.stride_y + c] = 16;
     for (uint32_t r = 0; r < 240; ++r)
         for (uint32_t c = 0; c < 20; ++c) src.u[r * src.stride_c + c] = src.v[r * src.stride_c + c] = 128;
-    camera.OnIncomingCapturedFrame(
-        0, ParloCapture::VideoFrame(src.y.data(), src.u.data(), src.v.data(), src.stride_y, src.stride_c,
-                                    src.stride_c, 640, 480));
+    camera.OnIncomingCapturedFrame(0, ParloCapture::VideoFrame(src.y.data(), src.u.data(), src.v.data(), src.stride_y,
+                                                               src.stride_c, src.stride_c, 640, 480));
     const Picture got = filter.last;
     EXPECT_LT(meanLuma(got, 604, 0, 636, 480), 40.0);  // the band moved to the right
     EXPECT_GT(meanLuma(got, 4, 0, 36, 480), 60.0);
@@ -145,8 +136,8 @@ TEST_F(VideoDisplay, ScreenRegionArrivesDecodedWithTheBlocks) {
     EXPECT_EQ(id, "1");
     Collector filter;
     screen.AddFilter(&filter);
-    screen.SetCaptureConfig(Parlo::VideoCaptureConfig{32, BlockWindow::kX, BlockWindow::kY, BlockWindow::kW,
-                                                      BlockWindow::kH, 1});
+    screen.SetCaptureConfig(
+        Parlo::VideoCaptureConfig{32, BlockWindow::kX, BlockWindow::kY, BlockWindow::kW, BlockWindow::kH, 1});
     ASSERT_TRUE(screen.Open());
     EXPECT_TRUE(screen.IsCapturing());
     EXPECT_FALSE(screen.Open());  // already capturing
@@ -177,8 +168,8 @@ TEST_F(VideoDisplay, ScreenRegionArrivesDecodedWithTheBlocks) {
     const int expected[4][3] = {{0xE0, 0x20, 0x20}, {0x20, 0xC0, 0x20}, {0x20, 0x20, 0xE0}, {0xF0, 0xF0, 0xF0}};
     for (int i = 0; i < 4; ++i) {
         int rgb[3];
-        rgbAt(out, (i % 2) * BlockWindow::kW / 2 + BlockWindow::kW / 4, (i / 2) * BlockWindow::kH / 2 + BlockWindow::kH / 4,
-              rgb);
+        rgbAt(out, (i % 2) * BlockWindow::kW / 2 + BlockWindow::kW / 4,
+              (i / 2) * BlockWindow::kH / 2 + BlockWindow::kH / 4, rgb);
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(rgb[c], expected[i][c], 24) << "block " << i << " channel " << c;
     }
     Parlo::FreeVideoFramePlanes(out);
@@ -187,13 +178,13 @@ TEST_F(VideoDisplay, ScreenRegionArrivesDecodedWithTheBlocks) {
 TEST_F(VideoDisplay, ScreenRefusesBadRegionsAndRates) {
     Parlo::CVideoDeviceScreenMac screen;
     const Parlo::VideoCaptureConfig refused[] = {
-        {32, -1, 0, 320, 240, 1}, {0, 0, 0, 320, 240, 1},  {32, 0, -1, 320, 240, 1},
-        {32, 0, 0, 0, 240, 1},    {32, 0, 0, 320, 0, 1},   {32, 1800, 0, 320, 240, 1},  // beyond the screen
+        {32, -1, 0, 320, 240, 1}, {0, 0, 0, 320, 240, 1}, {32, 0, -1, 320, 240, 1},
+        {32, 0, 0, 0, 240, 1},    {32, 0, 0, 320, 0, 1},  {32, 1800, 0, 320, 240, 1},  // beyond the screen
     };
     for (const auto& config : refused) {
         screen.SetCaptureConfig(config);
-        EXPECT_FALSE(screen.Open()) << config.x << "," << config.y << " " << config.width << "x" << config.height
-                                    << "@" << config.frame_rate;
+        EXPECT_FALSE(screen.Open()) << config.x << "," << config.y << " " << config.width << "x" << config.height << "@"
+                                    << config.frame_rate;
         EXPECT_FALSE(screen.IsCapturing());
     }
     screen.Close();  // nothing to stop

@@ -4,11 +4,11 @@
 // measures its quality. The pipeline tests and the benchmark start two of these against the loopback
 // video-channel server.
 //
-// Commands: timing <10 numbers of vch_timing_t in order> | log <min level>|off | connect <port> <uid> <rid> | publish <pic> | release <pic> |
-// record <pic> <codec> <fps> <w> <h> <source w> <source h> <source fps> | stoprecord <pic> | fir <pic> |
-// play <uid> <pic> <source w> <source h> <source fps> | stopplay <uid> <pic> | quit
-// Output: READY, OK <cmd> <rc>, EV <code> <pic> <value>, ADJ <pic> <rate>, CAP <pic> <n> <µs>,
-// SENT <pic> <key> <codec> <length> <rc> <µs>, RECV <uid> <pic> <n> <µs> <psnr> <w> <h>, LOG <level> <text>, BYE.
+// Commands: timing <10 numbers of vch_timing_t in order> | log <min level>|off | connect <port> <uid> <rid> | publish
+// <pic> | release <pic> | record <pic> <codec> <fps> <w> <h> <source w> <source h> <source fps> | stoprecord <pic> |
+// fir <pic> | play <uid> <pic> <source w> <source h> <source fps> | stopplay <uid> <pic> | quit Output: READY, OK <cmd>
+// <rc>, EV <code> <pic> <value>, ADJ <pic> <rate>, CAP <pic> <n> <µs>, SENT <pic> <key> <codec> <length> <rc> <µs>,
+// RECV <uid> <pic> <n> <µs> <psnr> <w> <h>, LOG <level> <text>, BYE.
 #include <atomic>
 #include <cmath>
 #include <cstdarg>
@@ -80,15 +80,8 @@ public:
                 const uint8_t* planes[3];
                 int strides[3];
                 if (!source_.Next(planes, strides)) break;
-                Parlo::VideoFrame f{};
-                f.data_y = const_cast<uint8_t*>(planes[0]);
-                f.data_u = const_cast<uint8_t*>(planes[1]);
-                f.data_v = const_cast<uint8_t*>(planes[2]);
-                f.width = static_cast<uint32_t>(w_);
-                f.height = static_cast<uint32_t>(h_);
-                f.stride_y = strides[0];
-                f.stride_u = strides[1];
-                f.stride_v = strides[2];
+                const Parlo::VideoFrame f =
+                    video_test::frameOf(planes, strides, static_cast<uint32_t>(w_), static_cast<uint32_t>(h_));
                 reference_ = video_test::Picture::copyOf(f);
                 video_test::writeNumber(reference_, static_cast<uint32_t>(next_));
                 ++next_;

@@ -26,17 +26,23 @@ Picture::Picture(uint32_t w, uint32_t h, int32_t padding)
       u(static_cast<size_t>(stride_c) * ((h + 1) / 2), 128),
       v(static_cast<size_t>(stride_c) * ((h + 1) / 2), 128) {}
 
-Parlo::VideoFrame Picture::view() const {
+Parlo::VideoFrame frameOf(const uint8_t* const planes[3], const int strides[3], uint32_t w, uint32_t h) {
     Parlo::VideoFrame f{};
-    f.data_y = const_cast<uint8_t*>(y.data());
-    f.data_u = const_cast<uint8_t*>(u.data());
-    f.data_v = const_cast<uint8_t*>(v.data());
-    f.width = width;
-    f.height = height;
-    f.stride_y = stride_y;
-    f.stride_u = stride_c;
-    f.stride_v = stride_c;
+    f.data_y = const_cast<uint8_t*>(planes[0]);
+    f.data_u = const_cast<uint8_t*>(planes[1]);
+    f.data_v = const_cast<uint8_t*>(planes[2]);
+    f.width = w;
+    f.height = h;
+    f.stride_y = strides[0];
+    f.stride_u = strides[1];
+    f.stride_v = strides[2];
     return f;
+}
+
+Parlo::VideoFrame Picture::view() const {
+    const uint8_t* const planes[3] = {y.data(), u.data(), v.data()};
+    const int strides[3] = {stride_y, stride_c, stride_c};
+    return frameOf(planes, strides, width, height);
 }
 
 Picture Picture::copyOf(const Parlo::VideoFrame& f) {

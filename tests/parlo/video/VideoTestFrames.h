@@ -23,6 +23,9 @@ struct Picture {
     static Picture copyOf(const Parlo::VideoFrame& frame);
 };
 
+// Lends three planes with their strides as a Parlo::VideoFrame.
+Parlo::VideoFrame frameOf(const uint8_t* const planes[3], const int strides[3], uint32_t w, uint32_t h);
+
 // Gradients with a bright square and a dark bar whose places depend on `index`.
 Picture pattern(uint32_t w, uint32_t h, uint32_t index, int32_t padding = 0);
 // Uniform noise from `seed` (hard to compress).

@@ -1,4 +1,4 @@
-#include "FfmpegDecodeContext.h"
+#include "object/FfmpegVideoDecoder.h"
 
 #include <climits>
 #include <cstring>
@@ -8,7 +8,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "VideoFramePlanes.h"
+#include "object/VideoFramePlanes.h"
 #include "parlo/SdkLog.h"
 
 namespace Parlo {
@@ -20,12 +20,13 @@ constexpr int kErrorConcealment = 1;
 
 }  // namespace
 
-FfmpegDecodeContext::~FfmpegDecodeContext() { Close(); }
+FfmpegVideoDecoder::FfmpegVideoDecoder(int codec_id, const char* name) : codec_id_(codec_id), name_(name) {}
 
-bool FfmpegDecodeContext::Open(int codec_id, const char* name) {
-    name_ = name;
-    if (context_ != nullptr) return true;
-    codec_ = avcodec_find_decoder(static_cast<AVCodecID>(codec_id));
+FfmpegVideoDecoder::~FfmpegVideoDecoder() { UnInit(); }
+
+bool FfmpegVideoDecoder::Init() {
+    if (inited_) return true;
+    codec_ = avcodec_find_decoder(static_cast<AVCodecID>(codec_id_));
     if (codec_ == nullptr) {
         Error("%s::Init decoder not found", name_);
         return false;
@@ -35,7 +36,7 @@ bool FfmpegDecodeContext::Open(int codec_id, const char* name) {
     packet_ = av_packet_alloc();
     if (context_ == nullptr || frame_ == nullptr || packet_ == nullptr) {
         Error("%s::Init allocation failed", name_);
-        Close();
+        UnInit();
         return false;
     }
     context_->error_concealment = kErrorConcealment;
@@ -44,24 +45,31 @@ bool FfmpegDecodeContext::Open(int codec_id, const char* name) {
     const int ret = avcodec_open2(context_, codec_, nullptr);
     if (ret < 0) {
         Error("%s::Init avcodec_open2 failed, ret=%d", name_, ret);
-        Close();
+        UnInit();
         return false;
     }
+    inited_ = true;
     return true;
 }
 
-void FfmpegDecodeContext::Close() {
+void FfmpegVideoDecoder::UnInit() {
+    inited_ = false;
     if (context_ != nullptr) avcodec_free_context(&context_);
     if (frame_ != nullptr) av_frame_free(&frame_);
     if (packet_ != nullptr) av_packet_free(&packet_);
     codec_ = nullptr;
 }
 
-bool FfmpegDecodeContext::Decode(const unsigned char* data, int length, VideoFrame& out) {
-    if (context_ == nullptr || data == nullptr || length <= 0) return false;
+bool FfmpegVideoDecoder::DecodeVideoDataAsync(unsigned char*, int) {
+    Error("%s::DecodeVideoDataAsync is not supported", name_);
+    return false;
+}
+
+bool FfmpegVideoDecoder::DecodeVideoData(unsigned char* data, int length, VideoFrame& out) {
+    if (!inited_ || context_ == nullptr || data == nullptr || length <= 0) return false;
     // The packet only borrows the caller's bytes: FFmpeg copies unreferenced packet data it keeps.
     av_packet_unref(packet_);
-    packet_->data = const_cast<uint8_t*>(data);
+    packet_->data = data;
     packet_->size = length;
     int ret = avcodec_send_packet(context_, packet_);
     if (ret == AVERROR(EAGAIN)) {
@@ -82,7 +90,7 @@ bool FfmpegDecodeContext::Decode(const unsigned char* data, int length, VideoFra
     return got;
 }
 
-bool FfmpegDecodeContext::CopyOut(VideoFrame& out) {
+bool FfmpegVideoDecoder::CopyOut(VideoFrame& out) {
     if (frame_->format != AV_PIX_FMT_YUV420P && frame_->format != AV_PIX_FMT_YUVJ420P) return false;
     if (frame_->width <= 0 || frame_->height <= 0 || frame_->data[0] == nullptr || frame_->data[1] == nullptr ||
         frame_->data[2] == nullptr)
