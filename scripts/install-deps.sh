@@ -45,6 +45,11 @@ PACKAGES=(
     # video pipeline (x264 and x265 encoders, FFmpeg decoders and scaler, libavdevice v4l2 camera and x11grab
     # screen capture, libavfilter's test-pattern camera; libyuv above)
     libx264-dev libx265-dev libavcodec-dev libavformat-dev libavdevice-dev libavfilter-dev libswscale-dev
+    # update hand-over: xdg-open, behind which the desktop's package installer opens the downloaded
+    # package; dpkg-deb (in dpkg) makes the local service's demo package
+    xdg-utils dpkg
+    # the screen tool of tools/xdrive (screenshots and XTEST input for checking windows under Xvfb)
+    libxtst-dev
 )
 
 missing=()
