@@ -27,6 +27,7 @@ bool CVideoDeviceScreenMac::Open() {
                                          requested.frame_rate};
     const bool ok = recorder_->StartCapture(config);
     capturing_ = ok;
+    open_ = ok;
     return ok;
 }
 
@@ -34,6 +35,7 @@ void CVideoDeviceScreenMac::Close() {
     if (!capturing_) return;
     recorder_->StopCapture();
     capturing_ = false;
+    open_ = false;
 }
 
 void CVideoDeviceScreenMac::OnScreenCaptureData(unsigned char** planes, int* strides, int width, int height) {

@@ -7,6 +7,7 @@
 
 #include "object/FilterList.h"
 #include "object/VideoCaptureConfig.h"
+#include "parlo/ILocalVideoFilter.h"
 #include "parlo/VideoFrame.h"
 
 namespace Parlo {

@@ -28,7 +28,7 @@ void FreeVideoFramePlanes(VideoFrame& frame) {
     delete[] frame.data_y;
     delete[] frame.data_u;
     delete[] frame.data_v;
-    std::memset(&frame, 0, sizeof(frame));
+    frame = VideoFrame{};
 }
 
 bool ReserveVideoFramePlanes(VideoFrame& frame, uint32_t width, uint32_t height, int32_t stride_y, int32_t stride_u,
@@ -70,7 +70,7 @@ void MoveVideoFrame(VideoFrame& dst, VideoFrame& src) {
     if (&dst == &src) return;
     FreeVideoFramePlanes(dst);
     dst = src;
-    std::memset(&src, 0, sizeof(src));
+    src = VideoFrame{};
 }
 
 }  // namespace Parlo

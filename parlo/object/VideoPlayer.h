@@ -10,6 +10,7 @@
 
 #include "object/FilterList.h"
 #include "object/VideoDecoder.h"
+#include "parlo/IRemoteVideoFilter.h"
 #include "parlo/VideoFrame.h"
 
 namespace Parlo {

@@ -14,6 +14,7 @@
 
 #include "object/VideoCodecConfig.h"
 #include "object/VideoEncoder.h"
+#include "parlo/ILocalVideoFilter.h"
 #include "parlo/VideoFrame.h"
 
 namespace Parlo {
@@ -62,6 +63,8 @@ public:
     void CheckEncodeRate();
 
     void SetClock(NowFn now, SleepFn sleep);
+    // A key-frame request is waiting for the next sent picture.
+    bool KeyFrameRequested() const { return key_frame_request_.load() == 1; }
     unsigned int CurrentBitrateKbps() const;
     unsigned char PictureIndex() const { return picture_index_; }
 

@@ -45,9 +45,9 @@ bool encode(Parlo::VideoEncoder& enc, const Picture& p, Encoded& out, bool force
 
 class OwnedFrame {
 public:
-    OwnedFrame() { std::memset(&frame, 0, sizeof(frame)); }
+    OwnedFrame() = default;
     ~OwnedFrame() { Parlo::FreeVideoFramePlanes(frame); }
-    Parlo::VideoFrame frame;
+    Parlo::VideoFrame frame{};
 };
 
 struct LevelCase {
