@@ -32,7 +32,7 @@ constexpr auto kBudget = 15000ms;
 // The room token of every connect: neither its Base64 text nor its bytes may reach a log.
 const std::string kToken = "room-token-0123456789";
 
-std::string hexOf(const std::string& s) {
+inline std::string hexOf(const std::string& s) {
     static const char* kDigits = "0123456789abcdef";
     std::string out;
     for (unsigned char c : s) {
@@ -42,7 +42,7 @@ std::string hexOf(const std::string& s) {
     return out.empty() ? "-" : out;
 }
 
-bool startsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
+inline bool startsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
 class ZoneFrameNetTest : public ::testing::Test {
 protected:
@@ -52,9 +52,10 @@ protected:
     }
 
     std::string connParam(const std::string& token = kToken) const {
-        const std::string json = R"({"audio_server_ip":"127.0.0.1","audio_server_port":)" + std::to_string(room_.port()) +
-                                 R"(,"video_server_ip":"127.0.0.1","video_server_port":)" + std::to_string(vch_.port()) +
-                                 R"(,"token":")" + Base::Base64::encode(token) + R"(","stage_count":6})";
+        const std::string json =
+            R"({"audio_server_ip":"127.0.0.1","audio_server_port":)" + std::to_string(room_.port()) +
+            R"(,"video_server_ip":"127.0.0.1","video_server_port":)" + std::to_string(vch_.port()) + R"(,"token":")" +
+            Base::Base64::encode(token) + R"(","stage_count":6})";
         return Base::Base64::encode(json);
     }
 
@@ -120,7 +121,8 @@ protected:
 
     static size_t count(DriverProcess& d, const std::string& prefix) {
         auto lines = d.lines();
-        return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); }));
+        return size_t(
+            std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); }));
     }
 
     static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds budget = kBudget) {
