@@ -202,8 +202,8 @@ bool CVideoDeviceCamera::CreateFaceBeautyModule() {
 }
 
 void CVideoDeviceCamera::DestroyFaceBeautyModule() {
-    beauty_open_ = false;
-    beauty_.close();
+    // A module that never opened has nothing to close (its own destructor frees what an open left).
+    if (beauty_open_.exchange(false)) beauty_.close();
 }
 
 void CVideoDeviceCamera::OnCaptureDelayChanged(int32_t, int32_t) {}
