@@ -99,7 +99,13 @@ Picture mirroredReference(const Picture& src) {
 
 class CameraDevice : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("SKYVANE_CAMERA", "synthetic", 1); }
+    void SetUp() override {
+        setenv("SKYVANE_CAMERA", "synthetic", 1);
+        // Without a display the beauty module never opens, whatever X server the run has: these tests
+        // look at the pipeline around it (the display tests look at the module itself).
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+    }
 };
 
 TEST_F(CameraDevice, ListsTheTestPatternCamera) {

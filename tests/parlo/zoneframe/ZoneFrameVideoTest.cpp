@@ -65,6 +65,9 @@ class ZoneFrameVideoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SKYVANE_CAMERA", "synthetic", 1);
+        // Without a display the beauty module never opens, whatever X server the run has.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
         {
             std::lock_guard<std::mutex> lock(g_mutex);
             g_logs.clear();
