@@ -25,6 +25,12 @@ struct WBZoneFrameTestAccess {
     static VideoRecorder* screenRecorder(WBZoneFrame& f) { return f.screen_recorder_.get(); }
     static CVideoDeviceCamera* cameraDevice(WBZoneFrame& f) { return f.camera_device_.get(); }
     static bool cameraPreview(WBZoneFrame& f) { return f.camera_preview_; }
+    // A facade whose devices could not be made (as on a machine without camera or screen support).
+    static void dropVideoDevices(WBZoneFrame& f) {
+        f.closeVideoDevices();
+        f.camera_device_.reset();
+        f.screen_device_.reset();
+    }
     static size_t players(WBZoneFrame& f) {
         std::lock_guard<std::mutex> lock(f.players_mutex_);
         return f.players_.size();

@@ -108,6 +108,36 @@ TEST_F(ZoneFrameVideoTest, InitChoosesTheFirstCameraAndNamesAreMatchedWhole) {
     EXPECT_EQ(frame_->set_video_device(full.c_str(), static_cast<unsigned>(full.size() + 1)), 0);
 }
 
+TEST_F(ZoneFrameVideoTest, WithoutDevicesEveryCallAnswersAndNothingStarts) {
+    Access::dropVideoDevices(*frame_);
+    char name[128] = {};
+    EXPECT_EQ(frame_->get_video_dev_count(), -1);
+    EXPECT_EQ(frame_->get_video_dev_name(0, name), -1);
+    EXPECT_EQ(frame_->set_video_device("cam", 3), -1);
+    EXPECT_EQ(frame_->start_video_view(), -1);
+    EXPECT_EQ(logsWith("start_video_view: video input dev is null"), 1u);
+    Parlo::Rect rect{0, 0, 1920, 1080};
+    EXPECT_EQ(frame_->start_camera_recorder(rect), -1);
+    EXPECT_EQ(logsWith("start_camera_recorder: video_device_opened=0, video_recorder_opened=0, video_device_num=-1"),
+              1u);
+    EXPECT_FALSE(Access::cameraRecorder(*frame_)->IsOpened());
+    EXPECT_EQ(frame_->change_camera_recorder_res(rect), -1);
+    EXPECT_EQ(frame_->start_screen_recorder(rect), -1);
+    EXPECT_EQ(logsWith("start_screen_recorder: not support screen recorder"), 1u);
+    frame_->stop_video_view();
+    frame_->stop_video_recorders();
+    // The switches answer as a camera would by default, and setting them is harmless.
+    frame_->set_face_mirror_enabled(false);
+    frame_->set_face_beauty_enabled(false);
+    frame_->set_face_beauty_degree(0.3f);
+    EXPECT_TRUE(frame_->is_face_mirror_enabled());
+    EXPECT_TRUE(frame_->is_face_beauty_enabled());
+    EXPECT_EQ(frame_->get_face_beauty_degree(), 0.0f);
+    // Players need no device.
+    EXPECT_EQ(frame_->start_video_player(20, 0), 0);
+    frame_->stop_video_players();
+}
+
 TEST_F(ZoneFrameVideoTest, PreviewAndCameraRecorderExcludeEachOther) {
     LocalCounter local;
     ASSERT_EQ(frame_->add_local_video_filter(&local), 0);
