@@ -169,6 +169,9 @@ int WBZoneFrame::start_video_view() {
         Error("start_video_view: video input dev is null");
         return -1;
     }
+    // A recorder that just stopped may still be closing the camera on a thread of its own; the preview
+    // opens it only after that close, or the close would end the preview as it starts.
+    if (camera_recorder_) camera_recorder_->WaitForDeviceClose();
     camera_device_->SetCaptureConfig(previewCaptureConfig());
     camera_device_->AddFilter(this);
     if (camera_device_->Open() || camera_device_->IsOpen()) {
