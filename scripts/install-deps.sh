@@ -42,6 +42,9 @@ PACKAGES=(
     libglfw3-dev libepoxy-dev libstb-dev libx11-dev
     # video channel benchmark (SRT in live mode beside ENet)
     libsrt-openssl-dev
+    # video pipeline (x264 and x265 encoders, FFmpeg decoders and scaler, libavdevice v4l2 camera and x11grab
+    # screen capture, libavfilter's test-pattern camera; libyuv above)
+    libx264-dev libx265-dev libavcodec-dev libavformat-dev libavdevice-dev libavfilter-dev libswscale-dev
     # voice engine (PulseAudio capture and playout, audio processing, Opus, AMR-WB encode and decode,
     # Sonic tempo change; the pulseaudio daemon and pactl run the PulseAudio backend's test with null sinks)
     libpulse-dev pulseaudio pulseaudio-utils libwebrtc-audio-processing-dev libopus-dev libvo-amrwbenc-dev libopencore-amrwb-dev libsonic-dev
