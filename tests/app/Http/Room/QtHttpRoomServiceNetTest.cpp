@@ -211,15 +211,33 @@ TEST_F(QtHttpRoomServiceTest, TheModuleAnswersTheTokensUidWithTheRoomServersAddr
     EXPECT_FALSE(info.token.empty());
     EXPECT_EQ(rosterRequests, 1);
 
+    // With the room server's issuer plugged in, the token is the one it issued for this room, uid and
+    // role (the demo teacher is a teacher in the room).
+    QList<std::tuple<quint32, quint32, quint8>> issued;
+    accounts->setRoomTokenIssuer([&issued](quint32 zid, quint32 who, quint8 identity) {
+        issued.append({zid, who, identity});
+        return std::string("issued-room-token");
+    });
+    client.ConnectRoom(request(77, uid, QStringLiteral("demo")));
+    ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }, 10000));
+    const auto withIssuer = response.at(1).at(0).value<QSharedPointer<ConnectRoomResponse>>();
+    ASSERT_EQ(withIssuer->status_code, 0);
+    Parlo::ConnectParamInfo issuedInfo;
+    ASSERT_TRUE(Parlo::ConnParamParser().UnSerialize(
+        QByteArray::fromBase64(withIssuer->conn_param.toLatin1()).toStdString(), issuedInfo));
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(issuedInfo.token)), QByteArray("issued-room-token"));
+    EXPECT_EQ(issued, (QList<std::tuple<quint32, quint32, quint8>>{{77u, uid, quint8(9)}}));
+    accounts->setRoomTokenIssuer(nullptr);
+
     // Another user's uid is refused, and so is a request without an issued token.
     client.ConnectRoom(request(1, uid + 1, QStringLiteral("demo")));
-    ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }, 10000));
-    EXPECT_EQ(response.at(1).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
+    ASSERT_TRUE(waitUntil([&] { return response.count() == 3; }, 10000));
+    EXPECT_EQ(response.at(2).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
               AccountService::RoomIdentityFailed);
     PLoginManager::getInstance()->resetInfo();
     client.ConnectRoom(request(1, uid, QStringLiteral("demo")));
-    ASSERT_TRUE(waitUntil([&] { return response.count() == 3; }, 10000));
-    EXPECT_EQ(response.at(2).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
+    ASSERT_TRUE(waitUntil([&] { return response.count() == 4; }, 10000));
+    EXPECT_EQ(response.at(3).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
               AccountService::TokenInvalid);
-    EXPECT_EQ(rosterRequests, 1);
+    EXPECT_EQ(rosterRequests, 2);
 }
