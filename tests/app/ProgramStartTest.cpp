@@ -104,7 +104,8 @@ TEST(ProgramStartTest, DebugArgumentWritesNoFile) {
     LocalService service(home);
     rememberInTheOldForm(home);
     const QString logDir = runProgram(home, {"-debug"});
-    EXPECT_TRUE(QDir(logDir).entryList({"*.txt"}, QDir::Files).isEmpty());
+    // The program's own log; the log uploader it starts keeps a log of its own there.
+    EXPECT_TRUE(QDir(logDir).entryList({"Skyvane_*.txt"}, QDir::Files).isEmpty());
 }
 
 // The real program registers the stand-in fonts from its own share/skyvane/fonts and parses its arguments.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -80,7 +81,8 @@ protected:
                                         const std::string& group = "-", const std::vector<std::string>& setup = {}) {
         auto d = start(setup);
         size_t from = d->lineCount();
-        d->send(enterCommand(uid, nick, group_id, group, connParam()));
+        const auto token = tokens_.find(uid);
+        d->send(enterCommand(uid, nick, group_id, group, connParam(token != tokens_.end() ? token->second : kToken)));
         EXPECT_GE(find(*d, "OK enter 0", from), 0);
         EXPECT_GE(d->waitPrefix("CB on_connect_notify 0 ", kBudget, from), 0) << uid << " not in the room";
         EXPECT_GE(find(*d, "CB on_vch_connect_notify 0", from), 0) << uid << " has no video channel";
@@ -132,6 +134,8 @@ protected:
     }
 
     room_test::RoomServer room_;
+    // Room tokens by uid (RoomServer::issueToken); the others enter as students with kToken.
+    std::map<uint32_t, std::string> tokens_;
     vch_test::VchServer vch_;
 };
 
@@ -252,6 +256,8 @@ TEST_F(ZoneFrameNetTest, LateJoinerGetsTheStoreDecompressedAndTheGraphSyncBefore
 }
 
 TEST_F(ZoneFrameNetTest, StageBitPublishesAndTheVideoServerRecordsTheScope) {
+    // Only a teacher sets another member's bits.
+    tokens_[kA] = room_.issueToken(kRoom, kA, 9);
     auto a = join(kA, "alice");
     auto b = join(kB, "bob");
     ASSERT_GE(find(*a, "CB on_add_user 2002 4 6 bob 0 -"), 0);
