@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QPixmapCache>
 
+// libParlo's description of the host (its Base layer).
+#include "Base/SystemInfo.h"
 #include "Base/FontLoader.h"
 #include "Base/Locale.h"
 #include "Base/commandline/CArgumentParser.h"
@@ -12,6 +14,8 @@
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/Log/SecretMasker.h"
+#include "Common/network/HttpDeviceInfo.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/RORirode.h"
 #include "Common/ui/SkinStyleSheet.h"
 #include "Http/Global/GlobalNetworkManager.h"
@@ -61,6 +65,9 @@ void GlobalInit() {
     log.Init();
     log.InitAndCheckUploadLog();
     log.StartUploadProc();
+    // Every request names the device as the session library describes it.
+    Lyn::HttpDeviceInfo::setDeviceInfo(QString::fromStdString(Base::SystemInfo::GetBrand()),
+                                       QString::fromStdString(Base::SystemInfo::GetModel()));
     Lyn::GlobalNetworkManager::GetInstance()->startThread();
     // The skin comes last: its colour table must be complete before any window is built.
     RORirode::init();
@@ -70,6 +77,8 @@ void GlobalInit() {
 }
 
 void GlobalUnInit() {
+    // main has released the facade (UnInit); nothing calls the bridge any more.
+    Lyn::ZoneFrameWrapper::DestroyInstance();
     Lyn::Log::GetInstance().UnInit();
     Lyn::GlobalNetworkManager::GetInstance()->exitThread();
 }

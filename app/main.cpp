@@ -5,6 +5,7 @@
 #include "Common/CustomQApplication.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/core/PPathManager.h"
 #include "GlobalInit.h"
 #include "PLogin/PLoginDialog.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
     ApplyStartupSettings(app, PPathManager::getInstance()->getResourceDir());
     // The update check; a forced update, or one handed to the installer, ends the run here.
     if (!IsUpdateCheckSkipped() && RunStartupUpdate()) {
+        Lyn::ZoneFrameWrapper::GetInstance()->UnInit();
         GlobalUnInit();
         return 0;
     }
@@ -40,6 +42,8 @@ int main(int argc, char* argv[]) {
     // It deletes itself on close; one still open when the loop ended goes here.
     delete loginDialog.data();
 
+    // The session library calls the bridge until its facade is released, and logs until then.
+    Lyn::ZoneFrameWrapper::GetInstance()->UnInit();
     GlobalUnInit();
     return exitCode;
 }

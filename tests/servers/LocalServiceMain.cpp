@@ -144,6 +144,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     accounts.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
+    // A member's role in the room is the one the room connect gave.
+    accounts.setRoomTokenIssuer([&room](quint32 zid, quint32 uid, quint8 identity) {
+        return room.issueToken(zid, uid, identity);
+    });
 
     push_test::PushServer push;
     push.setLogger([](const std::string& line) {

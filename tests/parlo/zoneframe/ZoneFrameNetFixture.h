@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -82,7 +83,8 @@ protected:
                                         const std::string& group = "-", const std::vector<std::string>& setup = {}) {
         auto d = start(setup);
         size_t from = d->lineCount();
-        d->send(enterCommand(uid, nick, group_id, group, connParam()));
+        const auto token = tokens_.find(uid);
+        d->send(enterCommand(uid, nick, group_id, group, connParam(token != tokens_.end() ? token->second : kToken)));
         EXPECT_GE(find(*d, "OK enter 0", from), 0);
         EXPECT_GE(d->waitPrefix("CB on_connect_notify 0 ", kBudget, from), 0) << uid << " not in the room";
         EXPECT_GE(find(*d, "CB on_vch_connect_notify 0", from), 0) << uid << " has no video channel";
@@ -135,6 +137,8 @@ protected:
     }
 
     room_test::RoomServer room_;
+    // Room tokens by uid (RoomServer::issueToken); the others enter as students with kToken.
+    std::map<uint32_t, std::string> tokens_;
     vch_test::VchServer vch_;
 };
 

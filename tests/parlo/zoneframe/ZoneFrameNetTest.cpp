@@ -119,6 +119,8 @@ TEST_F(ZoneFrameNetTest, LateJoinerGetsTheStoreDecompressedAndTheGraphSyncBefore
 }
 
 TEST_F(ZoneFrameNetTest, StageBitPublishesAndTheVideoServerRecordsTheScope) {
+    // Only a teacher sets another member's bits.
+    tokens_[kA] = room_.issueToken(kRoom, kA, 9);
     auto a = join(kA, "alice");
     auto b = join(kB, "bob");
     ASSERT_GE(find(*a, "CB on_add_user 2002 4 6 bob 0 -"), 0);

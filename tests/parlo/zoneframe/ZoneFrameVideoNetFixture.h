@@ -25,6 +25,12 @@ inline video_test::Picture readPicture(const std::string& path, uint32_t w, uint
 
 class ZoneFrameVideoNetTest : public ZoneFrameNetTest {
 protected:
+    void SetUp() override {
+        ZoneFrameNetTest::SetUp();
+        // A puts B on stage: only a teacher sets another member's bits.
+        tokens_[kA] = room_.issueToken(kRoom, kA, 9);
+    }
+
     // B on stage (set by A), its camera publishing; A playing it. Both keep their first pictures.
     void cameraStream(DriverProcess& a, DriverProcess& b) {
         EXPECT_EQ(ask(a, "videofilters " + dir_a_.path() + " 20"), "OK videofilters 0");

@@ -150,6 +150,11 @@ std::optional<quint32> AccountService::authorizedLocked(const ServedRequest& req
 
 // --- settings
 
+void AccountService::setRoomTokenIssuer(std::function<std::string(quint32, quint32, quint8)> issuer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_roomTokenIssuer = std::move(issuer);
+}
+
 void AccountService::setRoomServer(const QString& ip, quint16 port) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_roomIp = ip;
@@ -466,7 +471,18 @@ ServedReply AccountService::roomConnect(const ServedRequest& request) {
     info.audio_server_port = m_roomPort;
     info.video_server_ip = (m_videoIp.isEmpty() ? m_roomIp : m_videoIp).toStdString();
     info.video_server_port = m_videoPort;
-    info.token = QByteArray::fromHex(randomHex(16).toLatin1()).toBase64().toStdString();
+    if (m_roomTokenIssuer) {
+        constexpr quint8 kTeacherIdentity = 9;
+        constexpr quint8 kStudentIdentity = 6;
+        quint8 identity = kStudentIdentity;
+        for (const Account& a : m_accounts) {
+            if (a.uid == *uid && a.bizRole == kTeacherRole) identity = kTeacherIdentity;
+        }
+        const quint32 zid = uidOf(body.value(QStringLiteral("roomid"))).value_or(0);
+        info.token = QByteArray::fromStdString(m_roomTokenIssuer(zid, *uid, identity)).toBase64().toStdString();
+    } else {
+        info.token = QByteArray::fromHex(randomHex(16).toLatin1()).toBase64().toStdString();
+    }
     std::string json;
     Parlo::ConnParamParser().Serialize(json, info);
     const QByteArray data = QByteArray::fromStdString(json).toBase64();

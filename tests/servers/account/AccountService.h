@@ -11,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "LoopbackHttpTypes.h"
 
@@ -107,6 +108,10 @@ public:
 
     // The room server the stand-in room connect names in its connect parameters.
     void setRoomServer(const QString& ip, quint16 port);
+    // Who hands out the room token of a room connect (the room server's issueToken): given the room id,
+    // the uid and the member's role in the room (9 for a teacher account, 6 otherwise), the raw token the
+    // connect parameters carry in Base64. Unset, the token is random and the room makes a student of it.
+    void setRoomTokenIssuer(std::function<std::string(quint32 zid, quint32 uid, quint8 identity)> issuer);
     // The video-channel server it names beside it (port 0 until set).
     void setVideoServer(const QString& ip, quint16 port);
     // The course groups the groups endpoint reports.
@@ -164,6 +169,7 @@ private:
     QMap<QString, QMap<quint32, Group>> m_groups;   // course -> uid -> group
     QString m_roomIp;
     quint16 m_roomPort = 0;
+    std::function<std::string(quint32, quint32, quint8)> m_roomTokenIssuer;
     QString m_videoIp;
     quint16 m_videoPort = 0;
     quint32 m_nextUid = kFirstNewUid;
