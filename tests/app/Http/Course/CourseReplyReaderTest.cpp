@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <gtest/gtest.h>
 
 #include <limits>
 
@@ -107,10 +107,10 @@ TEST(CourseReplyReaderTest, CourseKeysFollowTheirRules) {
          R"("host_phone":[1],"record_file_size":1e19})",
          0, 0, 0, -1, 0, "", 0},
         // Recordings beyond 2 GiB keep their size; uids beyond 2^31 stay positive.
-        {R"({"room_id":"4294967295","host_uid":4294967295,"record_file_size":5000000000,"host_phone":{"a":1}})", 4294967295u,
-         0, 0, -1, 4294967295u, "", 5000000000LL},
-        {R"({"room_id":"12x","course_time":" 42 ","host_uid":"-5","class_type":null,"duration":{}})", 0, 42, 0, -1, 0, "",
-         0},
+        {R"({"room_id":"4294967295","host_uid":4294967295,"record_file_size":5000000000,"host_phone":{"a":1}})",
+         4294967295u, 0, 0, -1, 4294967295u, "", 5000000000LL},
+        {R"({"room_id":"12x","course_time":" 42 ","host_uid":"-5","class_type":null,"duration":{}})", 0, 42, 0, -1, 0,
+         "", 0},
     };
     for (const Case& c : cases) {
         const CourseInfo info = courseFrom(c.json);
@@ -250,8 +250,9 @@ TEST(CourseReplyReaderTest, ReplyKindsReadTheirOwnKeys) {
                                  R"({"code":0,"course_id":"c3","info":{"course_info":{"course_id":"c3","flag":2}}})");
     EXPECT_EQ(joined->course_id, QStringLiteral("c3"));
     EXPECT_EQ(joined->info.flag, 2);
-    const auto trial = readWith(&CourseHttpHelper::parseCreateTrialResponse,
-                                R"({"code":50,"msg":"wait","try_interval":120,"info":{"course_info":{"class_type":1}}})");
+    const auto trial =
+        readWith(&CourseHttpHelper::parseCreateTrialResponse,
+                 R"({"code":50,"msg":"wait","try_interval":120,"info":{"course_info":{"class_type":1}}})");
     EXPECT_EQ(trial->code, 50);
     EXPECT_EQ(trial->try_interval, 120);
     EXPECT_EQ(trial->info.class_type, 1);
@@ -259,8 +260,9 @@ TEST(CourseReplyReaderTest, ReplyKindsReadTheirOwnKeys) {
                   ->play_record_id,
               17);
     // The record-information reply reads no course id of its own.
-    const auto record = readWith(&CourseHttpHelper::parseGetRecordInfoResponse,
-                                 R"({"code":0,"course_id":"c4","info":{"course_info":{"isrecord":1,"recordurl":"u"}}})");
+    const auto record =
+        readWith(&CourseHttpHelper::parseGetRecordInfoResponse,
+                 R"({"code":0,"course_id":"c4","info":{"course_info":{"isrecord":1,"recordurl":"u"}}})");
     EXPECT_TRUE(record->course_id.isEmpty());
     EXPECT_EQ(record->info.isrecord, 1);
     EXPECT_EQ(record->info.recordurl, QStringLiteral("u"));
