@@ -176,6 +176,14 @@ void AccountService::setAccounts(const QList<Account>& accounts) {
     m_accounts = accounts;
 }
 
+std::optional<AccountService::Account> AccountService::accountOf(quint32 uid) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Account& a : m_accounts) {
+        if (a.uid == uid) return a;
+    }
+    return std::nullopt;
+}
+
 std::optional<AccountService::Account> AccountService::account(const QString& phone) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const Account& a : m_accounts) {

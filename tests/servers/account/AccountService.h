@@ -115,6 +115,7 @@ public:
     void setSmsSink(std::function<void(const QString& phone, const QString& code)> sink);
     void setAccounts(const QList<Account>& accounts);
     std::optional<Account> account(const QString& phone) const;
+    std::optional<Account> accountOf(quint32 uid) const;
 
     // Handlers, by endpoint (public for the tests that call them straight).
     ServedReply login(const ServedRequest& request);
