@@ -184,6 +184,7 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(vchPortOption)));
         return 1;
     }
+    accounts.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
     courses.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
 
     if (parser.isSet(configOption)) {
