@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     // The demo accounts (README); SMS codes go to stdout as "sms <phone> <code>". Made before the
     // server, so it outlives the routes that use it.
     SkyvaneServers::AccountService accounts;
-    // The demo courses of the demo accounts; its room connect replaces the account module's.
+    // The demo courses of the demo accounts, and their room connect.
     SkyvaneServers::CourseService courses(accounts);
     SkyvaneServers::LoopbackHttpsServer server(identity);
     SkyvaneServers::LocalServiceEndpoints::install(server);
@@ -148,7 +148,6 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(roomPortOption)));
         return 1;
     }
-    accounts.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
     courses.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
     // A member is online while the room server has them in the course's room.
     courses.setPresence([&room](quint32 roomId) {
@@ -184,7 +183,6 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(vchPortOption)));
         return 1;
     }
-    accounts.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
     courses.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
 
     if (parser.isSet(configOption)) {

@@ -330,3 +330,45 @@ TEST_F(CourseServiceTest, TrialsFinishingMatesAndPlayRecords) {
     EXPECT_FALSE(courseIds(upcoming).contains(QString::fromLatin1(kLecture)));
     EXPECT_EQ(bodyOf(courses.historyMeta(teacher({{"version", 1}}))).value("total").toInt(), 4);
 }
+
+TEST_F(CourseServiceTest, EveryEndpointWantsAnIssuedToken) {
+    const QList<ServedReply (CourseService::*)(const ServedRequest&)> endpoints = {
+        &CourseService::userCourses, &CourseService::join,         &CourseService::playbackRecord,
+        &CourseService::historyMeta, &CourseService::historyPage,  &CourseService::createTrial,
+        &CourseService::echoReport,  &CourseService::members,      &CourseService::praise,
+        &CourseService::praiseGive,  &CourseService::playRecordId, &CourseService::playRecordTime,
+        &CourseService::recordInfo,  &CourseService::operateMates, &CourseService::finish,
+        &CourseService::roomConnect};
+    const ServedRequest signedIn = teacher({});
+    for (const auto endpoint : endpoints) {
+        EXPECT_EQ(codeOf((courses.*endpoint)(post({}))), CourseService::TokenInvalid);
+        ServedRequest forged = signedIn;
+        forged.headers[1].second = "forged";
+        EXPECT_EQ(codeOf((courses.*endpoint)(forged)), CourseService::TokenInvalid);
+        ServedRequest otherUid = signedIn;
+        otherUid.headers[0].second = QByteArray::number(kStudent1);
+        EXPECT_EQ(codeOf((courses.*endpoint)(otherUid)), CourseService::TokenInvalid);
+        EXPECT_NE(codeOf((courses.*endpoint)(signedIn)), CourseService::TokenInvalid);
+    }
+}
+
+TEST_F(CourseServiceTest, TheRoomConnectNeedsItsServers) {
+    const QJsonObject lecture{{"uid", kTeacher}, {"roomid", kLectureRoom}, {"courseid", kLecture}};
+    courses.setRoomServer(QString(), 0);
+    EXPECT_EQ(codeOf(courses.roomConnect(teacher(lecture))), CourseService::RoomLoadFailed);
+    courses.setRoomServer("127.0.0.1", 4000);
+    courses.setVideoServer(QString(), 0);
+    // The video-channel server is named once it is set (port 0 before).
+    auto params = [&] {
+        const QByteArray data = bodyOf(courses.roomConnect(teacher(lecture))).value("data").toString().toLatin1();
+        return QJsonDocument::fromJson(QByteArray::fromBase64(data)).object();
+    };
+    EXPECT_EQ(params().value("audio_server_port").toInt(), 4000);
+    EXPECT_EQ(params().value("video_server_port").toInt(), 0);
+    courses.setVideoServer("127.0.0.2", 4100);
+    EXPECT_EQ(params().value("video_server_ip").toString(), "127.0.0.2");
+    EXPECT_EQ(params().value("video_server_port").toInt(), 4100);
+    QJsonObject asText = lecture;
+    asText.insert("uid", QString::number(kTeacher));
+    EXPECT_EQ(codeOf(courses.roomConnect(teacher(asText))), CourseService::RoomIdentityFailed);
+}

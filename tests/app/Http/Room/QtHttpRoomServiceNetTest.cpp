@@ -7,6 +7,7 @@
 
 #include "AccountTestSupport.h"
 #include "ConnParamParser.h"
+#include "CourseService.h"
 #include "Http/Global/HttpRoomServiceErrorCode.h"
 #include "Http/Room/QtHttpRoomService.h"
 #include "Http/Room/RoomModelHooks.h"
@@ -192,12 +193,17 @@ TEST_F(QtHttpRoomServiceTest, TheRoomCredentialsNeverReachTheLog) {
 }
 
 TEST_F(QtHttpRoomServiceTest, TheModuleAnswersTheTokensUidWithTheRoomServersAddress) {
-    accounts->setRoomServer(QStringLiteral("127.0.0.1"), 45678);
+    // The course module answers the room connect of its demo courses.
+    SkyvaneServers::CourseService demoCourses(*accounts);
+    demoCourses.install(service());
+    demoCourses.setRoomServer(QStringLiteral("127.0.0.1"), 45678);
     ASSERT_TRUE(loginAs("13800000001"));
     const quint32 uid = PLoginManager::getInstance()->getInfo().uid;
+    const quint32 room = SkyvaneServers::CourseService::kDemoLectureRoom;
+    const QString lecture = QString::fromLatin1(SkyvaneServers::CourseService::kDemoLectureId);
     QtHttpRoomService client;
     QSignalSpy response(&client, &QtHttpRoomService::signal_connectRoomResponse);
-    client.ConnectRoom(request(1, uid, QStringLiteral("demo"), 1));
+    client.ConnectRoom(request(room, uid, lecture, 1));
     ASSERT_TRUE(response.wait(10000));
     const auto r = response.at(0).at(0).value<QSharedPointer<ConnectRoomResponse>>();
     EXPECT_EQ(response.at(0).at(1).toInt(), 1);
@@ -211,14 +217,16 @@ TEST_F(QtHttpRoomServiceTest, TheModuleAnswersTheTokensUidWithTheRoomServersAddr
     EXPECT_EQ(courses.size(), 1);
 
     // Another user's uid is refused, and so is a request without an issued token.
-    client.ConnectRoom(request(1, uid + 1, QStringLiteral("demo")));
+    client.ConnectRoom(request(room, uid + 1, lecture));
     ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }, 10000));
     EXPECT_EQ(response.at(1).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
-              AccountService::RoomIdentityFailed);
+              SkyvaneServers::CourseService::RoomIdentityFailed);
     PLoginManager::getInstance()->resetInfo();
-    client.ConnectRoom(request(1, uid, QStringLiteral("demo")));
+    client.ConnectRoom(request(room, uid, lecture));
     ASSERT_TRUE(waitUntil([&] { return response.count() == 3; }, 10000));
     EXPECT_EQ(response.at(2).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
               AccountService::TokenInvalid);
     EXPECT_EQ(courses.size(), 1);
+    // The routes hold the module: they go before it does.
+    service().clearHandlers();
 }
