@@ -155,6 +155,10 @@ int main(int argc, char** argv) {
         for (const uint32_t uid : room.members(roomId)) uids << uid;
         return uids;
     });
+    // The room connect's tokens are the room server's, so the host enters as the teacher.
+    courses.setTokenIssuer([&room](quint32 roomId, quint32 uid, qint32 identity) {
+        return QByteArray::fromStdString(room.issueToken(roomId, uid, static_cast<uint8_t>(identity)));
+    });
 
     push_test::PushServer push;
     push.setLogger([](const std::string& line) {

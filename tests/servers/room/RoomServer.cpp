@@ -128,6 +128,8 @@ struct RoomServer::Impl {
     bool pen_input_blocked = false;
     std::map<uint16_t, uint32_t> drop_next;  // message id -> datagrams still to lose
     uint32_t refuse = 0;
+    // (zid, uid) -> the member's room token and the identity it grants.
+    std::map<std::pair<uint32_t, uint32_t>, std::pair<std::string, uint8_t>> tokens;
     uint32_t next_sid = 1;
     std::map<uint32_t, Client> clients;  // by sid
     std::map<uint32_t, Room> rooms;
@@ -325,6 +327,14 @@ struct RoomServer::Impl {
         clients.erase(sid);
     }
 
+    uint8_t identityOf(uint32_t zid, uint32_t uid, const zone_connect_t& req) const {
+        auto issued = tokens.find({zid, uid});
+        if (issued == tokens.end()) return kDefaultIdentity;
+        const std::string& token = issued->second.first;
+        const bool same = req.token.len == token.size() && std::memcmp(req.token.data, token.data(), token.size()) == 0;
+        return same ? issued->second.second : kDefaultIdentity;
+    }
+
     void onConnect(const zone_header_t& h, const zone_connect_t& req, const sockaddr_in& from, size_t sock,
                    uint64_t now) {
         // The same request again while its reply is not acknowledged yet: acknowledge once more (the reply
@@ -344,7 +354,7 @@ struct RoomServer::Impl {
         reply.cid = h.cid;
         reply.pen_first = 0;
         reply.state = kDefaultState;
-        reply.identity = kDefaultIdentity;
+        reply.identity = identityOf(h.zid, h.uid, req);
         reply.mode = room.modeWord();
         reply.zone_state = static_cast<uint8_t>(room.state);
         if (refuse != 0) {
@@ -379,7 +389,7 @@ struct RoomServer::Impl {
         c.rx_base = h.cid;
         // The request names the last pen id the client had acknowledged (0: none); it goes on after it.
         c.pen_rx_base = req.pen_acked + 1;
-        c.member.identity = kDefaultIdentity;
+        c.member.identity = reply.identity;
         c.member.uid = h.uid;
         c.member.state = kDefaultState;
         c.member.nick = req.nick;
@@ -920,6 +930,16 @@ bool RoomServer::sendError(uint32_t zid, uint32_t uid, uint32_t code) {
 bool RoomServer::sendWarn(uint32_t zid, uint32_t uid, uint32_t code) {
     zone_code_t c{code};
     return notice(zid, uid, ZONE_WARN_NOTIFY, &c, false);
+}
+
+std::string RoomServer::issueToken(uint32_t zid, uint32_t uid, uint8_t identity) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Apart from the impairment's generator, whose seeded sequence tests replay.
+    std::random_device random;
+    std::string token(16, '\0');
+    for (char& byte : token) byte = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random));
+    impl_->tokens[{zid, uid}] = {token, identity};
+    return token;
 }
 
 std::vector<uint32_t> RoomServer::members(uint32_t zid) {

@@ -84,6 +84,10 @@ public:
     bool sendWarn(uint32_t zid, uint32_t uid, uint32_t code);
     bool sendLock(uint32_t zid, uint32_t uid);
 
+    // A room token that makes uid's connect to room zid carry `identity` (9 teacher, 6 student); a
+    // connect with no token issued, or another one, gets a student's. The latest token of a member holds.
+    std::string issueToken(uint32_t zid, uint32_t uid, uint8_t identity);
+
     std::vector<uint32_t> members(uint32_t zid);
     size_t kvCount(uint32_t zid);
     size_t penHistory(uint32_t zid);

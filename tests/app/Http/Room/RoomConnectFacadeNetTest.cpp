@@ -1,5 +1,5 @@
 // The local service's room connect hands out parameters a session facade enters both loopback servers
-// with: the room server and the video-channel server, for the demo lecture.
+// with: the room server and the video-channel server, for the demo lecture, the host as the teacher.
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -25,6 +25,9 @@ TEST(RoomConnectFacadeTest, AFacadeEntersWithTheLocalConnectParameters) {
     SkyvaneServers::CourseService courses(accounts);
     courses.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
     courses.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
+    courses.setTokenIssuer([&room](quint32 roomId, quint32 uid, qint32 identity) {
+        return QByteArray::fromStdString(room.issueToken(roomId, uid, static_cast<uint8_t>(identity)));
+    });
     const qint64 roomId = SkyvaneServers::CourseService::kDemoLectureRoom;
     const std::string courseId = SkyvaneServers::CourseService::kDemoLectureId;
 
@@ -61,7 +64,8 @@ TEST(RoomConnectFacadeTest, AFacadeEntersWithTheLocalConnectParameters) {
     facade.send("init");
     facade.send("enter " + std::to_string(uid) + " " + std::to_string(roomId) + " " + courseId + " teacher 0 - " + param);
     EXPECT_GE(facade.waitPrefix("OK enter 0", 15000ms), 0);
-    EXPECT_GE(facade.waitPrefix("CB on_connect_notify 0 ", 15000ms), 0);
+    // The host's token makes the room server seat the teacher.
+    EXPECT_GE(facade.waitPrefix("CB on_connect_notify 0 9 ", 15000ms), 0);
     EXPECT_GE(facade.waitPrefix("CB on_vch_connect_notify 0", 15000ms), 0);
     EXPECT_EQ(room.members(roomId).size(), 1u);
     EXPECT_EQ(vch.members(roomId).size(), 1u);
