@@ -7,6 +7,7 @@
 
 #include "Http/Course/CourseWrapperValue.h"
 #include "Http/Global/JSONValueRules.h"
+#include "model/course/PCourseManager.h"
 
 // The reply readers of the course service client, apart from its exchanges: they use no member state,
 // so the course pushes, the history pages and the fuzzer read through them without a client.
@@ -15,9 +16,6 @@ namespace Lyn {
 namespace {
 
 QJsonDocument document(const QByteArray& body) { return QJsonDocument::fromJson(body); }
-
-// The current course's replay record, refreshed from a successful record-information reply.
-void updateRecordCourse(const QJsonObject& reply) { Q_UNUSED(reply); }
 
 }  // namespace
 
@@ -140,7 +138,7 @@ void CourseHttpHelper::parseGetRecordInfoResponse(const QByteArray& body,
     parseCourseBaseResponse(response, doc);
     JSONRecordReader<GetRecordInfoResponse>::read(doc.object(), response.data());
     // A refusal carries no record to trust: the current course keeps its replay record.
-    if (response->code == 0) updateRecordCourse(doc.object());
+    if (response->code == 0) PCourseManager::getInstance()->updateRecordCourse(doc.object());
 }
 
 }  // namespace Lyn

@@ -4,13 +4,7 @@
 #include "Common/Log/RuvLog.h"
 #include "Http/Course/CourseHttpHelper.h"
 #include "Http/Room/RoomModelHooks.h"
-
-namespace {
-
-// The course whose members are asked for: the current one.
-QString currentCourseId() { return QString(); }
-
-}  // namespace
+#include "model/course/PCourseManager.h"
 
 PCourseUserManager::PCourseUserManager() : m_courseHttpHelper(new Lyn::CourseHttpHelper(this)) {
     connect(m_courseHttpHelper, &Lyn::CourseHttpHelper::sigRequestStudensFinished, this,
@@ -21,7 +15,9 @@ void PCourseUserManager::installRoomServiceHook() {
     Lyn::RoomModelHooks::requestStudens = [] { PCourseUserManager::getInstance()->requestStudens(); };
 }
 
-void PCourseUserManager::requestStudens() { m_courseHttpHelper->requestStudens(currentCourseId()); }
+void PCourseUserManager::requestStudens() {
+    m_courseHttpHelper->requestStudens(PCourseManager::getInstance()->getCurrentCourse()->getInfo().course_id);
+}
 
 QSharedPointer<StudentInfo> PCourseUserManager::getStudentInfo(uint uid) const {
     for (const QSharedPointer<StudentInfo>& student : m_students) {

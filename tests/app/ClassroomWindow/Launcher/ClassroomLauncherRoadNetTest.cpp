@@ -1,6 +1,7 @@
 // The whole road of entering a class: the demo teacher signs in to the loopback service, launches the
-// demo lecture, and the connect parameters the classroom window is handed take a session facade over the
-// real libParlo into the loopback room server as the teacher.
+// demo lecture, the room-connect reply makes it the current course and brings its roster, and the
+// connect parameters the classroom window is handed take a session facade over the real libParlo into
+// the loopback room server as the teacher.
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -13,8 +14,11 @@
 #include "CourseService.h"
 #include "DriverProcess.h"
 #include "Http/Global/HttpUiHooks.h"
+#include "Http/Room/RoomModelHooks.h"
 #include "PLogin/PLoginManager.h"
 #include "RoomServer.h"
+#include "model/course/PCourseManager.h"
+#include "model/course/PCourseUserManager.h"
 #include "TestWait.h"
 #include "VchServer.h"
 
@@ -45,6 +49,9 @@ protected:
         courses->setTokenIssuer([this](quint32 roomId, quint32 uid, qint32 identity) {
             return QByteArray::fromStdString(room.issueToken(roomId, uid, static_cast<uint8_t>(identity)));
         });
+        PCourseManager::getInstance()->uninitialize();
+        PCourseUserManager::getInstance()->uninitialize();
+        PCourseUserManager::installRoomServiceHook();
         HttpUiHooks::classroomEnterRoom = [this](const CourseInfo& info, const QString& connParam, bool replay) {
             entered << Entered{info, connParam, replay};
             return true;
@@ -52,6 +59,9 @@ protected:
     }
     void TearDown() override {
         HttpUiHooks::reset();
+        RoomModelHooks::reset();
+        PCourseUserManager::getInstance()->uninitialize();
+        PCourseManager::getInstance()->uninitialize();
         // The routes hold the course module: they go before it does.
         service().clearHandlers();
         courses.reset();
@@ -71,6 +81,8 @@ TEST_F(ClassroomLauncherRoadTest, TheDemoTeacherEntersTheDemoLectureAsTheTeacher
     const QString lecture = QString::fromLatin1(CourseService::kDemoLectureId);
 
     ClassroomLauncher launcher;
+    PCourseUserManager* roster = PCourseUserManager::getInstance();
+    QSignalSpy rosterArrived(roster, &PCourseUserManager::sigRequestStudensFinished);
     QSignalSpy rejected(&launcher, &ClassroomLauncher::enterRoomRejected);
     QSignalSpy fetchFailed(&launcher, &ClassroomLauncher::fetchCourseInfoNetError);
     // By its id, as the supervision window does: the record is fetched, then the room connected.
@@ -83,6 +95,17 @@ TEST_F(ClassroomLauncherRoadTest, TheDemoTeacherEntersTheDemoLectureAsTheTeacher
     EXPECT_EQ(e.info.room_id, CourseService::kDemoLectureRoom);
     EXPECT_EQ(e.info.host_uid, uid);
     ASSERT_FALSE(e.connParam.isEmpty());
+
+    // The reply made the lecture current and brought its students (the host is no student).
+    EXPECT_EQ(PCourseManager::getInstance()->getCurrentCourse()->getInfo().course_id, lecture);
+    ASSERT_TRUE(waitUntil([&] { return !rosterArrived.isEmpty(); }, 20000));
+    ASSERT_EQ(rosterArrived.size(), 1);
+    EXPECT_TRUE(rosterArrived.at(0).at(0).toBool());
+    QList<quint32> students;
+    for (const auto& s : roster->getAllStudents()) students << s->uid;
+    EXPECT_EQ(students, (QList<quint32>{SkyvaneServers::AccountService::kDemoStudentUid1,
+                                        SkyvaneServers::AccountService::kDemoStudentUid2}));
+    EXPECT_EQ(roster->getOnlineCount(), 0);
 
     room_test::DriverProcess facade(PARLO_ZONEFRAME_DRIVER);
     ASSERT_GE(facade.waitPrefix("READY", 15000ms), 0);

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Http/Course/CourseHttpHelper.h"
+#include "model/course/PCourseManager.h"
 
 using namespace Lyn;
 
@@ -266,4 +267,24 @@ TEST(CourseReplyReaderTest, ReplyKindsReadTheirOwnKeys) {
     EXPECT_TRUE(record->course_id.isEmpty());
     EXPECT_EQ(record->info.isrecord, 1);
     EXPECT_EQ(record->info.recordurl, QStringLiteral("u"));
+}
+
+TEST(CourseReplyReaderTest, OnlyASuccessfulRecordInformationReplyRefreshesTheCurrentCourse) {
+    PCourseManager* courses = PCourseManager::getInstance();
+    courses->uninitialize();
+    courses->setCurrentCourseId(QStringLiteral("c5"));
+    // A refusal, or a body that is no object, describes no replay: the current course stays as it is.
+    for (const char* body : {R"({"code":36,"info":{"course_info":{"course_id":"c6","board":1,"class_type":2}}})",
+                             R"({"code":"0","info":{"course_info":{"course_id":"c6","board":1}}})",
+                             R"([{"code":0}])", ""}) {
+        readWith(&CourseHttpHelper::parseGetRecordInfoResponse, body);
+        EXPECT_EQ(courses->getCurrentCourse()->getInfo().course_id, QStringLiteral("c5")) << body;
+        EXPECT_EQ(courses->getCurrentCourse()->getInfo().board, 0) << body;
+    }
+    readWith(&CourseHttpHelper::parseGetRecordInfoResponse,
+             R"({"code":0,"info":{"course_info":{"course_id":"c6","board":1,"class_type":2}}})");
+    EXPECT_EQ(courses->getCurrentCourse()->getInfo().course_id, QStringLiteral("c6"));
+    EXPECT_EQ(courses->getCurrentCourse()->getInfo().board, 1);
+    EXPECT_EQ(courses->getCurrentCourse()->getInfo().class_type, 2);
+    courses->uninitialize();
 }
