@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-
 #include <chrono>
 #include <string>
 
@@ -17,10 +16,10 @@
 #include "Http/Room/RoomModelHooks.h"
 #include "PLogin/PLoginManager.h"
 #include "RoomServer.h"
-#include "model/course/PCourseManager.h"
-#include "model/course/PCourseUserManager.h"
 #include "TestWait.h"
 #include "VchServer.h"
+#include "model/course/PCourseManager.h"
+#include "model/course/PCourseUserManager.h"
 
 using namespace Lyn;
 using namespace std::chrono_literals;
