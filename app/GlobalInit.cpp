@@ -20,6 +20,7 @@
 #include "Common/ui/SkinStyleSheet.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpUiWidgets.h"
+#include "model/course/PCourseUserManager.h"
 
 namespace {
 
@@ -74,6 +75,8 @@ void GlobalInit() {
     RORirode::setSkinStyle(PUDefines::SkinStyleOrange);
     // Server errors are shown with the kit's toast.
     Lyn::HttpUiWidgets::install();
+    // A room connect asks the course roster for the members of its class.
+    PCourseUserManager::installRoomServiceHook();
 }
 
 void GlobalUnInit() {

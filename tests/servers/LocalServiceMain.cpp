@@ -9,6 +9,7 @@
 // the CA. Also runs the room server on UDP 127.0.0.1:<room port> and the video-channel server on UDP
 // 127.0.0.1:<vch port> (free ports when 0 or absent).
 // The demo accounts sign in by password or by the SMS code it prints as "sms <phone> <code>".
+// It serves the demo courses of the README and their room connect (tests/servers/course).
 // Also runs the push server on TCP 127.0.0.1:<push port> (a free port when 0 or absent; the config
 // names it as PUSH_SERVER); POST /local/push {"uid","msgid","channel","data"} sends a push message to
 // a connected user.
@@ -35,6 +36,7 @@
 #include <memory>
 
 #include "AccountService.h"
+#include "CourseService.h"
 #include "LocalServiceEndpoints.h"
 #include "LoopbackHttpsServer.h"
 #include "PushServer.h"
@@ -104,9 +106,12 @@ int main(int argc, char** argv) {
     // The demo accounts (README); SMS codes go to stdout as "sms <phone> <code>". Made before the
     // server, so it outlives the routes that use it.
     SkyvaneServers::AccountService accounts;
+    // The demo courses of the demo accounts, and their room connect.
+    SkyvaneServers::CourseService courses(accounts);
     SkyvaneServers::LoopbackHttpsServer server(identity);
     SkyvaneServers::LocalServiceEndpoints::install(server);
     accounts.install(server);
+    courses.install(server);
     // A table made for this run: the service and the program share it through the files below.
     const AuthTable::Bytes uploadTable = SkyvaneServers::UploadService::randomTable();
     SkyvaneServers::UploadService upload(server, uploadTable);
@@ -143,10 +148,16 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(roomPortOption)));
         return 1;
     }
-    accounts.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
-    // A member's role in the room is the one the room connect gave.
-    accounts.setRoomTokenIssuer([&room](quint32 zid, quint32 uid, quint8 identity) {
-        return room.issueToken(zid, uid, identity);
+    courses.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
+    // A member is online while the room server has them in the course's room.
+    courses.setPresence([&room](quint32 roomId) {
+        QList<quint32> uids;
+        for (const uint32_t uid : room.members(roomId)) uids << uid;
+        return uids;
+    });
+    // The room connect's tokens are the room server's, so the host enters as the teacher.
+    courses.setTokenIssuer([&room](quint32 roomId, quint32 uid, qint32 identity) {
+        return QByteArray::fromStdString(room.issueToken(roomId, uid, static_cast<uint8_t>(identity)));
     });
 
     push_test::PushServer push;
@@ -176,7 +187,7 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(vchPortOption)));
         return 1;
     }
-    accounts.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
+    courses.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
 
     if (parser.isSet(configOption)) {
         QString path = parser.positionalArguments().value(0);

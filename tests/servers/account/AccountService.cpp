@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <string>
 
-#include "ConnParamParser.h"
 #include "LoopbackHttpsServer.h"
 
 namespace SkyvaneServers {
@@ -118,7 +117,6 @@ void AccountService::install(LoopbackHttpsServer& server) {
     server.on("POST", "/course/group_info", [this](const ServedRequest& r) { return groupInfo(r); });
     server.on("POST", "/user/org/list", [this](const ServedRequest& r) { return orgList(r); });
     server.on("POST", "/user/org/update", [this](const ServedRequest& r) { return orgUpdate(r); });
-    server.on("POST", "/rtc/room/connect", [this](const ServedRequest& r) { return roomConnect(r); });
 }
 
 // --- queries
@@ -150,23 +148,6 @@ std::optional<quint32> AccountService::authorizedLocked(const ServedRequest& req
 
 // --- settings
 
-void AccountService::setRoomTokenIssuer(std::function<std::string(quint32, quint32, quint8)> issuer) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_roomTokenIssuer = std::move(issuer);
-}
-
-void AccountService::setRoomServer(const QString& ip, quint16 port) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_roomIp = ip;
-    m_roomPort = port;
-}
-
-void AccountService::setVideoServer(const QString& ip, quint16 port) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_videoIp = ip;
-    m_videoPort = port;
-}
-
 void AccountService::setCourseGroup(const QString& courseId, quint32 uid, qint32 groupId, const QString& groupName) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_groups[courseId][uid] = Group{groupId, groupName};
@@ -185,6 +166,14 @@ void AccountService::setSmsSink(std::function<void(const QString&, const QString
 void AccountService::setAccounts(const QList<Account>& accounts) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_accounts = accounts;
+}
+
+std::optional<AccountService::Account> AccountService::accountOf(quint32 uid) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Account& a : m_accounts) {
+        if (a.uid == uid) return a;
+    }
+    return std::nullopt;
 }
 
 std::optional<AccountService::Account> AccountService::account(const QString& phone) const {
@@ -455,42 +444,6 @@ ServedReply AccountService::orgUpdate(const ServedRequest& request) {
         }
     }
     return refuse(PermissionDenied, QStringLiteral("not your organisation"));
-}
-
-ServedReply AccountService::roomConnect(const ServedRequest& request) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const std::optional<quint32> uid = authorizedLocked(request);
-    if (!uid) return tokenRefused();
-    const QJsonObject body = request.json();
-    if (uidOf(body.value(QStringLiteral("uid"))) != uid) {
-        return refuse(RoomIdentityFailed, QStringLiteral("uid is not the token's"));
-    }
-    if (m_roomIp.isEmpty() || m_roomPort == 0) return refuse(RoomLoadFailed, QStringLiteral("no room server"));
-    Parlo::ConnectParamInfo info;
-    info.audio_server_ip = m_roomIp.toStdString();
-    info.audio_server_port = m_roomPort;
-    info.video_server_ip = (m_videoIp.isEmpty() ? m_roomIp : m_videoIp).toStdString();
-    info.video_server_port = m_videoPort;
-    if (m_roomTokenIssuer) {
-        constexpr quint8 kTeacherIdentity = 9;
-        constexpr quint8 kStudentIdentity = 6;
-        quint8 identity = kStudentIdentity;
-        for (const Account& a : m_accounts) {
-            if (a.uid == *uid && a.bizRole == kTeacherRole) identity = kTeacherIdentity;
-        }
-        const quint32 zid = uidOf(body.value(QStringLiteral("roomid"))).value_or(0);
-        info.token = QByteArray::fromStdString(m_roomTokenIssuer(zid, *uid, identity)).toBase64().toStdString();
-    } else {
-        info.token = QByteArray::fromHex(randomHex(16).toLatin1()).toBase64().toStdString();
-    }
-    std::string json;
-    Parlo::ConnParamParser().Serialize(json, info);
-    const QByteArray data = QByteArray::fromStdString(json).toBase64();
-    return ServedReply::json({{QStringLiteral("code"), Ok},
-                              {QStringLiteral("success"), 1},
-                              {QStringLiteral("msg"), QStringLiteral("ok")},
-                              {QStringLiteral("data"), QString::fromLatin1(data)},
-                              {QStringLiteral("course_id"), text(body, "courseid")}});
 }
 
 }  // namespace SkyvaneServers
