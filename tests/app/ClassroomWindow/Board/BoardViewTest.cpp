@@ -6,6 +6,8 @@
 #include <QClipboard>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabletEvent>
 #include <QTest>
@@ -194,6 +196,32 @@ TEST_F(BoardViewTest, ForwardingDefaultsWithoutRoomEvents) {
     EXPECT_EQ(found.offset, QPointF(100, 120));
     EXPECT_EQ(view.convertPositionToOffset(QPointF(100, 1200), 0).offset, QPointF(100, 1200));
     EXPECT_EQ(view.convertOffsetToPosition(found), QPointF(100, 1200));
+}
+
+// Exposes the key handlers.
+class KeyedView : public TestBoardView {
+public:
+    using TestBoardView::keyPressEvent;
+};
+
+TEST_F(BoardViewTest, OperableFlagsGateScrollingAndKeys) {
+    KeyedView view;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    view.keyPressEvent(&press);  // operable: the view's own handling
+    view.setAllOperable(false);
+    EXPECT_FALSE(view.verticalScrollBar()->isEnabled());
+    EXPECT_FALSE(view.horizontalScrollBar()->isEnabled());
+    view.SetSlideOperable(true);
+    EXPECT_TRUE(view.verticalScrollBar()->isEnabled());
+    view.SetSlideOperable(false);
+    EXPECT_FALSE(view.verticalScrollBar()->isEnabled());
+    view.setPenOperable(false);
+    QKeyEvent ignored(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    ignored.accept();
+    view.keyPressEvent(&ignored);
+    EXPECT_FALSE(ignored.isAccepted());  // left to the parent widget
+    view.setAllOperable(true);
+    EXPECT_TRUE(view.verticalScrollBar()->isEnabled());
 }
 
 TEST_F(BoardViewTest, ALocalPictureAlsoGoesToTheClipboard) {
