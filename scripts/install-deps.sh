@@ -42,6 +42,9 @@ PACKAGES=(
     libglfw3-dev libepoxy-dev libstb-dev libx11-dev
     # video channel benchmark (SRT in live mode beside ENet)
     libsrt-openssl-dev
+    # video pipeline (x264 and x265 encoders, FFmpeg decoders and scaler, libavdevice v4l2 camera and x11grab
+    # screen capture, libavfilter's test-pattern camera; libyuv above)
+    libx264-dev libx265-dev libavcodec-dev libavformat-dev libavdevice-dev libavfilter-dev libswscale-dev
     # update hand-over: xdg-open, behind which the desktop's package installer opens the downloaded
     # package; dpkg-deb (in dpkg) makes the local service's demo package
     xdg-utils dpkg

@@ -30,9 +30,10 @@ TEST(ZoneFrameLibraryTest, TheExportedFactoriesMakeOneFacade) {
     EXPECT_EQ(f->enter_room(info), -1);
     f->pre_open_video_device();
     f->destroy();
-    Parlo::destroy_zone_frame();
-    EXPECT_EQ(Parlo::zone_frame, nullptr);
     ASSERT_FALSE(g_lines.empty());
     EXPECT_EQ(g_lines.front(), "1 init: start");
     EXPECT_EQ(g_lines.back(), "1 destroy: succeed");
+    // Deleting the facade deletes its video objects, whose camera may still log its beauty module's close.
+    Parlo::destroy_zone_frame();
+    EXPECT_EQ(Parlo::zone_frame, nullptr);
 }
