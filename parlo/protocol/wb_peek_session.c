@@ -67,6 +67,7 @@ static void queue_whole_frame(peek_session_t* s, peek_speaker_t* sp) {
         drop_parts(sp);
         return;
     }
+    f->data = (uint8_t*)(f + 1);
     f->uid = sp->uid;
     f->rid = sp->rid;
     f->codec = sp->parts[0]->codec;
@@ -85,11 +86,11 @@ int peek_speaker_on_recv(peek_session_t* session, peek_speaker_t* speaker, pk_da
     sp->last_ms = now_ms();
     if (part->index >= part->count || part->count > PEEK_FRAME_PARTS_MAX ||
         (sp->frame >= 0 && (int64_t)part->frame == sp->frame && part->index >= sp->count)) {
-        session->drops.refused_parts++;
+        __atomic_fetch_add(&session->drops.refused_parts, 1, __ATOMIC_RELAXED);
         return -1;
     }
     if ((int64_t)part->frame != sp->frame) {
-        if (sp->frame >= 0) session->drops.lost_frames++;
+        if (sp->frame >= 0) __atomic_fetch_add(&session->drops.lost_frames, 1, __ATOMIC_RELAXED);
         drop_parts(sp);
         sp->parts = (pk_data_t**)calloc(part->count, sizeof(*sp->parts));
         if (!sp->parts) return -1;
@@ -97,13 +98,13 @@ int peek_speaker_on_recv(peek_session_t* session, peek_speaker_t* speaker, pk_da
         sp->count = part->count;
     }
     if (sp->parts[part->index]) {
-        session->drops.refused_parts++;
+        __atomic_fetch_add(&session->drops.refused_parts, 1, __ATOMIC_RELAXED);
         return -1;
     }
     if (sp->bytes + part->size > PEEK_FRAME_BYTES_MAX) {
         peek_session_log(session, ZONE_LOG_WARNING, "peek_speaker_on_recv: frame over %u bytes, uid = %u, dropped\n",
                          PEEK_FRAME_BYTES_MAX, sp->uid);
-        session->drops.refused_parts++;
+        __atomic_fetch_add(&session->drops.refused_parts, 1, __ATOMIC_RELAXED);
         drop_parts(sp);
         return -1;
     }
@@ -131,7 +132,7 @@ static peek_speaker_t* speaker_of(peek_session_t* s, uint32_t uid, uint32_t rid)
             peek_session_log(s, ZONE_LOG_WARNING, "peek_session_process: %u speakers, letting uid = %u go\n",
                              (unsigned)PEEK_SPEAKERS_RECORDS_MAX, (unsigned)idle->key);
             skiplist_remove(s->speakers, idle->key);
-            s->drops.speakers_let_go++;
+            __atomic_fetch_add(&s->drops.speakers_let_go, 1, __ATOMIC_RELAXED);
         }
     }
     peek_speaker_t* sp = peek_speaker_create(s, uid, rid);
@@ -164,7 +165,7 @@ void peek_session_put_frame(peek_session_t* session, peek_frame_t* frame) {
             free(n);
             break;
         }
-        session->drops.lagged_frames++;
+        __atomic_fetch_add(&session->drops.lagged_frames, 1, __ATOMIC_RELAXED);
     }
     if (!list_push(session->frames, frame)) free(frame);
     su_mutex_unlock(session->frame_mutex);
@@ -195,7 +196,15 @@ void peek_session_clean_pic(peek_session_t* session) {
     notify(session, PEEK_EVT_CLEAN, 0, NULL);
 }
 
-void peek_session_get_drops(peek_session_t* session, peek_drop_counts_t* out) { *out = session->drops; }
+void peek_session_get_drops(peek_session_t* session, peek_drop_counts_t* out) {
+    const peek_drop_counts_t* d = &session->drops;
+    out->bad_messages = __atomic_load_n(&d->bad_messages, __ATOMIC_RELAXED);
+    out->early_data = __atomic_load_n(&d->early_data, __ATOMIC_RELAXED);
+    out->refused_parts = __atomic_load_n(&d->refused_parts, __ATOMIC_RELAXED);
+    out->lost_frames = __atomic_load_n(&d->lost_frames, __ATOMIC_RELAXED);
+    out->lagged_frames = __atomic_load_n(&d->lagged_frames, __ATOMIC_RELAXED);
+    out->speakers_let_go = __atomic_load_n(&d->speakers_let_go, __ATOMIC_RELAXED);
+}
 
 /* ---- sending ---- */
 
@@ -325,14 +334,15 @@ void peek_session_process(peek_session_t* session, wb_bin_stream_t* message) {
         }
         case PK_DATA: {
             if (s->state != session_connected) {
-                s->drops.early_data++;
+                peek_session_log(s, ZONE_LOG_DEBUG, "recv PK_DATA before PK_CONNECT_ACK, uid = %u, dropped\n", h.uid);
+                __atomic_fetch_add(&s->drops.early_data, 1, __ATOMIC_RELAXED);
                 break;
             }
             pk_body_t body;
             if (pk_decode_msg(message, &h, &body) != 0) {
                 peek_session_log(s, ZONE_LOG_WARNING, "peek_session_process: bad PK_DATA from %s, dropped\n",
                                  s->addr);
-                s->drops.bad_messages++;
+                __atomic_fetch_add(&s->drops.bad_messages, 1, __ATOMIC_RELAXED);
                 break;
             }
             pk_data_t* part = (pk_data_t*)malloc(sizeof(*part));

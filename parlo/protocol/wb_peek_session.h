@@ -69,7 +69,7 @@ typedef struct peek_frame_s {
     uint32_t rid;
     uint8_t codec;
     uint32_t length;
-    uint8_t data[]; /* the parts' payloads in index order */
+    uint8_t* data; /* the parts' payloads in index order, in the record's own allocation */
 } peek_frame_t;
 
 typedef struct peek_speaker_s {
