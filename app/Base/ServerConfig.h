@@ -104,6 +104,10 @@ public:
     static constexpr const char* kLogUploadProcessRootKey = "LOG_UPLOAD_PROC_ROOT";
     // A deployment setting, honoured in every environment.
     static constexpr const char* kBaseDomainKey = "BASE_DOMAIN";
+    // The access text the supervision window's peek client announces to the peek server (a deployment
+    // setting too); the peek server refuses any other. It travels in clear, as the peek protocol has it.
+    static constexpr const char* kPeekAccessKey = "PEEK_ACCESS";
+    static constexpr const char* kDefaultPeekAccess = "qorlu_viewer_%!~+%=!~TQZMW";
 
     // The domain the table is written with; hosts are "<service>-rd.<domain>" in the table.
     static constexpr const char* kStoredDomain = "skyvane.example";
@@ -144,6 +148,8 @@ public:
     // The client service's base address ending in "/": BASE_DOMAIN when "config" gives a valid https
     // address, else the scheme and host of the update check's endpoint in the current environment.
     QString baseDomain() const;
+    // PEEK_ACCESS when "config" sets one of at most 128 bytes, else the default.
+    QString peekAccess() const { return m_peekAccess; }
 
     // The key/value pairs of a "config" file's text: "//" at the start of a line makes a comment,
     // only lines with exactly one "=" count, key and value are trimmed, a later key wins.
@@ -168,6 +174,7 @@ private:
     QString m_pushServer;
     QString m_uploadConfigDir;
     QString m_baseDomain;
+    QString m_peekAccess = QString::fromLatin1(kDefaultPeekAccess);
     QMap<QString, QString> m_testSettings;
 };
 
