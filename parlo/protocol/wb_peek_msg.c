@@ -215,15 +215,24 @@ int pk_decode_msg(wb_bin_stream_t* stream, const pk_header_t* header, pk_body_t*
 
 const char* pk_get_name(uint8_t type) {
     switch (type) {
-        case PK_CONNECT: return "PK_CONNECT";
-        case PK_CONNECT_ACK: return "PK_CONNECT_ACK";
-        case PK_PING: return "PK_PING";
-        case PK_PONG: return "PK_PONG";
-        case PK_DATA: return "PK_DATA";
-        case PK_STOP: return "PK_STOP";
-        case PK_IGNORE: return "PK_IGNORE";
-        case PK_SUB: return "PK_SUB";
-        default: return "unknown msg";
+        case PK_CONNECT:
+            return "PK_CONNECT";
+        case PK_CONNECT_ACK:
+            return "PK_CONNECT_ACK";
+        case PK_PING:
+            return "PK_PING";
+        case PK_PONG:
+            return "PK_PONG";
+        case PK_DATA:
+            return "PK_DATA";
+        case PK_STOP:
+            return "PK_STOP";
+        case PK_IGNORE:
+            return "PK_IGNORE";
+        case PK_SUB:
+            return "PK_SUB";
+        default:
+            return "unknown msg";
     }
 }
 

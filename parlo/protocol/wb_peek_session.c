@@ -340,8 +340,7 @@ void peek_session_process(peek_session_t* session, wb_bin_stream_t* message) {
             }
             pk_body_t body;
             if (pk_decode_msg(message, &h, &body) != 0) {
-                peek_session_log(s, ZONE_LOG_WARNING, "peek_session_process: bad PK_DATA from %s, dropped\n",
-                                 s->addr);
+                peek_session_log(s, ZONE_LOG_WARNING, "peek_session_process: bad PK_DATA from %s, dropped\n", s->addr);
                 __atomic_fetch_add(&s->drops.bad_messages, 1, __ATOMIC_RELAXED);
                 break;
             }
@@ -489,7 +488,8 @@ peek_session_t* peek_session_open(void* owner, peek_notify_fn notify_fn, peek_lo
     return s;
 }
 
-peek_session_t* peek_session_create(void* owner, peek_notify_fn notify_fn, peek_log_fn log, const peek_timing_t* timing) {
+peek_session_t* peek_session_create(void* owner, peek_notify_fn notify_fn, peek_log_fn log,
+                                    const peek_timing_t* timing) {
     return peek_session_open(owner, notify_fn, log, timing, 1);
 }
 

@@ -33,12 +33,7 @@ PARLO_BEGIN_DECLS
 #define PEEK_SPEAKERS_RECORDS_MAX 256
 #define PEEK_QUEUED_FRAMES_PER_SPEAKER 3
 
-enum peek_session_state {
-    session_idle = 0,
-    session_connecting = 1,
-    session_connected = 2,
-    session_reconnect = 3
-};
+enum peek_session_state { session_idle = 0, session_connecting = 1, session_connected = 2, session_reconnect = 3 };
 
 /* Codes of the owner's notification. */
 enum peek_notify_code {
@@ -175,7 +170,8 @@ void peek_session_release_frame(peek_session_t* session, peek_frame_t* frame);
 void peek_session_clean_pic(peek_session_t* session);
 void peek_session_get_drops(peek_session_t* session, peek_drop_counts_t* out);
 /* The session's log: the protocol layers' log when one is set, else the hook given at creation. */
-void peek_session_log(peek_session_t* session, int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void peek_session_log(peek_session_t* session, int level, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 
 peek_speaker_t* peek_speaker_create(peek_session_t* session, uint32_t uid, uint32_t rid);
 void peek_speaker_destroy(peek_speaker_t* speaker);

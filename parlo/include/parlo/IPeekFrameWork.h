@@ -16,8 +16,8 @@ public:
     // Disconnects (waiting until the session has handled it) and ends the session; init may follow.
     virtual int destroy() = 0;
     // At most 100 of the speakers are announced. -1 when connected already or not initialised.
-    virtual int connect(unsigned int uid, const char* ip, unsigned short port, unsigned short count,
-                        unsigned int* uids, IPeekerFilter* filter) = 0;
+    virtual int connect(unsigned int uid, const char* ip, unsigned short port, unsigned short count, unsigned int* uids,
+                        IPeekerFilter* filter) = 0;
     virtual int disconnect() = 0;
     virtual int ignore(unsigned int uid) = 0;
     // `flush` is passed to the server unchanged. At most 100 of the speakers are sent.

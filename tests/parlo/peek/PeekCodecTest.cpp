@@ -51,8 +51,8 @@ TEST(PeekCodec, ConnectGolden) {
     body.connect.count = 2;
     body.connect.uids[0] = 0x0A0B0C0D;
     body.connect.uids[1] = 0x11121314;
-    const Bytes want = cat(kHeaderFromClient(0x81), {0x01, 0x02, 0x03, 0x04, 0, 0, 0, 2, 0, 2, 'a', 'b', 2, 0x0A, 0x0B,
-                                                     0x0C, 0x0D, 0x11, 0x12, 0x13, 0x14});
+    const Bytes want = cat(kHeaderFromClient(0x81), {0x01, 0x02, 0x03, 0x04, 0,    0,    0,    2,    0,    2,   'a',
+                                                     'b',  2,    0x0A, 0x0B, 0x0C, 0x0D, 0x11, 0x12, 0x13, 0x14});
     EXPECT_EQ(encode(header(PK_CONNECT), body), want);
     pk_header_t h{};
     pk_body_t back{};
@@ -72,10 +72,15 @@ TEST(PeekCodec, DataGoldenNarrowAndWide) {
         Bytes body;
     };
     const Case cases[] = {
-        {0x0102, 0x0304, 1, 3, {'x', 'y', 'z'}, 1,
+        {0x0102,
+         0x0304,
+         1,
+         3,
+         {'x', 'y', 'z'},
+         1,
          {0x01, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 1, 3, 0, 3, 'x', 'y', 'z', 1}},
-        {0x00010000, 0x00020000, 300, 400, {'q'}, 0,
-         {0xE1, 0, 1, 0, 0, 0, 2, 0, 0, 0x05, 0x06, 0x07, 0x08, 0x01, 0x2C, 0x01, 0x90, 0, 1, 'q', 0}},
+        {0x00010000, 0x00020000, 300, 400, {'q'}, 0, {0xE1, 0,    1,    0,    0,    0,    2, 0, 0,   0x05, 0x06,
+                                                      0x07, 0x08, 0x01, 0x2C, 0x01, 0x90, 0, 1, 'q', 0}},
     };
     for (const Case& c : cases) {
         pk_body_t body{};

@@ -136,7 +136,8 @@ TEST_F(PeekFrameWorkNet, CallRules) {
     };
     const std::vector<Step> steps = {
         {"subscribe before init", [&] { return fw->subscribe(1, 1, uids); }, -1},
-        {"connect before init", [&] { return fw->connect(kViewer, "127.0.0.1", server_->port(), 1, uids, &filter_); }, -1},
+        {"connect before init", [&] { return fw->connect(kViewer, "127.0.0.1", server_->port(), 1, uids, &filter_); },
+         -1},
         {"init(nullptr)", [&] { return fw->init(nullptr); }, -1},
         {"set_access(nullptr)", [&] { return fw->set_access(nullptr); }, -1},
         {"set_access over 128 bytes", [&] { return fw->set_access(std::string(129, 'x').c_str()); }, -1},
@@ -152,7 +153,8 @@ TEST_F(PeekFrameWorkNet, CallRules) {
         {"ignore", [&] { return fw->ignore(301); }, 0},
         {"disconnect", [&] { return fw->disconnect(); }, 0},
         {"second disconnect", [&] { return fw->disconnect(); }, -1},
-        {"connect after disconnect", [&] { return fw->connect(kViewer, "127.0.0.1", server_->port(), 1, uids, &filter_); }, 0},
+        {"connect after disconnect",
+         [&] { return fw->connect(kViewer, "127.0.0.1", server_->port(), 1, uids, &filter_); }, 0},
         {"destroy", [&] { return fw->destroy(); }, 0},
         {"destroy without session", [&] { return fw->destroy(); }, 0},
         {"subscribe after destroy", [&] { return fw->subscribe(1, 1, uids); }, -1},

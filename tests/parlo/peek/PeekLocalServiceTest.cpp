@@ -1,8 +1,7 @@
 // skyvane-localservice runs the peek server: the address it prints serves thumbnails of its seeded
 // classes to a viewer with the access text it was given, which it writes into the program's "config".
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -138,7 +138,8 @@ TEST_F(PeekSessionNet, StopReachesTheOwner) {
     server_->sendStop(102);
     ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_STOP) == 1; }));
     const auto notes = events_.all();
-    auto stop = std::find_if(notes.begin(), notes.end(), [](const PeekEvents::Note& n) { return n.code == PEEK_EVT_STOP; });
+    auto stop =
+        std::find_if(notes.begin(), notes.end(), [](const PeekEvents::Note& n) { return n.code == PEEK_EVT_STOP; });
     EXPECT_EQ(stop->value, 102u);
     EXPECT_EQ(stop->rid, 7002u);
     EXPECT_EQ(stop->uid, 102u);
@@ -162,6 +163,19 @@ TEST_F(PeekSessionNet, SilentServerIsReconnectedWithAFullConnect) {
     EXPECT_EQ(connects.back().access, PeekServer::kDefaultAccess);
     EXPECT_GT(events_.notes(PEEK_EVT_CLEAN), cleans);
     EXPECT_GE(PeekEvents::count("reconnect_ready, state = session_connecting!"), 1u);
+}
+
+TEST_F(PeekSessionNet, UnansweredConnectIsRetriedAfterFiveTicks) {
+    startServer();
+    server_->setSilent(true);
+    connect({101});
+    EXPECT_FALSE(waitFor([&] { return PeekEvents::count("session ready reconnect") > 0; }, kTickMs * 3));
+    ASSERT_TRUE(waitFor([&] { return server_->acceptedConnections() >= 2; }, 3000));
+    EXPECT_GE(PeekEvents::count("session ready reconnect"), 1u);
+    server_->setSilent(false);
+    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
+    ASSERT_FALSE(server_->connects().empty());
+    EXPECT_EQ(server_->connects().back().speakers, std::vector<uint32_t>({101}));
 }
 
 TEST_F(PeekSessionNet, FramedLengthLimit) {

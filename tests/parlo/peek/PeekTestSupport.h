@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -60,6 +61,7 @@ public:
         char line[1024];
         std::vsnprintf(line, sizeof(line), format, args);
         std::lock_guard<std::mutex> lock(mutex());
+        if (std::getenv("PEEK_TEST_LOG")) std::fprintf(stderr, "%d %s", level, line);
         lines().emplace_back(std::to_string(level) + " " + line);
         return 0;
     }

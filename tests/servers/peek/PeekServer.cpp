@@ -26,9 +26,9 @@ constexpr int kPollMs = 5;
 constexpr size_t kReadChunk = 16384;
 
 uint64_t nowMs() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 std::vector<uint8_t> encodeMessage(const pk_header_t& h, const pk_body_t& body) {
@@ -304,6 +304,8 @@ bool PeekServer::read_client(Client& c) {
     ssize_t n = recv(c.fd, buf, sizeof(buf), 0);
     if (n == 0) return false;
     if (n < 0) return errno == EAGAIN || errno == EWOULDBLOCK;
+    // A silent server takes in nothing either: it neither answers nor registers what it was sent.
+    if (silent_) return true;
     c.in.insert(c.in.end(), buf, buf + n);
     size_t at = 0;
     while (c.in.size() - at >= PK_LENGTH_BYTES) {

@@ -58,6 +58,7 @@ public:
 
     // Hooks. Each applies to every viewer connected now.
     void sendStop(uint32_t uid);
+    // Silent: what viewers send is dropped unread and nothing is sent.
     void setSilent(bool silent);
     // A framed length of `length` followed by that many bytes: a PK_PONG padded with zeros.
     void sendLength(uint32_t length);
