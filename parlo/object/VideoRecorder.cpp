@@ -26,7 +26,7 @@ VideoRecorder::VideoRecorder(unsigned char picture_index)
 VideoRecorder::~VideoRecorder() {
     Close(false);
     // A device closing on its own thread still reaches this recorder's counter as its last step.
-    while (device_closers_.load() > 0) RealSleep(kCloseWaitMs);
+    WaitForDeviceClose();
 }
 
 void VideoRecorder::SetClock(NowFn now, SleepFn sleep) {
@@ -73,8 +73,7 @@ void VideoRecorder::SetVideoCodecConfig(const VideoCodecConfig& config) {
 
 bool VideoRecorder::Open(ILocalVideoFilter* preview, CVideoInputDevice* device) {
     if (device == nullptr || running_) return false;
-    // A device this recorder is still closing on another thread must be closed before it opens again.
-    while (device_closers_.load() > 0) RealSleep(kCloseWaitMs);
+    WaitForDeviceClose();
     {
         std::lock_guard<std::mutex> lock(encoder_mutex_);
         if (!video_encoder_) return false;
@@ -226,6 +225,10 @@ void VideoRecorder::Close(bool close_device_here) {
     preview_ = nullptr;
     ClosePictures();
     device_ = nullptr;
+}
+
+void VideoRecorder::WaitForDeviceClose() const {
+    while (device_closers_.load() > 0) RealSleep(kCloseWaitMs);
 }
 
 void VideoRecorder::ClosePictures() {

@@ -51,6 +51,9 @@ public:
     // encoder and both pictures and forgets preview and device.
     void Close(bool close_device_here);
     bool IsOpened() const { return running_.load(); }
+    // Returns once a device this recorder is closing on a thread of its own is closed, so whoever opens
+    // that device next is not closed behind its back.
+    void WaitForDeviceClose() const;
 
     void on_local_video(unsigned char pic, const VideoFrame& frame) override;
     void OnVideoEncodeData(unsigned char* data, int length, int is_key) override;

@@ -169,6 +169,9 @@ int WBZoneFrame::start_video_view() {
         Error("start_video_view: video input dev is null");
         return -1;
     }
+    // A recorder that just stopped may still be closing the camera on a thread of its own; the preview
+    // opens it only after that close, or the close would end the preview as it starts.
+    if (camera_recorder_) camera_recorder_->WaitForDeviceClose();
     camera_device_->SetCaptureConfig(previewCaptureConfig());
     camera_device_->AddFilter(this);
     if (camera_device_->Open() || camera_device_->IsOpen()) {
@@ -279,8 +282,8 @@ void WBZoneFrame::stop_video_recorders() {
 
 int WBZoneFrame::start_video_player(unsigned int uid, unsigned char pic) {
     const uint64_t key = playerKey(uid, pic);
-    std::lock_guard<std::mutex> lock(players_mutex_);
-    if (players_.count(key)) {
+    std::lock_guard<std::mutex> lock(video_players_mutex_);
+    if (video_players_.count(key)) {
         Error("start_video_player: uid already exist, uid=%u pic=%u", uid, unsigned(pic));
         return -1;
     }
@@ -291,7 +294,7 @@ int WBZoneFrame::start_video_player(unsigned int uid, unsigned char pic) {
         trackUid(kTrackStepVideoPlayerStart, 1, uid);
         return -1;
     }
-    players_[key] = std::move(player);
+    video_players_[key] = std::move(player);
     Info("start_video_player: succeed, uid=%u, pic=%d", uid, int(pic));
     trackUid(kTrackStepVideoPlayerStart, 0, uid);
     return 0;
@@ -300,11 +303,11 @@ int WBZoneFrame::start_video_player(unsigned int uid, unsigned char pic) {
 void WBZoneFrame::stop_video_player(unsigned int uid, unsigned char pic) {
     std::shared_ptr<VideoPlayer> player;
     {
-        std::lock_guard<std::mutex> lock(players_mutex_);
-        auto it = players_.find(playerKey(uid, pic));
-        if (it == players_.end()) return;
+        std::lock_guard<std::mutex> lock(video_players_mutex_);
+        auto it = video_players_.find(playerKey(uid, pic));
+        if (it == video_players_.end()) return;
         player = std::move(it->second);
-        players_.erase(it);
+        video_players_.erase(it);
     }
     player->Close();
     player->RemoveFilter(this);
@@ -315,8 +318,8 @@ void WBZoneFrame::stop_video_player(unsigned int uid, unsigned char pic) {
 void WBZoneFrame::stop_video_players() {
     std::unordered_map<uint64_t, std::shared_ptr<VideoPlayer>> players;
     {
-        std::lock_guard<std::mutex> lock(players_mutex_);
-        players.swap(players_);
+        std::lock_guard<std::mutex> lock(video_players_mutex_);
+        players.swap(video_players_);
     }
     for (auto& entry : players) {
         entry.second->Close();

@@ -322,7 +322,19 @@ TEST_F(VideoRecorderTest, CloseHereClosesTheDeviceFirstCloseElsewhereDoesNotWait
         std::unique_lock<std::mutex> lock(device.mutex);
         device.cv.wait(lock, [&] { return device.closing; });
     }
+    // Whoever opens the device next waits for that close.
+    std::atomic<bool> waited{false};
+    std::atomic<int> closes_seen{0};
+    std::thread next([&] {
+        recorder.WaitForDeviceClose();
+        closes_seen = device.closes.load();
+        waited = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(waited.load());
     device.release();
+    next.join();
+    EXPECT_EQ(closes_seen.load(), 2);
     ASSERT_TRUE(waitFor([&] { return device.closes.load() == 2; }));
 }
 

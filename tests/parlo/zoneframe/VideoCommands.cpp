@@ -114,14 +114,14 @@ std::string videoCommand(Parlo::IZoneFrame* f, const std::string& cmd, std::istr
         f->stop_screen_recorder();
         return result(0);
     }
-    if (cmd == "player" || cmd == "stopplayer") {
+    if (cmd == "videoplayer" || cmd == "stopvideoplayer") {
         unsigned uid = 0, pic = 0;
         in >> uid >> pic;
-        if (cmd == "player") return result(f->start_video_player(uid, static_cast<unsigned char>(pic)));
+        if (cmd == "videoplayer") return result(f->start_video_player(uid, static_cast<unsigned char>(pic)));
         f->stop_video_player(uid, static_cast<unsigned char>(pic));
         return result(0);
     }
-    if (cmd == "stopplayers") {
+    if (cmd == "stopvideoplayers") {
         f->stop_video_players();
         return result(0);
     }

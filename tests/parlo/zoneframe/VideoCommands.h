@@ -5,8 +5,8 @@
 // another one was shown.
 //
 // Commands: videodevs | setcamera <name> | view | stopview | camera <w> <h> | cameraresolution <w> <h> |
-// stopcamera | screen <x> <y> <w> <h> | stopscreen | player <uid> <pic> | stopplayer <uid> <pic> | stopplayers |
-// beauty 0|1 | mirror 0|1 | videofilters <dir> <pictures kept per stream>
+// stopcamera | screen <x> <y> <w> <h> | stopscreen | videoplayer <uid> <pic> | stopvideoplayer <uid> <pic> |
+// stopvideoplayers | beauty 0|1 | mirror 0|1 | videofilters <dir> <pictures kept per stream>
 // Output: OK <cmd> <rc> [values], LVIDEO <pic> <w> <h> <n>, RVIDEO <uid> <pic> <w> <h> <n> (files
 // <dir>/local_<pic>_<n>.yuv and <dir>/remote_<uid>_<pic>_<n>.yuv for n below the count kept).
 #include <functional>

@@ -16,7 +16,7 @@ TEST_F(ZoneFrameVideoNetTest, SharedScreenRegionReachesAAsPictureOne) {
     auto a = join(kA, "alice");
     auto b = join(kB, "bob");
     EXPECT_EQ(ask(*a, "videofilters " + dir_a_.path() + " 5"), "OK videofilters 0");
-    EXPECT_EQ(ask(*a, "player 2002 1"), "OK player 0");
+    EXPECT_EQ(ask(*a, "videoplayer 2002 1"), "OK videoplayer 0");
     size_t from = b->lineCount();
     EXPECT_EQ(ask(*b, "localvideo 1"), "OK localvideo 0");
     ASSERT_GE(find(*b, "CB on_vch_start_record 1 0", from), 0);

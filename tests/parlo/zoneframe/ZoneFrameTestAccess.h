@@ -32,8 +32,13 @@ struct WBZoneFrameTestAccess {
         f.screen_device_.reset();
     }
     static size_t players(WBZoneFrame& f) {
-        std::lock_guard<std::mutex> lock(f.players_mutex_);
-        return f.players_.size();
+        std::lock_guard<std::mutex> lock(f.video_players_mutex_);
+        return f.video_players_.size();
+    }
+    // The combine setting of the device configuration, taken by the next enter and by the running facade.
+    static void setCombine(WBZoneFrame& f, bool on) {
+        if (f.config_) f.config_->enable_combine = on;
+        f.audio_settings_.enable_combine = on;
     }
     // Back to a facade with no room: status 0, no members, no groups, no sums.
     static void reset(WBZoneFrame& f) {

@@ -30,7 +30,7 @@ protected:
         EXPECT_EQ(ask(a, "videofilters " + dir_a_.path() + " 20"), "OK videofilters 0");
         EXPECT_EQ(ask(b, "videofilters " + dir_b_.path() + " 60"), "OK videofilters 0");
         EXPECT_EQ(ask(b, "beauty 0"), "OK beauty 0 0");  // the beauty filters need a display
-        EXPECT_EQ(ask(a, "player 2002 0"), "OK player 0");
+        EXPECT_EQ(ask(a, "videoplayer 2002 0"), "OK videoplayer 0");
         size_t from_b = b.lineCount();
         EXPECT_EQ(ask(a, "setctrl 3 2002 2"), "OK setctrl 0");
         EXPECT_GE(find(b, "CB on_user_stage_state_change 2002 1", from_b), 0);

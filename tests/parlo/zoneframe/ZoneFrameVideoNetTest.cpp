@@ -62,7 +62,7 @@ TEST_F(ZoneFrameVideoNetTest, ANewSubscribersKeyFrameRequestGivesAKeyPicture) {
     ASSERT_GE(findPrefix(*b, "SENT 0 1 ", from), 0);
     EXPECT_EQ(lines(*b, "SENT 0 1 "), keys_before + 1);
     EXPECT_EQ(ask(*c, "videofilters " + dir_a_.path() + "/c 0"), "OK videofilters 0");
-    EXPECT_EQ(ask(*c, "player 2002 0"), "OK player 0");
+    EXPECT_EQ(ask(*c, "videoplayer 2002 0"), "OK videoplayer 0");
     EXPECT_TRUE(waitUntil([&] { return lines(*c, "RVIDEO 2002 0 640 480 ") >= 3; }, 30000ms));
 }
 
@@ -91,7 +91,7 @@ TEST_F(ZoneFrameVideoNetTest, LeavingTheRoomStopsRecordersAndPlayers) {
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(lines(*a, "RVIDEO 2002 0 "), shown_remote);
     // The player is gone: the stream can be played again after the next enter.
-    EXPECT_EQ(ask(*a, "player 2002 0"), "OK player 0");
+    EXPECT_EQ(ask(*a, "videoplayer 2002 0"), "OK videoplayer 0");
 }
 
 }  // namespace

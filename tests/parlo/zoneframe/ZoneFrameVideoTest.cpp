@@ -185,6 +185,25 @@ TEST_F(ZoneFrameVideoTest, PreviewAndCameraRecorderExcludeEachOther) {
     EXPECT_EQ(frame_->remove_local_video_filter(&local), 0);
 }
 
+// The recorder closes the camera on a thread of its own; a preview started right after must not be
+// closed by it.
+TEST_F(ZoneFrameVideoTest, PreviewRightAfterTheRecorderStopsKeepsShowing) {
+    LocalCounter local;
+    ASSERT_EQ(frame_->add_local_video_filter(&local), 0);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(frame_->start_camera_recorder(Parlo::Rect{0, 0, 640, 480}), 0);
+        ASSERT_TRUE(waitFor([&] { return Access::cameraDevice(*frame_)->IsOpen(); }));
+        frame_->stop_camera_recorder();
+        ASSERT_EQ(frame_->start_video_view(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(Access::cameraDevice(*frame_)->IsOpen()) << "round " << round;
+        const int before = local.count[0];
+        EXPECT_TRUE(waitFor([&] { return local.count[0] >= before + 2; }, 2000)) << "round " << round;
+        frame_->stop_video_view();
+    }
+    EXPECT_EQ(frame_->remove_local_video_filter(&local), 0);
+}
+
 TEST_F(ZoneFrameVideoTest, CameraSwitchWhileRecordingReopensTheDevice) {
     ASSERT_EQ(frame_->start_camera_recorder(Parlo::Rect{0, 0, 640, 480}), 0);
     LocalCounter local;
