@@ -1,7 +1,7 @@
 // skyvane-localservice: the loopback service a local run of Skyvane talks to.
 //
 //   skyvane-localservice [--port N] [--room-port N] [--vch-port N] [--push-port N] [--state-dir DIR]
-//                        [--write-config [PATH]]
+//                        [--write-config [PATH]] [--peek-port N] [--peek-access TEXT]
 //
 // Makes a throwaway CA and certificate in DIR (a temporary folder by default), serves HTTPS on
 // 127.0.0.1:N (a free port when 0 or absent) and, with --write-config, writes the program's "config"
@@ -15,6 +15,9 @@
 // a connected user.
 // Prints "listening <url>", "ca <file>", "room udp://127.0.0.1:<port>", "vch udp://127.0.0.1:<port>" and
 // "push tcp://127.0.0.1:<port>" on stdout, then serves until killed.
+// Also runs the peek server on TCP 127.0.0.1:<peek port> with thumbnails of a few running classes and
+// prints "peek tcp://127.0.0.1:<port>"; it wants the program's PEEK_ACCESS text (--peek-access, which
+// --write-config writes into "config"; the program's default otherwise).
 //
 // It also serves the upload side of the file service (tests/servers/upload) on the same port; with
 // --write-config it writes "upload.json" and the credential table beside "config" (in "upload/")
@@ -39,6 +42,7 @@
 #include "CourseService.h"
 #include "LocalServiceEndpoints.h"
 #include "LoopbackHttpsServer.h"
+#include "PeekServer.h"
 #include "PushServer.h"
 #include "PushServiceEndpoints.h"
 #include "RoomServer.h"
@@ -89,6 +93,15 @@ int main(int argc, char** argv) {
                                                 QStringLiteral("Offer the update as a forced one."));
     parser.addOption(offerUpdateOption);
     parser.addOption(forcedUpdateOption);
+    const QCommandLineOption peekPortOption(QStringLiteral("peek-port"),
+                                            QStringLiteral("TCP port of the peek server (0: any free port)."),
+                                            QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption peekAccessOption(QStringLiteral("peek-access"),
+                                              QStringLiteral("Access text the peek server wants (written into "
+                                                             "config as PEEK_ACCESS)."),
+                                              QStringLiteral("text"));
+    parser.addOption(peekPortOption);
+    parser.addOption(peekAccessOption);
     parser.process(app);
 
     std::unique_ptr<QTemporaryDir> temp;
@@ -189,6 +202,19 @@ int main(int argc, char** argv) {
     }
     courses.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
 
+    // Thumbnails of a few running classes for the supervision window: their hosts and rooms.
+    peek_test::PeekServer::Config peekConfig;
+    peekConfig.speakers = {{10001, 60001}, {10011, 60002}, {10012, 60003}, {10013, 60004}};
+    if (parser.isSet(peekAccessOption)) peekConfig.access = parser.value(peekAccessOption).toStdString();
+    peek_test::PeekServer peek(peekConfig);
+    bool peekPortOk = false;
+    const uint peekPort = parser.value(peekPortOption).toUInt(&peekPortOk);
+    if (!peekPortOk || peekPort > 65535 || !peek.start(static_cast<uint16_t>(peekPort))) {
+        std::fprintf(stderr, "skyvane-localservice: cannot start the peek server on tcp 127.0.0.1:%s\n",
+                     qPrintable(parser.value(peekPortOption)));
+        return 1;
+    }
+
     if (parser.isSet(configOption)) {
         QString path = parser.positionalArguments().value(0);
         if (path.isEmpty()) {
@@ -212,12 +238,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         file.write(QStringLiteral("UPLOAD_CONFIG_DIR=%1\n").arg(uploadDir).toUtf8());
+        // Only a text of the command line: the default needs no line, the program has the same one.
+        if (parser.isSet(peekAccessOption))
+            file.write(QStringLiteral("PEEK_ACCESS=%1\n").arg(parser.value(peekAccessOption)).toUtf8());
         std::printf("config %s\n", qPrintable(path));
     }
     std::printf("listening %s\nca %s\nroom udp://127.0.0.1:%u\n", qPrintable(server.baseUrl()),
                 qPrintable(identity.caFile), static_cast<unsigned>(room.port()));
     std::printf("push tcp://127.0.0.1:%u\n", static_cast<unsigned>(push.port()));
     std::printf("vch udp://127.0.0.1:%u\n", static_cast<unsigned>(vch.port()));
+    std::printf("peek tcp://127.0.0.1:%u\n", static_cast<unsigned>(peek.port()));
     if (parser.isSet(offerUpdateOption)) {
         std::printf("update %s %s %s\n", qPrintable(parser.value(offerUpdateOption)), qPrintable(update.packageUrl()),
                     update.packageSha256().constData());
@@ -231,5 +261,6 @@ int main(int argc, char** argv) {
     room.stop();
     push.stop();
     vch.stop();
+    peek.stop();
     return rc;
 }

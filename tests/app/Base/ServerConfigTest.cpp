@@ -209,6 +209,13 @@ TEST_F(ServerConfigTest, CaCertificateFile) {
     EXPECT_TRUE(make("ENV=rd\nCA_CERT_FILE=missing.pem\n")->caCertificateFile().isEmpty());
 }
 
+TEST_F(ServerConfigTest, PeekAccess) {
+    EXPECT_EQ(make(nullptr)->peekAccess(), QString::fromLatin1(ServerConfig::kDefaultPeekAccess));
+    EXPECT_EQ(make("PEEK_ACCESS=another text\n")->peekAccess(), "another text") << "honoured in production too";
+    const QByteArray tooLong = "PEEK_ACCESS=" + QByteArray(129, 'a') + "\n";
+    EXPECT_EQ(make(tooLong.constData())->peekAccess(), QString::fromLatin1(ServerConfig::kDefaultPeekAccess));
+}
+
 TEST_F(ServerConfigTest, UploadConfigDir) {
     // The upload library's configuration folder: the resource directory unless the test
     // environment names another (relative to the config folder); a missing folder is ignored.
