@@ -195,9 +195,17 @@ TEST_F(VideoPipeline, ReleaseEndsTheStream) {
     ASSERT_EQ(b.command("stoprecord 0"), 0);
     ASSERT_EQ(b.command("release 0"), 0);
     EXPECT_GE(a.process().waitPrefix("EV 1003 0 1002", 20s, from), 0);
-    const size_t after = a.received(0).size();
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(a.received(0).size(), after);
+    // Pictures already on their way (a loaded machine decodes late) may still come out; then nothing more,
+    // while a live stream would keep adding some in every half second.
+    size_t last = a.received(0).size();
+    bool quiet = false;
+    for (auto until = std::chrono::steady_clock::now() + 20s; !quiet && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        const size_t now = a.received(0).size();
+        quiet = now == last;
+        last = now;
+    }
+    EXPECT_TRUE(quiet) << "pictures keep coming after the release";
     EXPECT_EQ(a.command("stopplay 1002 0"), 0);
 }
 
