@@ -16,6 +16,7 @@
 #include "Common/ui/SkinStyleSheet.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpUiWidgets.h"
+#include "MainWindow/MainWindowUiHooks.h"
 #include "model/course/PCourseUserManager.h"
 
 namespace {
@@ -74,6 +75,8 @@ void GlobalInit() {
 
 void GlobalUnInit() {
     Lyn::Log::GetInstance().UnInit();
+    // The cloud files' uploader stops the upload library, when it was ever created.
+    if (Lyn::MainWindowUiHooks::fileSystemUploaderDestroy) Lyn::MainWindowUiHooks::fileSystemUploaderDestroy();
     Lyn::GlobalNetworkManager::GetInstance()->exitThread();
 }
 

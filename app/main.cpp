@@ -7,6 +7,8 @@
 #include "Common/Log/RuvLog.h"
 #include "Common/core/PPathManager.h"
 #include "GlobalInit.h"
+#include "MainWindow/MainWindow.h"
+#include "PLogin/MainWindowHooks.h"
 #include "PLogin/PLoginDialog.h"
 #include "StartupUpdate.h"
 
@@ -31,15 +33,18 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // A completed login opens the main window in the login window's place.
+    Lyn::MainWindowHooks::MainWindow = [] { return new Lyn::MainWindow(nullptr); };
     // The login window; a completed login opens the main window, closing it ends the run.
     QPointer<PLoginDialog> loginDialog = new PLoginDialog(nullptr);
     loginDialog->show();
     loginDialog->activateWindow();
     loginDialog->login();
-    const int exitCode = app.exec();
+    // The program ends with 0 whatever ended the loop.
+    app.exec();
     // It deletes itself on close; one still open when the loop ended goes here.
     delete loginDialog.data();
 
     GlobalUnInit();
-    return exitCode;
+    return 0;
 }
