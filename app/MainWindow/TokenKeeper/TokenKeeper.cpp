@@ -27,6 +27,8 @@ TokenKeeper::TokenKeeper(QObject* parent) : QObject(parent), m_timer(new QTimer(
 
 TokenKeeper::~TokenKeeper() {
     if (m_timer->isActive()) m_timer->stop();
+    // Nobody reads a reply that arrives after the keeper; it still has to go.
+    if (m_pending) connect(m_pending.data(), &HttpReply::finished, m_pending.data(), &QObject::deleteLater);
 }
 
 void TokenKeeper::start() { m_timer->start(); }
