@@ -84,6 +84,8 @@ MainWindow::MainWindow(QWidget* parent)
     TimeCalibrator::getInstance()->calibrate();
     if (MainWindowUiHooks::mainCoursewareCacheCreate) MainWindowUiHooks::mainCoursewareCacheCreate();
     if (MainWindowUiHooks::globalFileSystemModelCdRootPath) MainWindowUiHooks::globalFileSystemModelCdRootPath();
+    RUV_LOG_INFO(QStringLiteral("main window") + QStringLiteral(":") +
+                 QStringLiteral("uid=%1").arg(RuvDebugString(PLoginManager::getInstance()->getInfo().uid)));
 }
 
 MainWindow::~MainWindow() {
