@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTest>
 
 #include "TempHome.h"
 #include "TestPaths.h"
@@ -21,10 +22,11 @@ const char* const kTeacher = "13800000001";
 // skyvane-localservice for one test, with the program's "config" written into home.
 class LocalService {
 public:
-    explicit LocalService(const SkyvaneTest::TempHome& home) {
+    explicit LocalService(const SkyvaneTest::TempHome& home, const QStringList& extra = {}) {
         m_process.setProgram(QStringLiteral(LOCAL_SERVICE));
-        m_process.setArguments(
-            {"--port", "0", "--state-dir", home.path() + "/service", "--write-config", home.appDataPath() + "/config"});
+        m_process.setArguments(QStringList{"--port", "0", "--state-dir", home.path() + "/service", "--write-config",
+                                           home.appDataPath() + "/config"} +
+                               extra);
         m_process.start();
         EXPECT_TRUE(m_process.waitForStarted(10000));
         QByteArray out;
@@ -184,4 +186,32 @@ TEST(ProgramStartTest, NoCheckUpdateSkipsTheRequestAndStillWritesTheLoginStages)
     for (int i = 0; i < at.size(); ++i) EXPECT_GE(at[i], 0) << i << "\n" << text.toStdString();
     // Shut-down ran to its end: the quit was logged and the log closed last.
     EXPECT_TRUE(text.contains("[C:termination signal: quitting]"));
+}
+
+TEST(ProgramStartTest, AForcedUpdateEndsTheRunWithoutALoginWindow) {
+    SkyvaneTest::TempHome home;
+    LocalService service(home, {"--offer-update", "9.0.0.1", "--forced-update"});
+    QProcess process;
+    QProcessEnvironment env = home.environment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(SkyvaneTest::binaryDir() + "/bin/Skyvane", QStringList{});
+    const QString logDir = home.path() + "/.local/share/Skyvane/log";
+    const auto logText = [&] {
+        QString text;
+        for (const QString& name : QDir(logDir).entryList({"Skyvane_*.txt"}, QDir::Files)) {
+            text += QString::fromUtf8(SkyvaneTest::readFile(logDir + "/" + name));
+        }
+        return text;
+    };
+    // The dialog is up once the request has been framed by its second line.
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return logText().count("RUN TIME:update info") == 2; }, 60000));
+    QTest::qWait(500);
+    process.terminate();  // the dialog closed without installing
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString text = logText();
+    EXPECT_TRUE(text.contains("[C:update finished:dlg.successful()=false ]")) << text.toStdString();
+    EXPECT_FALSE(text.contains("show login dialog"));
 }
