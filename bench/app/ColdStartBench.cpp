@@ -45,7 +45,7 @@ void BM_SkyvaneColdStartToLoginWindow(benchmark::State& state) {
         state.SkipWithError("no DISPLAY");
         return;
     }
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../../bin/Skyvane");
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Skyvane");
     double rss = 0;
     for (auto _ : state) {
         state.PauseTiming();

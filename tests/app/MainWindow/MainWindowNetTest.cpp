@@ -22,6 +22,9 @@
 #include "Common/GlobalConfig.h"
 #include "Common/core/PPathManager.h"
 #include "Common/credential/MemoryCredentialStore.h"
+#include "Common/ui/CommonTitleBar.h"
+#include "Common/ui/CustomInputDlg.h"
+#include "Common/ui/CustomLineEdit.h"
 #include "Common/ui/PComboBox.h"
 #include "Common/ui/ToastWidget.h"
 #include "Http/Global/GlobalNetworkManager.h"
@@ -449,6 +452,59 @@ TEST_F(ShellNetTest, ClearCacheShowsTheLoadingViewAndTheFinishedToast) {
     EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_CLEAR_CACHE_FINISHED")));
     window->showLoadingView();
     EXPECT_EQ(window->loadingLabel(), label);  // reused
+}
+
+TEST_F(ShellNetTest, ANickNameThatFailsTheCheckAtShowAsksForOneAndEntersNoClass) {
+    PLoginManager::getInstance()->setNickName(QStringLiteral("Teacher 1"));
+    openMainWindow();
+    Lyn::CustomInputDlg* prompt = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (prompt = window->findChild<Lyn::CustomInputDlg*>()) != nullptr; }, 5000));
+    EXPECT_EQ(prompt->findChild<Lyn::CommonTitleBar*>()->titleLabel()->text(), Lyn::Locale::Text("IDS_SET_NAME_TIP"));
+    EXPECT_EQ(prompt->tipLabel()->text(), Lyn::Locale::Text("IDS_SET_NAME_CONSTRAINT"));
+    // The rule sits on the input line: the digit and the blank never get in.
+    QTest::keyClicks(prompt->lineEdit(), QStringLiteral("Zhao 9"));
+    EXPECT_EQ(prompt->lineEdit()->text(), QStringLiteral("Zhao"));
+    emit prompt->ok(prompt->lineEdit()->text());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->navWidget()->nameLabel()->text() == QStringLiteral("Zhao"); },
+                                10000));
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("Zhao"));
+    EXPECT_EQ(Lyn::GlobalConfig::GetInstance().getNickNameInfo(), QStringLiteral("Zhao"));
+    EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_SET_NAME_SUCCEED")));
+    QTest::qWait(200);
+    EXPECT_TRUE(service().requestsTo("/rtc/room/connect").isEmpty());
+}
+
+TEST_F(ShellNetTest, ARefusedNickNameKeepsTheOldOne) {
+    service().on("POST", "/user/nickname",
+                 [](const ServedRequest&) { return ServedReply::envelope(10, QStringLiteral("name taken")); });
+    openMainWindow();
+    window->showNickNameSetting(Lyn::CourseInfo());
+    Lyn::CustomInputDlg* prompt = window->findChild<Lyn::CustomInputDlg*>();
+    ASSERT_NE(prompt, nullptr);
+    emit prompt->ok(QStringLiteral("Zhao"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return toastTexts(window).contains(Lyn::Locale::Text("IDS_UPDATE_NAME_FAILED") + ", name taken"); },
+        10000));
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("王老师"));
+    EXPECT_EQ(window->navWidget()->nameLabel()->text(), QStringLiteral("王老师"));
+}
+
+TEST_F(ShellNetTest, EnteringAClassWhileOneIsOpenOrLaunching) {
+    openMainWindow();
+    Lyn::CourseInfo course;
+    course.course_id = QStringLiteral("c-1");
+    course.room_id = 42;
+    QWidget classroom;
+    Lyn::HttpUiHooks::classroomGetCurrentClassroom = [&] { return &classroom; };
+    window->EnterRoom(course);
+    EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_PLEASE_LEAVE_CLASS")));
+    QTest::qWait(200);
+    EXPECT_TRUE(service().requestsTo("/rtc/room/connect").isEmpty());
+    Lyn::HttpUiHooks::classroomGetCurrentClassroom = nullptr;
+    window->EnterRoom(course);
+    window->EnterRoom(course);
+    EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_CLASSROOM_LAUNCHING")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service().requestsTo("/rtc/room/connect").size() == 1; }, 10000));
 }
 
 }  // namespace
