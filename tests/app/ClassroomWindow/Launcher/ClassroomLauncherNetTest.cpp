@@ -317,7 +317,9 @@ TEST_F(ClassroomLauncherTest, TheReplayTable) {
         CourseInfo replay = course("r1");
         replay.recordurl = QStringLiteral("old");
         EXPECT_EQ(launcher.launchReplay(replay), ClassroomLauncher::Started) << c.name;
-        if (open) EXPECT_EQ(open->closeAsked, 1) << c.name;
+        if (open) {
+            EXPECT_EQ(open->closeAsked, 1) << c.name;
+        }
         ASSERT_TRUE(
             waitUntil([&] { return !rejected.isEmpty() || !entered.isEmpty() || (open && open->shown > 0); }, 10000))
             << c.name;
