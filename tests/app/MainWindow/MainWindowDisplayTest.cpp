@@ -70,8 +70,10 @@ protected:
         AccountNetTest::TearDown();
     }
 
-    // The screen under the main window, saved under name.
-    QImage shoot(const QString& name) {
+    // The screen under the main window, with its popups and dialogs as a user sees them, saved under name
+    // for a person to look at. Other tests' windows may share the X server, so the checks look at the
+    // widgets' own renderings (widget->grab()), not at this picture.
+    void shoot(const QString& name) {
         QTest::qWait(400);
         const QRect area = window->frameGeometry();
         const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
@@ -79,18 +81,22 @@ protected:
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/mainwindow-display");
         QDir().mkpath(dir);
         EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + name));
-        return shot.toImage();
     }
-    // A point of the widget in the shot's coordinates.
-    QPoint at(const QWidget* widget, const QPoint& local) const {
-        return widget->mapToGlobal(local) - window->frameGeometry().topLeft();
+    // A widget as it paints itself, in its own pixels.
+    static QImage rendered(QWidget* widget) {
+        const QPixmap pixmap = widget->grab();
+        QImage image = pixmap.toImage();
+        return image.scaled(widget->size());
     }
+    // A point of the widget in the main window's rendering.
+    QPoint at(const QWidget* widget, const QPoint& local) const { return widget->mapTo(window.data(), local); }
 
     QPointer<Lyn::MainWindow> window;
 };
 
 TEST_F(MainWindowDisplayTest, TheMainWindow) {
-    const QImage image = shoot(QStringLiteral("main-window.png"));
+    shoot(QStringLiteral("main-window.png"));
+    const QImage image = rendered(window);
     ASSERT_EQ(image.size(), QSize(1060, 680));
     // The checked schedule button is the orange tile; the content area is the light grey page.
     Lyn::NavNamedButton* schedule = window->navWidget()->button(Lyn::NavSchedule);
@@ -108,8 +114,8 @@ TEST_F(MainWindowDisplayTest, TheSettingsPopupAndItsDialogs) {
     Lyn::UserSettingWidget* popup = window->navWidget()->userSetting();
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
-    const QImage withPopup = shoot(QStringLiteral("settings-popup.png"));
-    EXPECT_EQ(withPopup.pixelColor(at(popup, QPoint(130, 140))), QColor(Qt::white));
+    shoot(QStringLiteral("settings-popup.png"));
+    EXPECT_EQ(rendered(popup->backgroundFrame()).pixelColor(130, 140), QColor(Qt::white));
 
     popup->onChangeNickClicked();
     auto* nick = window->findChild<Lyn::NickSettingDialog*>();
@@ -120,9 +126,9 @@ TEST_F(MainWindowDisplayTest, TheSettingsPopupAndItsDialogs) {
     popup->slotChangeOrg();
     PChangeOrgDlg* org = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (org = window->findChild<PChangeOrgDlg*>()) != nullptr; }, 10000));
-    const QImage withOrg = shoot(QStringLiteral("org-dialog.png"));
+    shoot(QStringLiteral("org-dialog.png"));
     // The mask darkens the window around the dialog.
-    EXPECT_LT(withOrg.pixelColor(1000, 600).lightness(), 0xF6);
+    EXPECT_LT(rendered(window).pixelColor(1000, 600).lightness(), 0xF6);
     org->close();
 }
 
@@ -132,9 +138,9 @@ TEST_F(MainWindowDisplayTest, TheMenuAndTheAboutDialog) {
     shoot(QStringLiteral("nav-menu.png"));
     window->navWidget()->menu()->aboutButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->aboutDlg() && window->aboutDlg()->isVisible(); }, 5000));
-    const QImage about = shoot(QStringLiteral("about-dialog.png"));
+    shoot(QStringLiteral("about-dialog.png"));
     // The logo tile is orange.
-    const QColor logo = about.pixelColor(at(window->aboutDlg()->logo(), QPoint(12, 40)));
+    const QColor logo = rendered(window->aboutDlg()->logo()).pixelColor(12, 40);
     EXPECT_GT(logo.red(), 200);
     EXPECT_LT(logo.blue(), 100);
 }
