@@ -507,4 +507,25 @@ TEST_F(ShellNetTest, EnteringAClassWhileOneIsOpenOrLaunching) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return service().requestsTo("/rtc/room/connect").size() == 1; }, 10000));
 }
 
+TEST_F(ShellNetTest, ANickNameRefusedAtClassEntryIsAskedForAndTheClassFollows) {
+    PLoginManager::getInstance()->setNickName(QStringLiteral("Teacher 1"));
+    openMainWindow();
+    // The prompt of the show comes first; it is dismissed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<Lyn::CustomInputDlg*>() != nullptr; }, 5000));
+    delete window->findChild<Lyn::CustomInputDlg*>();
+    Lyn::CourseInfo course;
+    course.course_id = QStringLiteral("c-7");
+    course.room_id = 77;
+    window->EnterRoom(course);
+    Lyn::CustomInputDlg* prompt = window->findChild<Lyn::CustomInputDlg*>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->findChild<Lyn::CommonTitleBar*>()->titleLabel()->text(),
+              Lyn::Locale::Text("IDS_ENTER_ROOM_SET_NAME_TIP"));
+    EXPECT_TRUE(service().requestsTo("/rtc/room/connect").isEmpty());
+    emit prompt->ok(QStringLiteral("Zhao"));
+    // Once the service took the name, the class is entered without a second click.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo("/rtc/room/connect").size() == 1; }, 10000));
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("Zhao"));
+}
+
 }  // namespace
