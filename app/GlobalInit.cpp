@@ -20,6 +20,7 @@
 #include "Common/ui/SkinStyleSheet.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpUiWidgets.h"
+#include "MainWindow/MainWindowUiHooks.h"
 #include "model/course/PCourseUserManager.h"
 
 namespace {
@@ -83,6 +84,8 @@ void GlobalUnInit() {
     // main has released the facade (UnInit); nothing calls the bridge any more.
     Lyn::ZoneFrameWrapper::DestroyInstance();
     Lyn::Log::GetInstance().UnInit();
+    // The cloud files' uploader stops the upload library, when it was ever created.
+    if (Lyn::MainWindowUiHooks::fileSystemUploaderDestroy) Lyn::MainWindowUiHooks::fileSystemUploaderDestroy();
     Lyn::GlobalNetworkManager::GetInstance()->exitThread();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +14,9 @@
 #include <string>
 
 #include "LoopbackHttpsServer.h"
+
+// The service's pictures are compiled into its static library, which must register them itself.
+static void initDemoPhotoResource() { Q_INIT_RESOURCE(accountservice); }
 
 namespace SkyvaneServers {
 
@@ -103,8 +107,31 @@ QList<AccountService::Account> AccountService::demoAccounts() {
     return {teacher, student1, student2};
 }
 
+namespace {
+// The demo teacher's photo, served at a path of this service.
+const char* const kDemoPhotoResource = ":/accountservice/DemoTeacherPhoto.png";
+}  // namespace
+
+
 void AccountService::install(LoopbackHttpsServer& server) {
     LoopbackHttpsServer* const srv = &server;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_server = srv;
+        initDemoPhotoResource();
+        QFile photoFile(QString::fromLatin1(kDemoPhotoResource));
+        Account* teacher = findByUid(kDemoTeacherUid);
+        if (teacher && teacher->photoUrl.isEmpty() && photoFile.open(QIODevice::ReadOnly)) {
+            const QByteArray picture = photoFile.readAll();
+            const QString md5 =
+                QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Md5).toHex());
+            const QString path = QStringLiteral("/photo/%1/avatar_%2.png").arg(kDemoTeacherUid).arg(md5);
+            m_photos.insert(path, picture);
+            m_photoPaths.insert(kDemoTeacherUid, path);
+            teacher->photoUrl = path;
+        }
+    }
+    server.on("POST", "/user/auth/keepalive", [this](const ServedRequest& r) { return keepAlive(r); });
     server.on("POST", "/user/auth/login", [this](const ServedRequest& r) { return login(r); });
     server.on("POST", "/user/auth/msg_code", [this](const ServedRequest& r) { return msgCode(r); });
     server.on("POST", "/user/auth/code_login", [this](const ServedRequest& r) { return codeLogin(r); });
@@ -215,7 +242,7 @@ QJsonObject AccountService::loginFields(const Account& account) const {
     }
     return {{QStringLiteral("uid"), static_cast<qint64>(account.uid)},
             {QStringLiteral("phoneno"), account.phone},
-            {QStringLiteral("photo_url"), account.photoUrl},
+            {QStringLiteral("photo_url"), photoUrlOf(account)},
             {QStringLiteral("nick_name"), account.nickName},
             {QStringLiteral("biz_role"), account.bizRole},
             // The business type is the organisation the user works in.
@@ -389,7 +416,7 @@ ServedReply AccountService::userInfo(const ServedRequest& request) {
         const Account* account = id ? findByUid(*id) : nullptr;
         if (!account) continue;
         infos.append(QJsonObject{{QStringLiteral("uid"), static_cast<qint64>(account->uid)},
-                                 {QStringLiteral("photo_url"), account->photoUrl},
+                                 {QStringLiteral("photo_url"), photoUrlOf(*account)},
                                  {QStringLiteral("nick_name"), account->nickName}});
     }
     return ServedReply::envelope(Ok, QStringLiteral("ok"), {{QStringLiteral("infos"), infos}});
@@ -444,6 +471,28 @@ ServedReply AccountService::orgUpdate(const ServedRequest& request) {
         }
     }
     return refuse(PermissionDenied, QStringLiteral("not your organisation"));
+}
+
+
+QString AccountService::photoUrlOf(const Account& account) const {
+    if (account.photoUrl.startsWith(QLatin1Char('/')) && m_server) return m_server->baseUrl() + account.photoUrl;
+    return account.photoUrl;
+}
+
+// --- session keep-alive
+
+ServedReply AccountService::keepAlive(const ServedRequest& request) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::optional<quint32> uid = authorizedLocked(request);
+    if (!uid) return tokenRefused();
+    const QJsonValue asked = request.json().value(QStringLiteral("uid"));
+    if (!asked.isDouble() || asked.toDouble() != static_cast<double>(*uid)) {
+        return refuse(InvalidParam, QStringLiteral("uid does not match the token"));
+    }
+    // A fresh token; the old one stays valid, so requests already on their way still pass.
+    return ServedReply::envelope(Ok, QStringLiteral("ok"),
+                                 {{QStringLiteral("token"), issueToken(*uid)},
+                                  {QStringLiteral("server_now_ts"), QDateTime::currentSecsSinceEpoch()}});
 }
 
 }  // namespace SkyvaneServers

@@ -124,6 +124,9 @@ public:
     ServedReply groupInfo(const ServedRequest& request);
     ServedReply orgList(const ServedRequest& request);
     ServedReply orgUpdate(const ServedRequest& request);
+    ServedReply keepAlive(const ServedRequest& request);
+    // A photo URL kept as a path of this service gets the service's address.
+    QString photoUrlOf(const Account& account) const;
 
     // The authenticity digest the client sends as "verify_code": upper-case hex MD5 of
     // phone + "|" + version + "|" + terminal type.
@@ -154,6 +157,7 @@ private:
     QHash<QString, PendingCode> m_codes;            // phone -> the last code sent
     QHash<QString, QByteArray> m_photos;            // path -> picture
     QHash<quint32, QString> m_photoPaths;           // uid -> path of the current picture
+    const LoopbackHttpsServer* m_server = nullptr;  // the one install put the routes on
     QMap<QString, QMap<quint32, Group>> m_groups;   // course -> uid -> group
     quint32 m_nextUid = kFirstNewUid;
     std::function<qint64()> m_clock;
