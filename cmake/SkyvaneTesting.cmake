@@ -1,13 +1,15 @@
-# skyvane_add_gtest(<target> SOURCES ... [LIBS ...] [LABELS unit|net|display] [MAIN core|gui|plain])
+# skyvane_add_gtest(<target> SOURCES ... [LIBS ...] [LABELS unit|net|display] [MAIN core|gui|plain]
+#                   [SCREEN])
 #
 # One GoogleTest binary per area. MAIN picks the entry point: "core" builds a QCoreApplication,
 # "gui" a QApplication (both named like the program), "plain" is GoogleTest's own main for code
 # without Qt. Tests labelled "display" run on the X server that scripts/test.sh starts; all
-# others run on the offscreen platform.
+# others run on the offscreen platform. SCREEN marks display tests that read the screen back (screen
+# capture): they run alone, since any other test's window could cover the region they capture.
 include(GoogleTest)
 
 function(skyvane_add_gtest target)
-    cmake_parse_arguments(T "" "MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "SCREEN" "MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_MAIN)
         set(T_MAIN core)
     endif()
@@ -34,8 +36,12 @@ function(skyvane_add_gtest target)
     else()
         set(env "SKYVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     endif()
+    set(serial FALSE)
+    if(T_SCREEN)
+        set(serial TRUE)
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300)
+        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300 RUN_SERIAL ${serial})
 endfunction()

@@ -135,6 +135,8 @@ TEST(ProgramStartTest, WritesOneFormattedLogFileFromStartToTheCompletedLogin) {
         EXPECT_GE(msec, last);
         last = msec;
     }
+    // Shut-down releases the session facade before the log stops: the facade's last line is in the file.
+    EXPECT_GT(text.lastIndexOf("destroy: succeed"), text.indexOf("[C:main window:uid=10001 ]")) << text.toStdString();
     EXPECT_FALSE(text.contains("skyvane123"));
     // The old form's password is off the disk.
     EXPECT_FALSE(QString::fromUtf8(SkyvaneTest::readFile(home.appDataPath() + "/userdata.ini")).contains("pwd"));
