@@ -171,6 +171,40 @@ TEST_F(PStageManagerTest, BatchPutsTheStayingStudentBackLater) {
     }, 2000));
 }
 
+TEST_F(PStageManagerTest, AStudentWhoLeftBeforeThePutBackIsSkipped) {
+    classOf(0, 4, {11, 12, 13, 14, 15}, 3);
+    stage->setLoopObjectType(PStageManager::LoopObjectMulti);
+    stage->setIsRotatingStage(true, false);
+    settle();
+    stage->doRotate();
+    settle();
+    leave(11);  // it was to come back after the pause
+    clearCalls();
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] {
+        echo();
+        return onStage() == (QList<uint>{14, 15});
+    }, 2000));
+    for (const auto& call : ctrlCalls()) EXPECT_NE(call[1], 11) << call[0];
+    EXPECT_EQ(rotatedUids(), (QList<uint>{14, 15}));
+}
+
+TEST_F(PStageManagerTest, ADepartureFillsTheSeatAtOnce) {
+    classOf(0, 4, {11, 12, 13, 14, 15}, 3);
+    stage->setIsRotatingStage(true, false);
+    settle();
+    leave(12);
+    settle();
+    EXPECT_EQ(onStage(), (QList<uint>{11, 13, 14}));
+}
+
+TEST_F(PStageManagerTest, UnknownMembersAreRefused) {
+    classOf(0, 4, {11}, 0);
+    EXPECT_EQ(stage->setState(99, Parlo::UserStateStage, true), 1);
+    EXPECT_FALSE(stage->setUserStage(99, true));
+    EXPECT_FALSE(stage->setUserHeadState(99, true));
+    EXPECT_TRUE(ctrlCalls().isEmpty());
+}
+
 TEST_F(PStageManagerTest, RandomOrderTakesTheSeededQueue) {
     classOf(0, 2, {11, 12, 13, 14}, 1);
     stage->setSeedSource([] { return 12345u; });
