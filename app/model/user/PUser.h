@@ -40,6 +40,8 @@ public:
     ~PUser() override;
 
     Parlo::UserInfo getInfo() const { return m_userInfo; }
+    // The key of every lookup, without copying the record's names.
+    quint32 uid() const { return m_userInfo.uid; }
     quint32 getAFKState() const { return m_afkState; }
     bool isOnAFKState() const { return m_afkState == 1; }
     bool isOnDevAuthStateMic() const { return (m_devAuthStateBits & 1u) != 0; }

@@ -142,7 +142,7 @@ QSharedPointer<PUser> PUserManager::takeListUser(uint uid, QList<QSharedPointer<
 
 int PUserManager::getListUserIndex(uint uid, const QList<QSharedPointer<PUser>>& list) {
     for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i)->getInfo().uid == uid) return i;
+        if (list.at(i)->uid() == uid) return i;
     }
     return -1;
 }
@@ -342,9 +342,13 @@ void PUserManager::updateStudentCount() {
         m_relativeStudentCount = 0;
         return;
     }
+    // Outside group courses every student concerns the local member; the course is read once, not per
+    // member, so a recount stays a plain walk of the list.
+    const bool group = PCourseManager::getInstance()->getCurrentCourse()->getInfo().isGroup();
     int count = 0;
     for (const QSharedPointer<PUser>& user : m_userList) {
-        if (user->IsStudent() && IsConcernedUser(user)) ++count;
+        if (!user->IsStudent()) continue;
+        if (group ? IsConcernedUser(user) : user->uid() != 0) ++count;
     }
     RUV_LOG_DEBUG(logPiece("m_relativeStudentCount", m_relativeStudentCount) + kComma + logPiece("count", count));
     if (count == m_relativeStudentCount) return;
