@@ -31,7 +31,8 @@ Parlo::UserInfo student(uint32_t uid) {
 
 void dropLine(int, const char*) {}
 
-void report(benchmark::State& state, double first100, double last100, double joins) {
+void report(benchmark::State& state, double first100, double last100, double joins, double changes) {
+    state.counters["changes_ms"] = changes;
     state.counters["first100_ms"] = first100;
     state.counters["last100_ms"] = last100;
     state.counters["joins_ms"] = joins;
@@ -58,7 +59,7 @@ void BM_RoomModel(benchmark::State& state) {
         const double joins = timer.nsecsElapsed() / 1e6;
         last100 = joins - mark;
         for (int i = 0; i < kMembers; ++i) users->on_user_chat_state_change(100 + i, true);
-        report(state, first100, last100, joins);
+        report(state, first100, last100, joins, timer.nsecsElapsed() / 1e6 - joins);
     }
     users->uninitialize();
 }
@@ -90,7 +91,7 @@ void BM_PlainListWithIndex(benchmark::State& state) {
             if (it != index.constEnd()) list[it.value()].state_bits |= Parlo::UserStateChat;
         }
         benchmark::DoNotOptimize(list);
-        report(state, first100, last100, joins);
+        report(state, first100, last100, joins, timer.nsecsElapsed() / 1e6 - joins);
     }
 }
 BENCHMARK(BM_PlainListWithIndex)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -71,6 +71,7 @@ void PStageManager::resetData() {
     if (isGroup()) m_loopObjectType = LoopObjectSingle;
     m_loopTimeType = 15;
     m_allUserList.clear();
+    m_allUserIndex.clear();
     m_waitUserList.clear();
     m_rotatedUserList.clear();
     m_allAddUserList.clear();
@@ -113,10 +114,9 @@ int PStageManager::getLoopObjectType() const {
 void PStageManager::onUserAdd(QSharedPointer<PUser> pUser) {
     if (!pUser) return;
     const Parlo::UserInfo info = pUser->getInfo();
-    const int existing = PUserManager::getListUserIndex(info.uid, m_allUserList);
-    if (existing >= 0) {
+    if (const QSharedPointer<PUser> existing = m_allUserIndex.value(info.uid)) {
         RUV_LOG_WARNING(QStringLiteral("uid is existed") + kColon + logPiece("userInfo", info));
-        m_allUserList.at(existing)->UpdateData(info, false);
+        existing->UpdateData(info, false);
         return;
     }
     if (pUser->IsTeacher() || (pUser->IsAdmin() && pUser->isVisible())) {
@@ -128,6 +128,7 @@ void PStageManager::onUserAdd(QSharedPointer<PUser> pUser) {
         return;
     }
     m_allUserList.append(pUser);
+    m_allUserIndex.insert(info.uid, pUser);
     if (pUser->isVisible()) {
         doAddList({pUser});
         return;
@@ -155,6 +156,7 @@ void PStageManager::onUserLeave(uint uid, bool visible) {
         }
     }
     PUserManager::takeListUser(uid, m_allUserList);
+    m_allUserIndex.remove(uid);
     PUserManager::takeListUser(uid, m_waitUserList);
     PUserManager::takeListUser(uid, m_allAddUserList);
     if (const QSharedPointer<PUser> rotated = PUserManager::takeListUser(uid, m_rotatedUserList)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -127,6 +128,8 @@ private:
     QList<QSharedPointer<PUser>> m_rotatedUserList;
     QList<QSharedPointer<PUser>> m_allAddUserList;
     QList<uint32_t> m_waitGroupIdList;
+    // m_allUserList by uid, so a join is not a walk of the whole class.
+    QHash<uint, QSharedPointer<PUser>> m_allUserIndex;
 
     double m_timeScale = 1.0;
     std::function<quint32()> m_seedSource;

@@ -65,15 +65,32 @@ void PUserManager::resetData() {
     RUV_LOG_FUNC();
     m_localUser = QSharedPointer<PUser>::create(nullptr);
     m_userList.clear();
+    m_userIndex.clear();
+    m_studentMembers = 0;
     m_praiseCountMap.clear();
     m_praiseTotalCount = 0;
     m_relativeStudentCount = 0;
     m_isPrasing = false;
 }
 
-QSharedPointer<PUser> PUserManager::getUser(uint uid) const {
-    const int index = getListUserIndex(uid, m_userList);
-    return index < 0 ? QSharedPointer<PUser>() : m_userList.at(index);
+QSharedPointer<PUser> PUserManager::getUser(uint uid) const { return m_userIndex.value(uid); }
+
+QSharedPointer<PUser> PUserManager::takeUser(uint uid) {
+    const QSharedPointer<PUser> user = takeListUser(uid, m_userList);
+    if (user) indexRemove(user);
+    return user;
+}
+
+void PUserManager::indexAdd(const QSharedPointer<PUser>& user) {
+    m_userIndex.insert(user->uid(), user);
+    if (user->IsStudent() && user->uid() != 0) ++m_studentMembers;
+}
+
+void PUserManager::indexRemove(const QSharedPointer<PUser>& user) {
+    const auto it = m_userIndex.find(user->uid());
+    if (it == m_userIndex.end() || it.value() != user) return;
+    m_userIndex.erase(it);
+    if (user->IsStudent() && user->uid() != 0) --m_studentMembers;
 }
 
 QSharedPointer<PUser> PUserManager::getTeacherUser() const {
@@ -210,10 +227,12 @@ void PUserManager::on_local_user_add(const Parlo::UserInfo& user_info) {
     if (index >= 0) {
         RUV_LOG_WARNING(QStringLiteral("local member reported again, entry replaced") + kColon +
                         logPiece("user_info", user_info));
+        indexRemove(m_userList.at(index));
         m_userList[index] = m_localUser;
     } else {
         m_userList.append(m_localUser);
     }
+    indexAdd(m_localUser);
     if (debugOn) debugLogList(user_info);
     emit sigUserAdd(m_localUser);
     emit sigLocalUserAdded(m_localUser);
@@ -225,10 +244,13 @@ void PUserManager::on_remote_user_add(const Parlo::UserInfo& user_info) {
     if (debugOn) debugLogList(user_info);
     QSharedPointer<PUser> user = getUser(user_info.uid);
     if (user) {
+        indexRemove(user);
         user->UpdateData(user_info, false);
+        indexAdd(user);
     } else {
         user = QSharedPointer<PUser>::create(user_info, nullptr);
         m_userList.append(user);
+        indexAdd(user);
         connect(user.data(), &PUser::sigDataChanged, this, &PUserManager::sigDataChanged);
         emit sigUserAdd(user);
     }
@@ -239,7 +261,7 @@ void PUserManager::on_remote_user_add(const Parlo::UserInfo& user_info) {
 
 void PUserManager::on_del_user(const Parlo::UserInfo& user_info) {
     RUV_LOG_INFO(logPiece("user_info", user_info));
-    const QSharedPointer<PUser> user = takeListUser(user_info.uid, m_userList);
+    const QSharedPointer<PUser> user = takeUser(user_info.uid);
     bool visible = false;
     if (user) {
         visible = user->isVisible();
@@ -342,13 +364,14 @@ void PUserManager::updateStudentCount() {
         m_relativeStudentCount = 0;
         return;
     }
-    // Outside group courses every student concerns the local member; the course is read once, not per
-    // member, so a recount stays a plain walk of the list.
-    const bool group = PCourseManager::getInstance()->getCurrentCourse()->getInfo().isGroup();
-    int count = 0;
-    for (const QSharedPointer<PUser>& user : m_userList) {
-        if (!user->IsStudent()) continue;
-        if (group ? IsConcernedUser(user) : user->uid() != 0) ++count;
+    // Outside group courses every student with a uid concerns the local member: the tally kept with
+    // the list is the count. In a group course the rule depends on groups and big heads.
+    int count = m_studentMembers;
+    if (PCourseManager::getInstance()->getCurrentCourse()->getInfo().isGroup()) {
+        count = 0;
+        for (const QSharedPointer<PUser>& user : m_userList) {
+            if (user->IsStudent() && IsConcernedUser(user)) ++count;
+        }
     }
     RUV_LOG_DEBUG(logPiece("m_relativeStudentCount", m_relativeStudentCount) + kComma + logPiece("count", count));
     if (count == m_relativeStudentCount) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -65,7 +66,7 @@ public:
     void setUserStateLocal(uint uid, Parlo::UserStateFlag flag, bool set);
     void requestPraise();
     bool praiseUser(quint32 uid);
-    QSharedPointer<PUser> takeUser(uint uid) { return takeListUser(uid, m_userList); }
+    QSharedPointer<PUser> takeUser(uint uid);
     void updateStudentCount();
 
 signals:
@@ -101,6 +102,10 @@ private:
     void onGivePraiseDone(Lyn::CourseHttpHelper* helper, quint32 uid, bool recorded);
     void logStateSlot(uint uid, bool set);
     void debugLogList(const Parlo::UserInfo& info);
+    // The uid index and the student tally follow every change of m_userList, so a join costs the same
+    // however many members are in.
+    void indexAdd(const QSharedPointer<PUser>& user);
+    void indexRemove(const QSharedPointer<PUser>& user);
 
     bool m_inited = false;
     bool m_isPrasing = false;
@@ -109,4 +114,6 @@ private:
     QList<QSharedPointer<PUser>> m_userList;
     QSharedPointer<PUser> m_localUser;
     QMap<uint, int> m_praiseCountMap;
+    QHash<uint, QSharedPointer<PUser>> m_userIndex;
+    int m_studentMembers = 0;  // students of m_userList with a uid
 };

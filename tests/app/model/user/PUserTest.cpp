@@ -209,6 +209,14 @@ TEST_F(PUserTest, MemberListBookkeeping) {
     EXPECT_FALSE(removed[0][1].toBool());
     leave(12);
     EXPECT_EQ(users->getStudentCount(), 1);
+    // A member reported again with another role is counted by its new role.
+    join(member(13, 6));
+    EXPECT_EQ(users->getStudentCount(), 2);
+    join(member(13, 3));
+    EXPECT_EQ(users->getStudentCount(), 1);
+    EXPECT_EQ(users->takeUser(13)->getInfo().uid, 13u);
+    EXPECT_FALSE(users->getUser(13));
+    EXPECT_EQ(users->getAllUsers().size(), 2);
 
     // The end of a room: members leave without a per-member departure.
     const auto student = users->getUser(kStudent);
