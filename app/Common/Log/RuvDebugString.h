@@ -34,4 +34,10 @@ QString listToLogString(const Container& items) {
     return QStringLiteral("c%1(%2)").arg(items.size()).arg(parts.join(QLatin1Char(',')));
 }
 
+// One "name=value " piece of a log line; pieces are joined by ",".
+template <typename T>
+QString logPiece(const char* name, const T& value) {
+    return QLatin1String(name) + QLatin1Char('=') + RuvDebugString(value);
+}
+
 }  // namespace Ruv

@@ -1,0 +1,292 @@
+// The teacher's automatic rotation of students over the stage.
+#include "Common/Log/RuvDebugString.h"
+#include "Common/Log/RuvLog.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "Common/core/PAutoCounter.h"
+#include "model/course/PCourseManager.h"
+#include "model/others/PStageManager.h"
+#include "model/user/PUserManager.h"
+
+using Ruv::logPiece;
+
+void PStageManager::setIsRotatingStage(bool on, bool publish) {
+    if (on == m_isRotatingStage) return;
+    m_isRotatingStage = on;
+    emit sigRotatingChanged(on);
+    if (!isSelfTeacher()) return;
+    if (publish) Lyn::ZoneFrameWrapper::GetInstance()->setRotatingStage(on);
+    if (on) {
+        doFirstRotate();
+        return;
+    }
+    m_timer.stop();
+    if (isGroup()) {
+        const QList<QSharedPointer<PUser>> all = m_allUserList;
+        for (const QSharedPointer<PUser>& user : all) {
+            if (user->IsStudent() && !user->isRotateLocked()) user->setRotated(false, true);
+        }
+    }
+}
+
+void PStageManager::setLoopType(int type) {
+    RUV_LOG_INFO(logPiece("type", type));
+    if ((type != 0 && type != 1) || type == m_loopType) return;
+    m_loopType = type;
+    // Switched off, a setting only waits for the next run.
+    if (m_isRotatingStage) doFirstRotate();
+}
+
+void PStageManager::setLoopObjectType(int type) {
+    RUV_LOG_INFO(logPiece("type", type));
+    if (type < LoopObjectSingle || type > LoopObjectGroup || type == m_loopObjectType) return;
+    m_loopObjectType = static_cast<LoopObjectType>(type);
+    if (m_isRotatingStage) doFirstRotate();
+}
+
+void PStageManager::setLoopTimeType(int seconds) {
+    RUV_LOG_INFO(logPiece("seconds", seconds));
+    if ((seconds != 10 && seconds != 15 && seconds != 30 && seconds != 60) || seconds == m_loopTimeType) return;
+    m_loopTimeType = seconds;
+    if (m_isRotatingStage) doFirstRotate();
+}
+
+void PStageManager::doFirstRotate() {
+    if (!isSelfTeacher()) return;
+    m_rotateIndex = 0;
+    m_waitGroupIdList.clear();
+    m_waitUserList.clear();
+    m_adjuestCount = 0;
+    m_currentGroupId = 0;
+    PAutoCounter counter(m_adjuestCount);
+    m_timer.stop();
+    if (m_loopObjectType == LoopObjectGroup && getRotatedLockedUserList().size() < m_maxLockedCount) {
+        const QList<QSharedPointer<PUser>> all = m_allUserList;
+        for (const QSharedPointer<PUser>& user : all) {
+            if (user->isRotateLocked() && user->IsOnStage()) continue;
+            user->setRotated(false, true);
+        }
+    }
+    m_firstGroupRotate = true;
+    m_rotateTimer.stop();
+    if (m_loopObjectType == LoopObjectGroup) {
+        m_rotateTimer.start(scaled(kFirstGroupRotateMs));
+        return;
+    }
+    const int vacancies = qMax(0, getMaxCount() - m_rotatedUserList.size());
+    const int n = qMin(vacancies, getUnrotatedUserList().size());
+    if (n > 0) {
+        doRotate(n);
+        restartPeriod();
+    } else {
+        m_rotateTimer.start(periodMs());
+    }
+}
+
+void PStageManager::onTimeout() {
+    m_timer.stop();
+    if (!m_isRotatingStage || !isSelfTeacher()) return;
+    doRotate();
+    restartPeriod();
+}
+
+void PStageManager::doRotate() {
+    if (!isSelfTeacher()) return;
+    switch (m_loopObjectType) {
+        case LoopObjectGroup:
+            doGroupRotate();
+            break;
+        case LoopObjectSingle:
+            doRotate(1);
+            break;
+        case LoopObjectMulti:
+            doRotate(getMaxCount());
+            break;
+    }
+}
+
+void PStageManager::doRotate(int count) {
+    PAutoCounter counter(m_adjuestCount);
+    const int max = getMaxCount();
+    QList<UserPair> rotated;
+    QList<UserPair> locked;
+    QList<UserPair> unrotated;
+    getCurStateUserLists(rotated, locked, unrotated);
+    const int free = max - locked.size();
+    if (free <= 0) return;
+    if (locked.size() + rotated.size() >= m_allUserList.size() && unrotated.isEmpty()) {
+        RUV_LOG_INFO(QStringLiteral("users is no full,ignore this time rotate"));
+        return;
+    }
+    const int n = qMin(count, free);
+    if (n <= 0) return;
+    QList<QSharedPointer<PUser>> addList;
+    QList<QSharedPointer<PUser>> delList;
+    if (m_loopType == 0) {
+        for (int i = 0; i < unrotated.size() && addList.size() < n; ++i) {
+            addList << unrotated.at(i).second;
+            m_rotateIndex = unrotated.at(i).first + 1;
+        }
+        while (addList.size() < n && !rotated.isEmpty()) {
+            const UserPair pair = rotated.takeFirst();
+            addList << pair.second;
+            m_rotateIndex = pair.first + 1;
+        }
+        if (!m_allUserList.isEmpty()) m_rotateIndex %= m_allUserList.size();
+        while (addList.size() + rotated.size() + locked.size() > max && !rotated.isEmpty()) {
+            delList << rotated.takeFirst().second;
+        }
+    } else {
+        bool refilled = false;
+        while (addList.size() < n) {
+            if (m_waitUserList.isEmpty()) {
+                if (refilled) break;
+                refilled = true;
+                m_waitUserList = membersOfPairs(unrotated);
+                shuffleList(m_waitUserList, m_seedSource());
+                if (m_waitUserList.isEmpty()) break;
+            }
+            const QSharedPointer<PUser> next = m_waitUserList.takeFirst();
+            if (!next->isRotated() && !addList.contains(next)) addList << next;
+        }
+        shuffleList(rotated, m_seedSource());
+        while (addList.size() < n && !rotated.isEmpty()) addList << rotated.takeFirst().second;
+        if (addList.size() + rotated.size() + locked.size() > max) {
+            QList<QSharedPointer<PUser>> ordered = membersOfPairs(rotated);
+            sortRotatedUserList(ordered);
+            while (addList.size() + ordered.size() + locked.size() > max && !ordered.isEmpty()) {
+                delList << ordered.takeFirst();
+            }
+        }
+    }
+    doUpdateRotated(addList, delList);
+}
+
+QList<QSharedPointer<PUser>> PStageManager::membersOfPairs(const QList<UserPair>& pairs) {
+    QList<QSharedPointer<PUser>> users;
+    users.reserve(pairs.size());
+    for (const UserPair& pair : pairs) users << pair.second;
+    return users;
+}
+
+void PStageManager::sortRotatedUserList(QList<QSharedPointer<PUser>>& list) const {
+    QList<QSharedPointer<PUser>> sorted;
+    for (const QSharedPointer<PUser>& user : m_rotatedUserList) {
+        if (list.isEmpty()) break;
+        if (list.removeOne(user)) sorted << user;
+    }
+    list = sorted;
+}
+
+void PStageManager::doUpdateRotated(const QList<QSharedPointer<PUser>>& addList,
+                                    const QList<QSharedPointer<PUser>>& delList) {
+    for (const QSharedPointer<PUser>& user : delList) user->setRotated(false, true);
+    bool anyWasRotated = false;
+    for (const QSharedPointer<PUser>& user : addList) {
+        if (user->isRotated()) anyWasRotated = true;
+        user->setRotated(false, true);
+    }
+    const int delay = anyWasRotated ? scaled(kPutBackDelayMs) : 0;
+    QTimer::singleShot(delay, this, [this, addList]() {
+        QList<QSharedPointer<PUser>> present;
+        for (const QSharedPointer<PUser>& user : addList) {
+            // A student who left while the put-back waited has no seat to come back to.
+            if (!m_allUserList.contains(user)) {
+                RUV_LOG_WARNING(QStringLiteral("user left before the put-back") + QStringLiteral(":") +
+                                logPiece("uid", user->getInfo().uid));
+                continue;
+            }
+            user->setRotated(true, true);
+            present << user;
+        }
+        RUV_LOG_INFO(QStringLiteral("call doAddList"));
+        doAddList(present);
+    });
+}
+
+void PStageManager::doGroupRotate() {
+    PAutoCounter counter(m_adjuestCount);
+    const int locked = getRotatedLockedUserList().size();
+    if (m_firstGroupRotate) {
+        m_firstGroupRotate = false;
+        if (locked >= m_maxLockedCount) {
+            RUV_LOG_WARNING(
+                QStringLiteral("has locked count %1 >= %2,ignore doGroupRotate").arg(locked).arg(m_maxLockedCount));
+            return;
+        }
+    }
+    bool refilled = false;
+    if (m_waitGroupIdList.isEmpty()) {
+        resetGroupIdList();
+        refilled = true;
+        if (m_waitGroupIdList.isEmpty()) {
+            RUV_LOG_WARNING(QStringLiteral("m_waitGroupIdList is empty"));
+            return;
+        }
+    }
+    QList<QSharedPointer<PUser>> members;
+    while (true) {
+        if (m_waitGroupIdList.isEmpty()) {
+            if (refilled) break;
+            resetGroupIdList();
+            refilled = true;
+            if (m_waitGroupIdList.isEmpty()) break;
+        }
+        m_currentGroupId = m_waitGroupIdList.takeFirst();
+        members = getGroupUserList(getCurrentGroupId());
+        if (!members.isEmpty()) break;
+    }
+    const QList<QSharedPointer<PUser>> onStage = m_rotatedUserList;
+    for (const QSharedPointer<PUser>& user : onStage) {
+        if (user->getInfo().group_id != m_currentGroupId && !user->isRotateLocked()) user->setRotated(false, true);
+    }
+    for (const QSharedPointer<PUser>& user : members) {
+        if (!user->isRotateLocked() && user->getInfo().group_id != m_currentGroupId) user->setRotated(false, true);
+    }
+    for (const QSharedPointer<PUser>& user : members) user->setRotated(true, true);
+    RUV_LOG_INFO(QStringLiteral("call doAddList"));
+    doAddList(members);
+}
+
+void PStageManager::resetGroupIdList() {
+    m_waitGroupIdList = getGroupIdList();
+    if (m_loopType == 1) shuffleList(m_waitGroupIdList, m_seedSource());
+}
+
+QList<uint32_t> PStageManager::getGroupIdList() const {
+    QList<uint32_t> ids;
+    for (const QSharedPointer<PUser>& user : m_allUserList) {
+        if (!user->IsStudent()) continue;
+        const uint32_t group = user->getInfo().group_id;
+        if (group == 0) {
+            RUV_LOG_WARNING(QStringLiteral("user group idd = 0") + QStringLiteral(":") +
+                            logPiece("userInfo", user->getInfo()));
+            continue;
+        }
+        if (!ids.contains(group)) ids << group;
+    }
+    return ids;
+}
+
+QList<QSharedPointer<PUser>> PStageManager::getGroupUserList(uint32_t groupId) const {
+    QList<QSharedPointer<PUser>> users;
+    for (const QSharedPointer<PUser>& user : m_allUserList) {
+        if (user->IsStudent() && user->getInfo().group_id == groupId) users << user;
+    }
+    return users;
+}
+
+QList<QSharedPointer<PUser>> PStageManager::getUnrotatedUserList() const {
+    QList<QSharedPointer<PUser>> users;
+    for (const UserPair& pair : ringStudents()) {
+        if (!pair.second->isRotated()) users << pair.second;
+    }
+    return users;
+}
+
+QList<QSharedPointer<PUser>> PStageManager::getRotatedLockedUserList() const {
+    QList<QSharedPointer<PUser>> users;
+    for (const UserPair& pair : ringStudents()) {
+        if (pair.second->isRotated() && pair.second->isRotateLocked()) users << pair.second;
+    }
+    return users;
+}
