@@ -42,6 +42,11 @@ PACKAGES=(
     libglfw3-dev libepoxy-dev libstb-dev libx11-dev
     # video channel benchmark (SRT in live mode beside ENet)
     libsrt-openssl-dev
+    # media layer (FFmpeg 5.1 demuxing, decoding, scaling and resampling; Sonic for tempo; Qt Multimedia
+    # audio output and its PulseAudio plug-in; pulseaudio and libpulse-dev: the private null-sink daemon of the
+    # sound tests and the recorder of its monitor)
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libsonic-dev qtmultimedia5-dev
+    libqt5multimedia5-plugins pulseaudio libpulse-dev
 )
 
 missing=()
