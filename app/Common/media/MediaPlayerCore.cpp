@@ -103,6 +103,7 @@ void MediaPlayerCore::resetSession() {
     m_wallAfterAudio = false;
     m_repeatsDone = 0;
     m_producedSinceRestart = false;
+    m_everProduced = false;
     m_audioSeekUs = -1;
     m_videoSeekUs = -1;
     m_audioNextUs = -1;
@@ -310,6 +311,7 @@ bool MediaPlayerCore::decodeAudio(const QElapsedTimer& budget) {
 void MediaPlayerCore::pushAudio(const QByteArray& samples) {
     if (samples.isEmpty()) return;
     m_producedSinceRestart = true;
+    m_everProduced = true;
     if (!m_useOutput) {
         // Decoded for the clockless or silent run only; its media time still counts (wall-clock end).
         const int bytesPerSecond = m_audioDecoder.outputRate() * m_audioDecoder.outputChannels() * 2;
@@ -455,6 +457,7 @@ void MediaPlayerCore::presentFrames() {
 void MediaPlayerCore::deliver(const Frame& frame) {
     m_lastShownUs = frame.us;
     m_producedSinceRestart = true;
+    m_everProduced = true;
     if (m_sink) m_sink->deliver(frame.picture, frame.us / 1000);
 }
 
@@ -482,6 +485,12 @@ bool MediaPlayerCore::checkEnd() {
         videoDone = clockUs() >= m_lastShownUs + m_frameDurationUs;
     }
     if (!audioDone || !videoDone) return false;
+    if (!m_everProduced) {
+        // Opened, but not one picture or sample came out of it: a damaged file, not an empty one.
+        fail(MediaError(MediaError::DecodeFailed, QStringLiteral("nothing could be decoded")),
+             MediaPlayer::MediaStatus::Invalid);
+        return true;
+    }
     if (m_settings.repeat < 0 || m_repeatsDone < m_settings.repeat) {
         if (m_producedSinceRestart) {
             ++m_repeatsDone;

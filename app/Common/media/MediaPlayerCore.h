@@ -134,6 +134,7 @@ private:
     bool m_wallAfterAudio = false; // the sound ended first; the wall clock carries on
     int m_repeatsDone = 0;
     bool m_producedSinceRestart = false;
+    bool m_everProduced = false;   // a sample or a picture came out in this session
     qint64 m_audioSeekUs = -1;     // samples before it are dropped (after a seek)
     qint64 m_videoSeekUs = -1;     // pictures that end before it are dropped
     qint64 m_audioNextUs = -1;     // media time of the next sample to queue
