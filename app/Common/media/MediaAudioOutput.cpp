@@ -11,7 +11,7 @@
 
 namespace Lyn {
 
-MediaAudioOutput::MediaAudioOutput(QObject* parent) : QIODevice(parent) {}
+MediaAudioOutput::MediaAudioOutput(QObject* parent) : QIODevice(parent) { m_timer.start(); }
 
 MediaAudioOutput::~MediaAudioOutput() { stopOutput(); }
 
@@ -71,10 +71,17 @@ bool MediaAudioOutput::start(QString* reason) {
 
 void MediaAudioOutput::suspend() {
     if (m_output && m_output->state() != QAudio::StoppedState) m_output->suspend();
+    if (m_anchorValid && !m_suspended) {
+        m_anchorMediaUs = clockUs();
+        m_anchorTimeUs = nowUs();
+    }
+    m_suspended = true;
 }
 
 void MediaAudioOutput::resume() {
     if (m_output && m_output->state() == QAudio::SuspendedState) m_output->resume();
+    if (m_suspended) m_anchorTimeUs = nowUs();
+    m_suspended = false;
 }
 
 void MediaAudioOutput::dropAll() {
@@ -85,6 +92,8 @@ void MediaAudioOutput::dropAll() {
     m_handedEndUs = -1;
     m_handedUsPerByte = 0;
     m_firstSent = false;
+    m_anchorValid = false;
+    m_suspended = false;
 }
 
 void MediaAudioOutput::stopOutput() {
@@ -100,9 +109,31 @@ qint64 MediaAudioOutput::outputHeldBytes() const {
     return std::max(0, m_output->bufferSize() - m_output->bytesFree());
 }
 
+double MediaAudioOutput::mediaRate() const { return m_handedUsPerByte * bytesPerSecond() / 1000000.0; }
+
+void MediaAudioOutput::measure() {
+    if (m_handedEndUs < 0) return;
+    const qint64 measured =
+        std::max<qint64>(0, m_handedEndUs - static_cast<qint64>(outputHeldBytes() * m_handedUsPerByte));
+    const qint64 now = nowUs();
+    if (!m_anchorValid) {
+        m_anchorMediaUs = measured;
+    } else {
+        const qint64 predicted = m_suspended ? m_anchorMediaUs
+                                             : m_anchorMediaUs + static_cast<qint64>((now - m_anchorTimeUs) * mediaRate());
+        const qint64 diff = measured - predicted;
+        m_anchorMediaUs = std::abs(diff) > kResyncUs ? measured : predicted + diff / kEaseDivisor;
+    }
+    m_anchorTimeUs = now;
+    m_anchorValid = true;
+}
+
 qint64 MediaAudioOutput::clockUs() const {
-    if (m_handedEndUs < 0) return -1;
-    return std::max<qint64>(0, m_handedEndUs - static_cast<qint64>(outputHeldBytes() * m_handedUsPerByte));
+    if (!m_anchorValid) return -1;
+    if (m_suspended) return m_anchorMediaUs;
+    const qint64 running = m_anchorMediaUs + static_cast<qint64>((nowUs() - m_anchorTimeUs) * mediaRate());
+    // Never past what the output was given (an under-run holds the clock).
+    return std::min(running, m_handedEndUs);
 }
 
 bool MediaAudioOutput::isDrained() const {
@@ -112,6 +143,16 @@ bool MediaAudioOutput::isDrained() const {
 }
 
 qint64 MediaAudioOutput::readData(char* data, qint64 maxSize) {
+    // What plays now, before this pull adds to what the output holds; the first pull starts the clock at
+    // its first sample.
+    if (!m_anchorValid && !m_chunks.empty()) {
+        const Chunk& first = m_chunks.front();
+        m_anchorMediaUs = first.mediaStartUs + static_cast<qint64>(first.offset * first.mediaUsPerByte);
+        m_anchorTimeUs = nowUs();
+        m_anchorValid = true;
+    } else {
+        measure();
+    }
     qint64 written = 0;
     while (written < maxSize && !m_chunks.empty()) {
         Chunk& chunk = m_chunks.front();

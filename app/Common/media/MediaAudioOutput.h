@@ -2,6 +2,7 @@
 
 #include <QAudioFormat>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QIODevice>
 
 #include <deque>
@@ -22,6 +23,9 @@ class MediaAudioOutput : public QIODevice {
 public:
     // What the output holds between us and the speaker; small enough to keep pause and seek prompt.
     static constexpr int kOutputBufferMs = 200;
+    // A measure this far from the running clock replaces it; nearer ones move it by 1/kEaseDivisor.
+    static constexpr qint64 kResyncUs = 80000;
+    static constexpr int kEaseDivisor = 8;
 
     explicit MediaAudioOutput(QObject* parent = nullptr);
     ~MediaAudioOutput() override;
@@ -73,6 +77,9 @@ private:
     };
 
     qint64 outputHeldBytes() const;
+    qint64 nowUs() const { return m_timer.nsecsElapsed() / 1000; }
+    double mediaRate() const;
+    void measure();
 
     QAudioFormat m_format;
     std::unique_ptr<QAudioOutput> m_output;
@@ -82,6 +89,13 @@ private:
     qint64 m_handedEndUs = -1;       // media time at the end of the last byte handed out
     double m_handedUsPerByte = 0;    // media per byte of the last chunk handed out
     bool m_firstSent = false;
+    // The clock between pulls: the output takes samples in large steps, so the media time it plays is
+    // measured at each pull and runs on in real time in between, eased toward each new measure.
+    QElapsedTimer m_timer;
+    bool m_anchorValid = false;
+    bool m_suspended = false;
+    qint64 m_anchorMediaUs = 0;
+    qint64 m_anchorTimeUs = 0;
     std::function<void()> m_firstSamples;
 };
 

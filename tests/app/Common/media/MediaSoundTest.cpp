@@ -76,3 +76,49 @@ INSTANTIATE_TEST_SUITE_P(Speeds, MediaSoundTest,
                              return std::string(info.param.file).substr(5, 3) + "_x" +
                                     std::to_string(static_cast<int>(info.param.speed * 10));
                          });
+
+TEST(MediaSoundClockTest, PicturesFollowTheSoundOutput) {
+    PulseAudioSink& sink = SoundServer::instance()->sink();
+    QString error;
+    ASSERT_TRUE(sink.startRecording(&error)) << error.toStdString();
+    MediaPlayer player;
+    MediaTest::RecordingSink pictures;
+    player.setFrameSink(&pictures);
+    QSignalSpy stopped(&player, &MediaPlayer::stopped);
+    player.setSource(Fixtures::instance()->landscape());
+    player.play();
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped, 8000));
+    const QByteArray pcm = sink.stopRecording();
+
+    const MediaTest::ToneMeasure tone = MediaTest::measureTone(pcm, PulseAudioSink::kRecordRate);
+    ASSERT_TRUE(tone.found);
+    EXPECT_NEAR(tone.frequencyHz, 440.0, 5.0);
+    EXPECT_NEAR(tone.lengthMs, Fixtures::kClipFrames * 1000.0 / Fixtures::kFps, 80.0);
+
+    const QVector<MediaTest::RecordingSink::Delivery> d = pictures.deliveries();
+    ASSERT_GE(d.size(), Fixtures::kClipFrames * 3 / 4);
+    std::vector<qint64> lag;
+    for (int i = 0; i < d.size(); ++i) {
+        if (i > 0) EXPECT_GT(d[i].number, d[i - 1].number);
+        lag.push_back(d[i].arrivedUs / 1000 - d[i].positionMs);
+    }
+    EXPECT_EQ(d.last().number, Fixtures::kClipFrames - 1);
+    // The output plays in real time, so pictures paced by it keep a steady lag: within one frame.
+    std::sort(lag.begin(), lag.end());
+    EXPECT_LE(lag[lag.size() * 9 / 10] - lag[lag.size() / 10], 40 + 10);
+}
+
+TEST(MediaSoundClockTest, MutedPlayerIsSilentButKeepsTime) {
+    PulseAudioSink& sink = SoundServer::instance()->sink();
+    ASSERT_TRUE(sink.startRecording());
+    MediaPlayer player;
+    player.setMute(true);
+    QSignalSpy stopped(&player, &MediaPlayer::stopped);
+    player.setSource(Fixtures::instance()->wav());
+    QElapsedTimer clock;
+    clock.start();
+    player.play();
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped, 8000));
+    EXPECT_GE(clock.elapsed(), Fixtures::kToneMs - 100);
+    EXPECT_FALSE(MediaTest::measureTone(sink.stopRecording(), PulseAudioSink::kRecordRate).found);
+}
