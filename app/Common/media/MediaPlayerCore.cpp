@@ -195,7 +195,9 @@ void MediaPlayerCore::schedule(int ms) {
 void MediaPlayerCore::pump() {
     if (!m_active || !m_open || !m_playRequested) return;
     const MediaError failure = m_demuxer->failure();
-    if (failure.isError()) {
+    // A stream that ran dry plays what it delivered first; then the failure counts.
+    if (failure.isError() && !m_demuxer->hasAudioPackets() && !m_demuxer->hasVideoPackets() && m_frames.empty() &&
+        (!m_useOutput || m_output->queuedBytes() == 0)) {
         RUV_LOG_WARNING(QStringLiteral("reading stopped:source=%1,%2")
                             .arg(RuvDebugString(Ruv::SecretMasker::mask(m_settings.source.text())), failure.toLogString()));
         fail(failure, failure.error() == MediaError::Stalled ? MediaPlayer::MediaStatus::Stalled

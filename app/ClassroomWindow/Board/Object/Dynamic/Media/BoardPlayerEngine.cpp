@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardCourseHooks.h"
@@ -40,7 +41,7 @@ QString suffixOf(const QString& path) {
 
 BoardPlayerEngine::BoardPlayerEngine(QObject* parent)
     : QObject(parent), m_player(new MediaPlayer(this)), m_downloader(new DownloadHelper(this)) {
-    m_player->setInterruptTimeout(m_timing.interruptTimeoutMs);
+    m_player->setInterruptTimeout(m_settings.interruptTimeoutMs);
     m_player->setInterruptOnTimeout(true);
     // The last picture stays when the media ends.
     m_player->setKeepLastFrame(true);
@@ -55,7 +56,7 @@ BoardPlayerEngine::BoardPlayerEngine(QObject* parent)
     connect(&m_reloadTimer, &QTimer::timeout, this, &BoardPlayerEngine::reload);
     m_captureTimer.setSingleShot(true);
     connect(&m_captureTimer, &QTimer::timeout, this, [this] {
-        RUV_LOG_WARNING(QStringLiteral("no cover within %1 ms, the capture's player stops").arg(m_timing.captureTimeoutMs));
+        RUV_LOG_WARNING(QStringLiteral("no cover within %1 ms, the capture's player stops").arg(m_settings.captureTimeoutMs));
         m_player->stop();
     });
 }
@@ -68,8 +69,8 @@ BoardPlayerEngine::~BoardPlayerEngine() {
     delete m_player;
 }
 
-void BoardPlayerEngine::setTiming(const Timing& timing) {
-    m_timing = timing;
+void BoardPlayerEngine::setSettings(const Settings& timing) {
+    m_settings = timing;
     m_player->setInterruptTimeout(timing.interruptTimeoutMs);
 }
 
@@ -94,9 +95,9 @@ void BoardPlayerEngine::setFile(const QString& path) {
 }
 
 void BoardPlayerEngine::onDownloadProgress(const QString& file, qint64 received, qint64 total) {
-    if (received <= kMaxAudioCacheBytes && total <= kMaxAudioCacheBytes) return;
+    if (received <= m_settings.maxCacheBytes && total <= m_settings.maxCacheBytes) return;
     RUV_LOG_WARNING(QStringLiteral("audio copy over %1 bytes, not kept:received=%2,total=%3")
-                        .arg(kMaxAudioCacheBytes)
+                        .arg(m_settings.maxCacheBytes)
                         .arg(received)
                         .arg(total));
     m_cacheRefused = true;
@@ -105,7 +106,7 @@ void BoardPlayerEngine::onDownloadProgress(const QString& file, qint64 received,
 }
 
 void BoardPlayerEngine::onDownloadFileSucceed(QString file_path) {
-    if (QFileInfo(file_path).size() > kMaxAudioCacheBytes) {
+    if (QFileInfo(file_path).size() > m_settings.maxCacheBytes) {
         onDownloadProgress(file_path, QFileInfo(file_path).size(), 0);
         return;
     }
@@ -170,7 +171,7 @@ void BoardPlayerEngine::setCapture(BoardPlayerCapture* capture) {
         m_captureTimer.stop();
         m_player->stop();
     });
-    m_captureTimer.start(m_timing.captureTimeoutMs);
+    m_captureTimer.start(m_settings.captureTimeoutMs);
 }
 
 void BoardPlayerEngine::setRenderer(BoardPlayerRenderer* renderer) {
@@ -180,8 +181,8 @@ void BoardPlayerEngine::setRenderer(BoardPlayerRenderer* renderer) {
 
 void BoardPlayerEngine::onPositionChanged(qint64 position) {
     m_pos = static_cast<int>(position / 1000);
-    // Playback has gone past the place of the last stall: later stalls count from the start again.
-    if (m_reloads > 0 && position > m_stallPositionMs + m_timing.interruptTimeoutMs) m_reloads = 0;
+    // Playback has gone well past the furthest stall: later stalls count from the start again.
+    if (m_reloads > 0 && position > m_stallPositionMs + kReloadResetMs) m_reloads = 0;
     emit posChanged(m_pos);
     if (m_id != m_playingId) pause();
 }
@@ -210,8 +211,8 @@ void BoardPlayerEngine::onPlayingStateChanged(MediaPlayer::State state) {
 
 void BoardPlayerEngine::onStoped() {
     if (m_reloadOnStop) {
-        if (m_reloads < m_timing.reloadDelaysMs.size()) {
-            const int delay = m_timing.reloadDelaysMs.at(m_reloads++);
+        if (m_reloads < m_settings.reloadDelaysMs.size()) {
+            const int delay = m_settings.reloadDelaysMs.at(m_reloads++);
             RUV_LOG_INFO(QStringLiteral("stalled, reloaded in %1 ms:reload=%2,m_id=%3").arg(delay).arg(m_reloads).arg(m_id));
             m_reloadTimer.start(delay);
             return;
@@ -223,6 +224,7 @@ void BoardPlayerEngine::onStoped() {
                             .arg(masked(m_player->file())));
         m_reloadOnStop = false;
         m_reloads = 0;
+        m_stallPositionMs = 0;
         emit finished();
         return;
     }
@@ -245,7 +247,7 @@ void BoardPlayerEngine::onException(const MediaError& error) {
                     QStringLiteral(",") + QStringLiteral("error.string()=%1").arg(RuvDebugString(error.string())));
     if (m_player->mediaStatus() == MediaPlayer::MediaStatus::Stalled) {
         m_reloadOnStop = true;
-        m_stallPositionMs = static_cast<qint64>(m_pos) * 1000;
+        m_stallPositionMs = std::max(m_stallPositionMs, m_player->position());
     }
 }
 

@@ -23,26 +23,29 @@ class BoardPlayerEngine : public QObject {
     Q_OBJECT
 
 public:
-    // The times the engine works with; the defaults are the program's, tests shorten them.
-    struct Timing {
+    // Largest audio copy kept in the cache (512 MiB).
+    static constexpr qint64 kMaxAudioCacheBytes = 512LL * 1024 * 1024;
+    // The times and the limit the engine works with; the defaults are the program's, tests shrink them.
+    struct Settings {
         // A network read without an answer this long counts as a stall.
         int interruptTimeoutMs = 2000;
         // The waits before each reload of a stalled stream; after the last one it stays stopped.
         QVector<int> reloadDelaysMs{1000, 2000, 4000, 8000, 16000};
         // A cover capture stops its player after this long without a cover.
         int captureTimeoutMs = 10000;
+        // Largest audio copy kept in the cache: past it the download stops and playback stays on the stream.
+        qint64 maxCacheBytes = kMaxAudioCacheBytes;
     };
-
-    // Largest audio copy kept in the cache: past it the download stops and playback stays on the stream.
-    static constexpr qint64 kMaxAudioCacheBytes = 512LL * 1024 * 1024;
+    // Playback this far past the furthest stall makes later stalls count from the first reload again.
+    static constexpr qint64 kReloadResetMs = 5000;
     // The cache folder of the audio copies, in the user's cache folder.
     static constexpr const char* kMediaFolder = "media";
 
     explicit BoardPlayerEngine(QObject* parent = nullptr);
     ~BoardPlayerEngine() override;
 
-    void setTiming(const Timing& timing);
-    const Timing& timing() const { return m_timing; }
+    void setSettings(const Settings& timing);
+    const Settings& settings() const { return m_settings; }
 
     void setId(int id) { m_id = id; }
     int getId() const { return m_id; }
@@ -91,12 +94,12 @@ private:
     DownloadHelper* m_downloader;   // child
     QString m_filePath;
 
-    Timing m_timing;
-    int m_reloads = 0;              // reloads since playback last went past the stall
-    qint64 m_stallPositionMs = 0;
+    Settings m_settings;
+    int m_reloads = 0;              // reloads since playback last went well past the furthest stall
+    qint64 m_stallPositionMs = 0;   // the furthest position a stall happened at
     QTimer m_reloadTimer;
     QTimer m_captureTimer;
-    bool m_cacheRefused = false;    // the copy outgrew kMaxAudioCacheBytes in this engine
+    bool m_cacheRefused = false;    // the copy outgrew maxCacheBytes in this engine
 };
 
 }  // namespace Lyn
