@@ -122,32 +122,21 @@ bool openAudio(AVFormatContext* out, StreamEncoder& enc, AVCodecID id, int rate,
     return true;
 }
 
-// Writes durationMs of a sine at frequencyHz (5 ms fades at both ends, so it starts and stops cleanly).
-bool writeSine(AVFormatContext* out, StreamEncoder& enc, double frequencyHz, double amplitude, int durationMs,
-               QString* error) {
+// Encodes interleaved float samples (frames of the encoder's size; the last one may be short).
+bool writeSamples(AVFormatContext* out, StreamEncoder& enc, const std::vector<float>& samples, QString* error) {
     const int rate = enc.codec->sample_rate;
     const int channels = enc.codec->ch_layout.nb_channels;
-    const int64_t total = static_cast<int64_t>(rate) * durationMs / 1000;
-    const int64_t fade = rate / 200;
+    const int64_t total = static_cast<int64_t>(samples.size()) / channels;
     const int chunk = enc.codec->frame_size > 0 ? enc.codec->frame_size : 1024;
-    std::vector<float> samples(static_cast<size_t>(chunk) * channels);
     for (int64_t done = 0; done < total;) {
         const int n = static_cast<int>(std::min<int64_t>(chunk, total - done));
-        for (int i = 0; i < n; ++i) {
-            const int64_t t = done + i;
-            double gain = amplitude;
-            if (t < fade) gain *= static_cast<double>(t) / fade;
-            if (total - t < fade) gain *= static_cast<double>(total - t) / fade;
-            const float v = static_cast<float>(gain * std::sin(2.0 * M_PI * frequencyHz * t / rate));
-            for (int c = 0; c < channels; ++c) samples[static_cast<size_t>(i) * channels + c] = v;
-        }
         av_frame_unref(enc.frame);
         enc.frame->nb_samples = n;
         enc.frame->format = enc.codec->sample_fmt;
         av_channel_layout_copy(&enc.frame->ch_layout, &enc.codec->ch_layout);
         enc.frame->sample_rate = rate;
         if (av_frame_get_buffer(enc.frame, 0) < 0) return fail(error, QStringLiteral("out of memory"));
-        const uint8_t* in = reinterpret_cast<const uint8_t*>(samples.data());
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(samples.data() + done * channels);
         const int converted = swr_convert(enc.swr, enc.frame->data, n, &in, n);
         if (converted != n) return fail(error, QStringLiteral("resampling"));
         enc.frame->pts = enc.nextPts;
@@ -156,6 +145,21 @@ bool writeSine(AVFormatContext* out, StreamEncoder& enc, double frequencyHz, dou
         done += n;
     }
     return enc.encode(out, nullptr, error);
+}
+
+// durationMs of a sine at frequencyHz, 5 ms fades at both ends (so it starts and stops cleanly).
+std::vector<float> sine(double frequencyHz, double amplitude, int durationMs, int rate, int channels) {
+    const int64_t total = static_cast<int64_t>(rate) * durationMs / 1000;
+    const int64_t fade = rate / 200;
+    std::vector<float> samples(static_cast<size_t>(total) * channels);
+    for (int64_t t = 0; t < total; ++t) {
+        double gain = amplitude;
+        if (t < fade) gain *= static_cast<double>(t) / fade;
+        if (total - t < fade) gain *= static_cast<double>(total - t) / fade;
+        const float v = static_cast<float>(gain * std::sin(2.0 * M_PI * frequencyHz * t / rate));
+        for (int c = 0; c < channels; ++c) samples[static_cast<size_t>(t) * channels + c] = v;
+    }
+    return samples;
 }
 
 bool openOutput(const QString& path, AVFormatContext** out, QString* error) {
@@ -185,6 +189,12 @@ void closeOutput(AVFormatContext* out) {
 }  // namespace
 
 bool MediaFixtures::writeTone(const QString& path, const Tone& tone, QString* error) {
+    return writeSound(path, sine(tone.frequencyHz, tone.amplitude, tone.durationMs, tone.sampleRate, tone.channels),
+                      tone.sampleRate, tone.channels, tone.bitrate, error);
+}
+
+bool MediaFixtures::writeSound(const QString& path, const std::vector<float>& samples, int sampleRate, int channels,
+                               int bitrate, QString* error) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     AVCodecID id = AV_CODEC_ID_PCM_S16LE;
     if (suffix == QLatin1String("mp3")) id = AV_CODEC_ID_MP3;
@@ -196,9 +206,8 @@ bool MediaFixtures::writeTone(const QString& path, const Tone& tone, QString* er
     bool ok = false;
     {
         StreamEncoder audio;
-        ok = openAudio(out, audio, id, tone.sampleRate, tone.channels, tone.bitrate, error) &&
-             startOutput(out, path, nullptr, error) &&
-             writeSine(out, audio, tone.frequencyHz, tone.amplitude, tone.durationMs, error);
+        ok = openAudio(out, audio, id, sampleRate, channels, bitrate, error) && startOutput(out, path, nullptr, error) &&
+             writeSamples(out, audio, samples, error);
         if (ok) {
             const int ret = av_write_trailer(out);
             if (ret < 0) ok = fail(error, QStringLiteral("trailer: %1").arg(averrorText(ret)));
@@ -277,7 +286,7 @@ bool MediaFixtures::writeClip(const QString& path, const Clip& clip, QString* er
             ok = video.encode(out, video.frame, error);
         }
         if (ok) ok = video.encode(out, nullptr, error);
-        if (ok && clip.audio) ok = writeSine(out, audio, 440.0, 0.3, clip.frames * 1000 / clip.fps, error);
+        if (ok && clip.audio) ok = writeSamples(out, audio, sine(440.0, 0.3, clip.frames * 1000 / clip.fps, 48000, 1), error);
         if (ok) {
             const int ret = av_write_trailer(out);
             if (ret < 0) ok = fail(error, QStringLiteral("trailer: %1").arg(averrorText(ret)));

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 namespace SkyvaneServers {
 
 // Media files made on the spot with FFmpeg's encoders, for the tests, the benchmarks and the local
@@ -31,6 +33,9 @@ public:
 
     // The format follows the suffix: ".wav" (16-bit PCM), ".mp3" (LAME), ".m4a" (AAC).
     static bool writeTone(const QString& path, const Tone& tone, QString* error = nullptr);
+    // Any sound: interleaved samples in [-1, 1], in the format the suffix names (as writeTone).
+    static bool writeSound(const QString& path, const std::vector<float>& samples, int sampleRate, int channels,
+                           int bitrate, QString* error = nullptr);
     // An MP4 with H.264 pictures (and AAC sound); the index is at the front, so it streams.
     static bool writeClip(const QString& path, const Clip& clip, QString* error = nullptr);
 
