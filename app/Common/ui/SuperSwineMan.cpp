@@ -308,7 +308,7 @@ void SuperSwineMan::keyPressEvent(QKeyEvent* event) {
     QFrame::keyPressEvent(event);
 }
 
-QRect SuperSwineMan::drawElement(QPainter& painter, Element& element, bool step) {
+void SuperSwineMan::drawElement(QPainter& painter, Element& element, bool step) {
     int x = element.drawnPosition.x();
     const int target = element.position.x();
     if (step && x != target) {
@@ -319,16 +319,15 @@ QRect SuperSwineMan::drawElement(QPainter& painter, Element& element, bool step)
     element.drawnPosition.setX(x);
     const QPoint at(x, element.position.y());
     if (!element.pixmap.isNull()) painter.drawPixmap(at, element.pixmap);
-    return QRect(at, element.pixmap.size());
 }
 
 void SuperSwineMan::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (event->rect().contains(runnerPaintingRect())) {
         for (Element& baffle : m_baffles) {
-            const bool stepping = !m_roundOver;
-            QRect drawn(QPoint(baffle.drawnPosition.x(), baffle.position.y()), baffle.pixmap.size());
-            if (baffle.position.x() < width()) drawn = drawElement(painter, baffle, stepping);
+            if (baffle.position.x() < width()) drawElement(painter, baffle, !m_roundOver);
+            // Tested where it was last drawn; one not yet moved stands at (0, 0), out of the pig's way.
+            const QRect drawn(baffle.drawnPosition, baffle.pixmap.size());
             if (!m_roundOver && isHit(drawn, m_runner->geometry())) {
                 const bool headOn = m_runner->x() < drawn.x();
                 endRound();

@@ -114,8 +114,8 @@ private:
     void stopRound();
     void pauseRound();
     void resumeRound();
-    // Moves one element toward its position for a paint and draws it there; returns the drawn rectangle.
-    QRect drawElement(QPainter& painter, Element& element, bool step);
+    // Moves one element toward its position for a paint and draws it there.
+    void drawElement(QPainter& painter, Element& element, bool step);
     static QPixmap loadPicture(const char* path, const QSize& size);
 
     QTimer* m_frameTimer;
