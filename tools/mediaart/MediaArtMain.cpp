@@ -118,23 +118,25 @@ void drawCross(QPainter& p, const QColor& color, qreal width) {
     p.drawLine(QPointF(66, 34), QPointF(34, 66));
 }
 
-// Four corner marks pointing out (enter full size) or in (leave it).
+// Four corner marks: at the edges with their arms toward the middle (enter full size), or near the middle
+// with their arms toward the edges (leave it).
 void drawCorners(QPainter& p, const QColor& color, bool outward) {
     p.setPen(roundPen(color, 6));
     p.setBrush(Qt::NoBrush);
-    const qreal a = 30;
-    const qreal b = 70;
-    const qreal l = 12;
+    const qreal near = outward ? 30 : 44;
+    const qreal far = outward ? 70 : 56;
+    const qreal arm = 12;
     for (int corner = 0; corner < 4; ++corner) {
-        const qreal x = corner % 2 ? b : a;
-        const qreal y = corner / 2 ? b : a;
-        const qreal dx = (corner % 2 ? -1 : 1) * (outward ? 1 : -1);
-        const qreal dy = (corner / 2 ? -1 : 1) * (outward ? 1 : -1);
-        const QPointF tip = outward ? QPointF(x, y) : QPointF(x + (corner % 2 ? 6 : -6), y + (corner / 2 ? 6 : -6));
+        const bool right = corner % 2;
+        const bool bottom = corner / 2;
+        const QPointF tip(right ? far : near, bottom ? far : near);
+        // Toward the middle for the outer marks, away from it for the inner ones.
+        const qreal dx = (right ? -1 : 1) * (outward ? 1 : -1) * arm;
+        const qreal dy = (bottom ? -1 : 1) * (outward ? 1 : -1) * arm;
         QPainterPath mark;
-        mark.moveTo(tip + QPointF(dx * l, 0));
+        mark.moveTo(tip + QPointF(dx, 0));
         mark.lineTo(tip);
-        mark.lineTo(tip + QPointF(0, dy * l));
+        mark.lineTo(tip + QPointF(0, dy));
         p.drawPath(mark);
     }
 }
@@ -320,10 +322,10 @@ void drawReminder(QPainter& p) {  // 210 x 34
     p.setBrush(QColor(0x2A, 0x35, 0x54, 0xE6));
     p.drawRoundedRect(QRectF(0, 0, 210, 34), 17, 17);
     QFont font(QString::fromLatin1(kChineseFamily));
-    font.setPixelSize(15);
+    font.setPixelSize(16);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, 210, 34), Qt::AlignCenter, QStringLiteral("按空格键跳跃 · Space 跳"));
+    p.drawText(QRectF(0, 0, 210, 34), Qt::AlignCenter, QStringLiteral("按空格键跳跃"));
 }
 
 void drawResult(QPainter& p) {  // 160 x 174

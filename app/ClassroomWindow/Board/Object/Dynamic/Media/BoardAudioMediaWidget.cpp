@@ -23,7 +23,6 @@ void BoardAudioMediaWidget::initUI() {
     m_frame->setObjectName(QStringLiteral("AudioFrame"));
     m_frame->setFixedSize(kWidth, kHeight);
     m_frame->setCursor(Qt::SizeAllCursor);
-    m_frame->setAttribute(Qt::WA_TranslucentBackground);
 
     m_nameLabel = new QLabel(m_frame);
     m_nameLabel->setObjectName(QStringLiteral("AudioNameLabel"));
