@@ -1,5 +1,7 @@
 #include "Common/media/MediaDemuxer.h"
 
+#include "Common/media/MediaCaBundle.h"
+
 extern "C" {
 #include <libavcodec/packet.h>
 #include <libavformat/avformat.h>
@@ -51,7 +53,7 @@ bool MediaDemuxer::isFull() const {
 
 void MediaDemuxer::run(MediaSource source, int timeoutMs, bool timeoutEnabled) {
     m_input.setInterruptTimeout(timeoutMs, timeoutEnabled);
-    const MediaError error = m_input.open(source);
+    const MediaError error = m_input.open(source, source.isNetwork() ? MediaCaBundle::caFileForStreams() : QString());
     if (error.isError()) {
         if (m_callbacks.opened) m_callbacks.opened(error);
         return;

@@ -18,7 +18,6 @@ extern "C" {
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/Log/SecretMasker.h"
-#include "Common/media/MediaCaBundle.h"
 
 namespace Lyn {
 
@@ -148,7 +147,7 @@ MediaError MediaInput::openError(int averror) const {
     return MediaError(MediaError::OpenFailed, MediaError::ffmpegText(averror));
 }
 
-MediaError MediaInput::open(const MediaSource& source) {
+MediaError MediaInput::open(const MediaSource& source, const QString& caFile) {
     close();
     m_network = source.isNetwork();
     if (source.isEmpty()) return MediaError(MediaError::OpenFailed, QStringLiteral("no source"));
@@ -201,7 +200,6 @@ MediaError MediaInput::open(const MediaSource& source) {
         if (m_network) {
             // FFmpeg leaves TLS unverified unless told; a stream is verified as every request is.
             av_dict_set(&options, "tls_verify", "1", 0);
-            const QString caFile = MediaCaBundle::caFileForStreams();
             if (!caFile.isEmpty()) av_dict_set(&options, "ca_file", QFile::encodeName(caFile).constData(), 0);
         }
     }

@@ -67,7 +67,8 @@ public:
     // Stalled error from open) when enabled; without it only requestAbort cuts.
     void setInterruptTimeout(int timeoutMs, bool enabled);
 
-    MediaError open(const MediaSource& source);
+    // caFile: the CA file TLS verifies a stream with (MediaCaBundle); empty trusts the system store.
+    MediaError open(const MediaSource& source, const QString& caFile = QString());
     void close();
     bool isOpen() const { return m_format != nullptr; }
 
