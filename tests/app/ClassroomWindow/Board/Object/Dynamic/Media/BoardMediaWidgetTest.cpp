@@ -4,15 +4,19 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsWidget>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardAudioMediaWidget.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerCapture.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerMediaWidget.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerRenderer.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardVideoMediaWidget.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/media/MediaGraphicsItemSink.h"
 #include "Common/ui/LottieView.h"
 #include "UiTestSupport.h"
 
@@ -335,3 +339,50 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"five_is_a_drag", QPointF(3, -2), 600, false, false, 0, 0, false},
                       ClickCase{"replay_notice_up", QPointF(1, 0), 600, false, true, 0, 0, false}),
     [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+TEST(BoardPlayerRendererTest, DrawingSizeKeepsTheStandardAspect) {
+    QGraphicsScene scene;
+    auto* item = new QGraphicsWidget;
+    scene.addItem(item);
+    Lyn::BoardPlayerRenderer renderer(item);
+    EXPECT_EQ(renderer.getItem()->parentItem(), item);
+    renderer.resize(QSizeF(1000, 300));
+    EXPECT_EQ(renderer.getRenderer()->rendererSize(), QSize(1000, 300));
+    renderer.setStandardSize(QSize(16, 9));
+    renderer.resize(QSizeF(1000, 300));
+    EXPECT_EQ(renderer.getRenderer()->rendererSize(), QSize(533, 300));
+    renderer.resize(QSizeF(1632.4, 918.4));
+    EXPECT_EQ(renderer.getRenderer()->rendererSize(), QSize(1632, 918));
+    renderer.setZValue(3);
+    EXPECT_EQ(renderer.getItem()->zValue(), 3);
+}
+
+TEST(BoardPlayerCaptureTest, CoverCutsTheMiddleOfEitherShape) {
+    // A picture whose rows and columns say where they came from: red across, green down.
+    const auto ramp = [](const QSize& size) {
+        QImage image(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                image.setPixel(x, y, qRgb(x * 255 / (size.width() - 1), y * 255 / (size.height() - 1), 0));
+            }
+        }
+        return image;
+    };
+    const QImage wide = Lyn::BoardPlayerCapture::processPixmap(ramp(QSize(1920, 1080)));
+    ASSERT_EQ(wide.size(), QSize(512, 288));
+    // The whole frame: the left column is red 0, the right one red 255; top green 0, bottom 255.
+    EXPECT_LT(qRed(wide.pixel(12, 144)), 12);
+    EXPECT_GT(qRed(wide.pixel(499, 144)), 243);
+    EXPECT_LT(qGreen(wide.pixel(256, 12)), 14);
+    EXPECT_GT(qGreen(wide.pixel(256, 275)), 241);
+    EXPECT_EQ(qAlpha(wide.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(wide.pixel(511, 287)), 0);
+
+    // Portrait: scaled to 512 x 910, the middle 288 rows remain (rows 311 to 598 of 910).
+    const QImage tall = Lyn::BoardPlayerCapture::processPixmap(ramp(QSize(1080, 1920)));
+    ASSERT_EQ(tall.size(), QSize(512, 288));
+    EXPECT_NEAR(qGreen(tall.pixel(256, 0 + 12)), 255 * (311 + 12) / 909, 3);
+    EXPECT_NEAR(qGreen(tall.pixel(256, 275)), 255 * (311 + 275) / 909, 3);
+    EXPECT_LT(qRed(tall.pixel(12, 144)), 12);
+    EXPECT_GT(qRed(tall.pixel(499, 144)), 243);
+}
