@@ -5,7 +5,8 @@
 //   decode + swr_convert loop;
 // - start latency from play() to the first samples handed to QAudioOutput (the Playing state), from a local
 //   wave and mp3 file, into a private PulseAudio null sink.
-// The media are made once at start-up with the fixtures' encoders (x264 "veryfast", CRF 23).
+// The media are made once at start-up with the fixtures' encoders (x264 "veryfast", CRF 23). On a shared
+// machine run it with --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true and compare medians.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -138,7 +138,10 @@ AVPacket* MediaDemuxer::pop(MediaPacketQueue& queue) {
     AVPacket* packet = queue.pop();
     if (!packet) {
         m_hungry = true;
-    } else if (!isFull()) {
+        m_changed.notify_one();
+    } else if (queue.count() <= kResumeQueuedPackets) {
+        // The reader waits while the queues are full and is woken once this one has run low, not at every
+        // packet taken (which would wake it for each one).
         m_changed.notify_one();
     }
     return packet;

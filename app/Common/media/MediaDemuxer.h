@@ -24,6 +24,8 @@ public:
     static constexpr int kMinQueuedPackets = 25;
     static constexpr qint64 kMinQueuedMs = 1000;
     static constexpr qint64 kMaxQueueBytes = 16 * 1024 * 1024;
+    // A queue down to this many packets wakes the waiting reader.
+    static constexpr int kResumeQueuedPackets = kMinQueuedPackets / 2;
 
     struct Callbacks {
         // The source is open (error empty) or could not be opened.

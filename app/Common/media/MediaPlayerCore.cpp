@@ -241,6 +241,8 @@ bool MediaPlayerCore::decodeAudio(const QElapsedTimer& budget) {
     bool progressed = false;
     const qint64 aheadBytes =
         m_useOutput ? static_cast<qint64>(m_output->bytesPerSecond()) * kAudioAheadMs / 1000 : 0;
+    // One buffer for the whole batch: without output nothing keeps the samples, so it is reused as it is.
+    QByteArray samples;
     while (budget.elapsed() < kPumpBudgetMs) {
         if (m_useOutput && m_output->queuedBytes() >= aheadBytes) break;
         // Without output the sound is decoded only as far ahead of the wall clock as it would be queued.
@@ -248,7 +250,6 @@ bool MediaPlayerCore::decodeAudio(const QElapsedTimer& budget) {
             m_audioNextUs > clockUs() + kAudioAheadMs * 1000) {
             break;
         }
-        QByteArray samples;
         qint64 ms = -1;
         MediaError error;
         const MediaAudioDecoder::Result result = m_audioDecoder.receive(&samples, &ms, &error);
