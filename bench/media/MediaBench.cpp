@@ -85,20 +85,27 @@ void BM_PlayerDecodes1080pToSink(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(frames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// Plain FFmpeg's opening: the file, its best stream of a type and that stream's decoder.
+AVCodecContext* openPlain(const QString& file, AVMediaType type, int threads, AVFormatContext** format, int* index) {
+    const QByteArray name = QFile::encodeName(file);
+    avformat_open_input(format, name.constData(), nullptr, nullptr);
+    avformat_find_stream_info(*format, nullptr);
+    *index = av_find_best_stream(*format, type, -1, -1, nullptr, 0);
+    const AVCodec* codec = avcodec_find_decoder((*format)->streams[*index]->codecpar->codec_id);
+    AVCodecContext* ctx = avcodec_alloc_context3(codec);
+    avcodec_parameters_to_context(ctx, (*format)->streams[*index]->codecpar);
+    ctx->thread_count = threads;
+    avcodec_open2(ctx, codec, nullptr);
+    return ctx;
+}
+
 // Plain FFmpeg: demux, send/receive with the same threads, sws_scale to BGRA into a QImage per frame.
 double plainVideoDecode(const QString& file, int* framesOut) {
     QElapsedTimer clock;
     clock.start();
     AVFormatContext* format = nullptr;
-    const QByteArray name = QFile::encodeName(file);
-    avformat_open_input(&format, name.constData(), nullptr, nullptr);
-    avformat_find_stream_info(format, nullptr);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(ctx, format->streams[index]->codecpar);
-    ctx->thread_count = kVideoThreads;
-    avcodec_open2(ctx, codec, nullptr);
+    int index = -1;
+    AVCodecContext* ctx = openPlain(file, AVMEDIA_TYPE_VIDEO, kVideoThreads, &format, &index);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     SwsContext* sws = nullptr;
@@ -150,14 +157,8 @@ double plainAudioDecode(const QString& file) {
     QElapsedTimer clock;
     clock.start();
     AVFormatContext* format = nullptr;
-    const QByteArray name = QFile::encodeName(file);
-    avformat_open_input(&format, name.constData(), nullptr, nullptr);
-    avformat_find_stream_info(format, nullptr);
-    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    const AVCodec* codec = avcodec_find_decoder(format->streams[index]->codecpar->codec_id);
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    avcodec_parameters_to_context(ctx, format->streams[index]->codecpar);
-    avcodec_open2(ctx, codec, nullptr);
+    int index = -1;
+    AVCodecContext* ctx = openPlain(file, AVMEDIA_TYPE_AUDIO, 1, &format, &index);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     SwrContext* swr = nullptr;

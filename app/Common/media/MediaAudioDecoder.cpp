@@ -27,57 +27,23 @@ MediaError MediaAudioDecoder::open(const MediaInput::StreamCopy& stream, int out
     close();
     m_outRate = outputRate;
     m_outChannels = outputChannels;
-    if (!stream.isValid()) return MediaError(MediaError::CodecOpenFailed, QStringLiteral("no stream"));
-    const AVCodecParameters* par = stream.parameters();
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    if (!codec) {
-        return MediaError(MediaError::CodecNotFound,
-                          QStringLiteral("no decoder for codec %1").arg(QString::fromUtf8(avcodec_get_name(par->codec_id))));
-    }
-    m_codec = avcodec_alloc_context3(codec);
     m_frame = av_frame_alloc();
-    if (!m_codec || !m_frame) {
-        close();
-        return MediaError(MediaError::CodecOpenFailed, QStringLiteral("out of memory"));
-    }
-    int ret = avcodec_parameters_to_context(m_codec, par);
-    if (ret >= 0) {
-        m_codec->pkt_timebase = AVRational{stream.timeBaseNum(), stream.timeBaseDen()};
-        ret = avcodec_open2(m_codec, codec, nullptr);
-    }
-    if (ret < 0) {
-        const QString text = MediaError::ffmpegText(ret);
-        close();
-        return MediaError(MediaError::CodecOpenFailed, text);
-    }
-    m_timeBaseNum = stream.timeBaseNum();
-    m_timeBaseDen = stream.timeBaseDen();
-    m_startMs = stream.startMs();
-    return {};
+    if (!m_frame) return MediaError(MediaError::CodecOpenFailed, QStringLiteral("out of memory"));
+    const MediaError error = m_codec.open(stream, 1);
+    if (error.isError()) close();
+    return error;
 }
 
 void MediaAudioDecoder::close() {
-    avcodec_free_context(&m_codec);
+    m_codec.close();
     av_frame_free(&m_frame);
     swr_free(&m_swr);
     m_swrInRate = 0;
     m_swrInFormat = -1;
     m_swrInChannels = 0;
-    m_draining = false;
 }
 
-MediaError MediaAudioDecoder::send(const AVPacket* packet) {
-    if (!m_codec) return MediaError(MediaError::DecodeFailed, QStringLiteral("decoder not open"));
-    if (!packet) {
-        if (m_draining) return {};
-        m_draining = true;
-    }
-    const int ret = avcodec_send_packet(m_codec, packet);
-    if (ret < 0 && ret != AVERROR(EAGAIN) && ret != AVERROR_EOF && ret != AVERROR_INVALIDDATA) {
-        return MediaError(MediaError::DecodeFailed, MediaError::ffmpegText(ret));
-    }
-    return {};
-}
+MediaError MediaAudioDecoder::send(const AVPacket* packet) { return m_codec.send(packet); }
 
 bool MediaAudioDecoder::ensureResampler(const AVFrame* frame, MediaError* error) {
     const int channels = frame->ch_layout.nb_channels;
@@ -117,8 +83,8 @@ bool MediaAudioDecoder::ensureResampler(const AVFrame* frame, MediaError* error)
 }
 
 MediaAudioDecoder::Result MediaAudioDecoder::receive(QByteArray* samples, qint64* positionMs, MediaError* error) {
-    if (!m_codec) return Result::End;
-    const int ret = avcodec_receive_frame(m_codec, m_frame);
+    if (!m_codec.isOpen()) return Result::End;
+    const int ret = m_codec.receive(m_frame);
     if (ret == AVERROR(EAGAIN)) return Result::NeedPacket;
     if (ret == AVERROR_EOF) return Result::End;
     if (ret < 0) {
@@ -129,12 +95,7 @@ MediaAudioDecoder::Result MediaAudioDecoder::receive(QByteArray* samples, qint64
         av_frame_unref(m_frame);
         return Result::Failed;
     }
-    const int64_t pts = m_frame->best_effort_timestamp;
-    if (positionMs) {
-        *positionMs = pts != AV_NOPTS_VALUE
-                          ? av_rescale_q(pts, AVRational{m_timeBaseNum, m_timeBaseDen}, AVRational{1, 1000}) - m_startMs
-                          : -1;
-    }
+    if (positionMs) *positionMs = m_codec.positionMs(m_frame);
     const int capacity = swr_get_out_samples(m_swr, m_frame->nb_samples);
     if (capacity < 0) {
         av_frame_unref(m_frame);
@@ -168,13 +129,12 @@ QByteArray MediaAudioDecoder::drainResampler() {
 }
 
 void MediaAudioDecoder::flush() {
-    if (m_codec) avcodec_flush_buffers(m_codec);
+    m_codec.flush();
     // The resampler holds a few samples of the old position; a new one starts clean.
     swr_free(&m_swr);
     m_swrInRate = 0;
     m_swrInFormat = -1;
     m_swrInChannels = 0;
-    m_draining = false;
 }
 
 }  // namespace Lyn

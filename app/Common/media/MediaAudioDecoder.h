@@ -2,10 +2,10 @@
 
 #include <QByteArray>
 
+#include "Common/media/MediaCodec.h"
 #include "Common/media/MediaError.h"
 #include "Common/media/MediaInput.h"
 
-struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
 struct SwrContext;
@@ -25,7 +25,7 @@ public:
 
     MediaError open(const MediaInput::StreamCopy& stream, int outputRate, int outputChannels);
     void close();
-    bool isOpen() const { return m_codec != nullptr; }
+    bool isOpen() const { return m_codec.isOpen(); }
     int outputRate() const { return m_outRate; }
     int outputChannels() const { return m_outChannels; }
 
@@ -40,7 +40,7 @@ public:
 private:
     bool ensureResampler(const AVFrame* frame, MediaError* error);
 
-    AVCodecContext* m_codec = nullptr;
+    MediaCodec m_codec;
     AVFrame* m_frame = nullptr;
     SwrContext* m_swr = nullptr;
     int m_swrInRate = 0;
@@ -48,10 +48,6 @@ private:
     int m_swrInChannels = 0;
     int m_outRate = 48000;
     int m_outChannels = 2;
-    int m_timeBaseNum = 0;
-    int m_timeBaseDen = 1;
-    qint64 m_startMs = 0;
-    bool m_draining = false;
 };
 
 }  // namespace Lyn

@@ -189,14 +189,15 @@ MediaError MediaInput::open(const MediaSource& source, const QString& caFile) {
         url = source.ffmpegUrl();
         if (m_network) {
             const QString scheme = source.location().section(QLatin1String("://"), 0, 0).toLower();
-            const QStringList allowed = QString::fromLatin1(MediaSource::kProtocolWhitelist).split(QLatin1Char(','));
+            const QStringList allowed = QString::fromLatin1(MediaSource::kStreamProtocols).split(QLatin1Char(','));
             if (!allowed.contains(scheme)) {
                 avformat_free_context(m_format);
                 m_format = nullptr;
                 return MediaError(MediaError::ProtocolRefused, QStringLiteral("protocol %1 is not allowed").arg(scheme));
             }
         }
-        av_dict_set(&options, "protocol_whitelist", MediaSource::kProtocolWhitelist, 0);
+        av_dict_set(&options, "protocol_whitelist",
+                    m_network ? MediaSource::kStreamProtocols : MediaSource::kFileProtocols, 0);
         if (m_network) {
             // FFmpeg leaves TLS unverified unless told; a stream is verified as every request is.
             av_dict_set(&options, "tls_verify", "1", 0);

@@ -19,7 +19,7 @@ class QIODevice;
 namespace Lyn {
 
 // One opened media source: FFmpeg's demuxer over a file, a stream (through FFmpeg's protocols, limited
-// to MediaSource::kProtocolWhitelist, TLS verified) or our own I/O over a resource or memory. Every call
+// to MediaSource::kStreamProtocols, TLS verified) or our own I/O over a resource or memory. Every call
 // but requestAbort blocks and belongs to one thread; requestAbort may come from any thread and makes the
 // blocking call in progress (and every later one) return at once.
 class MediaInput {

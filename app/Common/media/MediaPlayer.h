@@ -56,7 +56,8 @@ public:
     void play();
     void pause(bool paused);
     void stop();
-    // While running: to ms from the start. Otherwise ignored.
+    // While running (a source still opening included: it starts there): to ms from the start. Otherwise
+    // ignored.
     void seek(qint64 ms);
     // Tempo with the pitch kept (Sonic); 0.25 to 4.
     void setSpeed(qreal speed);

@@ -108,6 +108,7 @@ void MediaPlayerCore::resetSession() {
     m_videoSeekUs = -1;
     m_audioNextUs = -1;
     m_startUs = 0;
+    m_openSeekMs = -1;
     m_lastClockUs = 0;
     m_frameDurationUs = 40000;
     m_lastShownUs = -1;
@@ -168,6 +169,12 @@ void MediaPlayerCore::onOpened(quint64 generation, const MediaError& error) {
     if (audioError.isError()) RUV_LOG_WARNING(QStringLiteral("sound left out:%1").arg(audioError.toLogString()));
     m_open = true;
     emit opened(generation, m_demuxer->durationMs());
+    if (m_openSeekMs >= 0) {
+        // Playback starts where it was asked to, not first at the beginning.
+        restartAt(m_openSeekMs);
+        m_openSeekMs = -1;
+        return;
+    }
     if (m_playRequested) postPump();
 }
 
@@ -555,7 +562,11 @@ void MediaPlayerCore::pause(bool paused) {
 }
 
 void MediaPlayerCore::seek(qint64 ms) {
-    if (!m_active || !m_open) return;
+    if (!m_active) return;
+    if (!m_open) {
+        m_openSeekMs = std::max<qint64>(0, ms);
+        return;
+    }
     restartAt(ms);
 }
 

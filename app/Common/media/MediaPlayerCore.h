@@ -139,6 +139,7 @@ private:
     qint64 m_videoSeekUs = -1;     // pictures that end before it are dropped
     qint64 m_audioNextUs = -1;     // media time of the next sample to queue
     qint64 m_startUs = 0;          // media time playback starts from
+    qint64 m_openSeekMs = -1;      // a seek asked for while the source was still opening
     qint64 m_lastClockUs = 0;
     qint64 m_frameDurationUs = 40000;
     qint64 m_lastShownUs = -1;

@@ -10,13 +10,16 @@ namespace Lyn {
 //   "http://…", "https://…"                  a stream (TLS verified like every other request)
 //   "qrc:/sound/jump.wav", ":/sound/jump.wav" a compiled-in resource
 // or bytes held in memory (fromData). Other "scheme://" texts are kept as URLs; FFmpeg's protocol
-// whitelist refuses every protocol but those in kProtocolWhitelist when the player opens them.
+// whitelist refuses every protocol but file, http, https, tcp and tls when the player opens them.
 class MediaSource {
 public:
     enum class Kind { None, File, Url, Resource, Memory };
 
-    // The protocols a player may open, directly or from inside a container (FFmpeg's list syntax).
-    static constexpr const char* kProtocolWhitelist = "file,http,https,tcp,tls";
+    // The protocols a player may open, directly or from inside a container (FFmpeg's list syntax): a stream
+    // only over the network ones, so no server can point it (by a redirect or a playlist) at a local file; a
+    // file only as a file.
+    static constexpr const char* kStreamProtocols = "http,https,tcp,tls";
+    static constexpr const char* kFileProtocols = "file";
 
     MediaSource() = default;
     static MediaSource fromText(const QString& text);

@@ -1,10 +1,11 @@
 #include "Common/media/MediaVideoDecoder.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libavutil/mathematics.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -17,72 +18,33 @@ MediaVideoDecoder::~MediaVideoDecoder() { close(); }
 
 MediaError MediaVideoDecoder::open(const MediaInput::StreamCopy& stream, int threads) {
     close();
-    if (!stream.isValid()) return MediaError(MediaError::CodecOpenFailed, QStringLiteral("no stream"));
-    const AVCodecParameters* par = stream.parameters();
-    const AVCodec* codec = avcodec_find_decoder(par->codec_id);
-    if (!codec) {
-        return MediaError(MediaError::CodecNotFound,
-                          QStringLiteral("no decoder for codec %1").arg(QString::fromUtf8(avcodec_get_name(par->codec_id))));
-    }
-    m_codec = avcodec_alloc_context3(codec);
     m_frame = av_frame_alloc();
-    if (!m_codec || !m_frame) {
-        close();
-        return MediaError(MediaError::CodecOpenFailed, QStringLiteral("out of memory"));
-    }
-    int ret = avcodec_parameters_to_context(m_codec, par);
-    if (ret >= 0) {
-        m_codec->thread_count = threads;
-        m_codec->pkt_timebase = AVRational{stream.timeBaseNum(), stream.timeBaseDen()};
-        ret = avcodec_open2(m_codec, codec, nullptr);
-    }
-    if (ret < 0) {
-        const QString text = MediaError::ffmpegText(ret);
-        close();
-        return MediaError(MediaError::CodecOpenFailed, text);
-    }
-    m_timeBaseNum = stream.timeBaseNum();
-    m_timeBaseDen = stream.timeBaseDen();
-    m_startMs = stream.startMs();
-    return {};
+    if (!m_frame) return MediaError(MediaError::CodecOpenFailed, QStringLiteral("out of memory"));
+    const MediaError error = m_codec.open(stream, threads);
+    if (error.isError()) close();
+    return error;
 }
 
 void MediaVideoDecoder::close() {
-    avcodec_free_context(&m_codec);
+    m_codec.close();
     av_frame_free(&m_frame);
     sws_freeContext(m_sws);
     m_sws = nullptr;
-    m_draining = false;
 }
 
-MediaError MediaVideoDecoder::send(const AVPacket* packet) {
-    if (!m_codec) return MediaError(MediaError::DecodeFailed, QStringLiteral("decoder not open"));
-    if (!packet) {
-        if (m_draining) return {};
-        m_draining = true;
-    }
-    const int ret = avcodec_send_packet(m_codec, packet);
-    // A damaged packet is dropped; the decoder resynchronises on the next key frame.
-    if (ret < 0 && ret != AVERROR(EAGAIN) && ret != AVERROR_EOF && ret != AVERROR_INVALIDDATA) {
-        return MediaError(MediaError::DecodeFailed, MediaError::ffmpegText(ret));
-    }
-    return {};
-}
+MediaError MediaVideoDecoder::send(const AVPacket* packet) { return m_codec.send(packet); }
 
 MediaVideoDecoder::Result MediaVideoDecoder::receive(QImage* picture, qint64* positionMs, MediaError* error) {
-    if (!m_codec) return Result::End;
+    if (!m_codec.isOpen()) return Result::End;
     for (;;) {
-        const int ret = avcodec_receive_frame(m_codec, m_frame);
+        const int ret = m_codec.receive(m_frame);
         if (ret == AVERROR(EAGAIN)) return Result::NeedPacket;
         if (ret == AVERROR_EOF) return Result::End;
         if (ret < 0) {
             if (error) *error = MediaError(MediaError::DecodeFailed, MediaError::ffmpegText(ret));
             return Result::Failed;
         }
-        const int64_t pts = m_frame->best_effort_timestamp;
-        const qint64 ms = pts != AV_NOPTS_VALUE
-                              ? av_rescale_q(pts, AVRational{m_timeBaseNum, m_timeBaseDen}, AVRational{1, 1000}) - m_startMs
-                              : 0;
+        const qint64 ms = std::max<qint64>(0, m_codec.positionMs(m_frame));
         const bool ok = convert(m_frame, picture, error);
         av_frame_unref(m_frame);
         if (!ok) return Result::Failed;
@@ -132,9 +94,6 @@ bool MediaVideoDecoder::convert(const AVFrame* frame, QImage* picture, MediaErro
     return true;
 }
 
-void MediaVideoDecoder::flush() {
-    if (m_codec) avcodec_flush_buffers(m_codec);
-    m_draining = false;
-}
+void MediaVideoDecoder::flush() { m_codec.flush(); }
 
 }  // namespace Lyn

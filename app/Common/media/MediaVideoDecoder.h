@@ -2,10 +2,10 @@
 
 #include <QImage>
 
+#include "Common/media/MediaCodec.h"
 #include "Common/media/MediaError.h"
 #include "Common/media/MediaInput.h"
 
-struct AVCodecContext;
 struct AVFrame;
 struct AVPacket;
 struct SwsContext;
@@ -26,7 +26,7 @@ public:
     // threads: FFmpeg's decoding threads (0: as many as FFmpeg thinks fit).
     MediaError open(const MediaInput::StreamCopy& stream, int threads);
     void close();
-    bool isOpen() const { return m_codec != nullptr; }
+    bool isOpen() const { return m_codec.isOpen(); }
 
     // A packet of the stream, or null to drain the decoder at the end.
     MediaError send(const AVPacket* packet);
@@ -38,13 +38,9 @@ public:
 private:
     bool convert(const AVFrame* frame, QImage* picture, MediaError* error);
 
-    AVCodecContext* m_codec = nullptr;
+    MediaCodec m_codec;
     AVFrame* m_frame = nullptr;
     SwsContext* m_sws = nullptr;
-    int m_timeBaseNum = 0;
-    int m_timeBaseDen = 1;
-    qint64 m_startMs = 0;
-    bool m_draining = false;
 };
 
 }  // namespace Lyn

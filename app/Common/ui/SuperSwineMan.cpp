@@ -226,19 +226,23 @@ void SuperSwineMan::generateBaffle(int fromX) {
     m_baffles.append(element);
 }
 
-void SuperSwineMan::changeBafflesPos() {
+void SuperSwineMan::moveElements(QList<Element>& elements, const std::function<void()>& gone) {
     const int speed = currentSpeed();
-    for (auto it = m_baffles.begin(); it != m_baffles.end();) {
+    for (auto it = elements.begin(); it != elements.end();) {
         const int x = it->position.x() - speed;
         if (x > -it->pixmap.width()) {
             it->drawnPosition = it->position;
             it->position.setX(x);
             ++it;
         } else {
-            it = m_baffles.erase(it);
-            onOneBaffleGoAway();
+            it = elements.erase(it);
+            if (gone) gone();
         }
     }
+}
+
+void SuperSwineMan::changeBafflesPos() {
+    moveElements(m_baffles, [this] { onOneBaffleGoAway(); });
     if (m_baffles.size() < kMaxObstacles) {
         generateBaffle(m_baffles.isEmpty() ? width() : m_baffles.last().position.x());
     }
@@ -263,17 +267,7 @@ void SuperSwineMan::generateSkyElement() {
 }
 
 void SuperSwineMan::changeSkyElementPos() {
-    const int speed = currentSpeed();
-    for (auto it = m_skyElements.begin(); it != m_skyElements.end();) {
-        const int x = it->position.x() - speed;
-        if (x > -it->pixmap.width()) {
-            it->drawnPosition = it->position;
-            it->position.setX(x);
-            ++it;
-        } else {
-            it = m_skyElements.erase(it);
-        }
-    }
+    moveElements(m_skyElements, nullptr);
     if (m_skyElements.size() < kMaxSkyElements) generateSkyElement();
 }
 

@@ -85,7 +85,7 @@ public:
     static int bounded(int n);
 
     const QList<Element>& obstacles() const { return m_baffles; }
-    const QVector<Element>& skyElements() const { return m_skyElements; }
+    const QList<Element>& skyElements() const { return m_skyElements; }
     int currentScore() const { return m_currentScore; }
     int highestScore() const { return m_highestScore; }
     bool isRoundOver() const { return m_roundOver; }
@@ -110,6 +110,8 @@ protected:
 
 private:
     void onFrameTick();
+    // Moves every element left at the current speed; one that has left the game is removed (gone() each).
+    void moveElements(QList<Element>& elements, const std::function<void()>& gone);
     void endRound();
     void stopRound();
     void pauseRound();
@@ -137,7 +139,7 @@ private:
     QPixmap m_bafflePixmaps[4];
     QPixmap m_cloudPixmaps[3];
     QList<Element> m_baffles;
-    QVector<Element> m_skyElements;
+    QList<Element> m_skyElements;
     int m_currentScore = 0;
     int m_highestScore = 0;
 

@@ -10,6 +10,7 @@
 #include "MediaTestSupport.h"
 #include "NetTestEnvironment.h"
 #include "StaticFileEndpoint.h"
+#include "TempHome.h"
 #include "TestWait.h"
 
 using Lyn::MediaError;
@@ -20,21 +21,11 @@ using SkyvaneServers::StaticFileEndpoint;
 using SkyvaneTest::waitForSignal;
 using SkyvaneTest::waitUntil;
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
-}  // namespace
-
 class MediaPlayerNetTest : public SkyvaneNetTest::NetTest {};
 
 TEST_F(MediaPlayerNetTest, PlaysAThrottledMp3StreamToItsEnd) {
     StaticFileEndpoint file(service(), "/media/tone.mp3");
-    file.setContent(readAll(Fixtures::instance()->mp3()));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->mp3()));
     file.setThrottle(2048, 20);
     MediaPlayer player;
     QSignalSpy loaded(&player, &MediaPlayer::loaded);
@@ -52,7 +43,7 @@ TEST_F(MediaPlayerNetTest, PlaysAThrottledMp3StreamToItsEnd) {
 
 TEST_F(MediaPlayerNetTest, PlaysAClipStreamWithItsPicturesInOrder) {
     StaticFileEndpoint file(service(), "/media/short.mp4");
-    file.setContent(readAll(Fixtures::instance()->shortClip()));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->shortClip()));
     MediaPlayer player;
     RecordingSink sink;
     player.setFrameSink(&sink);
@@ -68,7 +59,7 @@ TEST_F(MediaPlayerNetTest, PlaysAClipStreamWithItsPicturesInOrder) {
 
 TEST_F(MediaPlayerNetTest, SeekMovesAStreamOn) {
     StaticFileEndpoint file(service(), "/media/long.mp3");
-    file.setContent(readAll(Fixtures::instance()->longMp3()));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
     MediaPlayer player;
     QSignalSpy states(&player, &MediaPlayer::stateChanged);
     player.setSource(file.url());
@@ -85,7 +76,7 @@ TEST_F(MediaPlayerNetTest, SeekMovesAStreamOn) {
 
 TEST_F(MediaPlayerNetTest, UntrustedServerIsRefused) {
     StaticFileEndpoint file(SkyvaneNetTest::NetTestEnvironment::instance()->untrusted(), "/media/tone.mp3");
-    file.setContent(readAll(Fixtures::instance()->mp3()));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->mp3()));
     MediaPlayer player;
     QSignalSpy loaded(&player, &MediaPlayer::loaded);
     QSignalSpy errors(&player, &MediaPlayer::error);
@@ -99,6 +90,23 @@ TEST_F(MediaPlayerNetTest, UntrustedServerIsRefused) {
     EXPECT_EQ(file.getCount(), 0);  // nothing asked for over the unverified connection
 }
 
+TEST_F(MediaPlayerNetTest, RedirectToALocalFileIsRefused) {
+    StaticFileEndpoint file(service(), "/media/moved.wav");
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->wav()));
+    const QByteArray local = "file://" + QFile::encodeName(Fixtures::instance()->wav());
+    file.setReplyHook([local](const SkyvaneServers::ServedRequest&, SkyvaneServers::ServedReply& reply) {
+        reply = SkyvaneServers::ServedReply::raw(302, QByteArray()).withHeader("Location", local);
+    });
+    MediaPlayer player;
+    QSignalSpy loaded(&player, &MediaPlayer::loaded);
+    QSignalSpy errors(&player, &MediaPlayer::error);
+    player.setSource(file.url());
+    player.play();
+    ASSERT_TRUE(waitForSignal(errors, 5000));
+    EXPECT_EQ(errors.at(0).at(0).value<MediaError>().error(), MediaError::OpenFailed);
+    EXPECT_EQ(loaded.count(), 0);
+}
+
 struct StallCase {
     const char* name;
     int stallMs;  // silent for this long, then the connection closes
@@ -109,7 +117,7 @@ class MediaPlayerStallTest : public SkyvaneNetTest::NetTest, public ::testing::W
 TEST_P(MediaPlayerStallTest, StalledStreamGivesTheStatusAnErrorAndStops) {
     const StallCase c = GetParam();
     StaticFileEndpoint file(service(), "/media/long.mp3");
-    file.setContent(readAll(Fixtures::instance()->longMp3()));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
     file.setStall(c.stallMs, 24000);  // the first six seconds come, then nothing
     MediaPlayer player;
     player.setInterruptTimeout(400);

@@ -120,6 +120,23 @@ TEST(MediaPlayerTest, SeekMovesThePositionAndThePictures) {
     for (const QList<QVariant>& args : positions) EXPECT_TRUE(args.at(0).toLongLong() < 400 || args.at(0).toLongLong() >= 1200);
 }
 
+TEST(MediaPlayerTest, SeekRightAfterPlayStartsThereWithoutTheBeginning) {
+    MediaPlayer player;
+    RecordingSink sink;
+    player.setFrameSink(&sink);
+    QSignalSpy positions(&player, &MediaPlayer::positionChanged);
+    player.setSource(Fixtures::instance()->landscape());
+    player.play();
+    player.seek(1600);  // the source is still opening
+    EXPECT_EQ(player.position(), 1600);
+    ASSERT_TRUE(waitUntil([&] { return sink.count() >= 2 && positions.count() >= 2; }, 5000));
+    EXPECT_GE(sink.deliveries().first().number, 1600 / 40);
+    EXPECT_LE(sink.deliveries().first().number, 1600 / 40 + 2);
+    for (const QList<QVariant>& args : positions) EXPECT_GE(args.at(0).toLongLong(), 1600);
+    player.stop();
+    ASSERT_TRUE(waitUntil([&] { return player.state() == MediaPlayer::State::Stopped; }, 3000));
+}
+
 TEST(MediaPlayerTest, SeekInASoundOnlyStream) {
     MediaPlayer player;
     player.setSource(Fixtures::instance()->longMp3());
@@ -159,7 +176,9 @@ TEST_P(MediaPlayerStopTest, StopOrEndKeepsOrClearsThePicture) {
     EXPECT_EQ(stopped.count(), 1);
     EXPECT_EQ(statesOf(states).last(), MediaPlayer::State::Stopped);
     EXPECT_EQ(player.mediaStatus(), c.atEnd ? MediaPlayer::MediaStatus::End : MediaPlayer::MediaStatus::Loaded);
-    if (c.atEnd) EXPECT_EQ(sink.deliveries().last().number, 14);
+    if (c.atEnd) {
+        EXPECT_EQ(sink.deliveries().last().number, 14);
+    }
     EXPECT_EQ(sink.last().isNull(), !c.keepLastFrame);
     EXPECT_EQ(sink.clears(), c.keepLastFrame ? 0 : 1);
 }
@@ -231,7 +250,9 @@ TEST_P(MediaPlayerClipTest, PicturesComeInOrderOnTimeAtTheirSize) {
         EXPECT_EQ(d[i].size, c.size);
         ASSERT_GE(d[i].number, 0) << "unreadable picture " << i;
         EXPECT_EQ(d[i].number, (d[i].positionMs + 20) / 40) << "picture " << i;
-        if (i > 0) EXPECT_GT(d[i].number, d[i - 1].number);
+        if (i > 0) {
+            EXPECT_GT(d[i].number, d[i - 1].number);
+        }
         lag.push_back(d[i].arrivedUs / 1000 - d[i].positionMs);
     }
     EXPECT_EQ(d.last().number, Fixtures::kClipFrames - 1);

@@ -121,7 +121,10 @@ void BoardPlayerEngine::onDownloadFileSucceed(QString file_path) {
     if (m_player->state() == MediaPlayer::State::Playing) {
         RUV_LOG_INFO(QStringLiteral("onDownloadFileSucceed play") + QStringLiteral(":") +
                      QStringLiteral("m_id=%1").arg(RuvDebugString(m_id)));
+        // The copy goes on from where the stream is, not from its beginning.
+        const qint64 at = m_player->position();
         m_player->play();
+        m_player->seek(at);
     }
 }
 
@@ -132,7 +135,13 @@ void BoardPlayerEngine::play() {
         return;
     }
     if (BoardCourseHooks::callIsReplay()) m_player->setSpeed(BoardCourseHooks::callGetCurrentReplaySpeed());
+    startPlayer();
+}
+
+void BoardPlayerEngine::startPlayer() {
     m_player->play();
+    // A position set before (or kept over a reload) is where the sound starts, not the beginning.
+    if (m_pos > 0) m_player->seek(static_cast<qint64>(m_pos) * 1000);
 }
 
 void BoardPlayerEngine::pause() {
@@ -233,7 +242,7 @@ void BoardPlayerEngine::onStoped() {
 
 void BoardPlayerEngine::reload() {
     m_reloadOnStop = false;
-    m_player->play();
+    startPlayer();
 }
 
 void BoardPlayerEngine::cancelReload() {

@@ -83,6 +83,8 @@ public slots:
 private:
     void onDownloadProgress(const QString& file, qint64 received, qint64 total);
     void reload();
+    // play(), then on from the position kept (set before, or where a stalled stream stopped).
+    void startPlayer();
     void cancelReload();
 
     bool m_switching = false;

@@ -20,6 +20,7 @@
 #include "MediaTestSupport.h"
 #include "NetTestEnvironment.h"
 #include "StaticFileEndpoint.h"
+#include "TempHome.h"
 #include "TestWait.h"
 
 using Lyn::BoardPlayerCapture;
@@ -32,12 +33,6 @@ using SkyvaneTest::waitForSignal;
 using SkyvaneTest::waitUntil;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 QList<int> intsOf(const QSignalSpy& spy) {
     QList<int> values;
@@ -76,7 +71,7 @@ protected:
 
 TEST_F(BoardPlayerEngineNetTest, AudioStreamsWhileItsCopyDownloadsThenPlaysOnFromTheCopy) {
     StaticFileEndpoint file(service(), "/media/switch/long.mp3");
-    file.setContent(readAll(Fixtures::instance()->longMp3()));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
     file.setThrottle(2048, 50);  // about 40 kB/s: the 120 kB copy is done after some 3 s of playing
     BoardPlayerEngine engine;
     engine.setSettings(quickSettings());
@@ -104,7 +99,7 @@ TEST_F(BoardPlayerEngineNetTest, AudioStreamsWhileItsCopyDownloadsThenPlaysOnFro
 
 TEST_F(BoardPlayerEngineNetTest, CopyFinishingWhilePausedOnlyChangesTheSource) {
     StaticFileEndpoint file(service(), "/media/paused/long.mp3");
-    file.setContent(readAll(Fixtures::instance()->longMp3()));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
     file.setThrottle(4096, 50);
     BoardPlayerEngine engine;
     engine.setSettings(quickSettings());
@@ -127,7 +122,7 @@ TEST_F(BoardPlayerEngineNetTest, CopyFinishingWhilePausedOnlyChangesTheSource) {
 
 TEST_F(BoardPlayerEngineNetTest, CachedMp3InCapitalsPlaysAgainWithoutTheServer) {
     StaticFileEndpoint file(service(), "/media/cached/TONE.MP3");
-    file.setContent(readAll(Fixtures::instance()->mp3()));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->mp3()));
     const QString copy = cachePathOf(file.url(), QStringLiteral("mp3"));
     QFile::remove(copy);
     {
@@ -156,7 +151,7 @@ TEST_F(BoardPlayerEngineNetTest, CachedMp3InCapitalsPlaysAgainWithoutTheServer) 
 
 TEST_F(BoardPlayerEngineNetTest, VideoUrlStreamsAndIsNeverCopied) {
     StaticFileEndpoint file(service(), "/media/video/short.mp4");
-    file.setContent(readAll(Fixtures::instance()->shortClip()));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->shortClip()));
     BoardPlayerEngine engine;
     engine.setFile(file.url());
     EXPECT_TRUE(engine.filePath().isEmpty());
@@ -171,7 +166,7 @@ TEST_F(BoardPlayerEngineNetTest, VideoUrlStreamsAndIsNeverCopied) {
 
 TEST_F(BoardPlayerEngineNetTest, StalledStreamIsReloadedFiveTimesWithGrowingDelaysThenStaysStopped) {
     StaticFileEndpoint file(service(), "/media/stall/long.mp3");
-    file.setContent(readAll(Fixtures::instance()->longMp3()));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
     file.setStall(20000, 2000);  // half a second of sound, then nothing
     QMutex mutex;
     QList<qint64> arrivals;
@@ -207,7 +202,7 @@ TEST_F(BoardPlayerEngineNetTest, StalledStreamIsReloadedFiveTimesWithGrowingDela
 
 TEST_F(BoardPlayerEngineNetTest, CopyOverTheLimitIsDroppedAndPlaybackStaysOnTheStream) {
     StaticFileEndpoint file(service(), "/media/big/long.mp3");
-    file.setContent(readAll(Fixtures::instance()->longMp3()));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
     file.setThrottle(8192, 20);
     BoardPlayerEngine engine;
     BoardPlayerEngine::Settings settings = quickSettings();
@@ -285,7 +280,7 @@ class BoardPlayerCaptureNetTest : public BoardPlayerEngineNetTest, public ::test
 TEST_P(BoardPlayerCaptureNetTest, CoverIsTheFirstPictureCutTo512By288) {
     const CoverCase c = GetParam();
     StaticFileEndpoint file(service(), QByteArray("/media/cover/") + c.name);
-    file.setContent(readAll(Fixtures::instance()->path(QString::fromLatin1(c.name))));
+    file.setContent(SkyvaneTest::readFile(Fixtures::instance()->path(QString::fromLatin1(c.name))));
     auto* engine = new BoardPlayerEngine;
     auto* capture = new BoardPlayerCapture;
     engine->setSettings(quickSettings());
