@@ -8,6 +8,7 @@
 #include "Common/core/PPathManager.h"
 #include "GlobalInit.h"
 #include "PLogin/PLoginDialog.h"
+#include "StartupUpdate.h"
 
 // Start-up stage lines carry main's own call site.
 #define LOG_STAGE(name, timer)                                          \
@@ -24,6 +25,11 @@ int main(int argc, char* argv[]) {
     LOG_STAGE("RUN TIME:GlobalInit", stopwatch);
     // Style sheets, the fonts of share/skyvane/fonts, the start-up key map and the pixmap cache.
     ApplyStartupSettings(app, PPathManager::getInstance()->getResourceDir());
+    // The update check; a forced update, or one handed to the installer, ends the run here.
+    if (!IsUpdateCheckSkipped() && RunStartupUpdate()) {
+        GlobalUnInit();
+        return 0;
+    }
 
     // The login window; a completed login opens the main window, closing it ends the run.
     QPointer<PLoginDialog> loginDialog = new PLoginDialog(nullptr);

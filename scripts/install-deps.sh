@@ -47,6 +47,11 @@ PACKAGES=(
     # sound tests and the recorder of its monitor)
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libsonic-dev qtmultimedia5-dev
     libqt5multimedia5-plugins pulseaudio libpulse-dev
+    # update hand-over: xdg-open, behind which the desktop's package installer opens the downloaded
+    # package; dpkg-deb (in dpkg) makes the local service's demo package
+    xdg-utils dpkg
+    # the screen tool of tools/xdrive (screenshots and XTEST input for checking windows under Xvfb)
+    libxtst-dev
 )
 
 missing=()

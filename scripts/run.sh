@@ -13,11 +13,18 @@ cmake --build "$build" -j "$(nproc)"
 export XDG_DATA_HOME="$build/run-data"
 mkdir -p "$XDG_DATA_HOME/Skyvane"
 service_log="$build/run-service.log"
+# SKYVANE_DEMO_UPDATE=<version> makes the local service offer that version as an update (with
+# SKYVANE_DEMO_UPDATE_FORCED=1 as a forced one), so the update dialog shows at start.
+update_args=()
+if [ -n "${SKYVANE_DEMO_UPDATE:-}" ]; then
+    update_args=(--offer-update "$SKYVANE_DEMO_UPDATE")
+    if [ "${SKYVANE_DEMO_UPDATE_FORCED:-0}" = "1" ]; then update_args+=(--forced-update); fi
+fi
 
 # The local service picks a free port, makes its throwaway certificates and writes the program's
 # "config" (test environment, host override, CA file).
 "$build/bin/skyvane-localservice" --port 0 --state-dir "$build/run-service" \
-    --write-config "$XDG_DATA_HOME/Skyvane/config" >"$service_log" 2>&1 &
+    --write-config "$XDG_DATA_HOME/Skyvane/config" "${update_args[@]}" >"$service_log" 2>&1 &
 service_pid=$!
 follower_pid=
 stop_children() {
@@ -32,6 +39,7 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 grep '^listening ' "$service_log"
+grep '^update ' "$service_log" || true
 
 # SMS codes are not sent anywhere: the service prints "sms <phone> <code>", and those lines show here
 # while the program runs (the follower is ended by its pid when the program ends).
@@ -40,3 +48,23 @@ tail -n +1 -F "$service_log" 2>/dev/null > >(grep --line-buffered '^sms ') &
 follower_pid=$!
 
 "$build/bin/Skyvane" "$@"
+
+# Skyvane leaves its log uploader running on its own: once Skyvane is gone the uploader sends the queued logs
+# to the local service and ends. The service stays up until then (at most two minutes); its log shows each
+# file as "uploaded <file key> <size> bytes".
+uploader="$build/bin/skyvane_loguploader"
+uploader_running() {
+    local exe
+    for exe in /proc/[0-9]*/exe; do
+        [ "$(readlink "$exe" 2>/dev/null)" = "$uploader" ] && return 0
+    done
+    return 1
+}
+if uploader_running; then
+    echo "run.sh: waiting for the log uploader to send the logs"
+    for _ in $(seq 1 1200); do
+        uploader_running || break
+        sleep 0.1
+    done
+fi
+grep '^uploaded ' "$service_log" || true

@@ -109,6 +109,8 @@ const char* const kTestOnlyKeys[] = {
     ServerConfig::kCaCertFileKey,
     ServerConfig::kPushServerKey,
     ServerConfig::kUploadConfigDirKey,
+    ServerConfig::kLogUploadPassKey,
+    ServerConfig::kLogUploadProcessRootKey,
 };
 
 }  // namespace
@@ -219,6 +221,18 @@ void ServerConfig::LoadConfig(const QString& path) {
                             QStringLiteral("dir=%1").arg(RuvDebugString(absolute)));
         }
     }
+    const QString base = pairs.value(QString::fromLatin1(kBaseDomainKey));
+    if (!base.isEmpty()) {
+        const QUrl url(base, QUrl::StrictMode);
+        if (url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() &&
+            url.userInfo().isEmpty() && !url.hasQuery() && !url.hasFragment()) {
+            m_baseDomain = url.toString(QUrl::FullyEncoded);
+            if (!m_baseDomain.endsWith(QLatin1Char('/'))) m_baseDomain += QLatin1Char('/');
+        } else {
+            RUV_LOG_WARNING(QStringLiteral("config base domain ignored") + QStringLiteral(":") +
+                            QStringLiteral("base=%1").arg(RuvDebugString(base)));
+        }
+    }
     RUV_LOG_INFO(QStringLiteral("config") + QStringLiteral(":") +
                  QStringLiteral("env=%1").arg(RuvDebugString(GetEnvStr())) + QStringLiteral(",") +
                  QStringLiteral("domain=%1").arg(RuvDebugString(m_serviceDomain)) + QStringLiteral(",") +
@@ -273,6 +287,13 @@ QString ServerConfig::GetEnvStr() const {
 
 QString ServerConfig::uploadConfigDir() const {
     return m_uploadConfigDir.isEmpty() ? PPathManager::getInstance()->getResourceDir() : m_uploadConfigDir;
+}
+
+QString ServerConfig::baseDomain() const {
+    if (!m_baseDomain.isEmpty()) return m_baseDomain;
+    const QUrl check(getUrl(UpgradeCheck));
+    return check.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString(QUrl::FullyEncoded) +
+           QLatin1Char('/');
 }
 
 QString ServerConfig::GetLogUploadEnv() const { return isRD() ? QStringLiteral("rd") : QStringLiteral("pd"); }

@@ -19,6 +19,8 @@ namespace Lyn {
 //   CA_CERT_FILE=<path>    a PEM file of CA certificates the HTTP layer trusts in addition
 //   PUSH_SERVER=<h:p>      the push server's address (type 53), replacing the table's entry
 //   UPLOAD_CONFIG_DIR=<dir> the folder of the upload library's "upload.json" (local service, tests)
+//   BASE_DOMAIN=<url>      the client service's base address (https, ending in "/"); no request is
+//                          built from it
 // Keys that redirect traffic or add trust (the test-only keys) are honoured only in the test
 // environment, each with a warning line: anything that can write the data folder could otherwise send
 // the login traffic elsewhere and read it.
@@ -97,6 +99,11 @@ public:
     static constexpr const char* kCaCertFileKey = "CA_CERT_FILE";
     static constexpr const char* kPushServerKey = "PUSH_SERVER";
     static constexpr const char* kUploadConfigDirKey = "UPLOAD_CONFIG_DIR";
+    // The log uploader's pass length in milliseconds and the process list it reads (a procfs-shaped folder).
+    static constexpr const char* kLogUploadPassKey = "LOG_UPLOAD_PASS_MS";
+    static constexpr const char* kLogUploadProcessRootKey = "LOG_UPLOAD_PROC_ROOT";
+    // A deployment setting, honoured in every environment.
+    static constexpr const char* kBaseDomainKey = "BASE_DOMAIN";
 
     // The domain the table is written with; hosts are "<service>-rd.<domain>" in the table.
     static constexpr const char* kStoredDomain = "skyvane.example";
@@ -134,6 +141,9 @@ public:
     // The configuration folder both callers hand the upload library: UPLOAD_CONFIG_DIR (relative to
     // the folder of "config") when the test environment sets it, else the resource directory.
     QString uploadConfigDir() const;
+    // The client service's base address ending in "/": BASE_DOMAIN when "config" gives a valid https
+    // address, else the scheme and host of the update check's endpoint in the current environment.
+    QString baseDomain() const;
 
     // The key/value pairs of a "config" file's text: "//" at the start of a line makes a comment,
     // only lines with exactly one "=" count, key and value are trimmed, a later key wins.
@@ -157,6 +167,7 @@ private:
     QString m_caCertFile;
     QString m_pushServer;
     QString m_uploadConfigDir;
+    QString m_baseDomain;
     QMap<QString, QString> m_testSettings;
 };
 

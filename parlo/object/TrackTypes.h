@@ -5,13 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "parlo/ZoneFrameDefines.h"
+
 namespace Parlo {
-
-// Service environment the main program runs against.
-enum ZoneFrameEnv : int { kZoneFrameEnvNone = 0, kZoneFrameEnvTest = 1, kZoneFrameEnvProduction = 2 };
-
-// Terminal kind a report names.
-enum TerminalType : int { kTerminalTypeNone = 0 };
 
 // Stages of a class a report marks.
 enum TrackStep : int {

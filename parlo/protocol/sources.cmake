@@ -33,3 +33,15 @@ set(PARLO_VCH_SOURCES
     wb_vch_session.c
 )
 list(TRANSFORM PARLO_VCH_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+
+# The room client above the transport: connector and router, room logic, media manager and pen engine,
+# the session thread and the zone C API (needs zstd). Shared with the stand-alone fuzzing build.
+set(PARLO_ZONE_SOURCES
+    api_zone.c
+    wb_cl_zone.c
+    wb_pen_engine.c
+    wb_zone_connector.c
+    wb_zone_media.c
+    wb_zone_session.c
+)
+list(TRANSFORM PARLO_ZONE_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

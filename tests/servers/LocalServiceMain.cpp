@@ -19,6 +19,10 @@
 // It also serves the upload side of the file service (tests/servers/upload) on the same port; with
 // --write-config it writes "upload.json" and the credential table beside "config" (in "upload/")
 // and names that folder in "config" as UPLOAD_CONFIG_DIR.
+//
+// POST /client/upgrade/check answers the program's own version (nothing to update). With
+// --offer-update VERSION it offers that version (--forced-update: as a forced update) with release
+// notes and a small Debian package made with dpkg-deb in DIR; prints "update <version> <url> <sha256>".
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +43,7 @@
 #include "PushServiceEndpoints.h"
 #include "RoomServer.h"
 #include "TestCertificates.h"
+#include "UpdateService.h"
 #include "UploadService.h"
 #include "VchServer.h"
 
@@ -77,6 +82,13 @@ int main(int argc, char** argv) {
     parser.addOption(vchPortOption);
     parser.addOption(stateOption);
     parser.addOption(configOption);
+    const QCommandLineOption offerUpdateOption(QStringLiteral("offer-update"),
+                                               QStringLiteral("Offer this version as an update."),
+                                               QStringLiteral("version"));
+    const QCommandLineOption forcedUpdateOption(QStringLiteral("forced-update"),
+                                                QStringLiteral("Offer the update as a forced one."));
+    parser.addOption(offerUpdateOption);
+    parser.addOption(forcedUpdateOption);
     parser.process(app);
 
     std::unique_ptr<QTemporaryDir> temp;
@@ -105,12 +117,24 @@ int main(int argc, char** argv) {
         std::printf("uploaded %s %lld bytes\n", file.fileKey.constData(), static_cast<long long>(file.size));
         std::fflush(stdout);
     });
+    // The update check; an offered version comes with its package.
+    SkyvaneServers::UpdateService update(server);
+    update.install();
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535 || !server.start(static_cast<quint16>(port))) {
         std::fprintf(stderr, "skyvane-localservice: cannot listen on 127.0.0.1:%s\n",
                      qPrintable(parser.value(portOption)));
         return 1;
+    }
+
+    // The package's address names the port, so it is offered once the server listens.
+    if (parser.isSet(offerUpdateOption)) {
+        QString why;
+        if (!update.offer(parser.value(offerUpdateOption), parser.isSet(forcedUpdateOption), stateDir, &why)) {
+            std::fprintf(stderr, "skyvane-localservice: cannot offer the update: %s\n", qPrintable(why));
+            return 1;
+        }
     }
 
     room_test::RoomServer room;
@@ -150,6 +174,7 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(vchPortOption)));
         return 1;
     }
+    accounts.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
 
     // Demo media for the board's audio and video objects (README): made here, served as static files.
     SkyvaneServers::MediaDemoService media(server);
@@ -188,6 +213,10 @@ int main(int argc, char** argv) {
                 qPrintable(identity.caFile), static_cast<unsigned>(room.port()));
     std::printf("push tcp://127.0.0.1:%u\n", static_cast<unsigned>(push.port()));
     std::printf("vch udp://127.0.0.1:%u\n", static_cast<unsigned>(vch.port()));
+    if (parser.isSet(offerUpdateOption)) {
+        std::printf("update %s %s %s\n", qPrintable(parser.value(offerUpdateOption)), qPrintable(update.packageUrl()),
+                    update.packageSha256().constData());
+    }
     std::fflush(stdout);
 
     std::signal(SIGINT, quitOnSignal);

@@ -407,8 +407,15 @@ void Log::UploadLogFile() {
         const QString copy = m_logFilePath.left(m_logFilePath.size() - 4) + QStringLiteral("_u.txt");
         QFile::remove(copy);
         {
-            // The copy must hold every line written so far.
+            // The copy must hold every line logged so far, also those still waiting for the log thread.
+            // The file lock is taken first, as the log thread does, so no batch it holds can land after them.
             QMutexLocker lock(&m_fileLock);
+            QStringList pending;
+            {
+                QMutexLocker queue(&m_queueLock);
+                pending.swap(m_lineQueue);
+            }
+            writeLinesLocked(pending);
             if (m_file) m_file->flush();
         }
         if (QFile::copy(m_logFilePath, copy)) {
@@ -528,18 +535,28 @@ void Log::run() {
             // Let a burst gather before writing it: callers append without waking this thread meanwhile,
             // and the disk sees one write and one flush per batch. A stop request cuts the pause short.
             if (m_running) m_queueCondition.wait(&m_queueLock, kBatchGatherMs);
-            batch.swap(m_lineQueue);
-            if (batch.isEmpty() && !m_running) return;
+            if (m_lineQueue.isEmpty() && !m_running) return;
         }
-        // Lines queued before the stop request are written before the thread ends.
-        writeLines(batch);
+        // The batch is taken under the file lock, so a writer that empties the queue itself (the hand-off
+        // copy) never sees an older batch land after its lines. Lines queued before the stop request are
+        // written before the thread ends.
+        QMutexLocker fileLock(&m_fileLock);
+        {
+            QMutexLocker lock(&m_queueLock);
+            batch.swap(m_lineQueue);
+        }
+        writeLinesLocked(batch);
         batch.clear();
     }
 }
 
 void Log::writeLines(const QStringList& lines) {
     QMutexLocker lock(&m_fileLock);
-    if (!m_file) return;
+    writeLinesLocked(lines);
+}
+
+void Log::writeLinesLocked(const QStringList& lines) {
+    if (!m_file || lines.isEmpty()) return;
     for (const QString& line : lines) {
         const QByteArray bytes = line.toUtf8();
         if (m_fileBytes >= m_maxFileBytes) rotateFile();

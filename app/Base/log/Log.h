@@ -92,6 +92,8 @@ protected:
 private:
     Log();
     void writeLines(const QStringList& lines);
+    // The same with m_fileLock already held.
+    void writeLinesLocked(const QStringList& lines);
     // Only files of the log folder and the crash-report folder are ever handed to the uploader.
     bool isUploadablePath(const QString& path) const;
     bool queueFile(const QString& path, int logType, int flag);

@@ -211,4 +211,6 @@ bool PDownloadSettings::isFinished() const {
 
 QString PDownloadSettings::getSettingsFile(const QString& filePath) { return filePath + kSettingsSuffix; }
 
-QString PDownloadSettings::getTempFile() const { return m_filePath + kTempSuffix; }
+QString PDownloadSettings::getTempFile() const { return getTempFile(m_filePath); }
+
+QString PDownloadSettings::getTempFile(const QString& filePath) { return filePath + kTempSuffix; }

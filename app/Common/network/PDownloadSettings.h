@@ -56,6 +56,7 @@ public:
     QString getSettingsFile() const { return getSettingsFile(m_filePath); }
     static QString getSettingsFile(const QString& filePath);
     QString getTempFile() const;
+    static QString getTempFile(const QString& filePath);
 
     int getChunkSize() const { return m_chunkSize; }
     quint64 getMax() const { return m_rangeData.getMax(); }

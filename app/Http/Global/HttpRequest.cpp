@@ -68,20 +68,26 @@ void HttpRequest::detachHeader() {
     m_header = own ? std::shared_ptr<curl_slist>(own, &freeList) : std::shared_ptr<curl_slist>();
 }
 
-QStringList HttpRequest::standardHeaderLines() {
+QList<QPair<QString, QString>> HttpRequest::standardLynHeaders() {
     const PLoginManager::Info info = PLoginManager::getInstance()->getInfo();
+    return {
+        {QStringLiteral("lyn-version"), PVersionInfo::getAppVerionInfo().fullVersionString()},
+        {QStringLiteral("lyn-appid"), QString::fromLatin1(kAppId)},
+        {QStringLiteral("lyn-uid"), QString::number(info.uid)},
+        {QStringLiteral("lyn-token"), info.token},
+        {QStringLiteral("lyn-brand"), HttpDeviceInfo::brand()},
+        {QStringLiteral("lyn-model"), HttpDeviceInfo::model()},
+        {QStringLiteral("lyn-type"), QString::fromLatin1(kClientType)},
+        {QStringLiteral("lyn-nettype"), QString::fromLatin1(kNetType)},
+        {QStringLiteral("lyn-sysver"), PPlatformUtils::getSysVersionToBase64()},
+        {QStringLiteral("lyn-orgid"), QString::number(info.org_id)},
+    };
+}
+
+QStringList HttpRequest::standardHeaderLines() {
     QStringList lines;
-    lines << HttpHeader::getRawHeader(QStringLiteral("lyn-version"), PVersionInfo::getAppVerionInfo().fullVersionString())
-          << HttpHeader::getRawHeader(QStringLiteral("lyn-appid"), QString::fromLatin1(kAppId))
-          << HttpHeader::getRawHeader(QStringLiteral("lyn-uid"), QString::number(info.uid))
-          << HttpHeader::getRawHeader(QStringLiteral("lyn-token"), info.token)
-          << HttpHeader::getRawHeader(QStringLiteral("lyn-brand"), HttpDeviceInfo::brand())
-          << HttpHeader::getRawHeader(QStringLiteral("lyn-model"), HttpDeviceInfo::model())
-          << HttpHeader::getRawHeader(QStringLiteral("lyn-type"), QString::fromLatin1(kClientType))
-          << HttpHeader::getRawHeader(QStringLiteral("lyn-nettype"), QString::fromLatin1(kNetType))
-          << HttpHeader::getRawHeader(QStringLiteral("lyn-sysver"), PPlatformUtils::getSysVersionToBase64())
-          << HttpHeader::getRawHeader(QStringLiteral("lyn-orgid"), QString::number(info.org_id))
-          << HttpHeader::getHeader(HttpHeader::ContentType, QStringLiteral("application/json"));
+    for (const auto& header : standardLynHeaders()) lines << HttpHeader::getRawHeader(header.first, header.second);
+    lines << HttpHeader::getHeader(HttpHeader::ContentType, QStringLiteral("application/json"));
     return lines;
 }
 

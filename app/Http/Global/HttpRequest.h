@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDebug>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <memory>
@@ -38,6 +40,9 @@ public:
     void detachHeader();
     // The standard header lines, their values read now.
     static QStringList standardHeaderLines();
+    // The ten lyn-* identification headers of the standard set as (name, value), in their order, the
+    // values read now; the Qt request engine sends the same ones.
+    static QList<QPair<QString, QString>> standardLynHeaders();
 
     // The last segment of the URL's path, decoded; the short name of the request in logs.
     QString routing() const;

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <cstdarg>
 
-namespace Parlo {
+#include "parlo/ZoneFrameDefines.h"
 
-enum SdkLogLevel { kSdkLogDebug = 0, kSdkLogInfo = 1, kSdkLogWarning = 2, kSdkLogError = 3 };
+namespace Parlo {
 
 using SdkLogFunc = void (*)(SdkLogLevel level, const char* line);
 

@@ -162,6 +162,16 @@ TEST_F(AccountServiceTest, OrganisationsAndRoomConnect) {
     EXPECT_EQ(codeOf(service.roomConnect(post(room, t.first, t.second))), AccountService::RoomLoadFailed);
     service.setRoomServer("127.0.0.1", 4000);
     EXPECT_EQ(codeOf(service.roomConnect(post(room, t.first, t.second))), 0);
+    // The connect parameters name the video-channel server once it is set (port 0 before).
+    auto params = [&] {
+        const QByteArray data = bodyOf(service.roomConnect(post(room, t.first, t.second))).value("data").toString().toLatin1();
+        return QJsonDocument::fromJson(QByteArray::fromBase64(data)).object();
+    };
+    EXPECT_EQ(params().value("video_server_port").toInt(), 0);
+    service.setVideoServer("127.0.0.1", 4100);
+    EXPECT_EQ(params().value("audio_server_port").toInt(), 4000);
+    EXPECT_EQ(params().value("video_server_ip").toString(), "127.0.0.1");
+    EXPECT_EQ(params().value("video_server_port").toInt(), 4100);
     QJsonObject other = room;
     other.insert("uid", static_cast<qint64>(t.first) + 1);
     EXPECT_EQ(codeOf(service.roomConnect(post(other, t.first, t.second))), AccountService::RoomIdentityFailed);

@@ -156,6 +156,12 @@ void AccountService::setRoomServer(const QString& ip, quint16 port) {
     m_roomPort = port;
 }
 
+void AccountService::setVideoServer(const QString& ip, quint16 port) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_videoIp = ip;
+    m_videoPort = port;
+}
+
 void AccountService::setCourseGroup(const QString& courseId, quint32 uid, qint32 groupId, const QString& groupName) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_groups[courseId][uid] = Group{groupId, groupName};
@@ -458,8 +464,8 @@ ServedReply AccountService::roomConnect(const ServedRequest& request) {
     Parlo::ConnectParamInfo info;
     info.audio_server_ip = m_roomIp.toStdString();
     info.audio_server_port = m_roomPort;
-    info.video_server_ip = m_roomIp.toStdString();
-    info.video_server_port = 0;
+    info.video_server_ip = (m_videoIp.isEmpty() ? m_roomIp : m_videoIp).toStdString();
+    info.video_server_port = m_videoPort;
     info.token = QByteArray::fromHex(randomHex(16).toLatin1()).toBase64().toStdString();
     std::string json;
     Parlo::ConnParamParser().Serialize(json, info);

@@ -107,6 +107,8 @@ public:
 
     // The room server the stand-in room connect names in its connect parameters.
     void setRoomServer(const QString& ip, quint16 port);
+    // The video-channel server it names beside it (port 0 until set).
+    void setVideoServer(const QString& ip, quint16 port);
     // The course groups the groups endpoint reports.
     void setCourseGroup(const QString& courseId, quint32 uid, qint32 groupId, const QString& groupName);
 
@@ -162,6 +164,8 @@ private:
     QMap<QString, QMap<quint32, Group>> m_groups;   // course -> uid -> group
     QString m_roomIp;
     quint16 m_roomPort = 0;
+    QString m_videoIp;
+    quint16 m_videoPort = 0;
     quint32 m_nextUid = kFirstNewUid;
     std::function<qint64()> m_clock;
     std::function<void(const QString&, const QString&)> m_smsSink;

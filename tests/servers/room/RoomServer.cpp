@@ -526,6 +526,7 @@ struct RoomServer::Impl {
                 return;
             }
             case ZONE_DISCONNECT:
+                owner->stats_.disconnects++;
                 endClient(sid, now);
                 return;
             default:

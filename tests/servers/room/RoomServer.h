@@ -50,6 +50,7 @@ public:
     struct Stats {
         std::atomic<uint64_t> received{0}, sent{0}, dropped{0}, connects{0}, refused{0}, pens_relayed{0},
             traces{0};
+        std::atomic<uint64_t> disconnects{0};  // DISCONNECT messages taken in order from a connected client
     };
 
     RoomServer();

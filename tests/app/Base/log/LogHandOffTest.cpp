@@ -116,6 +116,22 @@ TEST_F(LogHandOffTest, CopyOfTheRunLogIsQueuedReady) {
     EXPECT_TRUE(found);
 }
 
+TEST_F(LogHandOffTest, CopyOfTheRunLogHoldsTheLinesStillQueued) {
+    Log& log = Log::GetInstance();
+    ASSERT_TRUE(log.Init(QStringList{"t"}));
+    log.InitAndCheckUploadLog();
+    // Lines logged just before the hand-off may still wait for the log thread; the copy has them all.
+    for (int i = 0; i < 200; ++i) log.LogMsg(Lyn::LOG_INFO, QStringLiteral("line before the copy %1").arg(i));
+    log.UploadLogFile();
+    const QString copy = QString::fromUtf8(SkyvaneTest::readFile(log.logFilePath().chopped(4) + "_u.txt"));
+    int last = -1;
+    for (int i = 0; i < 200; ++i) {
+        const int at = copy.indexOf(QStringLiteral("line before the copy %1\r\n").arg(i));
+        EXPECT_GT(at, last) << i;
+        last = at;
+    }
+}
+
 TEST_F(LogHandOffTest, CrashReportsAreQueuedAtLoginUnderTheUser) {
     Log& log = Log::GetInstance();
     const QString crashDir = home.path() + "/crash";

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "Common/ui/PUButton.h"
+#include "Common/ui/PUClickeWidget.h"
+#include "Common/ui/PUDialog.h"
+#include "update/PUpdateManger.h"
+
+namespace Ui {
+class PUpdateDialog;
+}
+class PDownloadObject;
+class QCloseEvent;
+
+// Offers the update the check found: the release notes and two choices; on "update now" it downloads
+// the Debian package with the resumable downloader, checks it and hands it to the desktop's package
+// installer (which asks before installing), then closes. A failure ends on its own page.
+//
+// sigUpdateFinished(successful) comes once every time the dialog closes: by a button, by Escape or
+// after the hand-over. successful is true only after the package went to the installer.
+class PUpdateDialog : public PUDialog {
+    Q_OBJECT
+
+public:
+    enum PageType : int {
+        PAGE_NOTES = 0,        // "page": logo, version, release notes, the two choices
+        PAGE_DOWNLOADING = 1,  // "page_2": logo, progress
+        PAGE_RESULT = 2,       // "page_3": the failure
+    };
+    enum ButtonId : int {
+        BTN_UPDATE_OK = 0,
+        BTN_UPDATE_CANCEL = 1,
+        BTN_FINISHED = 2,
+    };
+
+    // The dialog's fixed size.
+    static constexpr int kWidth = 680;
+    static constexpr int kHeight = 400;
+
+    explicit PUpdateDialog(const PUpdateManger::UpdateInfo& info, QWidget* parent = nullptr);
+    ~PUpdateDialog() override;
+
+    bool successful() const { return m_successful; }
+    // "v_<version>.deb" in the folder "update" of the application's cache folder; the version is one
+    // file-name component, so the file stays in that folder whatever the service sent.
+    QString getSaveFilePath() const;
+    int currentPage() const;
+    // The generated form, for tests.
+    const Ui::PUpdateDialog& form() const { return *m_ui; }
+
+    // Escape ends like the close button, with the signal (a plain rejection only hides the dialog).
+    void reject() override;
+
+signals:
+    void sigUpdateFinished(bool ok);
+
+public slots:
+    void onButtonClicked(PUClickeWidget::ID id);
+    void onProcessUpdated(qulonglong complete, qulonglong fileSize);
+    void onStateUpdated(int status);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setupButton(PUButton* button, ButtonId id, const QString& textKey, PUButton::Style style);
+    void fillReleaseNotes();
+    void setPage(PageType page);
+    void startDownload();
+    void stopDownload();
+    // The downloader reached its end with the complete file.
+    void onDownloadFinished();
+    void doUpdateFinished(bool ok);
+    void showFailure(const QString& hint);
+    // What the README gives for installing the package by hand.
+    static QString installCommand(const QString& path);
+    // The file matches the offered digest (or none was offered). A mismatch is logged.
+    bool verifyPackage(const QString& path) const;
+    // Removes the file and its download state, so nothing of it is resumed or opened later.
+    static void discardPackage(const QString& path);
+    // Only https addresses with a host are fetched; every https request verifies the server.
+    static bool isAcceptedDownloadUrl(const QString& url);
+
+    std::unique_ptr<Ui::PUpdateDialog> m_ui;
+    PDownloadObject* m_downloadObject = nullptr;  // child of the dialog
+    PUpdateManger::UpdateInfo m_updateInfo;
+    bool m_successful = false;
+    bool m_movable = true;
+    bool m_pressed = false;
+    int m_pressX = 0;
+    int m_pressY = 0;
+    // closeEvent is running: the base's rejection inside it must not close again.
+    bool m_inCloseEvent = false;
+    bool m_handedOver = false;
+};

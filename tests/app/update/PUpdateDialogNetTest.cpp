@@ -1,0 +1,336 @@
+// The update dialog fetching packages from the loopback service (offscreen, the opener scripted), and
+// start-up's update step around the check and the dialog.
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "Common/core/PPathManager.h"
+#include "Common/network/PDownloadSettings.h"
+#include "EngineTestSupport.h"
+#include "NetTestEnvironment.h"
+#include "StartupUpdate.h"
+#include "StaticFileEndpoint.h"
+#include "TempHome.h"
+#include "TestWait.h"
+#include "UiTestSupport.h"
+#include "UpdateService.h"
+#include "UpdateTestSupport.h"
+#include "ui_PUpdateDialog.h"
+#include "update/PUpdateDialog.h"
+
+using SkyvaneServers::ServedReply;
+using SkyvaneServers::ServedRequest;
+using SkyvaneServers::StaticFileEndpoint;
+using SkyvaneTest::waitUntil;
+using UpdateTest::offer;
+using UpdateTest::ScriptedOpener;
+
+namespace {
+
+// 2.5 MiB: three chunks, the last one short.
+QByteArray packageBytes(int seed = 0) {
+    QByteArray bytes(2621440, '\0');
+    for (int i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 31 + seed * 7 + i / 977) % 253);
+    return bytes;
+}
+
+QString sha256(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString updateFolder() { return PPathManager::getInstance()->getCacheRootPath() + QStringLiteral("/update"); }
+
+class UpdateNetFixture : public SkyvaneNetTest::NetTest {
+protected:
+    static void SetUpTestSuite() { UiTest::setUpProgramSkin(); }
+    void SetUp() override {
+        NetTest::SetUp();
+        QDir(updateFolder()).removeRecursively();
+        content = packageBytes();
+        file = std::make_unique<StaticFileEndpoint>(service(), "/files/v_1.4.0.7.deb");
+        file->setContent(content);
+        file->setLastModified("Sun, 20 Dec 2026 10:00:00 GMT");
+    }
+    void TearDown() override {
+        EXPECT_TRUE(waitUntil([this] { return file->inFlight() == 0; }, 10000));
+        EXPECT_TRUE(SkyvaneNetTest::waitForEngineIdle(10000));
+        NetTest::TearDown();
+    }
+    QString target() const { return updateFolder() + QStringLiteral("/v_1.4.0.7.deb"); }
+
+    QByteArray content;
+    std::unique_ptr<StaticFileEndpoint> file;
+};
+
+class PUpdateDialogNetTest : public UpdateNetFixture {
+protected:
+    // Shows the dialog for the offer, presses "update now" and waits until it ends (closed, or the
+    // failure page).
+    void run(PUpdateDialog& dialog, QSignalSpy& finished) {
+        dialog.show();
+        QTest::mouseClick(dialog.form().btn_update_ok, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil(
+            [&] { return finished.count() > 0 || dialog.currentPage() == PUpdateDialog::PAGE_RESULT; }, 30000));
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST_F(PUpdateDialogNetTest, DownloadsChecksAndHandsThePackageOverOnce) {
+    ScriptedOpener opener;
+    PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), file->url(), 0, QString(), sha256(content)));
+    QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
+    QList<int> percents;
+    QObject::connect(dialog.form().progressBar, &QProgressBar::valueChanged, [&percents](int v) { percents << v; });
+    run(dialog, finished);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(dialog.successful());
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(opener.urls().size(), 1);
+    EXPECT_EQ(opener.urls().at(0), QUrl::fromLocalFile(target()));
+    EXPECT_EQ(dialog.form().progressBar->value(), 100);
+    EXPECT_EQ(dialog.form().label_process->text(), QStringLiteral("100%"));
+    EXPECT_FALSE(percents.isEmpty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(SkyvaneTest::readFile(target()), content);
+    EXPECT_FALSE(QFile::exists(PDownloadSettings::getSettingsFile(target())));
+    EXPECT_FALSE(QFile::exists(PDownloadSettings::getTempFile(target())));
+    // No late signal.
+    QTest::qWait(200);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(opener.urls().size(), 1);
+}
+
+TEST_F(PUpdateDialogNetTest, APackageOfTheLocalServiceIsFetchedAndVerified) {
+    QTemporaryDir work;
+    SkyvaneServers::UpdateService update(service());
+    update.install();
+    QString why;
+    ASSERT_TRUE(update.offer(QStringLiteral("1.3.0.12"), false, work.path(), &why)) << why.toStdString();
+    QSignalSpy checked(PUpdateManger::getInstance(), &PUpdateManger::sigRequestUpdateInfoFinished);
+    PUpdateManger::getInstance()->requestUpdateInfo();
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(checked));
+    const PUpdateManger::UpdateInfo info = PUpdateManger::getInstance()->getUpdateInfo();
+    ASSERT_TRUE(info.needUpdate());
+
+    ScriptedOpener opener;
+    PUpdateDialog dialog(info);
+    QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
+    run(dialog, finished);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    ASSERT_EQ(opener.urls().size(), 1);
+    const QString path = opener.urls().at(0).toLocalFile();
+    EXPECT_EQ(path, updateFolder() + QStringLiteral("/v_1.3.0.12.deb"));
+    EXPECT_EQ(sha256(SkyvaneTest::readFile(path)).toLatin1(), update.packageSha256());
+}
+
+TEST_F(PUpdateDialogNetTest, FailedOrUnverifiedDownloadsEndOnTheFailurePage) {
+    struct Case {
+        const char* name;
+        std::function<void(StaticFileEndpoint&)> arrange;
+        QString digest;
+        bool stateRemains;  // a failed request keeps what was fetched, for a later attempt
+    };
+    const QString good = sha256(content);
+    const QList<Case> cases = {
+        {"HEAD 404", [](StaticFileEndpoint& f) { f.setHeadStatus(404); }, good, false},
+        {"GET 404", [](StaticFileEndpoint& f) { f.setGetStatus(404); }, good, true},
+        {"wrong digest", [](StaticFileEndpoint&) {}, sha256("another package"), false},
+        {"digest not hex", [](StaticFileEndpoint&) {}, QStringLiteral("not-a-digest"), false},
+        {"digest too short", [](StaticFileEndpoint&) {}, good.left(63), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(updateFolder()).removeRecursively();
+        file->setHeadStatus(200);
+        file->setGetStatus(0);
+        c.arrange(*file);
+        ScriptedOpener opener;
+        PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), file->url(), 0, QString(), c.digest));
+        QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
+        run(dialog, finished);
+        EXPECT_EQ(dialog.currentPage(), PUpdateDialog::PAGE_RESULT);
+        EXPECT_EQ(finished.count(), 0);
+        EXPECT_FALSE(dialog.successful());
+        EXPECT_TRUE(opener.urls().isEmpty());
+        EXPECT_EQ(dialog.form().label_result_tooltip->text(), QStringLiteral("升级失败，请退出重试"));
+        // A package that failed its check is gone with its state: nothing resumes or opens it later.
+        EXPECT_FALSE(QFile::exists(target()));
+        EXPECT_EQ(QFile::exists(PDownloadSettings::getSettingsFile(target())), c.stateRemains);
+        QTest::mouseClick(dialog.form().btn_finished, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_FALSE(finished.at(0).at(0).toBool());
+        ASSERT_TRUE(waitUntil([this] { return file->inFlight() == 0; }, 10000));
+        ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle(10000));
+    }
+}
+
+TEST_F(PUpdateDialogNetTest, ARefusedHandOverShowsWhereThePackageIsAndHowToInstallIt) {
+    ScriptedOpener opener(false);
+    PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), file->url(), 0, QString(), sha256(content)));
+    QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
+    run(dialog, finished);
+    EXPECT_EQ(dialog.currentPage(), PUpdateDialog::PAGE_RESULT);
+    EXPECT_EQ(opener.urls().size(), 1);
+    EXPECT_FALSE(dialog.successful());
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(dialog.form().label_result_tooltip->text(),
+              QStringLiteral("无法打开安装包，请在终端中执行以下命令安装：\nsudo apt install %1").arg(target()));
+    // The verified package stays for the user to install.
+    EXPECT_EQ(SkyvaneTest::readFile(target()), content);
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+}
+
+TEST_F(PUpdateDialogNetTest, APackageCompleteFromAnEarlierRunIsCheckedWithoutAGet) {
+    for (bool genuine : {true, false}) {
+        SCOPED_TRACE(genuine ? "the same package" : "another file of the same size");
+        QDir(updateFolder()).removeRecursively();
+        QDir().mkpath(updateFolder());
+        ASSERT_TRUE(SkyvaneTest::writeFile(target(), genuine ? content : packageBytes(5)));
+        file->resetCounts();
+        ScriptedOpener opener;
+        PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), file->url(), 0, QString(), sha256(content)));
+        QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
+        run(dialog, finished);
+        EXPECT_EQ(file->headCount(), 1);
+        EXPECT_EQ(file->getCount(), 0);
+        if (genuine) {
+            ASSERT_EQ(finished.count(), 1);
+            EXPECT_TRUE(finished.at(0).at(0).toBool());
+            EXPECT_EQ(opener.urls().size(), 1);
+        } else {
+            EXPECT_EQ(dialog.currentPage(), PUpdateDialog::PAGE_RESULT);
+            EXPECT_TRUE(opener.urls().isEmpty());
+            EXPECT_FALSE(QFile::exists(target()));
+        }
+        ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle(10000));
+    }
+}
+
+TEST_F(PUpdateDialogNetTest, WithoutADigestTheInstallerIsLeftToCheck) {
+    ScriptedOpener opener;
+    PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), file->url()));
+    QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
+    run(dialog, finished);
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(opener.urls().size(), 1);
+}
+
+TEST_F(PUpdateDialogNetTest, EscapeDuringTheDownloadStopsItAndKeepsItResumable) {
+    file->setThrottle(65536, 50);
+    ScriptedOpener opener;
+    auto dialog =
+        std::make_unique<PUpdateDialog>(offer(QStringLiteral("1.4.0.7"), file->url(), 0, QString(), sha256(content)));
+    QSignalSpy finished(dialog.get(), &PUpdateDialog::sigUpdateFinished);
+    dialog->show();
+    QTest::mouseClick(dialog->form().btn_update_ok, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([this] { return file->getCount() > 0 && file->inFlight() > 0; }));
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    dialog.reset();
+    EXPECT_TRUE(opener.urls().isEmpty());
+    EXPECT_TRUE(QFile::exists(PDownloadSettings::getSettingsFile(target())));
+    file->setThrottle(0, 0);
+}
+
+// --- start-up's update step ----------------------------------------------------------------
+
+class StartupUpdateNetTest : public UpdateNetFixture {
+protected:
+    // Runs fn on the update dialog once it shows (from inside start-up's nested loop).
+    void whenDialogShows(std::function<void(PUpdateDialog*)> fn) {
+        auto* timer = new QTimer(&m_owner);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* dialog = qobject_cast<PUpdateDialog*>(w);
+                if (dialog && dialog->isVisible()) {
+                    timer->stop();
+                    fn(dialog);
+                    return;
+                }
+            }
+        });
+        timer->start();
+    }
+    void answer(const QJsonObject& reply) {
+        service().on("POST", "/client/upgrade/check",
+                     [reply](const ServedRequest&) { return ServedReply::json(reply); });
+    }
+    QJsonObject offered(int upgradeType) const {
+        return {{"version", "1.4.0.7"},
+                {"content", "新增课堂计时器"},
+                {"download_url", file->url()},
+                {"upgrade_type", upgradeType},
+                {"sha256", sha256(content)}};
+    }
+    QObject m_owner;
+};
+
+TEST_F(StartupUpdateNetTest, NothingNewerOrAFailedCheckGoesOnToTheLogin) {
+    answer({{"version", "1.3.0.11"}});
+    EXPECT_FALSE(RunStartupUpdate());
+    service().on("POST", "/client/upgrade/check", [](const ServedRequest&) { return ServedReply::json({}, 500); });
+    EXPECT_FALSE(RunStartupUpdate());
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(qobject_cast<PUpdateDialog*>(w), nullptr);
+}
+
+TEST_F(StartupUpdateNetTest, ANotNowGoesOnAndAForcedUpdateShutsDownWhateverTheEnd) {
+    ScriptedOpener opener;
+    answer(offered(0));
+    whenDialogShows([](PUpdateDialog* dialog) { QTest::mouseClick(dialog->form().btn_update_cancel, Qt::LeftButton); });
+    EXPECT_FALSE(RunStartupUpdate());
+
+    answer(offered(1));
+    whenDialogShows([](PUpdateDialog* dialog) {
+        EXPECT_TRUE(dialog->form().btn_update_cancel->isHidden());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(RunStartupUpdate());
+    EXPECT_TRUE(opener.urls().isEmpty());
+}
+
+TEST_F(StartupUpdateNetTest, AnUpdateHandedToTheInstallerShutsDown) {
+    ScriptedOpener opener;
+    answer(offered(0));
+    whenDialogShows([](PUpdateDialog* dialog) { QTest::mouseClick(dialog->form().btn_update_ok, Qt::LeftButton); });
+    EXPECT_TRUE(RunStartupUpdate());
+    ASSERT_EQ(opener.urls().size(), 1);
+    EXPECT_EQ(opener.urls().at(0).toLocalFile(), target());
+
+    // The installer refused: the failure page, and the exit button goes on to the login.
+    QDir(updateFolder()).removeRecursively();
+    opener.setAccept(false);
+    whenDialogShows([](PUpdateDialog* dialog) {
+        QTest::mouseClick(dialog->form().btn_update_ok, Qt::LeftButton);
+        QTimer::singleShot(0, dialog, [dialog] {
+            ASSERT_TRUE(waitUntil([dialog] { return dialog->currentPage() == PUpdateDialog::PAGE_RESULT; }, 20000));
+            QTest::mouseClick(dialog->form().btn_finished, Qt::LeftButton);
+        });
+    });
+    EXPECT_FALSE(RunStartupUpdate());
+}
+
+}  // namespace

@@ -1,0 +1,356 @@
+// A session facade in a process of its own (the facade is one per process), driven by line commands on
+// stdin. Every callback becomes one line on stdout. Callbacks arrive on the library's threads, the room's
+// with its session mutex held: they only queue their line, a writer thread of the driver prints it, and
+// nothing is ever asked of the facade from inside one.
+//
+// Commands: log <min level>|off | zonetiming <connect us> <ping us> <disconnect us> <report us> <pen ms> |
+// vchtiming <10 numbers of vch_timing_t> | pendir <dir> | init [null] | destroy |
+// enter <uid> <room> <course> <nick> <group id> <group name|-> <conn param|-> | leave | status |
+// local | remote <uid> | remotes | list | groups | room |
+// ctrl <to> <pri> <hex> | chat <to> <pri> <group> <hex> | blob <to> <token> <size> | setctrl <op> <uid> <value> |
+// publish <kind> <hex> | graph <flag> <hex> | kv <key> <hex> | kvdel <key> | atomic <type> <count> |
+// upmic | downmic | localvideo <pic> | stoplocalvideo <pic> | scope <scope> <timestamp> |
+// benchchat <to> <count> <gap ms> <min size> <max size> <seed> | benchkv <first key> <count> <gap ms> <min size>
+// <max size> <seed> | quit
+// Output: READY, OK <cmd> <rc> [values], CB <callback> <arguments> (payloads as hex), LOG <level> <text>,
+// LAT <chat|kv> <seq> <µs from the call to the callback>, BENCHDONE <kind> <sent> <refused>, BYE.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iostream>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BoardObjectJson.h"
+#include "EventLines.h"
+#include "ZoneFrame.h"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#include "api_vch.h"
+#include "api_zone.h"
+#pragma GCC diagnostic pop
+
+namespace {
+
+// Lines of every thread go out in the order they were queued, from the writer thread.
+class Writer {
+public:
+    Writer() : thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    void emit(std::string line) {
+        for (char& c : line)
+            if (c == '\n' || c == '\r') c = ' ';
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines_.push_back(std::move(line));
+        }
+        cv_.notify_all();
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            cv_.wait(lock, [this] { return stop_ || !lines_.empty(); });
+            while (!lines_.empty()) {
+                std::string line = std::move(lines_.front());
+                lines_.pop_front();
+                lock.unlock();
+                std::fputs(line.c_str(), stdout);
+                std::fputc('\n', stdout);
+                std::fflush(stdout);
+                lock.lock();
+            }
+            if (stop_) return;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::deque<std::string> lines_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+Writer* g_writer = nullptr;
+std::atomic<int> g_log_level{99};
+
+void emit(const std::string& line) {
+    if (g_writer) g_writer->emit(line);
+}
+
+std::vector<unsigned char> unhex(const std::string& text) {
+    std::vector<unsigned char> out;
+    if (text == "-") return out;
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    for (size_t i = 0; i + 1 < text.size(); i += 2) out.push_back(static_cast<unsigned char>(nibble(text[i]) * 16 + nibble(text[i + 1])));
+    return out;
+}
+
+uint64_t nowUs() {
+    return uint64_t(std::chrono::duration_cast<std::chrono::microseconds>(
+                        std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+}
+
+void sdkLog(Parlo::SdkLogLevel level, const char* text) {
+    if (int(level) < g_log_level.load() || !text) return;
+    emit("LOG " + std::to_string(int(level)) + ' ' + text);
+}
+
+// Benchmark payloads begin with {"lat":<seq>,"t":<µs>: the receiver answers with a LAT line instead of
+// the payload.
+constexpr char kLatPrefix[] = "{\"lat\":";
+constexpr size_t kStampDigits = 20;
+
+bool latency(const char* kind, const unsigned char* data, size_t len) {
+    const size_t n = sizeof(kLatPrefix) - 1;
+    if (!data || len < n || std::memcmp(data, kLatPrefix, n) != 0) return false;
+    std::string text(reinterpret_cast<const char*>(data), std::min<size_t>(len, 64));
+    unsigned long long seq = 0, sent = 0;
+    if (std::sscanf(text.c_str(), "{\"lat\":%llu,\"t\":%llu", &seq, &sent) != 2) return false;
+    uint64_t now = nowUs();
+    emit(std::string("LAT ") + kind + ' ' + std::to_string(seq) + ' ' + std::to_string(now > sent ? now - sent : 0));
+    return true;
+}
+
+zoneframe_test::EventLines g_events(emit, latency);
+
+std::string restOf(std::istringstream& in) {
+    std::string rest;
+    in >> rest;
+    return rest;
+}
+
+// Board-object payloads of random sizes, each stamped with its sequence number and send time.
+void bench(Parlo::IZoneFrame* f, bool kv, std::istringstream& in) {
+    unsigned to_or_key = 0, count = 0, gap_ms = 0, min_size = 0, max_size = 0, seed = 0;
+    in >> to_or_key >> count >> gap_ms >> min_size >> max_size >> seed;
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<unsigned> size(min_size, std::max(min_size, max_size));
+    unsigned sent = 0, refused = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        // The send time goes into its fixed-width place right before the call.
+        const std::string prefix = "\"lat\":" + std::to_string(i) + ",\"t\":" + std::string(kStampDigits, '0');
+        std::string json = zoneframe_test::boardObjectJson(size(rng), rng(), prefix);
+        char stamp[kStampDigits + 1];
+        std::snprintf(stamp, sizeof(stamp), "%0*llu", int(kStampDigits), static_cast<unsigned long long>(nowUs()));
+        json.replace(json.find(",\"t\":") + 5, kStampDigits, stamp);
+        auto* data = reinterpret_cast<const unsigned char*>(json.data());
+        int rc = kv ? f->kv_set(to_or_key + i, data, int(json.size()))
+                    : f->send_chat_message(to_or_key, 0, data, int(json.size()), 0);
+        (rc == 0 ? sent : refused)++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms));
+    }
+    emit(std::string("BENCHDONE ") + (kv ? "kv " : "chat ") + std::to_string(sent) + ' ' + std::to_string(refused));
+}
+
+std::string command(Parlo::IZoneFrame* f, const std::string& line) {
+    std::istringstream in(line);
+    std::string cmd;
+    in >> cmd;
+    auto result = [&](int rc, const std::string& extra = std::string()) {
+        return "OK " + cmd + ' ' + std::to_string(rc) + (extra.empty() ? "" : " " + extra);
+    };
+    if (cmd == "log") {
+        std::string level = restOf(in);
+        g_log_level = level == "off" ? 99 : std::atoi(level.c_str());
+        return result(0);
+    }
+    if (cmd == "zonetiming") {
+        zone_timing_t t{};
+        unsigned long long a = 0, b = 0, c = 0, d = 0, e = 0;
+        in >> a >> b >> c >> d >> e;
+        t.connect_timeout_us = a;
+        t.ping_interval_us = b;
+        t.disconnect_timeout_us = c;
+        t.report_interval_us = d;
+        t.pen_batch_ms = e;
+        api_zone_set_timing(&t);
+        return result(0);
+    }
+    if (cmd == "vchtiming") {
+        vch_timing_t t{};
+        uint32_t* fields[] = {&t.timer_pass_ms,      &t.attempt_interval_ms, &t.connect_attempts,  &t.ping_interval_ms,
+                              &t.ping_pause_misses,  &t.ping_reset_misses,   &t.stats_interval_ms, &t.control_resend_ms,
+                              &t.control_attempts,   &t.fir_interval_ms};
+        for (uint32_t* field : fields) in >> *field;
+        api_vch_set_timing(&t);
+        return result(0);
+    }
+    if (cmd == "pendir") {
+        f->set_pen_log_dir(restOf(in));
+        return result(0);
+    }
+    if (cmd == "init") {
+        bool null = restOf(in) == "null";
+        return result(f->init(null ? nullptr : &g_events, sdkLog, null ? nullptr : &g_events, Parlo::kZoneFrameEnvTest,
+                              null ? nullptr : &g_events, "https://track.skyvane.example"));
+    }
+    if (cmd == "destroy") {
+        f->destroy();
+        return result(0);
+    }
+    if (cmd == "enter") {
+        Parlo::ConnectRoomInfo info;
+        std::string group, param;
+        in >> info.uid >> info.room_id >> info.course_id >> info.nick_name >> info.group_id >> group >> param;
+        info.group_name = group == "-" ? "" : group;
+        info.conn_param = param == "-" ? "" : param;
+        info.connect_flag = 1;
+        info.course_name = "course " + info.course_id;
+        return result(f->enter_room(info));
+    }
+    if (cmd == "leave") {
+        auto start = std::chrono::steady_clock::now();
+        f->leave_room();
+        auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+        return result(0, std::to_string(us.count()));
+    }
+    if (cmd == "status") return result(f->get_status());
+    if (cmd == "local") {
+        Parlo::UserInfo u;
+        int rc = f->get_local_user_info(u);
+        return result(rc, rc == 0 ? zoneframe_test::userText(u) : "");
+    }
+    if (cmd == "remote") {
+        unsigned uid = 0;
+        in >> uid;
+        Parlo::UserInfo u;
+        int rc = f->get_remote_user_info(uid, u);
+        return result(rc, rc == 0 ? zoneframe_test::userText(u) : "");
+    }
+    if (cmd == "remotes") {
+        std::map<unsigned int, Parlo::UserInfo> users;
+        int rc = f->get_remote_user_info(users);
+        std::string list;
+        for (const auto& u : users) list += (list.empty() ? "" : ",") + std::to_string(u.first);
+        return result(rc, std::to_string(users.size()) + ' ' + (list.empty() ? "-" : list));
+    }
+    if (cmd == "list") {
+        std::list<unsigned int> uids;
+        int rc = f->get_remote_user_list(uids);
+        std::string list;
+        for (unsigned uid : uids) list += (list.empty() ? "" : ",") + std::to_string(uid);
+        return result(rc, list.empty() ? "-" : list);
+    }
+    if (cmd == "groups") {
+        std::map<unsigned int, std::string> groups;
+        int rc = f->get_group_list(groups);
+        std::string list;
+        for (const auto& g : groups) list += (list.empty() ? "" : ",") + std::to_string(g.first) + ':' + g.second;
+        return result(rc, list.empty() ? "-" : list);
+    }
+    if (cmd == "room") {
+        std::ostringstream o;
+        o << f->get_room_id() << ' ' << (f->get_course_id().empty() ? "-" : f->get_course_id()) << ' '
+          << f->get_room_mode() << ' ' << f->get_room_state() << ' ' << f->get_max_stage_count();
+        return result(0, o.str());
+    }
+    if (cmd == "ctrl") {
+        unsigned to = 0, pri = 0;
+        in >> to >> pri;
+        auto data = unhex(restOf(in));
+        return result(f->send_ctrl_message(to, uint16_t(pri), data.data(), int(data.size())));
+    }
+    if (cmd == "chat") {
+        unsigned to = 0, pri = 0, group = 0;
+        in >> to >> pri >> group;
+        auto data = unhex(restOf(in));
+        return result(f->send_chat_message(to, uint16_t(pri), data.data(), int(data.size()), group));
+    }
+    if (cmd == "blob") {
+        unsigned to = 0, token = 0, size = 0;
+        in >> to >> token >> size;
+        std::vector<unsigned char> data(size);
+        for (unsigned i = 0; i < size; ++i) data[i] = static_cast<unsigned char>(i * 7 + 3);
+        return result(f->send_blob_data(to, uint16_t(token), data.data(), int(size)));
+    }
+    if (cmd == "setctrl") {
+        int op = 0;
+        unsigned uid = 0, value = 0;
+        in >> op >> uid >> value;
+        return result(f->set_ctrl(op, uid, value));
+    }
+    if (cmd == "publish") {
+        unsigned kind = 0;
+        in >> kind;
+        auto data = unhex(restOf(in));
+        return result(f->publish_data(uint8_t(kind), data.data(), int(data.size())));
+    }
+    if (cmd == "graph") {
+        int flag = 0;
+        in >> flag;
+        auto data = unhex(restOf(in));
+        return result(f->send_graph_data(Parlo::PenFlag(flag), data.data(), int(data.size())));
+    }
+    if (cmd == "kv") {
+        unsigned key = 0;
+        in >> key;
+        auto data = unhex(restOf(in));
+        return result(f->kv_set(key, data.data(), int(data.size())));
+    }
+    if (cmd == "kvdel") {
+        unsigned key = 0;
+        in >> key;
+        return result(f->kv_delete(key));
+    }
+    if (cmd == "atomic") {
+        unsigned type = 0, count = 0;
+        in >> type >> count;
+        return result(f->request_atomic_id(uint8_t(type), count));
+    }
+    if (cmd == "upmic") return result(f->up_mic());
+    if (cmd == "downmic") return result(f->down_mic());
+    if (cmd == "localvideo" || cmd == "stoplocalvideo") {
+        unsigned pic = 0;
+        in >> pic;
+        return result(cmd == "localvideo" ? f->start_local_video(uint8_t(pic)) : f->stop_local_video(uint8_t(pic)));
+    }
+    if (cmd == "scope") {
+        unsigned scope = 0, ts = 0;
+        in >> scope >> ts;
+        return result(f->set_usergroup_state(scope, ts));
+    }
+    if (cmd == "benchchat" || cmd == "benchkv") {
+        bench(f, cmd == "benchkv", in);
+        return result(0);
+    }
+    return result(-100);
+}
+
+}  // namespace
+
+int main() {
+    Writer writer;
+    g_writer = &writer;
+    Parlo::IZoneFrame* f = Parlo::create_zone_frame();
+    emit("READY");
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line == "quit") break;
+        if (line.empty()) continue;
+        emit(command(f, line));
+    }
+    f->destroy();
+    Parlo::destroy_zone_frame();
+    emit("BYE");
+    g_writer = nullptr;
+    return 0;
+}

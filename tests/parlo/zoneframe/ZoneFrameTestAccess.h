@@ -1,0 +1,39 @@
+#pragma once
+// What the facade's tests and fuzzer set directly: the callback sink, the room status and the local
+// member, so notifications can be handed to the facade in any state without a room server.
+#include <mutex>
+
+#include "ZoneFrame.h"
+
+namespace Parlo {
+
+struct WBZoneFrameTestAccess {
+    static void setEvent(WBZoneFrame& f, IWBZoneEvent* event) { f.event_ = event; }
+    static void setDevEvent(WBZoneFrame& f, IEndpointDevEventCB* event) { f.dev_event_ = event; }
+    static void setStatus(WBZoneFrame& f, uint32_t status) { f.status_.store(status); }
+    static void setVchConnected(WBZoneFrame& f, bool connected) { f.vch_connected_.store(connected); }
+    static void setLocalUser(WBZoneFrame& f, const UserInfo& user) {
+        std::lock_guard<std::mutex> lock(f.users_mutex_);
+        f.local_user_ = user;
+    }
+    static void setRoomInfo(WBZoneFrame& f, const ConnectRoomInfo& info) {
+        std::lock_guard<std::mutex> lock(f.users_mutex_);
+        f.room_info_ = info;
+    }
+    // Back to a facade with no room: status 0, no members, no groups, no sums.
+    static void reset(WBZoneFrame& f) {
+        f.status_.store(WBZoneFrame::kStatusNoRoom);
+        f.vch_connected_.store(false);
+        f.sums_.reset();
+        {
+            std::lock_guard<std::mutex> lock(f.users_mutex_);
+            f.local_user_ = UserInfo();
+            f.remote_users_.clear();
+            f.join_order_.clear();
+        }
+        std::lock_guard<std::mutex> lock(f.groups_mutex_);
+        f.groups_.clear();
+    }
+};
+
+}  // namespace Parlo
