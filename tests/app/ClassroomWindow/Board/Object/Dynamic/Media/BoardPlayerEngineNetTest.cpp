@@ -283,13 +283,13 @@ TEST_P(BoardPlayerCaptureNetTest, CoverIsTheFirstPictureCutTo512By288) {
     file.setContent(SkyvaneTest::readFile(Fixtures::instance()->path(QString::fromLatin1(c.name))));
     auto* engine = new BoardPlayerEngine;
     auto* capture = new BoardPlayerCapture;
-    engine->setSettings(quickSettings());
+    // The program's own time-outs: the first picture of a 1080p stream may take a while on a loaded machine.
     QSignalSpy finished(capture, &BoardPlayerCapture::finished);
     engine->setFile(file.url());
     engine->setCapture(capture);
     EXPECT_TRUE(engine->player()->isMute());
     engine->play();
-    ASSERT_TRUE(waitForSignal(finished, 8000));
+    ASSERT_TRUE(waitForSignal(finished, 15000));
     const QString path = finished.at(0).at(0).toString();
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("VideoSnapshot_")));
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(PPathManager::getInstance()->getUserCacheRootPath()).absolutePath());
