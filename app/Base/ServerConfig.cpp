@@ -121,6 +121,7 @@ ServerConfig& ServerConfig::GetInstance() {
 }
 
 ServerConfig::ServerConfig(const QString& configPath) : m_serviceDomain(QString::fromLatin1(kStoredDomain)) {
+    for (const char* domain : kDefaultLegacyDomains) m_legacyDomains << QString::fromLatin1(domain);
     LoadConfig(configPath);
     FillTable();
 }
@@ -233,13 +234,16 @@ void ServerConfig::LoadConfig(const QString& path) {
                             QStringLiteral("base=%1").arg(RuvDebugString(base)));
         }
     }
+    const QString legacy = pairs.value(QString::fromLatin1(kLegacyDomainsKey));
+    if (!legacy.isEmpty()) setLegacyDomains(legacy.split(QLatin1Char(','), Qt::SkipEmptyParts));
     RUV_LOG_INFO(QStringLiteral("config") + QStringLiteral(":") +
                  QStringLiteral("env=%1").arg(RuvDebugString(GetEnvStr())) + QStringLiteral(",") +
                  QStringLiteral("domain=%1").arg(RuvDebugString(m_serviceDomain)) + QStringLiteral(",") +
                  QStringLiteral("host_override=%1").arg(RuvDebugString(m_hostOverride)) + QStringLiteral(",") +
                  QStringLiteral("ca_file=%1").arg(RuvDebugString(m_caCertFile)) + QStringLiteral(",") +
                  QStringLiteral("push_server=%1").arg(RuvDebugString(m_pushServer)) + QStringLiteral(",") +
-                 QStringLiteral("upload_config_dir=%1").arg(RuvDebugString(m_uploadConfigDir)));
+                 QStringLiteral("upload_config_dir=%1").arg(RuvDebugString(m_uploadConfigDir)) + QStringLiteral(",") +
+                 QStringLiteral("legacy_domains=%1").arg(RuvDebugString(m_legacyDomains)));
 }
 
 void ServerConfig::FillTable() {
@@ -273,6 +277,21 @@ QString ServerConfig::applyHostOverride(const QString& url) const {
     target.setHost(over.host());
     target.setPort(over.port());
     return target.toString(QUrl::FullyEncoded);
+}
+
+void ServerConfig::setLegacyDomains(const QStringList& names) {
+    QStringList domains;
+    for (const QString& name : names) {
+        const QString domain = name.trimmed();
+        // A domain inside the current one would be rewritten again at every read.
+        if (!kDomainPattern.match(domain).hasMatch() || m_serviceDomain.contains(domain)) {
+            RUV_LOG_WARNING(QStringLiteral("config legacy domain ignored") + QStringLiteral(":") +
+                            QStringLiteral("domain=%1").arg(RuvDebugString(domain)));
+            continue;
+        }
+        domains << domain;
+    }
+    m_legacyDomains = domains;
 }
 
 QString ServerConfig::GetEnvStr() const {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 
 namespace Lyn {
@@ -21,6 +22,8 @@ namespace Lyn {
 //   UPLOAD_CONFIG_DIR=<dir> the folder of the upload library's "upload.json" (local service, tests)
 //   BASE_DOMAIN=<url>      the client service's base address (https, ending in "/"); no request is
 //                          built from it
+//   LEGACY_DOMAINS=<a,b>   earlier service domains that stored classroom data may still name; their
+//                          URLs are moved to the current service domain (default: two of ours)
 // Keys that redirect traffic or add trust (the test-only keys) are honoured only in the test
 // environment, each with a warning line: anything that can write the data folder could otherwise send
 // the login traffic elsewhere and read it.
@@ -102,8 +105,11 @@ public:
     // The log uploader's pass length in milliseconds and the process list it reads (a procfs-shaped folder).
     static constexpr const char* kLogUploadPassKey = "LOG_UPLOAD_PASS_MS";
     static constexpr const char* kLogUploadProcessRootKey = "LOG_UPLOAD_PROC_ROOT";
-    // A deployment setting, honoured in every environment.
+    // Deployment settings, honoured in every environment.
     static constexpr const char* kBaseDomainKey = "BASE_DOMAIN";
+    static constexpr const char* kLegacyDomainsKey = "LEGACY_DOMAINS";
+    // The legacy service domains when "config" names none.
+    static constexpr const char* kDefaultLegacyDomains[] = {"skyvane-edu.example", "skyvane-class.example"};
 
     // The domain the table is written with; hosts are "<service>-rd.<domain>" in the table.
     static constexpr const char* kStoredDomain = "skyvane.example";
@@ -144,6 +150,10 @@ public:
     // The client service's base address ending in "/": BASE_DOMAIN when "config" gives a valid https
     // address, else the scheme and host of the update check's endpoint in the current environment.
     QString baseDomain() const;
+    // The earlier service domains whose URLs move to the current one (Lyn::replaceUrl), in order: the
+    // "config" list (comma-separated; a name that is not a domain, or that occurs inside the current
+    // domain, is left out with a warning), else the defaults.
+    QStringList legacyDomains() const { return m_legacyDomains; }
 
     // The key/value pairs of a "config" file's text: "//" at the start of a line makes a comment,
     // only lines with exactly one "=" count, key and value are trimmed, a later key wins.
@@ -157,6 +167,7 @@ public:
 
 private:
     void LoadConfig(const QString& path);
+    void setLegacyDomains(const QStringList& names);
     void FillTable();
     QString applyHostOverride(const QString& url) const;
 
@@ -168,6 +179,7 @@ private:
     QString m_pushServer;
     QString m_uploadConfigDir;
     QString m_baseDomain;
+    QStringList m_legacyDomains;
     QMap<QString, QString> m_testSettings;
 };
 

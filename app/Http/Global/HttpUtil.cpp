@@ -155,4 +155,15 @@ QString HttpUtil::maskReplyBody(const QByteArray& body) {
 
 QString HttpUtil::maskLogText(const QString& text) { return Ruv::SecretMasker::mask(text); }
 
+QJsonObject HttpUtil::hideConnectParam(QJsonObject reply) {
+    const QString key = QStringLiteral("data");
+    const auto it = reply.find(key);
+    if (it != reply.end()) {
+        const QJsonValue data = it.value();
+        it.value() = data.isString() ? QStringLiteral("<%1 characters>").arg(data.toString().size())
+                                     : QStringLiteral("<not a text>");
+    }
+    return reply;
+}
+
 }  // namespace Lyn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 namespace Lyn {
@@ -26,6 +27,9 @@ public:
     static QString maskReplyBody(const QByteArray& body);
     // Any text about to be logged (URLs, header lines, bodies after the above).
     static QString maskLogText(const QString& text);
+    // A room-connect reply as logs may show it: its "data" (the connect parameters, which carry the room
+    // token) replaced by a note of its length.
+    static QJsonObject hideConnectParam(QJsonObject reply);
 
     static const char* const kLogMask;
 };

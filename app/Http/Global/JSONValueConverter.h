@@ -29,8 +29,9 @@
 //   };
 //
 // Conversions follow QVariant's rules (a number into an integer is rounded, a string into a number is
-// parsed, ...). An absent or null key is skipped; the first value that does not convert stops the
-// reading with false, the members read before it keep their new values. Nothing throws or logs.
+// parsed, ...). An absent or null key is skipped, unless the field is registered with
+// RegisterFieldAlways; the first value that does not convert stops the reading with false, the members
+// read before it keep their new values. Nothing throws or logs.
 //
 // Values are read straight from the parsed JSON: objects and lists are never turned into variant maps
 // and lists on the way, which keeps a list of a thousand records cheap.
@@ -239,10 +240,14 @@ public:
     QJsonValue lookUp(const QJsonObject& object) const {
         return m_latin1Key.data() ? object.value(m_latin1Key) : object.value(m_key);
     }
+    // Whether the field's rule also decides for an absent or null key (RegisterFieldAlways).
+    bool readsAbsent() const { return m_readsAbsent; }
+    void setReadsAbsent() { m_readsAbsent = true; }
 
 private:
     QString m_key;
     QLatin1String m_latin1Key;
+    bool m_readsAbsent = false;
 };
 
 // One declared field: the member and its value converter, which the field owns (held in place).
@@ -317,6 +322,17 @@ public:
     void RegisterFieldWith(const char (&key)[N], F T::*member) {
         m_fields.push_back(std::make_unique<FieldConverter<T, F, VC>>(QLatin1String(key, int(N - 1)), member));
     }
+    // As RegisterFieldWith, but VC also decides when the key is absent or null (it then gets an undefined
+    // or null value): for formats whose missing keys take a default instead of keeping the member's value.
+    // The member may be one of a base class B of the record.
+    template <typename VC, typename F, typename B, std::size_t N>
+    void RegisterFieldAlways(const char (&key)[N], F B::*member) {
+        static_assert(std::is_base_of_v<B, T>, "a member of the record or of one of its bases");
+        auto field = std::make_unique<FieldConverter<T, F, VC>>(QLatin1String(key, int(N - 1)),
+                                                                static_cast<F T::*>(member));
+        field->setReadsAbsent();
+        m_fields.push_back(std::move(field));
+    }
 
     // From JSON text. Text that is not JSON gives false and leaves the record untouched; a top-level
     // array reads as an empty object.
@@ -333,7 +349,10 @@ public:
         const QVariantMap map = value.toMap();
         for (const auto& field : m_fields) {
             const auto it = map.constFind(field->key());
-            if (it == map.constEnd() || it->isNull()) continue;
+            if (it == map.constEnd() || it->isNull()) {
+                if (field->readsAbsent() && !field->convert(QVariant(), record)) return false;
+                continue;
+            }
             if (!field->convert(*it, record)) return false;
         }
         return true;
@@ -343,7 +362,7 @@ public:
     bool ConvertObject(const QJsonObject& object, T* record) const {
         for (const auto& field : m_fields) {
             const QJsonValue value = field->lookUp(object);
-            if (value.isUndefined() || value.isNull()) continue;
+            if ((value.isUndefined() || value.isNull()) && !field->readsAbsent()) continue;
             if (!field->convertJson(value, record)) return false;
         }
         return true;

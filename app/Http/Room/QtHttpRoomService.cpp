@@ -14,6 +14,7 @@
 #include "Http/Global/HttpUtil.h"
 #include "Http/Global/JSONValueRules.h"
 #include "Http/Room/RoomModelHooks.h"
+#include "model/course/PCourseManager.h"
 
 namespace Lyn {
 
@@ -24,8 +25,6 @@ namespace {
 constexpr int kTenMinutesLimit = -10;
 constexpr int kThirtyMinutesLimit = -11;
 constexpr int kRoomNotExist = -3;
-
-const char* const kDataKey = "data";
 
 template <typename T>
 QString debugText(const T& value) {
@@ -96,21 +95,15 @@ void QtHttpRoomService::ParseConnectRoomResponse(const QByteArray& body, Connect
     JSONRecordReader<ConnectRoomResponse>::read(obj, response);
     // A refused entry changes no course and asks for no roster.
     if (response->status_code != 0) return;
-    RoomModelHooks::callUpdateCurrentCourse(obj);
+    PCourseManager::getInstance()->updateCurrentCourse(obj);
     RoomModelHooks::callRequestStudens();
 }
 
 QString QtHttpRoomService::logBody(const QByteArray& body) {
     const QJsonDocument doc = QJsonDocument::fromJson(body);
     if (!doc.isObject()) return HttpUtil::maskReplyBody(body);
-    QJsonObject obj = doc.object();
-    const QString key = QString::fromLatin1(kDataKey);
-    if (obj.contains(key)) {
-        const QJsonValue data = obj.value(key);
-        obj.insert(key, data.isString() ? QStringLiteral("<%1 characters>").arg(data.toString().size())
-                                        : QStringLiteral("<not a text>"));
-    }
-    return HttpUtil::maskReplyBody(QJsonDocument(obj).toJson(QJsonDocument::Compact));
+    return HttpUtil::maskReplyBody(
+        QJsonDocument(HttpUtil::hideConnectParam(doc.object())).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace Lyn

@@ -4,16 +4,7 @@
 
 namespace Lyn {
 
-std::function<void(const QJsonObject&)> RoomModelHooks::updateCurrentCourse;
 std::function<void()> RoomModelHooks::requestStudens;
-
-void RoomModelHooks::callUpdateCurrentCourse(const QJsonObject& obj) {
-    if (updateCurrentCourse) {
-        updateCurrentCourse(obj);
-    } else {
-        RUV_LOG_INFO(QStringLiteral("no course manager: the current course is not updated"));
-    }
-}
 
 void RoomModelHooks::callRequestStudens() {
     if (requestStudens) {
@@ -23,9 +14,6 @@ void RoomModelHooks::callRequestStudens() {
     }
 }
 
-void RoomModelHooks::reset() {
-    updateCurrentCourse = nullptr;
-    requestStudens = nullptr;
-}
+void RoomModelHooks::reset() { requestStudens = nullptr; }
 
 }  // namespace Lyn

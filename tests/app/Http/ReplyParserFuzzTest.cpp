@@ -169,8 +169,8 @@ void runAllReaders(const QByteArray& bytes, int* modelCalls) {
 TEST(ReplyParserFuzz, EveryReaderTakesAnyBytes) {
     if (Lyn::Locale::GetInstance().size() == 0) Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
     int modelCalls = 0;
-    Lyn::RoomModelHooks::updateCurrentCourse = [&](const QJsonObject&) { ++modelCalls; };
-    Lyn::RoomModelHooks::requestStudens = [] {};
+    // The roster is asked for exactly when the current course takes the reply.
+    Lyn::RoomModelHooks::requestStudens = [&] { ++modelCalls; };
     const int rounds =
         qEnvironmentVariableIsSet("SKYVANE_FUZZ_ROUNDS") ? qEnvironmentVariableIntValue("SKYVANE_FUZZ_ROUNDS") : 1500;
     Fuzzer fuzzer(20240517);

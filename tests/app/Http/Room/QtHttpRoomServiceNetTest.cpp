@@ -10,6 +10,7 @@
 #include "Http/Global/HttpRoomServiceErrorCode.h"
 #include "Http/Room/QtHttpRoomService.h"
 #include "Http/Room/RoomModelHooks.h"
+#include "model/course/PCourseManager.h"
 #include "PLogin/PLoginManager.h"
 #include "TestWait.h"
 
@@ -30,12 +31,12 @@ using SkyvaneTest::waitUntil;
 
 namespace {
 
-// The room model's calls, recorded.
+// The roster call, recorded; the current course is the real one.
 class QtHttpRoomServiceTest : public AccountNetTest {
 protected:
     void SetUp() override {
         AccountNetTest::SetUp();
-        RoomModelHooks::updateCurrentCourse = [this](const QJsonObject& obj) { courses << obj; };
+        PCourseManager::getInstance()->uninitialize();
         RoomModelHooks::requestStudens = [this] { ++rosterRequests; };
     }
 
@@ -68,7 +69,6 @@ protected:
         return response.value(0).value(0).value<QSharedPointer<ConnectRoomResponse>>();
     }
 
-    QList<QJsonObject> courses;
     int rosterRequests = 0;
 };
 
@@ -122,7 +122,6 @@ TEST_F(QtHttpRoomServiceTest, ReplyTable) {
         {"not JSON", ServedReply::raw(200, "<html>", "text/html"), -1, 0, "", "", "", false},
     };
     for (const Case& c : cases) {
-        courses.clear();
         rosterRequests = 0;
         const QSharedPointer<ConnectRoomResponse> r = connectWith(c.reply);
         ASSERT_TRUE(r) << c.name;
@@ -131,31 +130,33 @@ TEST_F(QtHttpRoomServiceTest, ReplyTable) {
         EXPECT_EQ(r->msg, c.msg) << c.name;
         EXPECT_EQ(r->detail, c.detail) << c.name;
         EXPECT_EQ(r->conn_param, c.connParam) << c.name;
-        EXPECT_EQ(courses.size(), c.modelCalled ? 1 : 0) << c.name;
         EXPECT_EQ(rosterRequests, c.modelCalled ? 1 : 0) << c.name;
     }
-    // The room model gets the whole reply object.
-    courses.clear();
-    ASSERT_TRUE(connectWith(ServedReply::envelope(0, "ok", {{"data", "x"}, {"have_group_flag", 1}})));
-    ASSERT_EQ(courses.size(), 1);
-    EXPECT_EQ(courses[0].value("have_group_flag").toInt(), 1);
-    EXPECT_EQ(courses[0].value("data").toString(), QStringLiteral("x"));
+    // The current course reads the whole reply object; a refused entry leaves it alone.
+    PCourseManager* courses = PCourseManager::getInstance();
+    ASSERT_TRUE(connectWith(ServedReply::envelope(5, "busy", {{"have_group_flag", 1}})));
+    EXPECT_FALSE(courses->isGroup());
+    ASSERT_TRUE(connectWith(ServedReply::envelope(
+        0, "ok", {{"data", "x"}, {"have_group_flag", 1}, {"course_conf", QJsonObject{{"stage_count", 6}}}})));
+    EXPECT_TRUE(courses->isGroup());
+    EXPECT_EQ(courses->getCurrentCourse()->getInfo().getMaxCount(), 5);
+    EXPECT_EQ(rosterRequests, 1);
 
     int code = -100;
     QString text;
     EXPECT_FALSE(connectWith(http500, &code, &text));
     EXPECT_EQ(code, 0);
     EXPECT_EQ(text, QStringLiteral("HTTP 500"));
-    EXPECT_TRUE(courses.size() == 1 && rosterRequests == 1);  // untouched by the failure
+    EXPECT_TRUE(courses->isGroup() && rosterRequests == 1);  // untouched by the failure
     EXPECT_FALSE(connectWith(ServedReply().dropped(), &code, &text));
     EXPECT_NE(code, 0);
 }
 
-TEST_F(QtHttpRoomServiceTest, WithoutTheRoomModelPluggedTheCallsOnlyLog) {
+TEST_F(QtHttpRoomServiceTest, WithoutTheRosterPluggedItsCallOnlyLogs) {
     RoomModelHooks::reset();
     LogCapture log;
-    ASSERT_TRUE(connectWith(ServedReply::envelope(0, "ok", {{"data", "x"}})));
-    EXPECT_TRUE(log.contains(QStringLiteral("the current course is not updated")));
+    ASSERT_TRUE(connectWith(ServedReply::envelope(0, "ok", {{"data", "x"}, {"my_group_name", "g"}})));
+    EXPECT_EQ(PCourseManager::getInstance()->getCurrentCourse()->getInfo().my_group_name, QStringLiteral("g"));
     EXPECT_TRUE(log.contains(QStringLiteral("the members are not requested")));
 }
 
@@ -208,7 +209,7 @@ TEST_F(QtHttpRoomServiceTest, TheModuleAnswersTheTokensUidWithTheRoomServersAddr
     EXPECT_EQ(info.audio_server_ip, "127.0.0.1");
     EXPECT_EQ(info.audio_server_port, 45678u);
     EXPECT_FALSE(info.token.empty());
-    EXPECT_EQ(courses.size(), 1);
+    EXPECT_EQ(rosterRequests, 1);
 
     // Another user's uid is refused, and so is a request without an issued token.
     client.ConnectRoom(request(1, uid + 1, QStringLiteral("demo")));
@@ -220,5 +221,5 @@ TEST_F(QtHttpRoomServiceTest, TheModuleAnswersTheTokensUidWithTheRoomServersAddr
     ASSERT_TRUE(waitUntil([&] { return response.count() == 3; }, 10000));
     EXPECT_EQ(response.at(2).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
               AccountService::TokenInvalid);
-    EXPECT_EQ(courses.size(), 1);
+    EXPECT_EQ(rosterRequests, 1);
 }

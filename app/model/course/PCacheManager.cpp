@@ -1,0 +1,5 @@
+#include "model/course/PCacheManager.h"
+
+PCacheManager::PCacheManager() = default;
+
+PCacheManager::~PCacheManager() = default;
