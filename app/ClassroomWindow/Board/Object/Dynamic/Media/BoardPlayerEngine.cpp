@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardCourseHooks.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerCapture.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerRenderer.h"
 #include "Common/Log/RuvDebugString.h"
@@ -19,6 +18,7 @@
 #include "Common/core/PPathManager.h"
 #include "Common/media/MediaGraphicsItemSink.h"
 #include "Http/Download/DownloadHelper.h"
+#include "model/course/PCourseManager.h"
 
 namespace Lyn {
 
@@ -134,7 +134,8 @@ void BoardPlayerEngine::play() {
         m_player->pause(false);
         return;
     }
-    if (BoardCourseHooks::callIsReplay()) m_player->setSpeed(BoardCourseHooks::callGetCurrentReplaySpeed());
+    PCourseManager* course = PCourseManager::getInstance();
+    if (course->isReplay()) m_player->setSpeed(course->getCurrentReplaySpeed());
     startPlayer();
 }
 

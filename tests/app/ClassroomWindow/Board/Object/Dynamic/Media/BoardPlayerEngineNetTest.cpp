@@ -13,10 +13,10 @@
 
 #include <memory>
 
-#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardCourseHooks.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerCapture.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerEngine.h"
 #include "Common/core/PPathManager.h"
+#include "model/course/PCourseManager.h"
 #include "MediaTestSupport.h"
 #include "NetTestEnvironment.h"
 #include "StaticFileEndpoint.h"
@@ -61,10 +61,10 @@ protected:
     void SetUp() override {
         NetTest::SetUp();
         PPathManager::getInstance()->setUserId(QStringLiteral("engine_tester"));
-        Lyn::BoardCourseHooks::reset();
+        PCourseManager::getInstance()->uninitialize();
     }
     void TearDown() override {
-        Lyn::BoardCourseHooks::reset();
+        PCourseManager::getInstance()->uninitialize();
         NetTest::TearDown();
     }
 };
@@ -220,8 +220,8 @@ TEST_F(BoardPlayerEngineNetTest, CopyOverTheLimitIsDroppedAndPlaybackStaysOnTheS
 }
 
 TEST_F(BoardPlayerEngineNetTest, ReplaySpeedAppliesWhenTheEngineStarts) {
-    Lyn::BoardCourseHooks::isReplay = [] { return true; };
-    Lyn::BoardCourseHooks::getCurrentReplaySpeed = [] { return 2.0f; };
+    PCourseManager::getInstance()->setCurrentCourseEnterType(false);
+    PCourseManager::getInstance()->setCurrentReplaySpeed(2.0f);
     BoardPlayerEngine engine;
     engine.setFile(Fixtures::instance()->wav());
     QSignalSpy finished(&engine, &BoardPlayerEngine::finished);
@@ -231,6 +231,20 @@ TEST_F(BoardPlayerEngineNetTest, ReplaySpeedAppliesWhenTheEngineStarts) {
     EXPECT_DOUBLE_EQ(engine.player()->speed(), 2.0);
     ASSERT_TRUE(waitForSignal(finished, 5000));
     EXPECT_LT(clock.elapsed(), Fixtures::kToneMs * 3 / 4);
+}
+
+TEST_F(BoardPlayerEngineNetTest, LiveCourseKeepsItsOwnSpeedAndAResumeKeepsTheReplaySpeedAlone) {
+    PCourseManager::getInstance()->setCurrentReplaySpeed(2.0f);  // a live course: not applied
+    BoardPlayerEngine engine;
+    engine.setFile(Fixtures::instance()->longMp3());
+    QSignalSpy states(engine.player(), &Lyn::MediaPlayer::stateChanged);
+    engine.play();
+    EXPECT_DOUBLE_EQ(engine.player()->speed(), 1.0);
+    ASSERT_TRUE(waitForSignal(states, 5000));
+    engine.pause();
+    PCourseManager::getInstance()->setCurrentCourseEnterType(false);
+    engine.play();  // resumes only
+    EXPECT_DOUBLE_EQ(engine.player()->speed(), 1.0);
 }
 
 TEST_F(BoardPlayerEngineNetTest, SetPosBeforePlayIsWhereTheFirstPlayStarts) {
