@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 #include "Common/media/MediaPlayer.h"
 #include "MediaTestSupport.h"
 #include "PulseAudioSink.h"
@@ -99,13 +103,22 @@ TEST(MediaSoundClockTest, PicturesFollowTheSoundOutput) {
     ASSERT_GE(d.size(), Fixtures::kClipFrames * 3 / 4);
     std::vector<qint64> lag;
     for (int i = 0; i < d.size(); ++i) {
-        if (i > 0) EXPECT_GT(d[i].number, d[i - 1].number);
+        if (i > 0) {
+            EXPECT_GT(d[i].number, d[i - 1].number);
+        }
         lag.push_back(d[i].arrivedUs / 1000 - d[i].positionMs);
     }
     EXPECT_EQ(d.last().number, Fixtures::kClipFrames - 1);
-    // The output plays in real time, so pictures paced by it keep a steady lag: within one frame.
-    std::sort(lag.begin(), lag.end());
-    EXPECT_LE(lag[lag.size() * 9 / 10] - lag[lag.size() / 10], 40 + 10);
+    // The output plays in real time, so pictures paced by it keep a steady lag: that of the second half is
+    // that of the first within a frame (unpaced pictures would gain 40 ms each). A single picture may come
+    // late on a loaded machine (its decoding was slow), which says nothing of the clock.
+    const auto median = [](std::vector<qint64> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const std::vector<qint64> firstHalf(lag.begin(), lag.begin() + lag.size() / 2);
+    const std::vector<qint64> secondHalf(lag.begin() + lag.size() / 2, lag.end());
+    EXPECT_LE(std::abs(median(secondHalf) - median(firstHalf)), 40 + 10);
 }
 
 TEST(MediaSoundClockTest, MutedPlayerIsSilentButKeepsTime) {

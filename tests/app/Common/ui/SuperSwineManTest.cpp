@@ -180,7 +180,7 @@ TEST_F(SuperSwineManTest, ObstacleScoresWhenItLeavesAtMinusItsWidth) {
     delete game;
 }
 
-TEST_F(SuperSwineManTest, HitRuleNeedsFourByEightPixelsOfOverlap) {
+TEST_F(SuperSwineManTest, HitRuleNeedsFourBySixPixelsOfOverlap) {
     const QRect runner(56, 504, 90, 72);
     const struct {
         const char* name;
