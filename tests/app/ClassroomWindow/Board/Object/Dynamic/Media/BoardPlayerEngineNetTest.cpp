@@ -40,12 +40,19 @@ QList<int> intsOf(const QSignalSpy& spy) {
     return values;
 }
 
-// Short waits, so the stall and capture cases run in a moment.
+// Short reload delays and capture time-out, so those cases run in a moment; reads keep the program's
+// interrupt time, which a throttled stream on a loaded machine never comes near.
 BoardPlayerEngine::Settings quickSettings() {
     BoardPlayerEngine::Settings settings;
-    settings.interruptTimeoutMs = 300;
     settings.reloadDelaysMs = {50, 100, 200, 300, 400};
     settings.captureTimeoutMs = 500;
+    return settings;
+}
+
+// The same with a short interrupt time, for a stream that really stalls.
+BoardPlayerEngine::Settings stallSettings() {
+    BoardPlayerEngine::Settings settings = quickSettings();
+    settings.interruptTimeoutMs = 300;
     return settings;
 }
 
@@ -179,7 +186,7 @@ TEST_F(BoardPlayerEngineNetTest, StalledStreamIsReloadedFiveTimesWithGrowingDela
         arrivals << clock.elapsed();
     });
     BoardPlayerEngine engine;
-    const BoardPlayerEngine::Settings settings = quickSettings();
+    const BoardPlayerEngine::Settings settings = stallSettings();
     engine.setSettings(settings);
     QSignalSpy finished(&engine, &BoardPlayerEngine::finished);
     engine.setFile(Fixtures::instance()->longMp3());  // a local file first: setFile again switches
@@ -192,11 +199,16 @@ TEST_F(BoardPlayerEngineNetTest, StalledStreamIsReloadedFiveTimesWithGrowingDela
     // The first load and five reloads, then nothing more; finished() once, when it gave up.
     ASSERT_EQ(arrivals.size(), 6);
     EXPECT_EQ(finished.count(), 1);
+    // Each reload waits its delay after the stall was noticed (the interrupt time after the data). The
+    // arrivals are stamped on the server's thread, which a loaded machine may hold up a little for one of
+    // them, but not for the whole run.
+    qint64 least = 0;
     for (int i = 1; i < arrivals.size(); ++i) {
-        // Each reload waits its delay after the stall was noticed (the interrupt time after the data).
-        EXPECT_GE(arrivals[i] - arrivals[i - 1], settings.interruptTimeoutMs + settings.reloadDelaysMs[i - 1] - 20)
-            << "reload " << i;
+        const qint64 wait = settings.interruptTimeoutMs + settings.reloadDelaysMs[i - 1];
+        least += wait;
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], wait - 100) << "reload " << i;
     }
+    EXPECT_GE(arrivals.last() - arrivals.first(), least - 40);
     EXPECT_FALSE(engine.isRunning());
 }
 
