@@ -6,6 +6,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/macros.h>
+#include <libavutil/mem.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -82,13 +84,20 @@ bool MediaVideoDecoder::convert(const AVFrame* frame, QImage* picture, MediaErro
     sws_setColorspaceDetails(m_sws, coefficients, srcRange, sws_getCoefficients(AVCOL_SPC_BT709), 1, 0, 1 << 16,
                              1 << 16);
 
-    QImage image(width, height, QImage::Format_RGB32);
+    // swscale's vector code writes whole blocks of pixels, past the end of a row whose width is no multiple
+    // of its block (1080, say), and so past the end of a tightly packed picture: every row gets room up to a
+    // 64-byte boundary, and the picture one spare row.
+    const int stride = FFALIGN(width * 4, kRowAlignment);
+    auto* buffer = static_cast<uchar*>(av_malloc(static_cast<size_t>(stride) * (height + 1)));
+    QImage image;
+    if (buffer) image = QImage(buffer, width, height, stride, QImage::Format_RGB32, av_free, buffer);
     if (image.isNull()) {
+        av_free(buffer);
         if (error) *error = MediaError(MediaError::DecodeFailed, QStringLiteral("out of memory"));
         return false;
     }
-    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    uint8_t* dst[4] = {buffer, nullptr, nullptr, nullptr};
+    int dstStride[4] = {stride, 0, 0, 0};
     sws_scale(m_sws, frame->data, frame->linesize, 0, height, dst, dstStride);
     *picture = std::move(image);
     return true;

@@ -36,6 +36,9 @@ public:
     void flush();
 
 private:
+    // Of every row of a converted picture, in bytes.
+    static constexpr int kRowAlignment = 64;
+
     bool convert(const AVFrame* frame, QImage* picture, MediaError* error);
 
     MediaCodec m_codec;
