@@ -7,6 +7,8 @@
 //   wave and mp3 file, into a private PulseAudio null sink.
 // The media are made once at start-up with the fixtures' encoders (x264 "veryfast", CRF 23). On a shared
 // machine run it with --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true and compare medians.
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -14,9 +16,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -82,7 +81,8 @@ void BM_PlayerDecodes1080pToSink(benchmark::State& state) {
         frames = sink.count.load();
     }
     state.counters["frames"] = frames;
-    state.counters["fps"] = benchmark::Counter(frames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(frames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Plain FFmpeg's opening: the file, its best stream of a type and that stream's decoder.
@@ -146,7 +146,8 @@ void BM_PlainFFmpegDecodes1080p(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) state.SetIterationTime(plainVideoDecode(g_clip, &frames));
     state.counters["frames"] = frames;
-    state.counters["fps"] = benchmark::Counter(frames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(frames * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_PlayerDecodesMp3(benchmark::State& state) {
@@ -173,8 +174,8 @@ double plainAudioDecode(const QString& file) {
             const int capacity = swr_get_out_samples(swr, frame->nb_samples);
             buffer.resize(static_cast<size_t>(capacity) * 4);
             uint8_t* dst = buffer.data();
-            const int n = swr_convert(swr, &dst, capacity, const_cast<const uint8_t**>(frame->extended_data),
-                                      frame->nb_samples);
+            const int n =
+                swr_convert(swr, &dst, capacity, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
             benchmark::DoNotOptimize(n);
             av_frame_unref(frame);
         }
@@ -245,7 +246,8 @@ int main(int argc, char** argv) {
     SkyvaneTest::PulseAudioSink sink;
     QString error;
     g_soundServer = sink.start(&error);
-    if (!g_soundServer) std::fprintf(stderr, "no private sound server (%s): start latency runs on a wall clock\n", qPrintable(error));
+    if (!g_soundServer)
+        std::fprintf(stderr, "no private sound server (%s): start latency runs on a wall clock\n", qPrintable(error));
     QTemporaryDir dir;
     g_dir = &dir;
     g_clip = dir.filePath(QStringLiteral("clip1080.mp4"));

@@ -1,13 +1,13 @@
 #include "PulseAudioSink.h"
 
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <pulse/error.h>
-#include <pulse/simple.h>
 
 namespace SkyvaneTest {
 
@@ -102,8 +102,8 @@ bool PulseAudioSink::start(QString* error, bool exportToProcess) {
     int pulseError = 0;
     while (!stream) {
         if (QFile::exists(root + QStringLiteral("/native"))) {
-            stream = pa_simple_new(server.constData(), "skyvane-tests", PA_STREAM_RECORD, device.constData(),
-                                   "monitor", &spec, nullptr, &attr, &pulseError);
+            stream = pa_simple_new(server.constData(), "skyvane-tests", PA_STREAM_RECORD, device.constData(), "monitor",
+                                   &spec, nullptr, &attr, &pulseError);
         }
         if (stream) break;
         if (m_daemon->state() != QProcess::Running || waited.elapsed() > kStartTimeoutMs) {

@@ -5,7 +5,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
-
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -43,7 +42,8 @@ void addNote(std::vector<float>& out, int rate, double start, double length, int
     const double f = noteFrequency(midi);
     for (int i = 0; i < count && first + i < static_cast<int>(out.size()); ++i) {
         const double t = static_cast<double>(i) / rate;
-        const double envelope = std::min(1.0, t / 0.01) * std::exp(-3.0 * t / length) * std::min(1.0, (length - t) / 0.01);
+        const double envelope =
+            std::min(1.0, t / 0.01) * std::exp(-3.0 * t / length) * std::min(1.0, (length - t) / 0.01);
         const double w = 2 * kPi * f * t;
         const double tone = std::sin(w) + brightness * (std::sin(3 * w) / 3 + std::sin(5 * w) / 5);
         out[static_cast<size_t>(first + i)] += static_cast<float>(gain * envelope * tone);
@@ -67,7 +67,7 @@ std::vector<float> backgroundMusic(int rate) {
     const double beat = 0.5;
     const int bars = 8;
     std::vector<float> out(static_cast<size_t>(rate * bars * 4 * beat), 0.0f);
-    const int roots[4] = {48, 43, 45, 41};            // C3, G2, A2, F2
+    const int roots[4] = {48, 43, 45, 41};  // C3, G2, A2, F2
     const int chords[4][3] = {{60, 64, 67}, {59, 62, 67}, {60, 64, 69}, {60, 65, 69}};
     const int melody[8][8] = {{72, 76, 79, 76, 72, 76, 79, 84}, {74, 79, 83, 79, 74, 79, 83, 86},
                               {72, 76, 81, 76, 72, 76, 81, 84}, {72, 77, 81, 77, 72, 77, 81, 84},

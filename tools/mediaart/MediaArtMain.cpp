@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -446,7 +445,8 @@ int main(int argc, char** argv) {
                       [phase](QPainter& p) { drawPig(p, phase, false, false); });
     }
     ok &= saveOne(game, QStringLiteral("pig_jump"), QSize(90, 72), [](QPainter& p) { drawPig(p, 0, true, false); });
-    ok &= saveOne(game, QStringLiteral("pig_giddiness"), QSize(90, 72), [](QPainter& p) { drawPig(p, 1, false, true); });
+    ok &=
+        saveOne(game, QStringLiteral("pig_giddiness"), QSize(90, 72), [](QPainter& p) { drawPig(p, 1, false, true); });
     ok &= saveOne(game, QStringLiteral("baffle1"), QSize(60, 60), drawRock);
     ok &= saveOne(game, QStringLiteral("baffle2"), QSize(48, 58), drawCone);
     ok &= saveOne(game, QStringLiteral("baffle3"), QSize(47, 84), drawCactus);

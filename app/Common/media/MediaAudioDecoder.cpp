@@ -47,10 +47,12 @@ MediaError MediaAudioDecoder::send(const AVPacket* packet) { return m_codec.send
 
 bool MediaAudioDecoder::ensureResampler(const AVFrame* frame, MediaError* error) {
     const int channels = frame->ch_layout.nb_channels;
-    if (frame->sample_rate <= 0 || frame->sample_rate > kMaxInputRate || channels <= 0 || channels > kMaxInputChannels) {
+    if (frame->sample_rate <= 0 || frame->sample_rate > kMaxInputRate || channels <= 0 ||
+        channels > kMaxInputChannels) {
         if (error) {
-            *error = MediaError(MediaError::DecodeFailed,
-                                QStringLiteral("unusable audio: %1 Hz, %2 channels").arg(frame->sample_rate).arg(channels));
+            *error =
+                MediaError(MediaError::DecodeFailed,
+                           QStringLiteral("unusable audio: %1 Hz, %2 channels").arg(frame->sample_rate).arg(channels));
         }
         return false;
     }
@@ -105,8 +107,8 @@ MediaAudioDecoder::Result MediaAudioDecoder::receive(QByteArray* samples, qint64
     const int bytesPerSample = 2 * m_outChannels;
     samples->resize(capacity * bytesPerSample);
     auto* out = reinterpret_cast<uint8_t*>(samples->data());
-    const int converted = swr_convert(m_swr, &out, capacity, const_cast<const uint8_t**>(m_frame->extended_data),
-                                      m_frame->nb_samples);
+    const int converted =
+        swr_convert(m_swr, &out, capacity, const_cast<const uint8_t**>(m_frame->extended_data), m_frame->nb_samples);
     av_frame_unref(m_frame);
     if (converted < 0) {
         if (error) *error = MediaError(MediaError::DecodeFailed, MediaError::ffmpegText(converted));

@@ -2,7 +2,6 @@
 
 #include <QAudioDeviceInfo>
 #include <QAudioOutput>
-
 #include <algorithm>
 #include <cstring>
 
@@ -31,8 +30,8 @@ bool MediaAudioOutput::open(QString* reason) {
     if (!device.isFormatSupported(format)) {
         format = device.nearestFormat(format);
         if (format.sampleSize() != 16 || format.sampleType() != QAudioFormat::SignedInt ||
-            format.byteOrder() != QAudioFormat::LittleEndian || format.channelCount() < 1 || format.channelCount() > 2 ||
-            format.sampleRate() < 8000) {
+            format.byteOrder() != QAudioFormat::LittleEndian || format.channelCount() < 1 ||
+            format.channelCount() > 2 || format.sampleRate() < 8000) {
             if (reason) *reason = QStringLiteral("no 16-bit format on %1").arg(device.deviceName());
             return false;
         }
@@ -119,8 +118,8 @@ void MediaAudioOutput::measure() {
     if (!m_anchorValid) {
         m_anchorMediaUs = measured;
     } else {
-        const qint64 predicted = m_suspended ? m_anchorMediaUs
-                                             : m_anchorMediaUs + static_cast<qint64>((now - m_anchorTimeUs) * mediaRate());
+        const qint64 predicted =
+            m_suspended ? m_anchorMediaUs : m_anchorMediaUs + static_cast<qint64>((now - m_anchorTimeUs) * mediaRate());
         const qint64 diff = measured - predicted;
         m_anchorMediaUs = std::abs(diff) > kResyncUs ? measured : predicted + diff / kEaseDivisor;
     }
@@ -139,7 +138,8 @@ qint64 MediaAudioOutput::clockUs() const {
 bool MediaAudioOutput::isDrained() const {
     if (!m_chunks.empty()) return false;
     if (!m_output) return true;
-    return m_output->state() == QAudio::IdleState || m_output->state() == QAudio::StoppedState || outputHeldBytes() == 0;
+    return m_output->state() == QAudio::IdleState || m_output->state() == QAudio::StoppedState ||
+           outputHeldBytes() == 0;
 }
 
 qint64 MediaAudioOutput::readData(char* data, qint64 maxSize) {

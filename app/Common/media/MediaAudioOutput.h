@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QIODevice>
-
 #include <deque>
 #include <functional>
 #include <memory>
@@ -86,8 +85,8 @@ private:
     std::deque<Chunk> m_chunks;
     qint64 m_queuedBytes = 0;
     qint64 m_queuedEndUs = -1;
-    qint64 m_handedEndUs = -1;       // media time at the end of the last byte handed out
-    double m_handedUsPerByte = 0;    // media per byte of the last chunk handed out
+    qint64 m_handedEndUs = -1;     // media time at the end of the last byte handed out
+    double m_handedUsPerByte = 0;  // media per byte of the last chunk handed out
     bool m_firstSent = false;
     // The clock between pulls: the output takes samples in large steps, so the media time it plays is
     // measured at each pull and runs on in real time in between, eased toward each new measure.

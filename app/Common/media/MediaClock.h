@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QtGlobal>
-
 #include <functional>
 
 namespace Lyn {

@@ -15,8 +15,9 @@ MediaError MediaCodec::open(const MediaInput::StreamCopy& stream, int threads) {
     const AVCodecParameters* par = stream.parameters();
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
     if (!codec) {
-        return MediaError(MediaError::CodecNotFound,
-                          QStringLiteral("no decoder for codec %1").arg(QString::fromUtf8(avcodec_get_name(par->codec_id))));
+        return MediaError(
+            MediaError::CodecNotFound,
+            QStringLiteral("no decoder for codec %1").arg(QString::fromUtf8(avcodec_get_name(par->codec_id))));
     }
     m_context = avcodec_alloc_context3(codec);
     if (!m_context) return MediaError(MediaError::CodecOpenFailed, QStringLiteral("out of memory"));

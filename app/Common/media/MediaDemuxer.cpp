@@ -44,10 +44,12 @@ void MediaDemuxer::stop() {
 
 bool MediaDemuxer::isFull() const {
     if (m_audioQueue.bytes() + m_videoQueue.bytes() > kMaxQueueBytes) return true;
-    const bool audioEnough = m_audioIndex < 0 || (m_audioQueue.count() > kMinQueuedPackets &&
-                                                   (m_audioQueue.duration() == 0 || m_audioQueue.duration() > m_audioMinDuration));
-    const bool videoEnough = m_videoIndex < 0 || (m_videoQueue.count() > kMinQueuedPackets &&
-                                                   (m_videoQueue.duration() == 0 || m_videoQueue.duration() > m_videoMinDuration));
+    const bool audioEnough =
+        m_audioIndex < 0 || (m_audioQueue.count() > kMinQueuedPackets &&
+                             (m_audioQueue.duration() == 0 || m_audioQueue.duration() > m_audioMinDuration));
+    const bool videoEnough =
+        m_videoIndex < 0 || (m_videoQueue.count() > kMinQueuedPackets &&
+                             (m_videoQueue.duration() == 0 || m_videoQueue.duration() > m_videoMinDuration));
     return audioEnough && videoEnough;
 }
 

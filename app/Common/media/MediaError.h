@@ -11,16 +11,16 @@ class MediaError {
 public:
     enum Code : int {
         NoError = 0,
-        OpenFailed = 1,         // the source could not be opened or is not a media file we can read
-        ProtocolRefused = 2,    // the source's protocol is not one a player may open
-        StreamNotFound = 3,     // no audio or video stream in the source
-        CodecNotFound = 4,      // a stream whose codec this build cannot decode
-        CodecOpenFailed = 5,    // the decoder refused the stream's parameters
-        SizeUnsupported = 6,    // a picture wider or higher than kMaxPictureSide
-        DecodeFailed = 7,       // the decoder gave up on the data
-        ReadFailed = 8,         // reading a local source failed
-        Stalled = 9,            // a stream ran dry or did not answer within the interrupt time-out
-        OutputFailed = 10,      // the audio output could not be opened (the player goes on with a wall clock)
+        OpenFailed = 1,       // the source could not be opened or is not a media file we can read
+        ProtocolRefused = 2,  // the source's protocol is not one a player may open
+        StreamNotFound = 3,   // no audio or video stream in the source
+        CodecNotFound = 4,    // a stream whose codec this build cannot decode
+        CodecOpenFailed = 5,  // the decoder refused the stream's parameters
+        SizeUnsupported = 6,  // a picture wider or higher than kMaxPictureSide
+        DecodeFailed = 7,     // the decoder gave up on the data
+        ReadFailed = 8,       // reading a local source failed
+        Stalled = 9,          // a stream ran dry or did not answer within the interrupt time-out
+        OutputFailed = 10,    // the audio output could not be opened (the player goes on with a wall clock)
     };
 
     // Largest picture side the player decodes; larger streams are refused before any frame is made.

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QMutex>
-
 #include <memory>
 
 namespace Lyn {

@@ -65,7 +65,8 @@ void MediaGraphicsItemSink::clearFrame() {
         m_frame = QImage();
         m_positionMs = -1;
     }
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { update(); }, Qt::QueuedConnection);
 }
 
 }  // namespace Lyn

@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QStringList>
-
 #include <cstdarg>
 #include <mutex>
 
@@ -193,7 +192,8 @@ MediaError MediaInput::open(const MediaSource& source, const QString& caFile) {
             if (!allowed.contains(scheme)) {
                 avformat_free_context(m_format);
                 m_format = nullptr;
-                return MediaError(MediaError::ProtocolRefused, QStringLiteral("protocol %1 is not allowed").arg(scheme));
+                return MediaError(MediaError::ProtocolRefused,
+                                  QStringLiteral("protocol %1 is not allowed").arg(scheme));
             }
         }
         av_dict_set(&options, "protocol_whitelist",
@@ -266,8 +266,8 @@ MediaError MediaInput::chooseStreams() {
     }
     if (m_videoIndex >= 0) {
         const AVCodecParameters* par = m_format->streams[m_videoIndex]->codecpar;
-        if (par->width > MediaError::kMaxPictureSide || par->height > MediaError::kMaxPictureSide ||
-            par->width < 0 || par->height < 0) {
+        if (par->width > MediaError::kMaxPictureSide || par->height > MediaError::kMaxPictureSide || par->width < 0 ||
+            par->height < 0) {
             return MediaError(MediaError::SizeUnsupported, QStringLiteral("picture of %1 x %2 is over %3")
                                                                .arg(par->width)
                                                                .arg(par->height)
@@ -327,7 +327,8 @@ MediaInput::ReadStatus MediaInput::read(AVPacket* packet, MediaError* error) {
         }
         if (m_abort.load()) return ReadStatus::Interrupted;
         if (m_timedOut.load()) {
-            if (error) *error = MediaError(MediaError::Stalled, QStringLiteral("no data within %1 ms").arg(m_timeoutMs));
+            if (error)
+                *error = MediaError(MediaError::Stalled, QStringLiteral("no data within %1 ms").arg(m_timeoutMs));
             return ReadStatus::Stalled;
         }
         const bool ioError = m_format->pb && m_format->pb->error < 0;
@@ -350,8 +351,8 @@ MediaInput::ReadStatus MediaInput::read(AVPacket* packet, MediaError* error) {
 bool MediaInput::seek(qint64 ms) {
     if (!m_format) return false;
     beginOperation();
-    const int64_t target = av_rescale(ms, AV_TIME_BASE, 1000) +
-                           (m_format->start_time != AV_NOPTS_VALUE ? m_format->start_time : 0);
+    const int64_t target =
+        av_rescale(ms, AV_TIME_BASE, 1000) + (m_format->start_time != AV_NOPTS_VALUE ? m_format->start_time : 0);
     const int ret = avformat_seek_file(m_format, -1, INT64_MIN, target, target, 0);
     if (ret < 0) {
         RUV_LOG_WARNING(QStringLiteral("seek failed:ms=%1,%2").arg(ms).arg(MediaError::ffmpegText(ret)));

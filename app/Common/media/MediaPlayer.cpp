@@ -1,7 +1,6 @@
 #include "Common/media/MediaPlayer.h"
 
 #include <QThread>
-
 #include <algorithm>
 
 #include "Common/Log/RuvDebugString.h"
@@ -44,7 +43,8 @@ MediaPlayer::~MediaPlayer() {
     // The core stops its reading thread (a blocking read is cut at once) and lets its output go on its
     // own thread; then the thread ends and the core, idle, goes with it.
     MediaPlayerCore* core = m_core;
-    QMetaObject::invokeMethod(core, [core] { core->shutdown(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        core, [core] { core->shutdown(); }, Qt::BlockingQueuedConnection);
     m_thread->quit();
     m_thread->wait();
     delete m_core;
@@ -94,7 +94,8 @@ void MediaPlayer::play() {
         m_loadedGeneration = 0;
         const quint64 generation = m_generation;
         MediaPlayerCore* core = m_core;
-        QMetaObject::invokeMethod(core, [core, generation] { core->play(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            core, [core, generation] { core->play(generation); }, Qt::QueuedConnection);
         return;
     }
     RUV_LOG_INFO(QStringLiteral("source=%1").arg(RuvDebugString(Ruv::SecretMasker::mask(m_source.text()))));
@@ -110,7 +111,8 @@ void MediaPlayer::pause(bool paused) {
     if (!m_running) return;
     m_paused = paused;
     MediaPlayerCore* core = m_core;
-    QMetaObject::invokeMethod(core, [core, paused] { core->pause(paused); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        core, [core, paused] { core->pause(paused); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::stop() {
@@ -118,21 +120,24 @@ void MediaPlayer::stop() {
     m_running = false;
     m_paused = false;
     MediaPlayerCore* core = m_core;
-    QMetaObject::invokeMethod(core, [core] { core->stop(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        core, [core] { core->stop(); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::seek(qint64 ms) {
     if (!m_running) return;
     m_position = std::max<qint64>(0, ms);
     MediaPlayerCore* core = m_core;
-    QMetaObject::invokeMethod(core, [core, ms] { core->seek(ms); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        core, [core, ms] { core->seek(ms); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::setSpeed(qreal speed) {
     m_speed = std::clamp<qreal>(speed, MediaTempo::kMinSpeed, MediaTempo::kMaxSpeed);
     const double value = m_speed;
     MediaPlayerCore* core = m_core;
-    QMetaObject::invokeMethod(core, [core, value] { core->setSpeed(value); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        core, [core, value] { core->setSpeed(value); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::setInterruptTimeout(int ms) { m_interruptTimeoutMs = std::max(1, ms); }
@@ -142,26 +147,30 @@ void MediaPlayer::setInterruptOnTimeout(bool on) { m_interruptOnTimeout = on; }
 void MediaPlayer::setKeepLastFrame(bool keep) {
     m_keepLastFrame = keep;
     MediaPlayerCore* core = m_core;
-    QMetaObject::invokeMethod(core, [core, keep] { core->setKeepLastFrame(keep); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        core, [core, keep] { core->setKeepLastFrame(keep); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::setRepeat(int count) {
     m_repeat = std::max(-1, count);
     const int value = m_repeat;
     MediaPlayerCore* core = m_core;
-    QMetaObject::invokeMethod(core, [core, value] { core->setRepeat(value); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        core, [core, value] { core->setRepeat(value); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::setMute(bool mute) {
     m_mute = mute;
     MediaPlayerCore* core = m_core;
-    QMetaObject::invokeMethod(core, [core, mute] { core->setMute(mute); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        core, [core, mute] { core->setMute(mute); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::setFrameSink(MediaFrameSink* sink) {
     std::shared_ptr<MediaFrameSink::Link> link = sink ? sink->link() : nullptr;
     MediaPlayerCore* core = m_core;
-    QMetaObject::invokeMethod(core, [core, link] { core->setSink(link); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        core, [core, link] { core->setSink(link); }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::setPaced(bool paced) { m_paced = paced; }

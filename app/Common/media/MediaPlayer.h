@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <memory>
 
 #include "Common/media/MediaError.h"
@@ -109,11 +108,11 @@ private:
     void onCoreStopped(quint64 generation);
     void setStatus(MediaStatus status);
 
-    QThread* m_thread;             // owned; runs m_core
-    MediaPlayerCore* m_core;       // owned; lives on m_thread
+    QThread* m_thread;        // owned; runs m_core
+    MediaPlayerCore* m_core;  // owned; lives on m_thread
     MediaSource m_source;
-    MediaSource m_loadedSource;    // what the core has open without playing
-    quint64 m_generation = 0;      // one per start of the core
+    MediaSource m_loadedSource;  // what the core has open without playing
+    quint64 m_generation = 0;    // one per start of the core
     quint64 m_loadedGeneration = 0;
     bool m_running = false;
     bool m_paused = false;

@@ -1,7 +1,6 @@
 #include "Common/media/MediaPlayerCore.h"
 
 #include <QTimer>
-
 #include <algorithm>
 #include <optional>
 
@@ -23,9 +22,7 @@ namespace {
 constexpr int kSilentRate = 48000;
 constexpr int kSilentChannels = 2;
 
-qint64 bytesToUs(qint64 bytes, int bytesPerSecond) {
-    return bytesPerSecond > 0 ? bytes * 1000000 / bytesPerSecond : 0;
-}
+qint64 bytesToUs(qint64 bytes, int bytesPerSecond) { return bytesPerSecond > 0 ? bytes * 1000000 / bytesPerSecond : 0; }
 
 }  // namespace
 
@@ -84,7 +81,8 @@ void MediaPlayerCore::start(quint64 generation, const Settings& settings, bool p
 
     MediaDemuxer::Callbacks callbacks;
     callbacks.opened = [this, generation](const MediaError& error) {
-        QMetaObject::invokeMethod(this, [this, generation, error] { onOpened(generation, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation, error] { onOpened(generation, error); }, Qt::QueuedConnection);
     };
     callbacks.wake = [this] { postPump(); };
     m_demuxer = std::make_unique<MediaDemuxer>(std::move(callbacks));
@@ -205,8 +203,9 @@ void MediaPlayerCore::pump() {
     // A stream that ran dry plays what it delivered first; then the failure counts.
     if (failure.isError() && !m_demuxer->hasAudioPackets() && !m_demuxer->hasVideoPackets() && m_frames.empty() &&
         (!m_useOutput || m_output->queuedBytes() == 0)) {
-        RUV_LOG_WARNING(QStringLiteral("reading stopped:source=%1,%2")
-                            .arg(RuvDebugString(Ruv::SecretMasker::mask(m_settings.source.text())), failure.toLogString()));
+        RUV_LOG_WARNING(
+            QStringLiteral("reading stopped:source=%1,%2")
+                .arg(RuvDebugString(Ruv::SecretMasker::mask(m_settings.source.text())), failure.toLogString()));
         fail(failure, failure.error() == MediaError::Stalled ? MediaPlayer::MediaStatus::Stalled
                                                              : MediaPlayer::MediaStatus::Invalid);
         return;
@@ -230,8 +229,10 @@ void MediaPlayerCore::pump() {
 
     if (!m_settings.paced) {
         // As fast as it decodes; the event loop still gets its turn between batches.
-        if (progressed) postPump();
-        else schedule(kPumpIntervalMs);
+        if (progressed)
+            postPump();
+        else
+            schedule(kPumpIntervalMs);
         return;
     }
     if (m_paused && m_started) return;  // pause(false) looks again
@@ -246,8 +247,7 @@ void MediaPlayerCore::pump() {
 bool MediaPlayerCore::decodeAudio(const QElapsedTimer& budget) {
     if (!m_audioDecoder.isOpen() || m_audioEnded) return false;
     bool progressed = false;
-    const qint64 aheadBytes =
-        m_useOutput ? static_cast<qint64>(m_output->bytesPerSecond()) * kAudioAheadMs / 1000 : 0;
+    const qint64 aheadBytes = m_useOutput ? static_cast<qint64>(m_output->bytesPerSecond()) * kAudioAheadMs / 1000 : 0;
     // One buffer for the whole batch: without output nothing keeps the samples, so it is reused as it is.
     QByteArray samples;
     while (budget.elapsed() < kPumpBudgetMs) {
@@ -406,7 +406,8 @@ void MediaPlayerCore::tryStartOutput() {
         }
         if (!m_outputFailedLogged) {
             m_outputFailedLogged = true;
-            RUV_LOG_WARNING(QStringLiteral("audio output did not start, playing on a wall clock:reason=%1").arg(reason));
+            RUV_LOG_WARNING(
+                QStringLiteral("audio output did not start, playing on a wall clock:reason=%1").arg(reason));
         }
         m_output->dropAll();
         m_useOutput = false;
@@ -547,8 +548,10 @@ void MediaPlayerCore::pause(bool paused) {
     m_paused = paused;
     if (m_started) {
         if (m_useOutput && !m_wallAfterAudio) {
-            if (paused) m_output->suspend();
-            else m_output->resume();
+            if (paused)
+                m_output->suspend();
+            else
+                m_output->resume();
         }
         m_wallClock.setPaused(paused);
     }

@@ -3,7 +3,6 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
-
 #include <atomic>
 #include <deque>
 #include <memory>
@@ -122,24 +121,24 @@ private:
     std::shared_ptr<MediaFrameSink::Link> m_sink;
 
     // One session: from start() to the stop.
-    bool m_active = false;         // a source is opening or open
-    bool m_open = false;           // opened and decoders ready
+    bool m_active = false;  // a source is opening or open
+    bool m_open = false;    // opened and decoders ready
     bool m_playRequested = false;
-    bool m_started = false;        // the clock runs (output started or wall clock started)
+    bool m_started = false;  // the clock runs (output started or wall clock started)
     bool m_playingReported = false;
     bool m_paused = false;
-    bool m_useOutput = false;      // this session's sound goes to m_output
+    bool m_useOutput = false;  // this session's sound goes to m_output
     bool m_audioEnded = false;
     bool m_videoEnded = false;
-    bool m_wallAfterAudio = false; // the sound ended first; the wall clock carries on
+    bool m_wallAfterAudio = false;  // the sound ended first; the wall clock carries on
     int m_repeatsDone = 0;
     bool m_producedSinceRestart = false;
-    bool m_everProduced = false;   // a sample or a picture came out in this session
-    qint64 m_audioSeekUs = -1;     // samples before it are dropped (after a seek)
-    qint64 m_videoSeekUs = -1;     // pictures that end before it are dropped
-    qint64 m_audioNextUs = -1;     // media time of the next sample to queue
-    qint64 m_startUs = 0;          // media time playback starts from
-    qint64 m_openSeekMs = -1;      // a seek asked for while the source was still opening
+    bool m_everProduced = false;  // a sample or a picture came out in this session
+    qint64 m_audioSeekUs = -1;    // samples before it are dropped (after a seek)
+    qint64 m_videoSeekUs = -1;    // pictures that end before it are dropped
+    qint64 m_audioNextUs = -1;    // media time of the next sample to queue
+    qint64 m_startUs = 0;         // media time playback starts from
+    qint64 m_openSeekMs = -1;     // a seek asked for while the source was still opening
     qint64 m_lastClockUs = 0;
     qint64 m_frameDurationUs = 40000;
     qint64 m_lastShownUs = -1;

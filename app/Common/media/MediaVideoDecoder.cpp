@@ -60,8 +60,10 @@ bool MediaVideoDecoder::convert(const AVFrame* frame, QImage* picture, MediaErro
     const int height = frame->height;
     if (width <= 0 || height <= 0 || width > MediaError::kMaxPictureSide || height > MediaError::kMaxPictureSide) {
         if (error) {
-            *error = MediaError(MediaError::SizeUnsupported,
-                                QStringLiteral("picture of %1 x %2 is over %3").arg(width).arg(height).arg(MediaError::kMaxPictureSide));
+            *error = MediaError(MediaError::SizeUnsupported, QStringLiteral("picture of %1 x %2 is over %3")
+                                                                 .arg(width)
+                                                                 .arg(height)
+                                                                 .arg(MediaError::kMaxPictureSide));
         }
         return false;
     }
@@ -70,8 +72,9 @@ bool MediaVideoDecoder::convert(const AVFrame* frame, QImage* picture, MediaErro
                                  nullptr, nullptr);
     if (!m_sws) {
         if (error) {
-            *error = MediaError(MediaError::DecodeFailed, QStringLiteral("no conversion from %1")
-                                                              .arg(QString::fromUtf8(av_get_pix_fmt_name(format))));
+            *error =
+                MediaError(MediaError::DecodeFailed,
+                           QStringLiteral("no conversion from %1").arg(QString::fromUtf8(av_get_pix_fmt_name(format))));
         }
         return false;
     }

@@ -4,13 +4,12 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRandomGenerator64>
 #include <QTimer>
-
 #include <algorithm>
 
 #include "Base/Locale.h"
@@ -195,8 +194,9 @@ void SuperSwineMan::setCurrentScore(int score) {
 }
 
 int SuperSwineMan::bounded(int n) {
-    return static_cast<int>((static_cast<quint64>(QRandomGenerator64::global()->QRandomGenerator::generate()) *
-                             static_cast<quint64>(n)) >> 32);
+    return static_cast<int>(
+        (static_cast<quint64>(QRandomGenerator64::global()->QRandomGenerator::generate()) * static_cast<quint64>(n)) >>
+        32);
 }
 
 int SuperSwineMan::currentSpeed() const { return static_cast<int>(14 + 0.25 * (elapsedMs() / 1000)); }

@@ -5,7 +5,6 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QVector>
-
 #include <functional>
 
 class QLabel;
@@ -41,8 +40,8 @@ public:
     static constexpr int kRepaintIntervalMs = 10;
     static constexpr int kRunningIntervalMs = 50;
     static constexpr int kJumpMs = 500;
-    static const QPoint kRunnerRest;     // (56, 504)
-    static const QPoint kRunnerTop;      // (56, 314), the top of a jump
+    static const QPoint kRunnerRest;  // (56, 504)
+    static const QPoint kRunnerTop;   // (56, 314), the top of a jump
     static constexpr int kGroundY = 575;
     static constexpr int kMaxObstacles = 5;
     static constexpr int kMaxSkyElements = 4;
@@ -126,8 +125,8 @@ private:
     QPropertyAnimation* m_jumpAnimation = nullptr;
 
     Clock m_clock;
-    qint64 m_roundStartMs = 0;     // the clock when the round's stopwatch last ran on
-    qint64 m_roundElapsedMs = 0;   // time run before that
+    qint64 m_roundStartMs = 0;    // the clock when the round's stopwatch last ran on
+    qint64 m_roundElapsedMs = 0;  // time run before that
     bool m_stopwatchRunning = false;
     bool m_pausedByHide = false;
 

@@ -40,7 +40,8 @@ bool MediaDemoService::install(const QString& folder, QString* error) {
     const QString tonePath = dir.filePath(QStringLiteral("tone.mp3"));
     const QString landscapePath = dir.filePath(QStringLiteral("landscape.mp4"));
     const QString portraitPath = dir.filePath(QStringLiteral("portrait.mp4"));
-    return MediaFixtures::writeTone(tonePath, tone, error) && MediaFixtures::writeClip(landscapePath, landscape, error) &&
+    return MediaFixtures::writeTone(tonePath, tone, error) &&
+           MediaFixtures::writeClip(landscapePath, landscape, error) &&
            MediaFixtures::writeClip(portraitPath, portrait, error) && serve(tonePath, "tone.mp3", error) &&
            serve(landscapePath, "landscape.mp4", error) && serve(portraitPath, "portrait.mp4", error);
 }

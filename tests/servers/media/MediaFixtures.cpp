@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
-
 #include <cmath>
 #include <vector>
 
@@ -47,8 +46,12 @@ void drawDigits(QPainter& painter, const QString& digits, const QRect& area) {
     const int y = area.center().y() - h / 2;
     for (const QChar ch : digits) {
         const int bits = kSegments[ch.digitValue() >= 0 ? ch.digitValue() : 0];
-        const QRect seg[7] = {QRect(x, y, w, t),          QRect(x + w - t, y, t, h / 2), QRect(x + w - t, y + h / 2, t, h / 2),
-                              QRect(x, y + h - t, w, t),  QRect(x, y + h / 2, t, h / 2), QRect(x, y, t, h / 2),
+        const QRect seg[7] = {QRect(x, y, w, t),
+                              QRect(x + w - t, y, t, h / 2),
+                              QRect(x + w - t, y + h / 2, t, h / 2),
+                              QRect(x, y + h - t, w, t),
+                              QRect(x, y + h / 2, t, h / 2),
+                              QRect(x, y, t, h / 2),
                               QRect(x, y + h / 2 - t / 2, w, t)};
         for (int i = 0; i < 7; ++i) {
             if (bits & (1 << i)) painter.fillRect(seg[i], Qt::white);
@@ -197,17 +200,20 @@ bool MediaFixtures::writeSound(const QString& path, const std::vector<float>& sa
                                int bitrate, QString* error) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     AVCodecID id = AV_CODEC_ID_PCM_S16LE;
-    if (suffix == QLatin1String("mp3")) id = AV_CODEC_ID_MP3;
-    else if (suffix == QLatin1String("m4a")) id = AV_CODEC_ID_AAC;
-    else if (suffix != QLatin1String("wav")) return fail(error, QStringLiteral("no tone format for %1").arg(suffix));
+    if (suffix == QLatin1String("mp3"))
+        id = AV_CODEC_ID_MP3;
+    else if (suffix == QLatin1String("m4a"))
+        id = AV_CODEC_ID_AAC;
+    else if (suffix != QLatin1String("wav"))
+        return fail(error, QStringLiteral("no tone format for %1").arg(suffix));
 
     AVFormatContext* out = nullptr;
     if (!openOutput(path, &out, error)) return false;
     bool ok = false;
     {
         StreamEncoder audio;
-        ok = openAudio(out, audio, id, sampleRate, channels, bitrate, error) && startOutput(out, path, nullptr, error) &&
-             writeSamples(out, audio, samples, error);
+        ok = openAudio(out, audio, id, sampleRate, channels, bitrate, error) &&
+             startOutput(out, path, nullptr, error) && writeSamples(out, audio, samples, error);
         if (ok) {
             const int ret = av_write_trailer(out);
             if (ret < 0) ok = fail(error, QStringLiteral("trailer: %1").arg(averrorText(ret)));
@@ -267,7 +273,8 @@ bool MediaFixtures::writeClip(const QString& path, const Clip& clip, QString* er
             if (av_frame_get_buffer(video.frame, 0) < 0) ok = fail(error, QStringLiteral("out of memory"));
             video.sws = sws_getContext(clip.size.width(), clip.size.height(), AV_PIX_FMT_BGRA, clip.size.width(),
                                        clip.size.height(), AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
-            if (!video.sws) ok = fail(error, QStringLiteral("no colour conversion"));
+            if (!video.sws)
+                ok = fail(error, QStringLiteral("no colour conversion"));
             else {
                 sws_setColorspaceDetails(video.sws, sws_getCoefficients(AVCOL_SPC_BT709), 1,
                                          sws_getCoefficients(AVCOL_SPC_BT709), 0, 0, 1 << 16, 1 << 16);
@@ -286,7 +293,8 @@ bool MediaFixtures::writeClip(const QString& path, const Clip& clip, QString* er
             ok = video.encode(out, video.frame, error);
         }
         if (ok) ok = video.encode(out, nullptr, error);
-        if (ok && clip.audio) ok = writeSamples(out, audio, sine(440.0, 0.3, clip.frames * 1000 / clip.fps, 48000, 1), error);
+        if (ok && clip.audio)
+            ok = writeSamples(out, audio, sine(440.0, 0.3, clip.frames * 1000 / clip.fps, 48000, 1), error);
         if (ok) {
             const int ret = av_write_trailer(out);
             if (ret < 0) ok = fail(error, QStringLiteral("trailer: %1").arg(averrorText(ret)));

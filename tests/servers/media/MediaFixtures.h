@@ -3,7 +3,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-
 #include <vector>
 
 namespace SkyvaneServers {
@@ -26,7 +25,7 @@ public:
         QSize size{1920, 1080};
         int fps = 25;
         int frames = 50;
-        bool audio = true;        // a 440 Hz AAC tone as long as the pictures
+        bool audio = true;  // a 440 Hz AAC tone as long as the pictures
         const char* preset = "ultrafast";
         int crf = 23;
     };

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-
 #include <cstdio>
 
 #include "MediaFixtures.h"

@@ -1,14 +1,13 @@
 // The media layer's parts: source parsing, the tempo (Sonic) and the wall clock (injected time), the CA bundle
 // handed to FFmpeg's TLS, and the compiled-in resource source.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 
 #include "Common/media/MediaCaBundle.h"
@@ -54,13 +53,15 @@ TEST(MediaSourceTest, TextsParseByTheirForm) {
 TEST(MediaTempoTest, SpeedOnePassesSamplesAsTheyAreAndOneAndAHalfShortensThem) {
     QByteArray samples(48000 * 4, Qt::Uninitialized);  // one second of stereo 16-bit
     auto* s = reinterpret_cast<qint16*>(samples.data());
-    for (int i = 0; i < 48000; ++i) s[2 * i] = s[2 * i + 1] = static_cast<qint16>(8000 * std::sin(2 * M_PI * 500 * i / 48000.0));
+    for (int i = 0; i < 48000; ++i)
+        s[2 * i] = s[2 * i + 1] = static_cast<qint16>(8000 * std::sin(2 * M_PI * 500 * i / 48000.0));
     Lyn::MediaTempo tempo;
     tempo.configure(48000, 2);
     EXPECT_EQ(tempo.process(samples), samples);
     tempo.setSpeed(1.5);
     QByteArray out;
-    for (int part = 0; part < 10; ++part) out += tempo.process(samples.mid(part * samples.size() / 10, samples.size() / 10));
+    for (int part = 0; part < 10; ++part)
+        out += tempo.process(samples.mid(part * samples.size() / 10, samples.size() / 10));
     out += tempo.drain();
     EXPECT_NEAR(out.size() / 4, 48000 / 1.5, 48000 * 0.02);
     tempo.setSpeed(10);

@@ -1,10 +1,10 @@
 // The media player against streams of the loopback HTTPS service: a throttled mp3 and a clip, seeking
 // in it, TLS verified against the configured CA (an untrusted server is refused), and a stream
 // that stalls or breaks off: the Stalled status, an error, then the stop.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
 
 #include "Common/media/MediaPlayer.h"
 #include "MediaTestSupport.h"

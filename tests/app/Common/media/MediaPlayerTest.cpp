@@ -1,10 +1,10 @@
 // The media player against local files: loading, play, pause, seek, stop and their signals, the last
 // picture kept, endless repeat, pictures in order and on time, the resource and memory sources, and bad
 // files. Without a sound server the player runs on its wall clock (the sound tests use a null sink).
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
 
 #include "Common/media/MediaPlayer.h"
 #include "MediaTestSupport.h"
@@ -27,7 +27,8 @@ QList<MediaPlayer::State> statesOf(const QSignalSpy& spy) {
 }  // namespace
 
 TEST(MediaPlayerTest, LoadReportsTheDurationOfEveryToneFormat) {
-    for (const QString& file : {Fixtures::instance()->wav(), Fixtures::instance()->mp3(), Fixtures::instance()->m4a()}) {
+    for (const QString& file :
+         {Fixtures::instance()->wav(), Fixtures::instance()->mp3(), Fixtures::instance()->m4a()}) {
         SCOPED_TRACE(file.toStdString());
         MediaPlayer player;
         QSignalSpy loaded(&player, &MediaPlayer::loaded);
@@ -117,7 +118,8 @@ TEST(MediaPlayerTest, SeekMovesThePositionAndThePictures) {
     EXPECT_LE(after.first().number, 1200 / 40 + 2);
     EXPECT_GE(after.first().positionMs, 1200);
     ASSERT_TRUE(waitUntil([&] { return !player.isRunning(); }, 5000));
-    for (const QList<QVariant>& args : positions) EXPECT_TRUE(args.at(0).toLongLong() < 400 || args.at(0).toLongLong() >= 1200);
+    for (const QList<QVariant>& args : positions)
+        EXPECT_TRUE(args.at(0).toLongLong() < 400 || args.at(0).toLongLong() >= 1200);
 }
 
 TEST(MediaPlayerTest, SeekRightAfterPlayStartsThereWithoutTheBeginning) {

@@ -1,10 +1,9 @@
 // Sound for real: a private PulseAudio daemon with a null sink (tests/support), the player's output going
 // into it and its monitor recorded. A tone keeps its frequency at speeds 1 and 1.5 and lasts its length
 // divided by the speed; the output is the player's clock, so the pictures of a clip follow it.
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>

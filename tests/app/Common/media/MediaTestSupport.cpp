@@ -18,7 +18,8 @@ void Fixtures::SetUp() {
     MediaFixtures::Tone tone;
     tone.durationMs = kToneMs;
     for (const QString& name : {QStringLiteral("tone.wav"), QStringLiteral("tone.mp3"), QStringLiteral("tone.m4a")}) {
-        ASSERT_TRUE(MediaFixtures::writeTone(path(name), tone, &error)) << name.toStdString() << ": " << error.toStdString();
+        ASSERT_TRUE(MediaFixtures::writeTone(path(name), tone, &error))
+            << name.toStdString() << ": " << error.toStdString();
     }
     MediaFixtures::Tone longTone;
     longTone.durationMs = 30000;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMutex>
@@ -7,8 +9,6 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
-
-#include <gtest/gtest.h>
 
 #include "Common/media/MediaFrameSink.h"
 #include "MediaFixtures.h"

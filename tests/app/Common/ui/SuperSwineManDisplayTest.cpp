@@ -1,11 +1,11 @@
 // The relax game on a real X display over a classroom-sized parent: a round under way (obstacles, clouds,
 // the pig in the air) and the result dialog over the game. Pictures go to <build>/media-display.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include "Common/GlobalConfig.h"
 #include "Common/credential/MemoryCredentialStore.h"

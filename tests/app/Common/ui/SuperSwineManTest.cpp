@@ -2,6 +2,8 @@
 // scoring when an obstacle leaves at -width, the hit rule (3 wide or 5 high is no hit), a round ended by a
 // hit, the high score stored at each point, Space and the 500 ms guard of the result, the hidden game that
 // stands still, and both sounds played into a private PulseAudio null sink.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -10,8 +12,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include "Common/GlobalConfig.h"
 #include "Common/Log/RuvLog.h"
@@ -59,7 +59,8 @@ private:
 [[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(GameEnvironment::instance());
 
 void pressKey(QWidget* w, int key, bool repeat = false) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString(), repeat);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Space ? QStringLiteral(" ") : QString(),
+                    repeat);
     QApplication::sendEvent(w, &press);
 }
 
@@ -218,7 +219,10 @@ TEST_F(SuperSwineManTest, RunningIntoAnObstacleEndsTheRoundWithTheResult) {
               QStringLiteral("本局得分   %1").arg(game->currentScore()));
     // Ran into its front: dizzy.
     EXPECT_EQ(game->runner()->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32),
-              QPixmap(QStringLiteral(":/Image/OurNimbo/pig_giddiness.png")).scaled(90, 72).toImage().convertToFormat(QImage::Format_ARGB32));
+              QPixmap(QStringLiteral(":/Image/OurNimbo/pig_giddiness.png"))
+                  .scaled(90, 72)
+                  .toImage()
+                  .convertToFormat(QImage::Format_ARGB32));
     // Space no longer jumps.
     pressKey(game, Qt::Key_Space);
     EXPECT_NE(game->jumpAnimation()->state(), QAbstractAnimation::Running);
@@ -282,7 +286,7 @@ TEST_F(SuperSwineManTest, HiddenGameStandsStillAndGoesOnWhenShown) {
 
     game->show();
     EXPECT_TRUE(game->frameTimer()->isActive());
-    EXPECT_NE(QWidget::keyboardGrabber(), game);  // not taken again
+    EXPECT_NE(QWidget::keyboardGrabber(), game);                // not taken again
     EXPECT_EQ(game->obstacles().first().position.x(), firstX);  // no new round
     now = 61000;
     EXPECT_EQ(game->elapsedMs(), elapsed + 1000);
@@ -351,7 +355,8 @@ TEST_F(SuperSwineManTest, JumpSoundAndMusicPlayIntoTheNullSink) {
     SkyvaneTest::waitUntil([] { return false; }, 300);
     ASSERT_TRUE(sink.startRecording());
     pressKey(game, Qt::Key_Space);
-    ASSERT_TRUE(waitUntil([&] { return game->jumpPlayer()->mediaStatus() == Lyn::MediaPlayer::MediaStatus::End; }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return game->jumpPlayer()->mediaStatus() == Lyn::MediaPlayer::MediaStatus::End; }, 5000));
     const QByteArray jump = sink.stopRecording();
     const MediaTest::ToneMeasure boing = MediaTest::measureTone(jump, SkyvaneTest::PulseAudioSink::kRecordRate, 0.02);
     ASSERT_TRUE(boing.found) << "no jump sound on the sink";
@@ -366,7 +371,8 @@ TEST_F(SuperSwineManTest, JumpSoundAndMusicPlayIntoTheNullSink) {
 
 TEST_F(SuperSwineManTest, MissingMusicLeavesTheGameSilentWithOneLogLine) {
     // The music is moved aside for this test only (no other test of this binary runs meanwhile).
-    const QString music = PPathManager::getInstance()->getResourceDir() + QString::fromLatin1(SuperSwineMan::kMusicFile);
+    const QString music =
+        PPathManager::getInstance()->getResourceDir() + QString::fromLatin1(SuperSwineMan::kMusicFile);
     const QString aside = music + QStringLiteral(".aside");
     ASSERT_TRUE(QFile::rename(music, aside));
     struct Restore {

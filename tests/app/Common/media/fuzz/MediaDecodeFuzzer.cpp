@@ -3,7 +3,6 @@
 // may crash, read out of bounds or hand out a picture outside the player's size limit.
 #include <QByteArray>
 #include <QImage>
-
 #include <cstdint>
 
 extern "C" {
@@ -36,7 +35,8 @@ void drainVideo(Lyn::MediaVideoDecoder& decoder) {
             return;
         }
         check(!picture.isNull());
-        check(picture.width() <= Lyn::MediaError::kMaxPictureSide && picture.height() <= Lyn::MediaError::kMaxPictureSide);
+        check(picture.width() <= Lyn::MediaError::kMaxPictureSide &&
+              picture.height() <= Lyn::MediaError::kMaxPictureSide);
         check(picture.format() == QImage::Format_RGB32);
     }
 }

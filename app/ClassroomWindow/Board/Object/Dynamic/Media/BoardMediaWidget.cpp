@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
-
 #include <cmath>
 
 namespace Lyn {
@@ -11,7 +10,9 @@ namespace Lyn {
 BoardMediaWidget::BoardMediaWidget(QGraphicsItem* parent) : QGraphicsProxyWidget(parent) {}
 
 QString BoardMediaWidget::clockText(int seconds) {
-    return QStringLiteral("%1:%2").arg(seconds / 60, 2, 10, QLatin1Char('0')).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 void BoardMediaWidget::writeTimeLabel() {
@@ -57,8 +58,7 @@ bool BoardMediaWidget::filterSliderPress(QObject* watched, QEvent* event) {
     const int width = m_timeSlider->width();
     if (width <= 0) return false;
     const int range = m_timeSlider->maximum() - m_timeSlider->minimum();
-    const int value = m_timeSlider->minimum() +
-                      static_cast<int>(std::round(press->localPos().x()) / width * range);
+    const int value = m_timeSlider->minimum() + static_cast<int>(std::round(press->localPos().x()) / width * range);
     emit progressSliderDragged(value);
     return true;
 }

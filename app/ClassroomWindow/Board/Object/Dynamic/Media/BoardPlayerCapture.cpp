@@ -5,7 +5,6 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <algorithm>
 #include <atomic>
 
@@ -52,12 +51,12 @@ bool BoardPlayerCapture::receiveFrame(const QImage& frame) {
 QImage BoardPlayerCapture::processPixmap(const QImage& source) {
     if (source.isNull() || source.height() == 0) return QImage();
     const double ratio = static_cast<double>(source.width()) / source.height();
-    const QImage scaled = ratio < 16.0 / 9.0
-                              ? source.scaledToWidth(kCoverWidth, Qt::SmoothTransformation)
-                              : source.scaledToHeight(kCoverHeight, Qt::SmoothTransformation);
+    const QImage scaled = ratio < 16.0 / 9.0 ? source.scaledToWidth(kCoverWidth, Qt::SmoothTransformation)
+                                             : source.scaledToHeight(kCoverHeight, Qt::SmoothTransformation);
     const int left = std::max(0, (scaled.width() - kCoverWidth) / 2);
     const int top = std::max(0, (scaled.height() - kCoverHeight) / 2);
-    const QImage piece = scaled.copy(left, top, std::min(scaled.width(), kCoverWidth), std::min(scaled.height(), kCoverHeight));
+    const QImage piece =
+        scaled.copy(left, top, std::min(scaled.width(), kCoverWidth), std::min(scaled.height(), kCoverHeight));
 
     QImage cover(kCoverWidth, kCoverHeight, QImage::Format_ARGB32_Premultiplied);
     cover.fill(Qt::transparent);

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
-
 #include <algorithm>
 #include <cmath>
 
@@ -56,7 +55,8 @@ BoardPlayerEngine::BoardPlayerEngine(QObject* parent)
     connect(&m_reloadTimer, &QTimer::timeout, this, &BoardPlayerEngine::reload);
     m_captureTimer.setSingleShot(true);
     connect(&m_captureTimer, &QTimer::timeout, this, [this] {
-        RUV_LOG_WARNING(QStringLiteral("no cover within %1 ms, the capture's player stops").arg(m_settings.captureTimeoutMs));
+        RUV_LOG_WARNING(
+            QStringLiteral("no cover within %1 ms, the capture's player stops").arg(m_settings.captureTimeoutMs));
         m_player->stop();
     });
 }
@@ -114,9 +114,10 @@ void BoardPlayerEngine::onDownloadFileSucceed(QString file_path) {
     // A copy left by an earlier engine of the same URL gives way to this one.
     if (QFileInfo::exists(m_filePath)) QFile::remove(m_filePath);
     const bool ret = QFile::rename(file_path, m_filePath);
-    RUV_LOG_INFO(QStringLiteral("rename file") + QStringLiteral(":") + QStringLiteral("ret=%1").arg(RuvDebugString(ret)) +
-                 QStringLiteral(",") + QStringLiteral("file_path=%1").arg(RuvDebugString(file_path)) +
-                 QStringLiteral(",") + QStringLiteral("m_filePath=%1").arg(RuvDebugString(m_filePath)));
+    RUV_LOG_INFO(QStringLiteral("rename file") + QStringLiteral(":") +
+                 QStringLiteral("ret=%1").arg(RuvDebugString(ret)) + QStringLiteral(",") +
+                 QStringLiteral("file_path=%1").arg(RuvDebugString(file_path)) + QStringLiteral(",") +
+                 QStringLiteral("m_filePath=%1").arg(RuvDebugString(m_filePath)));
     m_player->setSource(ret ? m_filePath : file_path);
     if (m_player->state() == MediaPlayer::State::Playing) {
         RUV_LOG_INFO(QStringLiteral("onDownloadFileSucceed play") + QStringLiteral(":") +
@@ -223,7 +224,8 @@ void BoardPlayerEngine::onStoped() {
     if (m_reloadOnStop) {
         if (m_reloads < m_settings.reloadDelaysMs.size()) {
             const int delay = m_settings.reloadDelaysMs.at(m_reloads++);
-            RUV_LOG_INFO(QStringLiteral("stalled, reloaded in %1 ms:reload=%2,m_id=%3").arg(delay).arg(m_reloads).arg(m_id));
+            RUV_LOG_INFO(
+                QStringLiteral("stalled, reloaded in %1 ms:reload=%2,m_id=%3").arg(delay).arg(m_reloads).arg(m_id));
             m_reloadTimer.start(delay);
             return;
         }

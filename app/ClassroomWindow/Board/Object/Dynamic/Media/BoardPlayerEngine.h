@@ -92,16 +92,16 @@ private:
     int m_id = 0;
     int m_playingId = 0;
     int m_pos = 0;
-    MediaPlayer* m_player;          // child
-    DownloadHelper* m_downloader;   // child
+    MediaPlayer* m_player;         // child
+    DownloadHelper* m_downloader;  // child
     QString m_filePath;
 
     Settings m_settings;
-    int m_reloads = 0;              // reloads since playback last went well past the furthest stall
-    qint64 m_stallPositionMs = 0;   // the furthest position a stall happened at
+    int m_reloads = 0;             // reloads since playback last went well past the furthest stall
+    qint64 m_stallPositionMs = 0;  // the furthest position a stall happened at
     QTimer m_reloadTimer;
     QTimer m_captureTimer;
-    bool m_cacheRefused = false;    // the copy outgrew maxCacheBytes in this engine
+    bool m_cacheRefused = false;  // the copy outgrew maxCacheBytes in this engine
 };
 
 }  // namespace Lyn

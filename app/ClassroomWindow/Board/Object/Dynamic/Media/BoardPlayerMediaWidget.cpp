@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-
 #include <cmath>
 
 #include "Base/Locale.h"
@@ -222,7 +221,8 @@ bool BoardPlayerMediaWidget::sceneEventFilter(QGraphicsItem* watched, QEvent* ev
         const auto* release = static_cast<QGraphicsSceneMouseEvent*>(event);
         const bool replayShown = m_replayFrame && !m_replayFrame->isHidden();
         const QPointF down = release->buttonDownScenePos(Qt::LeftButton);
-        const qreal distance = std::abs(release->scenePos().x() - down.x()) + std::abs(release->scenePos().y() - down.y());
+        const qreal distance =
+            std::abs(release->scenePos().x() - down.x()) + std::abs(release->scenePos().y() - down.y());
         if (!replayShown && distance < kDragDistance) {
             if (m_playButton && !m_playButton->isHidden()) {
                 emit playButtonClicked();

@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QPointer>
 #include <QPushButton>
-
 #include <functional>
 
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardMediaWidget.h"

@@ -11,7 +11,10 @@
 namespace Lyn {
 
 BoardVideoMediaWidget::BoardVideoMediaWidget(QGraphicsItem* parent)
-    : BoardMediaWidget(parent), m_frame(new QFrame), m_iconLabel(new QLabel(m_frame)), m_playButton(new QPushButton(m_frame)) {
+    : BoardMediaWidget(parent),
+      m_frame(new QFrame),
+      m_iconLabel(new QLabel(m_frame)),
+      m_playButton(new QPushButton(m_frame)) {
     m_frame->setObjectName(QStringLiteral("VideoFrame"));
     m_frame->setFixedSize(kWidth, kHeight);
     m_frame->setCursor(Qt::SizeAllCursor);
@@ -59,7 +62,7 @@ bool BoardVideoMediaWidget::eventFilter(QObject* watched, QEvent* event) {
             QPainter painter(m_iconLabel);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
             QPixmap scaled = picture.scaled(m_iconLabel->size() * m_iconLabel->devicePixelRatioF(),
-                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             scaled.setDevicePixelRatio(m_iconLabel->devicePixelRatioF());
             m_iconLabel->style()->drawItemPixmap(&painter, m_iconLabel->rect(), Qt::AlignCenter, scaled);
         }

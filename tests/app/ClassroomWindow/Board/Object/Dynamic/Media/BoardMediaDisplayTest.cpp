@@ -2,14 +2,14 @@
 // (stopped and playing), video covers (the default one and a captured one) and the player overlay (teacher
 // controls, maximised, the replay notice, the student's finish notice). The pictures go to
 // <build>/media-display for a person to look at; the assertions check a few pixels of the skin.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGraphicsWidget>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardAudioMediaWidget.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerCapture.h"
@@ -99,8 +99,9 @@ TEST_F(BoardMediaDisplayTest, VideoCovers) {
 
     QTemporaryDir dir;
     const QString coverFile = dir.filePath(QStringLiteral("cover.png"));
-    ASSERT_TRUE(Lyn::BoardPlayerCapture::processPixmap(
-                    SkyvaneServers::MediaFixtures::framePicture(0, QSize(1920, 1080))).save(coverFile));
+    ASSERT_TRUE(
+        Lyn::BoardPlayerCapture::processPixmap(SkyvaneServers::MediaFixtures::framePicture(0, QSize(1920, 1080)))
+            .save(coverFile));
     auto* coverItem = new QGraphicsRectItem(0, 0, 256, 144);
     coverItem->setPen(Qt::NoPen);
     coverItem->setPos(336, 40);

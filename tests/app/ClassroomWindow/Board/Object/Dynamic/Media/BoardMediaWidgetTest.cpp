@@ -1,14 +1,14 @@
 // The board media widgets offscreen: the audio card's surface and faces, the video cover, and the player
 // overlay's two modes, its geometry at 1632 x 918 and maximised, the replay and finish notices, and a click
 // on the picture against a drag and the 501 ms guard (injected clock).
+#include <gtest/gtest.h>
+
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsWidget>
 #include <QMouseEvent>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
 
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardAudioMediaWidget.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerCapture.h"
@@ -292,8 +292,8 @@ TEST_F(MediaWidgetTest, PlayerFinishNoticesStayUp) {
 
 struct ClickCase {
     const char* name;
-    QPointF offset;        // of the release from the press
-    qint64 afterMs;        // since the surface was built
+    QPointF offset;  // of the release from the press
+    qint64 afterMs;  // since the surface was built
     bool playShowing;
     bool replayShowing;
     int plays;

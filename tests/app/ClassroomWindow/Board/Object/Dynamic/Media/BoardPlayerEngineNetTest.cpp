@@ -2,26 +2,25 @@
 // downloads and switches to the copy mid-play (no finished()), a paused switch only changes the source,
 // a cached "MP3" URL plays again without the server, setPos before play, two engines and the playing id,
 // bounded stall reloads with growing delays, the copy's size limit, and the covers of both clip shapes.
+#include <gtest/gtest.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerCapture.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerEngine.h"
 #include "Common/core/PPathManager.h"
-#include "model/course/PCourseManager.h"
 #include "MediaTestSupport.h"
 #include "NetTestEnvironment.h"
 #include "StaticFileEndpoint.h"
 #include "TempHome.h"
 #include "TestWait.h"
+#include "model/course/PCourseManager.h"
 
 using Lyn::BoardPlayerCapture;
 using Lyn::BoardPlayerEngine;
@@ -57,7 +56,8 @@ BoardPlayerEngine::Settings stallSettings() {
 }
 
 QString cachePathOf(const QString& url, const QString& suffix) {
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(url.toLocal8Bit(), QCryptographicHash::Md5).toHex());
+    const QString digest =
+        QString::fromLatin1(QCryptographicHash::hash(url.toLocal8Bit(), QCryptographicHash::Md5).toHex());
     return PPathManager::getInstance()->joinUserCachePath(QStringLiteral("media"), digest + QLatin1Char('.') + suffix);
 }
 
@@ -324,7 +324,7 @@ TEST_P(BoardPlayerCaptureNetTest, CoverIsTheFirstPictureCutTo512By288) {
 
     const QImage cover(path);
     ASSERT_EQ(cover.size(), QSize(512, 288));
-    EXPECT_EQ(qAlpha(cover.pixel(0, 0)), 0);     // rounded corner
+    EXPECT_EQ(qAlpha(cover.pixel(0, 0)), 0);  // rounded corner
     EXPECT_EQ(qAlpha(cover.pixel(256, 144)), 255);
     const QImage expected = BoardPlayerCapture::processPixmap(MediaFixtures::framePicture(0, c.size));
     double difference = 0;
