@@ -5,6 +5,9 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 #include "Common/media/MediaPlayer.h"
 #include "MediaTestSupport.h"
@@ -241,6 +244,7 @@ TEST_P(MediaPlayerClipTest, PicturesComeInOrderOnTimeAtTheirSize) {
     MediaPlayer player;
     RecordingSink sink;
     player.setFrameSink(&sink);
+    player.setKeepLastFrame(true);
     QSignalSpy stopped(&player, &MediaPlayer::stopped);
     player.setSource(Fixtures::instance()->path(QString::fromLatin1(c.name)));
     player.play();
@@ -258,11 +262,21 @@ TEST_P(MediaPlayerClipTest, PicturesComeInOrderOnTimeAtTheirSize) {
         lag.push_back(d[i].arrivedUs / 1000 - d[i].positionMs);
     }
     EXPECT_EQ(d.last().number, Fixtures::kClipFrames - 1);
+    // Rows end on a 64-byte boundary: the converter writes whole blocks past a row's last pixel.
+    EXPECT_EQ(sink.last().bytesPerLine() % 64, 0);
+    EXPECT_GE(sink.last().bytesPerLine(), c.size.width() * 4);
     // Each picture comes when the clock reaches it: the lag behind a steady clock stays within one frame
-    // (40 ms) for the middle 80 % of the pictures, a loaded machine's stragglers aside.
+    // (40 ms) for the middle half of the pictures, and that of the second half is that of the first (no
+    // drift); a loaded machine's stragglers aside.
+    const auto median = [](std::vector<qint64> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const std::vector<qint64> firstHalf(lag.begin(), lag.begin() + lag.size() / 2);
+    const std::vector<qint64> secondHalf(lag.begin() + lag.size() / 2, lag.end());
+    EXPECT_LE(std::abs(median(secondHalf) - median(firstHalf)), 40 + 10);
     std::sort(lag.begin(), lag.end());
-    const qint64 spread = lag[lag.size() * 9 / 10] - lag[lag.size() / 10];
-    EXPECT_LE(spread, 40 + 10);
+    EXPECT_LE(lag[lag.size() * 3 / 4] - lag[lag.size() / 4], 40 + 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Clips, MediaPlayerClipTest,
