@@ -47,6 +47,11 @@ PACKAGES=(
     # sound tests and the recorder of its monitor)
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libsonic-dev qtmultimedia5-dev
     libqt5multimedia5-plugins pulseaudio libpulse-dev
+    # voice engine (PulseAudio capture and playout, audio processing, Opus, AMR-WB encode and decode,
+    # Sonic tempo change; the pulseaudio daemon and pactl run the PulseAudio backend's test with null sinks)
+    libpulse-dev pulseaudio pulseaudio-utils libwebrtc-audio-processing-dev libopus-dev libvo-amrwbenc-dev libopencore-amrwb-dev libsonic-dev
+    # (speexdsp: its resampler between the device rate and the codec and file rates)
+    libspeexdsp-dev
     # update hand-over: xdg-open, behind which the desktop's package installer opens the downloaded
     # package; dpkg-deb (in dpkg) makes the local service's demo package
     xdg-utils dpkg

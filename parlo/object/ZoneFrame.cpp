@@ -150,12 +150,12 @@ void WBZoneFrame::set_user_phone_number(const std::string& phone) {
 
 void WBZoneFrame::set_pen_log_dir(const std::string& dir) { pen_log_dir_ = dir; }
 
-void WBZoneFrame::Print(webrtc::TraceLevel level, const char* message, int length) {
+void WBZoneFrame::Print(Voice::TraceLevel level, const char* message, int length) {
     if (!message || length < 0) return;
     int sdk_level = kSdkLogInfo;
-    if (level == webrtc::kTraceWarning)
+    if (level == Voice::kTraceWarning)
         sdk_level = kSdkLogWarning;
-    else if (level == webrtc::kTraceError || level == webrtc::kTraceCritical)
+    else if (level == Voice::kTraceError || level == Voice::kTraceCritical)
         sdk_level = kSdkLogError;
     std::string line = "WEBRTC: ";
     line.append(message, strnlen(message, size_t(length)));

@@ -25,12 +25,20 @@
 #include "ServerConfig.h"
 #include "TrackTypes.h"
 #include "parlo/IZoneFrame.h"
-#include "voice_engine/TraceCallback.h"
-#include "voice_engine/VoiceEngineObserver.h"
+#include "voice/AudioDeviceObserver.h"
+#include "voice/TraceCallback.h"
+#include "voice/VoiceEngineObserver.h"
+#include "voice/VoiceTransport.h"
 
 namespace Base {
 class SystemMetric;
 }
+
+namespace Parlo {
+namespace Voice {
+class VoiceEngine;
+}
+}  // namespace Parlo
 
 namespace Parlo {
 
@@ -38,9 +46,9 @@ namespace Parlo {
 struct WBZoneFrameTestAccess;
 
 class WBZoneFrame : public IZoneFrame,
-                    public webrtc::TraceCallback,
+                    public Voice::TraceCallback,
                     public IEndpointDevEventCB,
-                    public webrtc::VoiceEngineObserver,
+                    public Voice::VoiceEngineObserver,
                     public ILocalVideoFilter,
                     public IRemoteVideoFilter {
 public:
@@ -175,7 +183,7 @@ public:
     unsigned int get_max_stage_count() override;
 
     // The voice engine's trace lines (ZoneFrame.cpp).
-    void Print(webrtc::TraceLevel level, const char* message, int length) override;
+    void Print(Voice::TraceLevel level, const char* message, int length) override;
     // Device events: passed on to the main program (ZoneFrameAudio.cpp).
     void on_dev_state_changed(const char* name, EndpointDevState state) override;
     void on_dev_added(const char* name) override;
@@ -196,6 +204,8 @@ public:
     void on_notify(int code, uint32_t arg, const void* record);
     void on_state_info(const char* json);
     void on_audio_data(int channel, const uint8_t* data, uint32_t len);
+    // The voice engine's send function, on its capture thread: every outgoing packet of every channel.
+    int on_audio_send(int channel, const void* data, size_t len);
     // The video channel's notifications: events 1000-1007, bandwidth adjustments and statistics.
     void on_vch_notify(uint16_t code, uint8_t pic, uint32_t value);
     void on_vch_adjust(uint8_t pic, uint32_t rate, int value);
@@ -246,15 +256,39 @@ private:
     void on_chat_notify(const void* record);
     void closeStateRecord();
 
+    // The engine hands its packets to the facade's send function and its device events to the facade's
+    // handlers through these (the facade's own bases are the Part's).
+    struct VoiceTransportAdapter : Voice::VoiceTransport {
+        WBZoneFrame* owner = nullptr;
+        int SendPacket(int channel, const void* data, size_t len) override;
+    };
+    struct DeviceEventAdapter : Voice::AudioDeviceObserver {
+        WBZoneFrame* owner = nullptr;
+        void OnDeviceAdded(const char* name) override;
+        void OnDeviceRemoved(const char* name) override;
+        void OnDefaultDeviceChanged(const char* name, Voice::DeviceFlow flow, int role) override;
+    };
+
     // Audio helpers (ZoneFrameAudio.cpp): the voice engine is started and released with the facade.
     static ServerConfig::Config AudioSettingsBeforeEnter();
     int init_webrtc();
     void release_webrtc();
-    bool voiceEngineRunning() const { return false; }
+    bool voiceEngineRunning() const { return voe_ != nullptr; }
     int speechInputLevel();
     int speechOutputLevel();
     // The preferred jitter-buffer size of the first audio player; 0 without one.
     int firstPlayerJitterMs();
+    // Hands a packet from the room to a channel, each part of a combined packet by itself.
+    void deliver_audio(int channel, const uint8_t* data, size_t len);
+    // Starts the local send channel (after a device switch too): playout for the built-in echo
+    // cancellation, then sending, tried twice.
+    int startLocalChannel(int channel);
+    int switchDevice(EndpointDevFlow flow, const char* name, unsigned int len);
+    void stopPlayersPlayout();
+    // Back to normal speed: a replay played faster must not speed up the class after it.
+    void resetPlayoutSpeed();
+    std::string currentDevice(EndpointDevFlow flow);
+    void setCurrentDevice(EndpointDevFlow flow, const std::string& name);
 
     // State shared with the client threads.
     std::atomic<bool> initialised_{false};
@@ -288,16 +322,26 @@ private:
 
     // Audio part: the send channel's settings are the device configuration's audio members, copied at each
     // enter; before the first enter they hold the values a send channel starts with.
+    // The engine's send function reads the channel numbers and switches on its capture thread; the state
+    // report reads the players and the device names on the room thread; device events arrive on the
+    // backend's thread.
     ServerConfig::Config audio_settings_ = AudioSettingsBeforeEnter();
-    int local_channel_ = -1;
+    Voice::VoiceEngine* voe_ = nullptr;
+    VoiceTransportAdapter transport_adapter_;
+    DeviceEventAdapter device_adapter_;
+    std::atomic<int> local_channel_{-1};
+    std::mutex players_mutex_;
     std::map<uint32_t, int> audio_players_;
     std::atomic<int> input_enable_{1};
     std::atomic<int> output_enable_{1};
     std::atomic<bool> mic_up_{false};
-    int mic_test_channel_ = -1;
-    bool mic_test_running_ = false;
-    bool mic_test_loopback_ = false;
+    std::atomic<int> mic_test_channel_{-1};
+    std::atomic<bool> mic_test_running_{false};
+    std::atomic<bool> mic_test_loopback_{false};
     int speaker_test_channel_ = -1;
+    // -1 until set_denoise_level is called; players started later get it too.
+    std::atomic<int> denoise_level_{-1};
+    std::mutex devices_mutex_;
     std::string curr_mic_;
     std::string curr_speaker_;
     std::string curr_camera_;

@@ -456,8 +456,8 @@ void WBZoneFrame::closeStateRecord() {
     const bool on_wifi = Base::SystemInfo::GetConnectedWifiInfo(&wifi) == 0 && !wifi.ssid.empty();
     record.net_type = on_wifi ? 5 : 6;
     record.wifi_signal = on_wifi ? wifi.signal : 0;
-    record.curr_audio_in_dev = curr_mic_;
-    record.curr_audio_out_dev = curr_speaker_;
+    record.curr_audio_in_dev = currentDevice(kEndpointDevFlowCapture);
+    record.curr_audio_out_dev = currentDevice(kEndpointDevFlowRender);
     record.curr_video_dev = curr_camera_;
     record.earphone_state = headset_ ? 1 : 0;
     record.ping_rtt = 0;

@@ -133,6 +133,7 @@ void WBZoneFrame::leave_room() {
     step = std::chrono::steady_clock::now();
     stop_audio_recorder();
     stop_audio_players();
+    resetPlayoutSpeed();
     Info("leave_room: stop_audio run %u ms", elapsedMs(step));
     step = std::chrono::steady_clock::now();
     api_vch_disconnect();

@@ -104,7 +104,11 @@ TEST(ProgramStartTest, DebugArgumentWritesNoFile) {
     LocalService service(home);
     rememberInTheOldForm(home);
     const QString logDir = runProgram(home, {"-debug"});
-    EXPECT_TRUE(QDir(logDir).entryList({"*.txt"}, QDir::Files).isEmpty());
+    // The log uploader the program starts on its way out keeps a log of its own, which may or may not be
+    // there yet when the program has ended: only the program's own files count here.
+    QStringList files = QDir(logDir).entryList({"*.txt", "*.dmp"}, QDir::Files);
+    files = files.filter(QRegularExpression("^(?!TLoguploader_)"));
+    EXPECT_TRUE(files.isEmpty()) << files.join(", ").toStdString();
 }
 
 // The real program registers the stand-in fonts from its own share/skyvane/fonts and parses its arguments.

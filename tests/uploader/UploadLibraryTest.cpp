@@ -312,8 +312,9 @@ TEST_F(UploadLibraryTest, ReplacingTheFileBeingUploaded) {
     // New content for the file under way: its attempt ends after the current piece and the new
     // record starts over with a new session.
     ASSERT_TRUE(start());
+    // The first piece is held long enough for the file to change under it even on a loaded machine.
     UploadService::Fault slow;
-    slow.delayMs = 600;
+    slow.delayMs = 2000;
     service().failNext(UploadService::Endpoint::Piece, slow, 3);
     const std::string path = makeFile("moving.bin", pattern(900000, 1));
     auto h = headers();

@@ -364,8 +364,15 @@ void Log::InitAndCheckUploadLog() {
 void Log::StartUploadProc() {
     const QString program =
         QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QDir::separator() + LOG_UPLOADER_EXE);
-    // Started directly, never through a shell, with the database path as its only argument.
-    const bool ret = QProcess::startDetached(program, QStringList{m_recordDbPath});
+    // Started directly, never through a shell, with the database path as its only argument. It outlives
+    // us, so it must not keep our terminal or the pipes of whoever started us open (it keeps its own log).
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(QStringList{m_recordDbPath});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const bool ret = process.startDetached();
     RUV_LOG_INFO(QStringLiteral("Start log process") + QStringLiteral(":") +
                  QStringLiteral("uploadProcPath=%1").arg(RuvDebugString(program)) + QStringLiteral(",") +
                  QStringLiteral("log_upload_record_db_path_=%1").arg(RuvDebugString(m_recordDbPath)) +

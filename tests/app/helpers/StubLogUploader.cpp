@@ -26,6 +26,9 @@ int main(int argc, char* argv[]) {
             while (q.next()) stream << "row=" << q.value(0).toString() << "|" << q.value(1).toInt() << "\n";
         }
     }
+    // Where its standard streams lead (the starter must not hand its own pipes to a process that outlives it).
+    for (int fd = 0; fd <= 2; ++fd)
+        stream << "fd" << fd << "=" << QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)) << "\n";
     stream.flush();
     file.close();
     // Appear whole: the test waits for the final name.

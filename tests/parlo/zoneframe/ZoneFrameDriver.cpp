@@ -11,7 +11,12 @@
 // publish <kind> <hex> | graph <flag> <hex> | kv <key> <hex> | kvdel <key> | atomic <type> <count> |
 // upmic | downmic | localvideo <pic> | stoplocalvideo <pic> | scope <scope> <timestamp> |
 // benchchat <to> <count> <gap ms> <min size> <max size> <seed> | benchkv <first key> <count> <gap ms> <min size>
-// <max size> <seed> | quit
+// <max size> <seed> | audiofiles <mic wav|-> <speaker pcm|-> <capture pcm|-> (before init: the voice
+// engine's file backend) | audiofail capture|playout 0|1 | recorder | stoprecorder | player <uid> |
+// stopplayer <uid> | stopplayers | combine 0|1 (before enter) | inenable <on> | outenable <on> | codec <pt> |
+// denoise <level> | detectmic 0|1 | stopdetectmic | detectspeaker <file|null> | stopdetectspeaker | audiodevs |
+// setin <len> <name> | setout <len> <name> | curdevs | levels | level <uid> | micvol [v] | spkvol [v] |
+// jitter <uid> | playoutspeed <speed> | speed | defdev <flow> <name|-> | quit
 // Output: READY, OK <cmd> <rc> [values], CB <callback> <arguments> (payloads as hex), LOG <level> <text>,
 // LAT <chat|kv> <seq> <µs from the call to the callback>, BENCHDONE <kind> <sent> <refused>, BYE.
 #include <algorithm>
@@ -33,6 +38,10 @@
 #include "BoardObjectJson.h"
 #include "EventLines.h"
 #include "ZoneFrame.h"
+#include "ZoneFrameTestAccess.h"
+#include "voice/AudioSpeed.h"
+#include "voice/FileAudioDevice.h"
+#include "voice/VoiceEngine.h"
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 #include "api_vch.h"
@@ -131,6 +140,154 @@ bool latency(const char* kind, const unsigned char* data, size_t len) {
 }
 
 zoneframe_test::EventLines g_events(emit, latency);
+
+// The file backend the voice engine was given, once the facade's init has created it.
+std::atomic<Parlo::Voice::FileAudioDevice*> g_file_device{nullptr};
+
+std::string orNone(const std::string& path) { return path == "-" ? std::string() : path; }
+
+// Audio commands: the facade's audio operations, and the file backend's failures.
+bool audioCommand(Parlo::IZoneFrame* f, const std::string& cmd, std::istringstream& in, std::string* answer) {
+    auto result = [&](int rc, const std::string& extra = std::string()) {
+        *answer = "OK " + cmd + ' ' + std::to_string(rc) + (extra.empty() ? "" : " " + extra);
+        return true;
+    };
+    auto rest = [&] {
+        std::string r;
+        std::getline(in >> std::ws, r);
+        return r;
+    };
+    if (cmd == "audiofiles") {
+        Parlo::Voice::FileAudioDevice::Config config;
+        std::string mic, speaker, capture;
+        in >> mic >> speaker >> capture;
+        config.input_wav = orNone(mic);
+        config.playout_pcm = orNone(speaker);
+        config.capture_pcm = orNone(capture);
+        Parlo::Voice::VoiceEngine::SetDeviceFactory([config] {
+            auto device = std::make_unique<Parlo::Voice::FileAudioDevice>(config);
+            g_file_device.store(device.get());
+            return std::unique_ptr<Parlo::Voice::AudioDevice>(std::move(device));
+        });
+        return result(0);
+    }
+    if (cmd == "audiofail") {
+        std::string flow;
+        int on = 0;
+        in >> flow >> on;
+        Parlo::Voice::FileAudioDevice* device = g_file_device.load();
+        if (!device) return result(-1);
+        device->SetFailing(flow == "capture" ? Parlo::Voice::kFlowCapture : Parlo::Voice::kFlowPlayout, on != 0);
+        return result(0);
+    }
+    if (cmd == "recorder") return result(f->start_audio_recorder());
+    if (cmd == "stoprecorder") return result(f->stop_audio_recorder());
+    if (cmd == "player" || cmd == "stopplayer") {
+        unsigned uid = 0;
+        in >> uid;
+        return result(cmd == "player" ? f->start_audio_player(uid) : f->stop_audio_player(uid));
+    }
+    if (cmd == "stopplayers") {
+        f->stop_audio_players();
+        return result(0);
+    }
+    if (cmd == "playoutspeed") {
+        // What a replay played faster does to the engine.
+        float speed = 1.0f;
+        in >> speed;
+        Parlo::Voice::AudioSpeed* s = Parlo::Voice::AudioSpeed::GetInstance(true);
+        return result(s ? s->SetSpeed(speed) : -1);
+    }
+    if (cmd == "speed") {
+        Parlo::Voice::AudioSpeed* s = Parlo::Voice::AudioSpeed::GetInstance(false);
+        std::ostringstream o;
+        o << (s ? s->speed() : 1.0f);
+        return result(s ? 0 : -1, o.str());
+    }
+    if (cmd == "defdev") {
+        // A default-device event as the platform's sound server raises it ("-": no default device).
+        int flow = 0;
+        in >> flow;
+        std::string name = rest();
+        static_cast<Parlo::WBZoneFrame*>(f)->on_default_device_changed(
+            name == "-" ? "" : name.c_str(), static_cast<Parlo::EndpointDevFlow>(flow), Parlo::EndpointDevRole(0));
+        return result(0);
+    }
+    if (cmd == "combine") {
+        int on = 0;
+        in >> on;
+        Parlo::WBZoneFrameTestAccess::setCombine(*static_cast<Parlo::WBZoneFrame*>(f), on != 0);
+        return result(0);
+    }
+    if (cmd == "inenable" || cmd == "outenable" || cmd == "codec" || cmd == "denoise") {
+        int value = 0;
+        in >> value;
+        if (cmd == "inenable") f->set_in_audio_enable(value);
+        if (cmd == "outenable") f->set_out_audio_enable(value);
+        if (cmd == "codec") f->set_audio_codec(value);
+        if (cmd == "denoise") f->set_denoise_level(value);
+        return result(0);
+    }
+    if (cmd == "detectmic") {
+        int loopback = 0;
+        in >> loopback;
+        return result(f->start_detect_mic(loopback != 0));
+    }
+    if (cmd == "stopdetectmic") return result(f->stop_detect_mic());
+    if (cmd == "detectspeaker") {
+        std::string file = rest();
+        return result(f->start_detect_speaker(file == "null" ? nullptr : file.c_str()));
+    }
+    if (cmd == "stopdetectspeaker") return result(f->stop_detect_speaker());
+    if (cmd == "audiodevs") {
+        int nin = f->get_audio_in_dev_count(), nout = f->get_audio_out_dev_count();
+        std::string names;
+        for (int flow = 0; flow < 2; ++flow) {
+            int n = flow == 0 ? nin : nout;
+            for (int i = 0; i < n; ++i) {
+                char name[128] = {};
+                int rc = flow == 0 ? f->get_audio_in_dev_name(i, name) : f->get_audio_out_dev_name(i, name);
+                names += (i ? "|" : "") + (rc == 0 ? std::string(name) : "<" + std::to_string(rc) + ">");
+            }
+            if (flow == 0) names += ";";
+        }
+        return result(0, std::to_string(nin) + ' ' + std::to_string(nout) + ' ' + names);
+    }
+    if (cmd == "setin" || cmd == "setout") {
+        unsigned len = 0;
+        in >> len;
+        std::string name = rest();
+        const char* p = name == "null" ? nullptr : name.c_str();
+        return result(cmd == "setin" ? f->set_audio_in_device(p, len) : f->set_audio_ou_device(p, len));
+    }
+    if (cmd == "curdevs") return result(0, f->get_curr_use_mic() + '|' + f->get_curr_use_speaker());
+    if (cmd == "levels") return result(0, std::to_string(f->get_in_audio_level()) + ' ' + std::to_string(f->get_out_audio_level()));
+    if (cmd == "level") {
+        unsigned uid = 0;
+        in >> uid;
+        return result(f->get_out_audio_level(uid));
+    }
+    if (cmd == "micvol" || cmd == "spkvol") {
+        int value = -1;
+        if (in >> value) return result(cmd == "micvol" ? f->set_mic_volume(unsigned(value)) : f->set_speaker_volume(unsigned(value)));
+        return result(cmd == "micvol" ? f->get_mic_volume() : f->get_speaker_volume());
+    }
+    if (cmd == "jitter") {
+        unsigned uid = 0;
+        in >> uid;
+        Parlo::NetworkStatistics st;
+        int rc = f->get_jitter_info(uid, st);
+        std::ostringstream o;
+        o << st.current_buffer_size_ms << ' ' << st.preferred_buffer_size_ms << ' ' << int(st.jitter_peaks_found) << ' '
+          << st.current_packet_loss_rate << ' ' << st.current_discard_rate << ' ' << st.current_expand_rate << ' '
+          << st.current_speech_expand_rate << ' ' << st.current_preemptive_rate << ' ' << st.current_accelerate_rate
+          << ' ' << st.current_secondary_decoded_rate << ' ' << st.clock_drift_ppm << ' ' << st.mean_waiting_time_ms
+          << ' ' << st.median_waiting_time_ms << ' ' << st.min_waiting_time_ms << ' ' << st.max_waiting_time_ms << ' '
+          << st.added_samples;
+        return result(rc, o.str());
+    }
+    return false;
+}
 
 std::string restOf(std::istringstream& in) {
     std::string rest;
@@ -328,6 +485,8 @@ std::string command(Parlo::IZoneFrame* f, const std::string& line) {
         in >> scope >> ts;
         return result(f->set_usergroup_state(scope, ts));
     }
+    std::string audio;
+    if (audioCommand(f, cmd, in, &audio)) return audio;
     if (cmd == "benchchat" || cmd == "benchkv") {
         bench(f, cmd == "benchkv", in);
         return result(0);

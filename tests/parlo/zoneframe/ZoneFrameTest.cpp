@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "EventLines.h"
 #include "ZoneFrame.h"
 #include "ZoneFrameTestAccess.h"
+#include "voice/VoiceEngine.h"
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 #include "api_vch.h"
@@ -25,6 +27,13 @@ using Access = Parlo::WBZoneFrameTestAccess;
 using zoneframe_test::hex;
 
 namespace {
+
+// These tests run the facade without audio, whatever sound server the machine has: the voice engine gets
+// no device and does not start (the audio tests give it a file backend).
+const bool g_no_audio = [] {
+    Parlo::Voice::VoiceEngine::SetDeviceFactory([] { return std::unique_ptr<Parlo::Voice::AudioDevice>(); });
+    return true;
+}();
 
 // One facade at a time: the log function and the callbacks collect into these.
 std::mutex g_mutex;
@@ -528,7 +537,7 @@ TEST_F(ZoneFrameTest, WithoutASinkEveryEventIsConsumed) {
     for (uint16_t code = 1000; code <= 1008; ++code) frame_->on_vch_notify(code, 0, 0);
     frame_->on_vch_stats(1, 2);
     frame_->on_state_info("{}");
-    frame_->CallbackOnError(1, webrtc::kVoiceEngineRecordingError);
+    frame_->CallbackOnError(1, Parlo::Voice::kVoiceRecordingError);
     EXPECT_TRUE(events().empty());
 }
 
@@ -732,21 +741,21 @@ TEST_F(ZoneFrameTest, AudioAndVideoAnswerWithoutEngineAndCamera) {
 
 TEST_F(ZoneFrameTest, TraceLinesAndEngineErrors) {
     struct Row {
-        webrtc::TraceLevel level;
+        Parlo::Voice::TraceLevel level;
         std::string logged;
-    } rows[] = {{webrtc::kTraceWarning, "2 WEBRTC: abc"},
-                {webrtc::kTraceError, "3 WEBRTC: abc"},
-                {webrtc::kTraceCritical, "3 WEBRTC: abc"},
-                {webrtc::kTraceStateInfo, "1 WEBRTC: abc"},
-                {webrtc::TraceLevel(16), "1 WEBRTC: abc"}};
+    } rows[] = {{Parlo::Voice::kTraceWarning, "2 WEBRTC: abc"},
+                {Parlo::Voice::kTraceError, "3 WEBRTC: abc"},
+                {Parlo::Voice::kTraceCritical, "3 WEBRTC: abc"},
+                {Parlo::Voice::kTraceStateInfo, "1 WEBRTC: abc"},
+                {Parlo::Voice::TraceLevel(16), "1 WEBRTC: abc"}};
     for (const Row& row : rows) {
         clearCollected();
         frame_->Print(row.level, "abcdef", 3);
         EXPECT_EQ(logs(), std::vector<std::string>{row.logged});
     }
     clearCollected();
-    frame_->CallbackOnError(3, webrtc::kVoiceEngineRecordingError);
-    frame_->CallbackOnError(3, webrtc::kVoiceEnginePlayoutError);
+    frame_->CallbackOnError(3, Parlo::Voice::kVoiceRecordingError);
+    frame_->CallbackOnError(3, Parlo::Voice::kVoicePlayoutError);
     frame_->CallbackOnError(3, 12345);
     EXPECT_EQ(events(), (std::vector<std::string>{"CB on_recording_error", "CB on_playing_error"}));
     EXPECT_EQ(logsWith("CallbackOnError: voe error, channel=3, errCode="), 3u);

@@ -20,6 +20,11 @@ struct WBZoneFrameTestAccess {
         std::lock_guard<std::mutex> lock(f.users_mutex_);
         f.room_info_ = info;
     }
+    // The combine setting of the device configuration, taken by the next enter and by the running facade.
+    static void setCombine(WBZoneFrame& f, bool on) {
+        if (f.config_) f.config_->enable_combine = on;
+        f.audio_settings_.enable_combine = on;
+    }
     // Back to a facade with no room: status 0, no members, no groups, no sums.
     static void reset(WBZoneFrame& f) {
         f.status_.store(WBZoneFrame::kStatusNoRoom);

@@ -625,6 +625,7 @@ struct RoomServer::Impl {
 
     void onAudio(Client& c, const zone_header_t& h, const uint8_t* data, size_t len, uint64_t now) {
         uint32_t seq = h.cid;
+        owner->stats_.audio_frames++;
         if (!c.audio_seen) {
             c.audio_seen = true;
             c.audio_base = c.audio_highest = seq;
@@ -729,6 +730,9 @@ struct RoomServer::Impl {
                 zone_msg_body_t body;
                 std::memset(&body, 0, sizeof(body));
                 if (h.msgId == ZONE_AUDIO) {
+                    if (zone_decode_msg(&s, h.msgId, h.version, &body) == 0 && body.audio.frame.len >= 4 &&
+                        body.audio.frame.data[0] == 'P' && body.audio.frame.data[1] == 'C')
+                        owner->stats_.combined_audio_frames++;
                     onAudio(c, h, data, len, now);
                     break;
                 }

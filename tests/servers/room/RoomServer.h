@@ -50,6 +50,10 @@ public:
     struct Stats {
         std::atomic<uint64_t> received{0}, sent{0}, dropped{0}, connects{0}, refused{0}, pens_relayed{0},
             traces{0};
+        // Audio frames taken in from the members (after any impairment).
+        std::atomic<uint64_t> audio_frames{0};
+        // Of those, the frames that carry a combined packet ('P' 'C' and two engine packets).
+        std::atomic<uint64_t> combined_audio_frames{0};
         std::atomic<uint64_t> disconnects{0};  // DISCONNECT messages taken in order from a connected client
     };
 

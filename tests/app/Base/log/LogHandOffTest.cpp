@@ -71,6 +71,9 @@ TEST_F(LogHandOffTest, StartMarksLeftoversReadyBeforeTheUploaderStarts) {
     const QString seen = QString::fromUtf8(SkyvaneTest::readFile(out));
     EXPECT_TRUE(seen.startsWith("argc=1\narg=" + logDir() + "/upload_info\n")) << seen.toStdString();
     EXPECT_TRUE(seen.contains("row=" + logDir() + "/Skyvane_killed.txt|1")) << seen.toStdString();
+    // The uploader outlives the program: it holds none of the program's streams (a terminal, or the
+    // pipes of a parent waiting for them to close).
+    EXPECT_TRUE(seen.contains("fd0=/dev/null\nfd1=/dev/null\nfd2=/dev/null\n")) << seen.toStdString();
 }
 
 TEST_F(LogHandOffTest, LoginsQueueTheRunLogAndExitMarksItReady) {

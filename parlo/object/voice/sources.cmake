@@ -1,0 +1,32 @@
+# Sources of the voice engine, shared by the library and the stand-alone fuzzing builds.
+set(PARLO_VOICE_SOURCES
+    AudioDecoderAmrwb.cpp
+    AudioDecoderOpus.cpp
+    AudioDevice.cpp
+    AudioDeviceBuffer.cpp
+    AudioEncoderAmrwb.cpp
+    AudioEncoderMutableAmrwb.cpp
+    AudioEncoderOpus.cpp
+    AudioJitterBuffer.cpp
+    AudioLevel.cpp
+    AudioMixer.cpp
+    AudioResampler.cpp
+    AudioSpeed.cpp
+    ClockedAudioDevice.cpp
+    CodecList.cpp
+    CombinedAudioPacket.cpp
+    FileAudioDevice.cpp
+    FilePlayer.cpp
+    NullAudioDevice.cpp
+    PulseAudioDevice.cpp
+    RtpPacket.cpp
+    TimestampedPcmFile.cpp
+    VoiceChannel.cpp
+    VoiceEngine.cpp
+    VoiceEngineImpl.cpp
+    VoiceProcessing.cpp
+    VoiceTrace.cpp
+    WavFile.cpp
+    WebRtcAmrWb.cpp
+)
+list(TRANSFORM PARLO_VOICE_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
