@@ -88,7 +88,8 @@ TEST(MediaSoundClockTest, PicturesFollowTheSoundOutput) {
     MediaTest::RecordingSink pictures;
     player.setFrameSink(&pictures);
     QSignalSpy stopped(&player, &MediaPlayer::stopped);
-    player.setSource(Fixtures::instance()->landscape());
+    // Small pictures: what is measured is the clock, not how fast a loaded machine decodes.
+    player.setSource(Fixtures::instance()->smallClip());
     player.play();
     ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped, 8000));
     const QByteArray pcm = sink.stopRecording();

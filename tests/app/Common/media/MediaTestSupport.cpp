@@ -32,6 +32,7 @@ void Fixtures::SetUp() {
     clip.size = QSize(1080, 1920);
     ASSERT_TRUE(MediaFixtures::writeClip(portrait(), clip, &error)) << error.toStdString();
     clip.size = QSize(640, 360);
+    ASSERT_TRUE(MediaFixtures::writeClip(smallClip(), clip, &error)) << error.toStdString();
     clip.frames = 15;
     ASSERT_TRUE(MediaFixtures::writeClip(shortClip(), clip, &error)) << error.toStdString();
 }

@@ -17,7 +17,7 @@ namespace MediaTest {
 
 // The media files every player test uses, made once per test binary in a temporary folder:
 // tones (1000 Hz, 1.5 s) as wav, mp3 and m4a; numbered 25 fps clips of 2 s, 1920 x 1080 and
-// 1080 x 1920, with AAC sound; a 0.6 s 640 x 360 clip; and a 30 s mp3 tone.
+// 1080 x 1920, with AAC sound; the same at 640 x 360; a 0.6 s 640 x 360 clip; and a 30 s mp3 tone.
 class Fixtures : public ::testing::Environment {
 public:
     static Fixtures* instance();
@@ -30,6 +30,7 @@ public:
     QString landscape() const { return path(QStringLiteral("landscape.mp4")); }
     QString portrait() const { return path(QStringLiteral("portrait.mp4")); }
     QString shortClip() const { return path(QStringLiteral("short.mp4")); }
+    QString smallClip() const { return path(QStringLiteral("small.mp4")); }
     QString longMp3() const { return path(QStringLiteral("long.mp3")); }
 
     static constexpr int kToneMs = 1500;
