@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QPixmapCache>
 
+// libParlo's description of the host (its Base layer).
+#include "Base/SystemInfo.h"
 #include "Base/FontLoader.h"
 #include "Base/Locale.h"
 #include "Base/commandline/CArgumentParser.h"
@@ -12,10 +14,14 @@
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/Log/SecretMasker.h"
+#include "Common/network/HttpDeviceInfo.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/RORirode.h"
 #include "Common/ui/SkinStyleSheet.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpUiWidgets.h"
+#include "MainWindow/MainWindowUiHooks.h"
+#include "model/course/PCourseUserManager.h"
 
 namespace {
 
@@ -61,16 +67,25 @@ void GlobalInit() {
     log.Init();
     log.InitAndCheckUploadLog();
     log.StartUploadProc();
+    // Every request names the device as the session library describes it.
+    Lyn::HttpDeviceInfo::setDeviceInfo(QString::fromStdString(Base::SystemInfo::GetBrand()),
+                                       QString::fromStdString(Base::SystemInfo::GetModel()));
     Lyn::GlobalNetworkManager::GetInstance()->startThread();
     // The skin comes last: its colour table must be complete before any window is built.
     RORirode::init();
     RORirode::setSkinStyle(PUDefines::SkinStyleOrange);
     // Server errors are shown with the kit's toast.
     Lyn::HttpUiWidgets::install();
+    // A room connect asks the course roster for the members of its class.
+    PCourseUserManager::installRoomServiceHook();
 }
 
 void GlobalUnInit() {
+    // main has released the facade (UnInit); nothing calls the bridge any more.
+    Lyn::ZoneFrameWrapper::DestroyInstance();
     Lyn::Log::GetInstance().UnInit();
+    // The cloud files' uploader stops the upload library, when it was ever created.
+    if (Lyn::MainWindowUiHooks::fileSystemUploaderDestroy) Lyn::MainWindowUiHooks::fileSystemUploaderDestroy();
     Lyn::GlobalNetworkManager::GetInstance()->exitThread();
 }
 

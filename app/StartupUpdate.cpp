@@ -8,7 +8,7 @@
 #include "update/PUpdateDialog.h"
 #include "update/PUpdateManger.h"
 
-bool RunStartupUpdate() {
+bool RunStartupUpdate(const std::function<void()>& stage) {
     RUV_LOG_FUNC();
     PUpdateManger* manager = PUpdateManger::getInstance();
     {
@@ -16,8 +16,10 @@ bool RunStartupUpdate() {
         // Queued, so a report can never arrive before the loop runs.
         QObject::connect(manager, &PUpdateManger::sigRequestUpdateInfoFinished, &loop, &QEventLoop::quit,
                          Qt::QueuedConnection);
+        if (stage) stage();
         manager->requestUpdateInfo();
         loop.exec();
+        if (stage) stage();
     }
     const PUpdateManger::UpdateInfo info = manager->getUpdateInfo();
     if (!info.needUpdate()) return false;
@@ -35,5 +37,9 @@ bool RunStartupUpdate() {
     RUV_LOG_INFO(QStringLiteral("isForcedType=%1").arg(RuvDebugString(info.isForcedType())) + QStringLiteral(",") +
                  QStringLiteral("successful=%1").arg(RuvDebugString(dialog.successful())) + QStringLiteral(",") +
                  QStringLiteral("shutDown=%1").arg(RuvDebugString(shutDown)));
+    if (shutDown) {
+        RUV_LOG_INFO(QStringLiteral("update finished") + QStringLiteral(":") +
+                     QStringLiteral("dlg.successful()=%1").arg(RuvDebugString(dialog.successful())));
+    }
     return shutDown;
 }

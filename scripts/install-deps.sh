@@ -47,6 +47,9 @@ PACKAGES=(
     # sound tests and the recorder of its monitor)
     libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libsonic-dev qtmultimedia5-dev
     libqt5multimedia5-plugins pulseaudio libpulse-dev
+    # video pipeline (x264 and x265 encoders, FFmpeg decoders and scaler, libavdevice v4l2 camera and x11grab
+    # screen capture, libavfilter's test-pattern camera; libyuv above)
+    libx264-dev libx265-dev libavcodec-dev libavformat-dev libavdevice-dev libavfilter-dev libswscale-dev
     # voice engine (PulseAudio capture and playout, audio processing, Opus, AMR-WB encode and decode,
     # Sonic tempo change; the pulseaudio daemon and pactl run the PulseAudio backend's test with null sinks)
     libpulse-dev pulseaudio pulseaudio-utils libwebrtc-audio-processing-dev libopus-dev libvo-amrwbenc-dev libopencore-amrwb-dev libsonic-dev

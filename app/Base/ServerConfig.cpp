@@ -236,6 +236,16 @@ void ServerConfig::LoadConfig(const QString& path) {
     }
     const QString legacy = pairs.value(QString::fromLatin1(kLegacyDomainsKey));
     if (!legacy.isEmpty()) setLegacyDomains(legacy.split(QLatin1Char(','), Qt::SkipEmptyParts));
+    const QString peekAccess = pairs.value(QString::fromLatin1(kPeekAccessKey));
+    if (!peekAccess.isEmpty()) {
+        // Never logged: it is the viewer's credential towards the peek server.
+        if (peekAccess.toUtf8().size() <= 128) {
+            m_peekAccess = peekAccess;
+        } else {
+            RUV_LOG_WARNING(QStringLiteral("config peek access ignored") + QStringLiteral(":") +
+                            QStringLiteral("reason=over 128 bytes"));
+        }
+    }
     RUV_LOG_INFO(QStringLiteral("config") + QStringLiteral(":") +
                  QStringLiteral("env=%1").arg(RuvDebugString(GetEnvStr())) + QStringLiteral(",") +
                  QStringLiteral("domain=%1").arg(RuvDebugString(m_serviceDomain)) + QStringLiteral(",") +

@@ -110,6 +110,10 @@ public:
     static constexpr const char* kLegacyDomainsKey = "LEGACY_DOMAINS";
     // The legacy service domains when "config" names none.
     static constexpr const char* kDefaultLegacyDomains[] = {"skyvane-edu.example", "skyvane-class.example"};
+    // The access text the supervision window's peek client announces to the peek server (a deployment
+    // setting too); the peek server refuses any other. It travels in clear, as the peek protocol has it.
+    static constexpr const char* kPeekAccessKey = "PEEK_ACCESS";
+    static constexpr const char* kDefaultPeekAccess = "qorlu_viewer_%!~+%=!~TQZMW";
 
     // The domain the table is written with; hosts are "<service>-rd.<domain>" in the table.
     static constexpr const char* kStoredDomain = "skyvane.example";
@@ -154,6 +158,8 @@ public:
     // "config" list (comma-separated; a name that is not a domain, or that occurs inside the current
     // domain, is left out with a warning), else the defaults.
     QStringList legacyDomains() const { return m_legacyDomains; }
+    // PEEK_ACCESS when "config" sets one of at most 128 bytes, else the default.
+    QString peekAccess() const { return m_peekAccess; }
 
     // The key/value pairs of a "config" file's text: "//" at the start of a line makes a comment,
     // only lines with exactly one "=" count, key and value are trimmed, a later key wins.
@@ -180,6 +186,7 @@ private:
     QString m_uploadConfigDir;
     QString m_baseDomain;
     QStringList m_legacyDomains;
+    QString m_peekAccess = QString::fromLatin1(kDefaultPeekAccess);
     QMap<QString, QString> m_testSettings;
 };
 

@@ -12,6 +12,7 @@
 #include "Base/log/Log.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/core/PPathManager.h"
 #include "Common/core/PPinYinEngine.h"
 #include "Common/ui/ToastWidget.h"
@@ -25,7 +26,6 @@
 #include "PLogin/PLoginEditWidget.h"
 #include "PLogin/PResetPasswordWidget.h"
 #include "PLogin/PVerifyLoginWidget.h"
-#include "PLogin/ZoneFrameHooks.h"
 #include "update/PVersionInfo.h"
 
 namespace {
@@ -297,8 +297,9 @@ void PLoginWidget::loginDone(const Lyn::LoginResponse& response) {
     PPinYinEngine::getInstance()->init(QString::fromLatin1(kPinyinTable));
     RUV_LOG_INFO(runTimeLine("RUN TIME:PPinYinEngine Init", stopwatch));
     // Once per run: after a first success a later call does nothing.
-    Lyn::ZoneFrameHooks::callInit(PPathManager::getInstance()->getAppDataRootPath());
-    if (!Lyn::ZoneFrameHooks::callGetZoneFrameInterface()) {
+    Lyn::ZoneFrameWrapper* bridge = Lyn::ZoneFrameWrapper::GetInstance();
+    bridge->Init(PPathManager::getInstance()->getAppDataRootPath());
+    if (!bridge->GetZoneFrameInterface()) {
         RUV_LOG_WARNING(QStringLiteral("no session facade: classes cannot be entered; the next sign-in tries again"));
     }
     RUV_LOG_INFO(runTimeLine("RUN TIME:ZoneFrameWrapper Init", stopwatch));
@@ -310,7 +311,7 @@ void PLoginWidget::loginDone(const Lyn::LoginResponse& response) {
 void PLoginWidget::setGlobalState(const Lyn::LoginResponse& response) {
     Lyn::GlobalConfig& config = Lyn::GlobalConfig::GetInstance();
     config.setNickNameInfo(response.nick_name);
-    if (Lyn::ZoneFrameHooks::ZoneFrame* frame = Lyn::ZoneFrameHooks::callGetZoneFrameInterface()) {
+    if (Parlo::IZoneFrame* frame = Lyn::ZoneFrameWrapper::GetInstance()->GetZoneFrameInterface()) {
         frame->set_face_beauty_enabled(config.IsFaceBeautyEnabled());
         frame->set_face_mirror_enabled(config.IsFaceMirrorEnabled());
     }

@@ -79,14 +79,15 @@ int WBZoneFrame::init(IWBZoneEvent* event, void (*log)(SdkLogLevel level, const 
     tracker.Start();
 
     config_ = std::make_shared<ServerConfig::Config>();
-    // The camera and screen devices and their recorders belong to the video pipeline; without them the
-    // facade is in its "no camera device" state.
+    // The screen and camera devices and the two recorders; the system sampler.
+    createVideoObjects();
     system_metric_ = Base::GetSystemMetric();
     status_.store(kStatusNoRoom);
 
     int engine = init_webrtc();
     if (engine != 0) Error("init_webrtc: failed=%d", engine);
 
+    selectFirstCamera();
     if (system_metric_) system_metric_->Start();
 
     zone_init_param_t zone{};
@@ -130,7 +131,7 @@ void WBZoneFrame::destroy() {
     api_vch_destroy();
     api_zone_destroy();
     if (system_metric_) system_metric_->Stop();
-    // The camera and screen devices would be closed here and the facade's filter removed from them.
+    closeVideoDevices();
     CTrack::GetInstance().Stop();
     Info("destroy: succeed");
 }

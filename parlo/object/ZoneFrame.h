@@ -19,11 +19,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ConnParamParser.h"
 #include "ServerConfig.h"
 #include "TrackTypes.h"
+#include "object/FilterList.h"
 #include "parlo/IZoneFrame.h"
 #include "voice/AudioDeviceObserver.h"
 #include "voice/TraceCallback.h"
@@ -41,6 +43,11 @@ class VoiceEngine;
 }  // namespace Parlo
 
 namespace Parlo {
+
+class CVideoDeviceCamera;
+class CVideoDeviceScreenMac;
+class VideoPlayer;
+class VideoRecorder;
 
 // Tests and the fuzzer reach the facade's state through this (they define it).
 struct WBZoneFrameTestAccess;
@@ -256,6 +263,14 @@ private:
     void on_chat_notify(const void* record);
     void closeStateRecord();
 
+    // Video helpers (ZoneFrameVideo.cpp): the devices and recorders made by init, the first camera chosen,
+    // the devices closed by destroy; the recorder of a picture index (null for other pictures).
+    void createVideoObjects();
+    void selectFirstCamera();
+    void closeVideoDevices();
+    VideoRecorder* recorderOf(uint8_t pic) const;
+    std::string currentCameraName() const;
+
     // The engine hands its packets to the facade's send function and its device events to the facade's
     // handlers through these (the facade's own bases are the Part's).
     struct VoiceTransportAdapter : Voice::VoiceTransport {
@@ -344,17 +359,27 @@ private:
     std::mutex devices_mutex_;
     std::string curr_mic_;
     std::string curr_speaker_;
-    std::string curr_camera_;
+    std::string curr_camera_;  // under camera_name_mutex_
     bool headset_ = false;
 
-    // Video part.
+    // Video part (ZoneFrameVideo.cpp). Declared in the order they may be destroyed in reverse: the filter
+    // lists outlive the devices, recorders and players that call into them, the devices outlive the
+    // recorders (a recorder may still be closing its device on a thread of its own), and the players go
+    // first.
+    FilterList<ILocalVideoFilter> local_filters_;
+    FilterList<IRemoteVideoFilter> remote_filters_;
+    std::shared_ptr<CVideoDeviceScreenMac> screen_device_;
+    std::shared_ptr<CVideoDeviceCamera> camera_device_;
+    std::shared_ptr<VideoRecorder> camera_recorder_;
+    std::shared_ptr<VideoRecorder> screen_recorder_;
     bool camera_recording_ = false;
     bool camera_preview_ = false;
     bool screen_recording_ = false;
-    std::mutex local_filters_mutex_;
-    std::vector<ILocalVideoFilter*> local_filters_;
-    std::mutex remote_filters_mutex_;
-    std::vector<IRemoteVideoFilter*> remote_filters_;
+    // Key: uid shifted left by 32, or the picture index.
+    std::mutex video_players_mutex_;
+    std::unordered_map<uint64_t, std::shared_ptr<VideoPlayer>> video_players_;
+    // The camera in use: named by the main program's thread, read by the state report on the room thread.
+    mutable std::mutex camera_name_mutex_;
 
     ReportSums sums_;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Base/SystemMetric.h"
 #include "CTrack.h"
 #include "ZoneFrame.h"
+#include "object/VideoRecorder.h"
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpedantic"
 #include "api_vch.h"
@@ -458,7 +460,7 @@ void WBZoneFrame::closeStateRecord() {
     record.wifi_signal = on_wifi ? wifi.signal : 0;
     record.curr_audio_in_dev = currentDevice(kEndpointDevFlowCapture);
     record.curr_audio_out_dev = currentDevice(kEndpointDevFlowRender);
-    record.curr_video_dev = curr_camera_;
+    record.curr_video_dev = currentCameraName();
     record.earphone_state = headset_ ? 1 : 0;
     record.ping_rtt = 0;
     track(kTrackStepStateReport, 0, &record);
@@ -516,7 +518,8 @@ void WBZoneFrame::on_vch_notify(uint16_t code, uint8_t pic, uint32_t value) {
             if (event) event->on_vch_stop_record(pic);
             return;
         case VCH_EVT_KEY_FRAME:
-            // The camera recorder (picture 0) and the screen recorder (picture 1) would send a key frame.
+            // The camera recorder (picture 0) or the screen recorder (picture 1) sends a key picture next.
+            if (VideoRecorder* recorder = recorderOf(pic)) recorder->OnFir();
             return;
         default:
             return;
@@ -524,10 +527,14 @@ void WBZoneFrame::on_vch_notify(uint16_t code, uint8_t pic, uint32_t value) {
 }
 
 void WBZoneFrame::on_vch_adjust(uint8_t pic, uint32_t rate, int value) {
-    // The recorders of pictures 0 and 1 take max(rate, video_average_rate x 1000) and the value.
-    (void)pic;
-    (void)rate;
-    (void)value;
+    // The recorders of pictures 0 and 1 take the suggestion, never below the configured average rate.
+    VideoRecorder* recorder = recorderOf(pic);
+    if (!recorder) return;
+    const int32_t average = config_ ? config_->video_average_rate : 0;
+    const uint64_t floor_rate = average > 0 ? static_cast<uint64_t>(average) * 1000 : 0;
+    recorder->AdjustBandwidth(static_cast<unsigned int>(std::min<uint64_t>(std::max<uint64_t>(rate, floor_rate),
+                                                                            UINT32_MAX)),
+                              value);
 }
 
 void WBZoneFrame::on_vch_stats(uint32_t sent_rate, uint32_t received_rate) {

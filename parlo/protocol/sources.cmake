@@ -45,3 +45,13 @@ set(PARLO_ZONE_SOURCES
     wb_zone_session.c
 )
 list(TRANSFORM PARLO_ZONE_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+
+# The peek client: message codec, TCP framing, session with speaker reassembly, and its C API. Shared with
+# the stand-alone fuzzing build.
+set(PARLO_PEEK_SOURCES
+    api_peek.c
+    wb_peek_msg.c
+    wb_peek_session.c
+    wb_peek_tcp.c
+)
+list(TRANSFORM PARLO_PEEK_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

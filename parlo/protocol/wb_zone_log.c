@@ -15,3 +15,10 @@ void zone_ext_log(int level, const char* format, ...) {
     hook(level, format, args);
     va_end(args);
 }
+
+int zone_ext_vlog(int level, const char* format, va_list args) {
+    zone_log_hook hook = atomic_load(&g_hook);
+    if (!hook || !format) return -1;
+    hook(level, format, args);
+    return 0;
+}

@@ -13,5 +13,7 @@ typedef int (*zone_log_hook)(int level, const char* format, va_list args);
 
 void zone_ext_set_log_hook(zone_log_hook hook);
 void zone_ext_log(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+/* The same with the arguments as a list; -1 (and nothing written) when no hook is set. */
+int zone_ext_vlog(int level, const char* format, va_list args);
 
 PARLO_END_DECLS

@@ -1,6 +1,7 @@
-// The real program from start to a completed login: under a fresh home, against skyvane-localservice,
+// The real program from start to the main window: under a fresh home, against skyvane-localservice,
 // with a remembered login in the settings file's old form (the one form that signs in without a
-// keyring), the program starts, logs in by itself and, with no main window yet, ends with 0.
+// keyring), the program starts, logs in by itself, opens the main window and, told to quit as the
+// desktop does (SIGTERM), shuts down and ends with 0.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTest>
 
 #include "TempHome.h"
 #include "TestPaths.h"
@@ -20,10 +22,11 @@ const char* const kTeacher = "13800000001";
 // skyvane-localservice for one test, with the program's "config" written into home.
 class LocalService {
 public:
-    explicit LocalService(const SkyvaneTest::TempHome& home) {
+    explicit LocalService(const SkyvaneTest::TempHome& home, const QStringList& extra = {}) {
         m_process.setProgram(QStringLiteral(LOCAL_SERVICE));
-        m_process.setArguments(
-            {"--port", "0", "--state-dir", home.path() + "/service", "--write-config", home.appDataPath() + "/config"});
+        m_process.setArguments(QStringList{"--port", "0", "--state-dir", home.path() + "/service", "--write-config",
+                                           home.appDataPath() + "/config"} +
+                               extra);
         m_process.start();
         EXPECT_TRUE(m_process.waitForStarted(10000));
         QByteArray out;
@@ -58,17 +61,42 @@ void rememberInTheOldForm(const SkyvaneTest::TempHome& home) {
     settings.endGroup();
 }
 
-// Runs the real program under home until it ends by itself and returns its log folder.
+// Runs the real program under home until its main window is up (its line in the log file, or on stderr
+// without one), tells it to quit and returns its log folder. The run must end with 0 by itself.
 QString runProgram(const SkyvaneTest::TempHome& home, const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment env = home.environment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(env);
     process.start(SkyvaneTest::binaryDir() + "/bin/Skyvane", arguments);
+    const QString logDir = home.path() + "/.local/share/Skyvane/log";
+    QByteArray err;
+    const auto mainWindowUp = [&] {
+        err += process.readAllStandardError();
+        if (err.contains("main window:uid=10001")) return true;
+        for (const QString& name : QDir(logDir).entryList({"Skyvane_*.txt"}, QDir::Files)) {
+            if (SkyvaneTest::readFile(logDir + "/" + name).contains("main window:uid=10001")) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(SkyvaneTest::waitUntil(mainWindowUp, 60000)) << err.toStdString();
+    process.terminate();
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    return home.path() + "/.local/share/Skyvane/log";
+    EXPECT_EQ(process.exitCode(), 0) << (err + process.readAllStandardError()).toStdString();
+    return logDir;
+}
+
+// The lines' positions in text, -1 for a missing one.
+QList<int> positions(const QString& text, const QStringList& needles) {
+    QList<int> out;
+    int from = 0;
+    for (const QString& needle : needles) {
+        const int at = text.indexOf(needle, from);
+        out << at;
+        if (at >= 0) from = at + needle.size();
+    }
+    return out;
 }
 
 }  // namespace
@@ -91,9 +119,22 @@ TEST(ProgramStartTest, WritesOneFormattedLogFileFromStartToTheCompletedLogin) {
                     .match(text)
                     .hasMatch())
         << text.toStdString();
-    // The login window signed the remembered account in; without a main window the run ends there.
+    // The login window signed the remembered account in and the main window took its place.
     EXPECT_TRUE(text.contains("[C:RUN TIME:PPinYinEngine Init:run_msec="));
-    EXPECT_TRUE(text.contains("[C:login done:uid=10001 ]")) << text.toStdString();
+    EXPECT_TRUE(text.contains("[C:main window:uid=10001 ]")) << text.toStdString();
+    // The stages in their order, the update check framed by its two lines.
+    const QList<int> at = positions(text, {"[C:RUN TIME:GlobalInit:run_msec=", "[C:RUN TIME:update info:run_msec=",
+                                           "[C:RUN TIME:update info:run_msec=", "[C:show login dialog]",
+                                           "[C:RUN TIME:update finished:run_msec=", "[C:RUN TIME:show login:run_msec=",
+                                           "[C:main window:uid=10001 ]"});
+    for (int i = 0; i < at.size(); ++i) EXPECT_GE(at[i], 0) << i << "\n" << text.toStdString();
+    const QRegularExpression stage(R"(\[C:RUN TIME:(?:GlobalInit|update info|update finished|show login):run_msec=(\d+) \])");
+    qint64 last = -1;
+    for (auto it = stage.globalMatch(text); it.hasNext();) {
+        const qint64 msec = it.next().captured(1).toLongLong();
+        EXPECT_GE(msec, last);
+        last = msec;
+    }
     EXPECT_FALSE(text.contains("skyvane123"));
     // The old form's password is off the disk.
     EXPECT_FALSE(QString::fromUtf8(SkyvaneTest::readFile(home.appDataPath() + "/userdata.ini")).contains("pwd"));
@@ -133,4 +174,48 @@ TEST(ProgramStartTest, RegistersTheShippedFontsAndReadsItsArguments) {
     EXPECT_TRUE(text.contains("adjuest default font:font=QFont(Noto Sans CJK SC,")) << text.toStdString();
     EXPECT_TRUE(text.contains("->arguments()=(" + SkyvaneTest::binaryDir() + "/bin/Skyvane, noCheckUpdate) ]"))
         << text.toStdString();
+}
+
+TEST(ProgramStartTest, NoCheckUpdateSkipsTheRequestAndStillWritesTheLoginStages) {
+    SkyvaneTest::TempHome home;
+    LocalService service(home);
+    rememberInTheOldForm(home);
+    const QString logDir = runProgram(home, {"noCheckUpdate=0"});
+    const QStringList files = QDir(logDir).entryList({"Skyvane_*.txt"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString text = QString::fromUtf8(SkyvaneTest::readFile(logDir + "/" + files[0]));
+    EXPECT_FALSE(text.contains("RUN TIME:update info")) << text.toStdString();
+    const QList<int> at = positions(text, {"[C:RUN TIME:GlobalInit:run_msec=", "[C:show login dialog]",
+                                           "[C:RUN TIME:update finished:run_msec=", "[C:RUN TIME:show login:run_msec="});
+    for (int i = 0; i < at.size(); ++i) EXPECT_GE(at[i], 0) << i << "\n" << text.toStdString();
+    // Shut-down ran to its end: the quit was logged and the log closed last.
+    EXPECT_TRUE(text.contains("[C:termination signal: quitting]"));
+}
+
+TEST(ProgramStartTest, AForcedUpdateEndsTheRunWithoutALoginWindow) {
+    SkyvaneTest::TempHome home;
+    LocalService service(home, {"--offer-update", "9.0.0.1", "--forced-update"});
+    QProcess process;
+    QProcessEnvironment env = home.environment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(SkyvaneTest::binaryDir() + "/bin/Skyvane", QStringList{});
+    const QString logDir = home.path() + "/.local/share/Skyvane/log";
+    const auto logText = [&] {
+        QString text;
+        for (const QString& name : QDir(logDir).entryList({"Skyvane_*.txt"}, QDir::Files)) {
+            text += QString::fromUtf8(SkyvaneTest::readFile(logDir + "/" + name));
+        }
+        return text;
+    };
+    // The dialog is up once the request has been framed by its second line.
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return logText().count("RUN TIME:update info") == 2; }, 60000));
+    QTest::qWait(500);
+    process.terminate();  // the dialog closed without installing
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString text = logText();
+    EXPECT_TRUE(text.contains("[C:update finished:dlg.successful()=false ]")) << text.toStdString();
+    EXPECT_FALSE(text.contains("show login dialog"));
 }

@@ -1,7 +1,7 @@
 // skyvane-localservice: the loopback service a local run of Skyvane talks to.
 //
 //   skyvane-localservice [--port N] [--room-port N] [--vch-port N] [--push-port N] [--state-dir DIR]
-//                        [--write-config [PATH]]
+//                        [--write-config [PATH]] [--peek-port N] [--peek-access TEXT]
 //
 // Makes a throwaway CA and certificate in DIR (a temporary folder by default), serves HTTPS on
 // 127.0.0.1:N (a free port when 0 or absent) and, with --write-config, writes the program's "config"
@@ -9,11 +9,15 @@
 // the CA. Also runs the room server on UDP 127.0.0.1:<room port> and the video-channel server on UDP
 // 127.0.0.1:<vch port> (free ports when 0 or absent).
 // The demo accounts sign in by password or by the SMS code it prints as "sms <phone> <code>".
+// It serves the demo courses of the README and their room connect (tests/servers/course).
 // Also runs the push server on TCP 127.0.0.1:<push port> (a free port when 0 or absent; the config
 // names it as PUSH_SERVER); POST /local/push {"uid","msgid","channel","data"} sends a push message to
 // a connected user.
 // Prints "listening <url>", "ca <file>", "room udp://127.0.0.1:<port>", "vch udp://127.0.0.1:<port>" and
 // "push tcp://127.0.0.1:<port>" on stdout, then serves until killed.
+// Also runs the peek server on TCP 127.0.0.1:<peek port> with thumbnails of a few running classes and
+// prints "peek tcp://127.0.0.1:<port>"; it wants the program's PEEK_ACCESS text (--peek-access, which
+// --write-config writes into "config"; the program's default otherwise).
 //
 // It also serves demo media (tests/servers/media) under /media/demo/ and prints "media <url>" for each file.
 // It also serves the upload side of the file service (tests/servers/upload) on the same port; with
@@ -36,9 +40,11 @@
 #include <memory>
 
 #include "AccountService.h"
+#include "CourseService.h"
 #include "LocalServiceEndpoints.h"
 #include "LoopbackHttpsServer.h"
 #include "MediaDemoService.h"
+#include "PeekServer.h"
 #include "PushServer.h"
 #include "PushServiceEndpoints.h"
 #include "RoomServer.h"
@@ -89,6 +95,15 @@ int main(int argc, char** argv) {
                                                 QStringLiteral("Offer the update as a forced one."));
     parser.addOption(offerUpdateOption);
     parser.addOption(forcedUpdateOption);
+    const QCommandLineOption peekPortOption(QStringLiteral("peek-port"),
+                                            QStringLiteral("TCP port of the peek server (0: any free port)."),
+                                            QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption peekAccessOption(QStringLiteral("peek-access"),
+                                              QStringLiteral("Access text the peek server wants (written into "
+                                                             "config as PEEK_ACCESS)."),
+                                              QStringLiteral("text"));
+    parser.addOption(peekPortOption);
+    parser.addOption(peekAccessOption);
     parser.process(app);
 
     std::unique_ptr<QTemporaryDir> temp;
@@ -106,9 +121,12 @@ int main(int argc, char** argv) {
     // The demo accounts (README); SMS codes go to stdout as "sms <phone> <code>". Made before the
     // server, so it outlives the routes that use it.
     SkyvaneServers::AccountService accounts;
+    // The demo courses of the demo accounts, and their room connect.
+    SkyvaneServers::CourseService courses(accounts);
     SkyvaneServers::LoopbackHttpsServer server(identity);
     SkyvaneServers::LocalServiceEndpoints::install(server);
     accounts.install(server);
+    courses.install(server);
     // A table made for this run: the service and the program share it through the files below.
     const AuthTable::Bytes uploadTable = SkyvaneServers::UploadService::randomTable();
     SkyvaneServers::UploadService upload(server, uploadTable);
@@ -145,7 +163,17 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(roomPortOption)));
         return 1;
     }
-    accounts.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
+    courses.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
+    // A member is online while the room server has them in the course's room.
+    courses.setPresence([&room](quint32 roomId) {
+        QList<quint32> uids;
+        for (const uint32_t uid : room.members(roomId)) uids << uid;
+        return uids;
+    });
+    // The room connect's tokens are the room server's, so the host enters as the teacher.
+    courses.setTokenIssuer([&room](quint32 roomId, quint32 uid, qint32 identity) {
+        return QByteArray::fromStdString(room.issueToken(roomId, uid, static_cast<uint8_t>(identity)));
+    });
 
     push_test::PushServer push;
     push.setLogger([](const std::string& line) {
@@ -174,7 +202,20 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(vchPortOption)));
         return 1;
     }
-    accounts.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
+    courses.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
+
+    // Thumbnails of a few running classes for the supervision window: their hosts and rooms.
+    peek_test::PeekServer::Config peekConfig;
+    peekConfig.speakers = {{10001, 60001}, {10011, 60002}, {10012, 60003}, {10013, 60004}};
+    if (parser.isSet(peekAccessOption)) peekConfig.access = parser.value(peekAccessOption).toStdString();
+    peek_test::PeekServer peek(peekConfig);
+    bool peekPortOk = false;
+    const uint peekPort = parser.value(peekPortOption).toUInt(&peekPortOk);
+    if (!peekPortOk || peekPort > 65535 || !peek.start(static_cast<uint16_t>(peekPort))) {
+        std::fprintf(stderr, "skyvane-localservice: cannot start the peek server on tcp 127.0.0.1:%s\n",
+                     qPrintable(parser.value(peekPortOption)));
+        return 1;
+    }
 
     // Demo media for the board's audio and video objects (README): made here, served as static files.
     SkyvaneServers::MediaDemoService media(server);
@@ -207,12 +248,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         file.write(QStringLiteral("UPLOAD_CONFIG_DIR=%1\n").arg(uploadDir).toUtf8());
+        // Only a text of the command line: the default needs no line, the program has the same one.
+        if (parser.isSet(peekAccessOption))
+            file.write(QStringLiteral("PEEK_ACCESS=%1\n").arg(parser.value(peekAccessOption)).toUtf8());
         std::printf("config %s\n", qPrintable(path));
     }
     std::printf("listening %s\nca %s\nroom udp://127.0.0.1:%u\n", qPrintable(server.baseUrl()),
                 qPrintable(identity.caFile), static_cast<unsigned>(room.port()));
     std::printf("push tcp://127.0.0.1:%u\n", static_cast<unsigned>(push.port()));
     std::printf("vch udp://127.0.0.1:%u\n", static_cast<unsigned>(vch.port()));
+    std::printf("peek tcp://127.0.0.1:%u\n", static_cast<unsigned>(peek.port()));
     if (parser.isSet(offerUpdateOption)) {
         std::printf("update %s %s %s\n", qPrintable(parser.value(offerUpdateOption)), qPrintable(update.packageUrl()),
                     update.packageSha256().constData());
@@ -226,5 +271,6 @@ int main(int argc, char** argv) {
     room.stop();
     push.stop();
     vch.stop();
+    peek.stop();
     return rc;
 }

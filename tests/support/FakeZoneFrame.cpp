@@ -11,6 +11,7 @@ std::mutex g_factoryMutex;
 FakeZoneFrame* g_current = nullptr;
 bool g_createFails = false;
 int g_created = 0;
+int g_createCalls = 0;
 int g_destroyed = 0;
 std::vector<FakeZoneFrame::Call> g_destroyedCalls;
 
@@ -40,6 +41,7 @@ void FakeZoneFrame::resetFactory() {
         g_current = nullptr;
         g_createFails = false;
         g_created = 0;
+        g_createCalls = 0;
         g_destroyed = 0;
         g_destroyedCalls.clear();
     }
@@ -54,6 +56,11 @@ void FakeZoneFrame::setCreateFails(bool fails) {
 int FakeZoneFrame::createCount() {
     std::lock_guard<std::mutex> lock(g_factoryMutex);
     return g_created;
+}
+
+int FakeZoneFrame::createCalls() {
+    std::lock_guard<std::mutex> lock(g_factoryMutex);
+    return g_createCalls;
 }
 
 int FakeZoneFrame::destroyCount() {
@@ -422,6 +429,7 @@ namespace Parlo {
 
 IZoneFrame* create_zone_frame() {
     std::lock_guard<std::mutex> lock(SkyvaneTest::g_factoryMutex);
+    ++SkyvaneTest::g_createCalls;
     if (SkyvaneTest::g_createFails) return nullptr;
     if (!SkyvaneTest::g_current) {
         SkyvaneTest::g_current = new SkyvaneTest::FakeZoneFrame();

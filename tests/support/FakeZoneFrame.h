@@ -50,6 +50,8 @@ public:
     // While true, create_zone_frame gives null (a library that yields no facade).
     static void setCreateFails(bool fails);
     static int createCount();
+    // Every call of create_zone_frame, also those that gave null.
+    static int createCalls();
     static int destroyCount();
     // The calls the last facade that destroy_zone_frame deleted had recorded.
     static std::vector<Call> destroyedCalls();

@@ -89,35 +89,36 @@ void ZoneFrameWrapper::on_mic_queue_notify(const unsigned int* uids, int count) 
 void ZoneFrameWrapper::on_ctrl_message(unsigned int from, unsigned int to, unsigned char pri,
                                        const unsigned char* data, unsigned short len) {
     const QByteArray txt = copyOf(data, len);
+    // Queued first: the receivers need not wait for the log line.
+    emit signal_on_ctrl_message(from, to, pri, txt);
     // Control messages are the class's commands: their JSON line is what a fault is traced by.
     RUV_LOG_INFO(piece("sender_id", RuvDebugString(from)) + QStringLiteral(",") +
                  piece("reciver_id", RuvDebugString(to)) + QStringLiteral(",") +
                  piece("pri", RuvDebugString(pri)) + QStringLiteral(",") +
                  piece("data_byte_array", RuvDebugString(txt)) + QStringLiteral(",") +
                  piece("txt_len", RuvDebugString(txt.size())));
-    emit signal_on_ctrl_message(from, to, pri, txt);
 }
 
 void ZoneFrameWrapper::on_chat_message(unsigned int from, unsigned int to, unsigned char pri,
                                        const unsigned char* data, unsigned short len, unsigned int group_id) {
     const QByteArray txt = copyOf(data, len);
+    emit signal_on_chat_message(from, to, pri, txt, group_id);
     // What members say to each other stays out of the log: sender and size only.
     RUV_LOG_INFO(piece("sender_id", RuvDebugString(from)) + QStringLiteral(",") +
                  piece("reciver_id", RuvDebugString(to)) + QStringLiteral(",") +
                  piece("pri", RuvDebugString(pri)) + QStringLiteral(",") +
                  piece("data_len", RuvDebugString(txt.size())) + QStringLiteral(",") +
                  piece("sender_gid", RuvDebugString(group_id)));
-    emit signal_on_chat_message(from, to, pri, txt, group_id);
 }
 
 void ZoneFrameWrapper::on_blob_data(unsigned int from, unsigned int to, unsigned short token, unsigned char* data,
                                     int len) {
     const QByteArray bytes = copyOf(data, len);
+    emit signal_on_blob_data(from, to, token, bytes);
     RUV_LOG_INFO(piece("sender_id", RuvDebugString(from)) + QStringLiteral(",") +
                  piece("receiver_id", RuvDebugString(to)) + QStringLiteral(",") +
                  piece("token", RuvDebugString(token)) + QStringLiteral(",") +
                  piece("data_len", RuvDebugString(bytes.size())));
-    emit signal_on_blob_data(from, to, token, bytes);
 }
 
 void ZoneFrameWrapper::on_blob_data_progress(int type, unsigned int uid, unsigned short token, int percent,

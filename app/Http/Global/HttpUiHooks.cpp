@@ -9,6 +9,10 @@ std::function<void(QWidget*, const QString&, int)> HttpUiHooks::toastDisplay;
 std::function<bool()> HttpUiHooks::classroomIsInRoom;
 std::function<bool(unsigned int&, QString&)> HttpUiHooks::classroomCourse;
 std::function<bool(QWidget*, const QString&)> HttpUiHooks::mainWindowDoLogout;
+std::function<QWidget*()> HttpUiHooks::classroomGetCurrentClassroom;
+std::function<void(QWidget*, CourseInfo&)> HttpUiHooks::classroomGetCourseInfo;
+std::function<int(QWidget*)> HttpUiHooks::classroomGetClassMode;
+std::function<bool(const CourseInfo&, const QString&, bool)> HttpUiHooks::classroomEnterRoom;
 
 void HttpUiHooks::showToast(QWidget* parent, const QString& text, int msec) {
     if (toastDisplay) {
@@ -28,11 +32,17 @@ bool HttpUiHooks::doLogout(QWidget* window, const QString& reason) {
     return mainWindowDoLogout ? mainWindowDoLogout(window, reason) : false;
 }
 
+QWidget* HttpUiHooks::currentClassroom() { return classroomGetCurrentClassroom ? classroomGetCurrentClassroom() : nullptr; }
+
 void HttpUiHooks::reset() {
     toastDisplay = nullptr;
     classroomIsInRoom = nullptr;
     classroomCourse = nullptr;
     mainWindowDoLogout = nullptr;
+    classroomGetCurrentClassroom = nullptr;
+    classroomGetCourseInfo = nullptr;
+    classroomGetClassMode = nullptr;
+    classroomEnterRoom = nullptr;
 }
 
 }  // namespace Lyn

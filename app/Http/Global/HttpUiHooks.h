@@ -8,6 +8,8 @@ class QWidget;
 
 namespace Lyn {
 
+struct CourseInfo;
+
 // What the HTTP layer needs from windows it does not own, as replaceable calls. Each is named after
 // the call it stands for; the program plugs the real ones in at start-up (HttpUiWidgets::install for
 // the toast, the main and classroom windows for theirs) and tests plug in fakes. GUI thread only.
@@ -22,11 +24,20 @@ public:
     static std::function<bool(unsigned int& roomId, QString& courseId)> classroomCourse;
     // When window is the Lyn::MainWindow: its doLogout(reason), and true. Otherwise false.
     static std::function<bool(QWidget* window, const QString& reason)> mainWindowDoLogout;
+    // Lyn::ClassroomWindow::GetCurrentClassroom(): the open classroom window, or null. Unset: none is open.
+    static std::function<QWidget*()> classroomGetCurrentClassroom;
+    // That window's GetCourseInfo(), into info.
+    static std::function<void(QWidget* classroom, CourseInfo& info)> classroomGetCourseInfo;
+    // That window's GetClassMode(): 0 a live class, 1 a replay.
+    static std::function<int(QWidget* classroom)> classroomGetClassMode;
+    // Lyn::ClassroomWindow::EnterRoom(info, conn_param, replay). Unset: the entry is only logged.
+    static std::function<bool(const CourseInfo& info, const QString& connParam, bool replay)> classroomEnterRoom;
 
     static void showToast(QWidget* parent, const QString& text, int msec);
     static bool isInRoom();
     static bool currentCourse(unsigned int& roomId, QString& courseId);
     static bool doLogout(QWidget* window, const QString& reason);
+    static QWidget* currentClassroom();
     // Back to the unset state (tests).
     static void reset();
 };

@@ -22,7 +22,9 @@ constexpr int kInflateChunkBytes = 4096;
 // zlib window bits that accept the gzip wrapper only.
 constexpr int kGzipWindowBits = 31;
 
-const char* const kRequestMaskedKeys[] = {"pwd", "password", "code", "verify_code", "token"};
+const char* const kRequestMaskedKeys[] = {"pwd", "password", "code", "verify_code", "token", "invite_code"};
+// Request keys of the course service whose phone numbers the log shows by their last four digits only.
+const char* const kRequestPhoneKeys[] = {"phone_no", "host_phone"};
 // Reply keys whose values never reach a log, at any depth; "conn_param" carries the room credentials.
 const char* const kReplyMaskedKeys[] = {"pwd", "password", "verify_code", "token", "conn_param"};
 
@@ -136,6 +138,15 @@ QByteArray HttpUtil::maskJsonBody(const QByteArray& body) {
     for (const char* key : kRequestMaskedKeys) {
         const QString k = QString::fromLatin1(key);
         if (object.contains(k)) object.insert(k, QString::fromLatin1(kLogMask));
+    }
+    for (const char* key : kRequestPhoneKeys) {
+        const QString k = QString::fromLatin1(key);
+        const QJsonValue value = object.value(k);
+        if (value.isString()) {
+            object.insert(k, Ruv::SecretMasker::maskPhone(value.toString()));
+        } else if (!value.isUndefined()) {
+            object.insert(k, QString::fromLatin1(kLogMask));
+        }
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

@@ -21,7 +21,8 @@ public:
     static QString getEncodedUrl(const QString& url);
 
     // The log form of a request body: the top-level values of "pwd", "password", "code",
-    // "verify_code" and "token" replaced by the mask; a body that is not a JSON object unchanged.
+    // "verify_code", "token" and "invite_code" replaced by the mask, the phone numbers of "phone_no" and
+    // "host_phone" shown by their last four digits; a body that is not a JSON object unchanged.
     static QByteArray maskJsonBody(const QByteArray& body);
     // The log form of a reply body: credentials and room connection parameters masked at any depth.
     static QString maskReplyBody(const QByteArray& body);

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -369,6 +370,13 @@ public:
     }
 
     std::size_t fieldCount() const { return m_fields.size(); }
+    // The declared keys, in declaration order.
+    QStringList keys() const {
+        QStringList out;
+        out.reserve(static_cast<int>(m_fields.size()));
+        for (const auto& field : m_fields) out << field->key();
+        return out;
+    }
 
 private:
     std::vector<std::unique_ptr<FieldConverterBase<T>>> m_fields;

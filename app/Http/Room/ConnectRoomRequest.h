@@ -11,7 +11,7 @@ namespace Lyn {
 // A room-connect request. The token is never sent in the body nor logged: the session token reaches
 // the service in the standard header set; callers may leave it empty.
 struct ConnectRoomRequest {
-    qint32 room_id = 0;  // sent as "roomid"
+    quint32 room_id = 0;  // sent as "roomid"; room ids are unsigned 32-bit like the course record's
     quint32 uid = 0;     // sent as "uid"; user ids are unsigned 32-bit everywhere
     QString token;
     QString course_id;          // sent as "courseid"

@@ -54,7 +54,7 @@ void QtHttpRoomService::ConnectRoom(ConnectRoomRequest request) {
     mkHeader(&httpRequest);
     // QJsonObject keeps its keys sorted: courseid, roomid, uid.
     const QJsonObject body{{QStringLiteral("uid"), static_cast<qint64>(request.uid)},
-                           {QStringLiteral("roomid"), request.room_id},
+                           {QStringLiteral("roomid"), static_cast<qint64>(request.room_id)},
                            {QStringLiteral("courseid"), request.course_id}};
     httpRequest.setData(QJsonDocument(body).toJson(QJsonDocument::Indented));
     HttpReply* reply = GlobalNetworkManager::GetInstance()->post(httpRequest);

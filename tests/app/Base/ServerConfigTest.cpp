@@ -169,6 +169,14 @@ TEST_F(ServerConfigTest, ServiceDomainReplacesTheStoredOne) {
     }
 }
 
+TEST_F(ServerConfigTest, LegacyDomains) {
+    EXPECT_EQ(make(nullptr)->legacyDomains(), (QStringList{"skyvane-edu.example", "skyvane-class.example"}));
+    auto c = make("SERVICE_DOMAIN=skyvane.test\nLEGACY_DOMAINS= old-a.test , old-b.test,,bad/x,skyvane.test,vane.test\n");
+    // Not a domain, or inside the current one (it would be rewritten again at every read): left out.
+    EXPECT_EQ(c->legacyDomains(), (QStringList{"old-a.test", "old-b.test"}));
+    EXPECT_EQ(make("LEGACY_DOMAINS=\n")->legacyDomains().size(), 2);
+}
+
 TEST_F(ServerConfigTest, HostOverrideKeepsHttps) {
     auto c = make("ENV=rd\nHOST_OVERRIDE=127.0.0.1:8443\n");
     EXPECT_EQ(c->hostOverride(), "127.0.0.1:8443");
@@ -199,6 +207,13 @@ TEST_F(ServerConfigTest, CaCertificateFile) {
     const QByteArray absolute = "ENV=rd\nCA_CERT_FILE=" + dir.filePath("certs/ca.pem").toUtf8() + "\n";
     EXPECT_EQ(make(absolute.constData())->caCertificateFile(), dir.filePath("certs/ca.pem"));
     EXPECT_TRUE(make("ENV=rd\nCA_CERT_FILE=missing.pem\n")->caCertificateFile().isEmpty());
+}
+
+TEST_F(ServerConfigTest, PeekAccess) {
+    EXPECT_EQ(make(nullptr)->peekAccess(), QString::fromLatin1(ServerConfig::kDefaultPeekAccess));
+    EXPECT_EQ(make("PEEK_ACCESS=another text\n")->peekAccess(), "another text") << "honoured in production too";
+    const QByteArray tooLong = "PEEK_ACCESS=" + QByteArray(129, 'a') + "\n";
+    EXPECT_EQ(make(tooLong.constData())->peekAccess(), QString::fromLatin1(ServerConfig::kDefaultPeekAccess));
 }
 
 TEST_F(ServerConfigTest, UploadConfigDir) {

@@ -113,7 +113,6 @@ TEST_F(AccountServiceTest, EndpointsWantAnIssuedToken) {
         [&](const ServedRequest& r) { return service.groupInfo(r); },
         [&](const ServedRequest& r) { return service.orgList(r); },
         [&](const ServedRequest& r) { return service.orgUpdate(r); },
-        [&](const ServedRequest& r) { return service.roomConnect(r); },
     };
     for (const auto& endpoint : endpoints) {
         EXPECT_EQ(codeOf(endpoint(post({}))), AccountService::TokenInvalid);
@@ -149,7 +148,7 @@ TEST_F(AccountServiceTest, AvatarKeyMustMatchTheBody) {
     EXPECT_EQ(service.photo(get).status, 404);
 }
 
-TEST_F(AccountServiceTest, OrganisationsAndRoomConnect) {
+TEST_F(AccountServiceTest, Organisations) {
     const auto t = teacher();
     EXPECT_EQ(bodyOf(service.orgList(post({}, t.first, t.second))).value("org_list").toArray().size(), 2);
     EXPECT_EQ(codeOf(service.orgUpdate(post({{"org_id", 1002}}, t.first, t.second))), 0);
@@ -157,24 +156,4 @@ TEST_F(AccountServiceTest, OrganisationsAndRoomConnect) {
               AccountService::PermissionDenied);
     EXPECT_EQ(codeOf(service.orgUpdate(post({{"org_id", 5}}, t.first, t.second))), AccountService::PermissionDenied);
     EXPECT_EQ(service.account("13800000001")->currentOrg, 1002);
-
-    const QJsonObject room{{"courseid", "c"}, {"roomid", 1}, {"uid", static_cast<qint64>(t.first)}};
-    EXPECT_EQ(codeOf(service.roomConnect(post(room, t.first, t.second))), AccountService::RoomLoadFailed);
-    service.setRoomServer("127.0.0.1", 4000);
-    EXPECT_EQ(codeOf(service.roomConnect(post(room, t.first, t.second))), 0);
-    // The connect parameters name the video-channel server once it is set (port 0 before).
-    auto params = [&] {
-        const QByteArray data = bodyOf(service.roomConnect(post(room, t.first, t.second))).value("data").toString().toLatin1();
-        return QJsonDocument::fromJson(QByteArray::fromBase64(data)).object();
-    };
-    EXPECT_EQ(params().value("video_server_port").toInt(), 0);
-    service.setVideoServer("127.0.0.1", 4100);
-    EXPECT_EQ(params().value("audio_server_port").toInt(), 4000);
-    EXPECT_EQ(params().value("video_server_ip").toString(), "127.0.0.1");
-    EXPECT_EQ(params().value("video_server_port").toInt(), 4100);
-    QJsonObject other = room;
-    other.insert("uid", static_cast<qint64>(t.first) + 1);
-    EXPECT_EQ(codeOf(service.roomConnect(post(other, t.first, t.second))), AccountService::RoomIdentityFailed);
-    other.insert("uid", QString::number(t.first));
-    EXPECT_EQ(codeOf(service.roomConnect(post(other, t.first, t.second))), AccountService::RoomIdentityFailed);
 }

@@ -36,7 +36,8 @@
 #include "PLogin/PLoginWidget.h"
 #include "PLogin/PResetPasswordWidget.h"
 #include "PLogin/PVerifyLoginWidget.h"
-#include "PLogin/ZoneFrameHooks.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "FakeZoneFrame.h"
 #include "TestWait.h"
 
 using LoginTest::localeText;
@@ -56,14 +57,14 @@ const QString kPassword = QStringLiteral("skyvane123");
 const char* const kLoginPath = "/user/auth/login";
 const char* const kCodeLoginPath = "/user/auth/code_login";
 
-// The session facade as the login sees it: counts the calls it gets.
-class FakeZoneFrame : public Lyn::ZoneFrameHooks::ZoneFrame {
-public:
-    void set_face_beauty_enabled(bool enabled) override { beauty << enabled; }
-    void set_face_mirror_enabled(bool enabled) override { mirror << enabled; }
-    QList<bool> beauty;
-    QList<bool> mirror;
-};
+using SkyvaneTest::FakeZoneFrame;
+
+// The switches a login handed to the facade, in order.
+QList<bool> switches(const FakeZoneFrame* facade, const char* name) {
+    QList<bool> out;
+    for (const FakeZoneFrame::Call& call : facade->callsNamed(name)) out << (!call.args.empty() && call.args[0] != 0);
+    return out;
+}
 
 struct Remembered {
     QString account;
@@ -89,16 +90,10 @@ protected:
             mainWindows << window;
             return window;
         };
-        Lyn::ZoneFrameHooks::Init = [this](const QString& path) {
-            initPaths << path;
-            if (facadeFails) return false;
-            const bool created = !facade;
-            if (!facade) facade = std::make_unique<FakeZoneFrame>();
-            return created;
-        };
-        Lyn::ZoneFrameHooks::GetZoneFrameInterface = [this]() -> Lyn::ZoneFrameHooks::ZoneFrame* {
-            return facade.get();
-        };
+        // Every test signs in to a bridge that has not made its facade yet.
+        Lyn::ZoneFrameWrapper::GetInstance()->UnInit();
+        Lyn::ZoneFrameWrapper::DestroyInstance();
+        FakeZoneFrame::resetFactory();
         dialog = new PLoginDialog(nullptr);
         dialog->show();
     }
@@ -107,7 +102,9 @@ protected:
         delete dialog.data();
         for (const QPointer<QWidget>& window : mainWindows) delete window.data();
         Lyn::MainWindowHooks::reset();
-        Lyn::ZoneFrameHooks::reset();
+        Lyn::ZoneFrameWrapper::GetInstance()->UnInit();
+        Lyn::ZoneFrameWrapper::DestroyInstance();
+        FakeZoneFrame::resetFactory();
         AccountNetTest::TearDown();
     }
 
@@ -187,9 +184,16 @@ protected:
     std::shared_ptr<Lyn::MemoryCredentialStore> credentials;
     QPointer<PLoginDialog> dialog;
     QList<QPointer<QWidget>> mainWindows;
-    std::unique_ptr<FakeZoneFrame> facade;
-    QStringList initPaths;
-    bool facadeFails = false;
+    // The pen-log folders the bridge handed to the facade it made.
+    static QStringList initPaths() {
+        QStringList paths;
+        if (const FakeZoneFrame* facade = FakeZoneFrame::current()) {
+            for (const FakeZoneFrame::Call& call : facade->callsNamed("set_pen_log_dir")) {
+                paths << QString::fromStdString(call.data);
+            }
+        }
+        return paths;
+    }
 };
 
 qint64 runMsec(const QString& line) {
@@ -238,10 +242,14 @@ TEST_F(LoginFlowNetTest, APasswordLoginFillsTheRecordRemembersThePasswordAndOpen
     ASSERT_GT(zone, pinyin);
     ASSERT_GT(user, zone) << lines.filter("uid=").join("\n").toStdString();
     EXPECT_GE(runMsec(lines[zone]), runMsec(lines[pinyin]));
-    EXPECT_EQ(initPaths, QStringList{PPathManager::getInstance()->getAppDataRootPath()});
+    EXPECT_EQ(initPaths(), QStringList{PPathManager::getInstance()->getAppDataRootPath()});
+    const FakeZoneFrame* facade = FakeZoneFrame::current();
     ASSERT_TRUE(facade);
-    EXPECT_EQ(facade->beauty, QList<bool>{GlobalConfig::GetInstance().IsFaceBeautyEnabled()});
-    EXPECT_EQ(facade->mirror, QList<bool>{GlobalConfig::GetInstance().IsFaceMirrorEnabled()});
+    EXPECT_TRUE(facade->initialised());
+    EXPECT_EQ(switches(facade, "set_face_beauty_enabled"),
+              QList<bool>{GlobalConfig::GetInstance().IsFaceBeautyEnabled()});
+    EXPECT_EQ(switches(facade, "set_face_mirror_enabled"),
+              QList<bool>{GlobalConfig::GetInstance().IsFaceMirrorEnabled()});
     // The password never reaches the log.
     for (const QString& line : lines) EXPECT_FALSE(line.contains(kPassword)) << line.toStdString();
 }
@@ -465,23 +473,25 @@ TEST_F(LoginFlowNetTest, AnAutoLoginRefusalShowsTheSmsPageAndAToast) {
 }
 
 TEST_F(LoginFlowNetTest, WithoutAFacadeTheLoginCompletesAndTheNextSignInTriesAgain) {
-    facadeFails = true;
+    FakeZoneFrame::setCreateFails(true);
     LogCapture log;
     passwordLogin(kTeacher, kPassword);
     ASSERT_TRUE(waitForMainWindow());
     EXPECT_TRUE(log.contains(QStringLiteral("no session facade")));
-    EXPECT_FALSE(facade);
+    EXPECT_FALSE(FakeZoneFrame::current());
+    EXPECT_EQ(FakeZoneFrame::createCalls(), 1);
     ASSERT_TRUE(dialogGone());
-    facadeFails = false;
+    FakeZoneFrame::setCreateFails(false);
     // Typed again, not automatically.
     remember(QString(), QByteArray(), GlobalConfig::PasswordNone);
     dialog = new PLoginDialog(nullptr);
     dialog->show();
     passwordLogin(kTeacher, kPassword);
     ASSERT_TRUE(waitForMainWindow(2));
-    EXPECT_EQ(initPaths.size(), 2);
-    ASSERT_TRUE(facade);
-    EXPECT_EQ(facade->beauty.size(), 1);
+    EXPECT_EQ(FakeZoneFrame::createCalls(), 2);
+    EXPECT_EQ(initPaths().size(), 1);
+    ASSERT_TRUE(FakeZoneFrame::current());
+    EXPECT_EQ(switches(FakeZoneFrame::current(), "set_face_beauty_enabled").size(), 1);
 }
 
 TEST_F(LoginFlowNetTest, StartingWithANumberButNoSecretShowsTheSmsPageAndSendsNothing) {

@@ -81,9 +81,10 @@ int main(int argc, char** argv) {
                              done();
                          });
         Lyn::ConnectRoomRequest request;
-        request.room_id = 1;
+        // The demo lecture, which every demo account belongs to.
+        request.room_id = 800001;
         request.uid = PLoginManager::getInstance()->getInfo().uid;
-        request.course_id = QStringLiteral("demo");
+        request.course_id = QStringLiteral("900001");
         room.ConnectRoom(request);
     });
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr uint32_t kZone = 4711;
 constexpr uint32_t kA = 1001, kB = 2002, kC = 3003;
+// The role a room token gives (the room changes state only for teachers and admins).
+constexpr uint8_t kTeacher = 9;
 // Budget for one expected line; generous for sanitizer builds under load.
 constexpr auto kBudget = 15000ms;
 
@@ -52,6 +55,9 @@ protected:
         EXPECT_TRUE(d->ok());
         EXPECT_GE(d->waitPrefix("READY", kBudget), 0);
         if (!timing.empty()) d->send("timing " + timing);
+        // A member with a role of its own enters with the room token issued for it.
+        const auto token = tokens_.find(uid);
+        if (token != tokens_.end()) d->send("token " + token->second);
         d->send(enterCommand(uid, nick, log_dir, second_port, port));
         if (!sync) return d;
         EXPECT_GE(d->waitPrefix("EV 100 0 0 ", kBudget), 0) << uid << " not connected";
@@ -101,6 +107,8 @@ protected:
     }
 
     RoomServer server_;
+    // Room tokens by uid (RoomServer::issueToken); the others enter as students.
+    std::map<uint32_t, std::string> tokens_;
 };
 
 TEST_F(RoomClientTest, MembersSeeEachOtherAndLeavingIsAnnounced) {
@@ -130,6 +138,7 @@ TEST_F(RoomClientTest, LeaveThenFreeLetsTheSameSessionEnterAgain) {
 }
 
 TEST_F(RoomClientTest, ControlChatTextAndKeyValueFromAReachB) {
+    tokens_[kA] = server_.issueToken(kZone, kA, kTeacher);
     auto a = join(kA, "alice");
     auto b = join(kB, "bob");
     a->send("ctrl 3 2002 2");  // give B the stage bit
@@ -395,6 +404,7 @@ TEST_F(RoomClientTest, SignalLogIsWrittenAndReadBack) {
 // The control operations as the program uses them: 1 room state, 2 room mode, 3 set member bits (OR),
 // 4 clear member bits, 5 set room bits, 6 clear room bits; uid 0 means every member for 3 and 4.
 TEST_F(RoomClientTest, EachControlOperationFromAIsSeenByB) {
+    tokens_[kA] = server_.issueToken(kZone, kA, kTeacher);
     auto a = join(kA, "alice");
     auto b = join(kB, "bob");
     // The room starts in mode 2 (lecture) and state 2 (normal) without room bits; members with the chat

@@ -154,10 +154,14 @@ uint64_t shiftedWallClock() {
     return uint64_t(int64_t(tv.tv_sec) * 1000000 + tv.tv_usec + g_wall_shift_us.load());
 }
 
+// The room token the next enters carry ("token <text>" replaces it): the room makes a student of one
+// it never issued.
+std::string g_token = "room-token";
+
 // enter <port> <uid> <zid> <nick> <log dir or -> [<second server port>]
 int enter(std::istringstream& in) {
     unsigned port = 0, uid = 0, zid = 0, port2 = 0;
-    std::string nick, log_dir, token = "room-token";
+    std::string nick, log_dir, token = g_token;
     in >> port >> uid >> zid >> nick >> log_dir >> port2;
     connect_param_t p{};
     p.uid = uid;
@@ -205,6 +209,10 @@ int command(const std::string& line) {
         if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
         return rest;
     };
+    if (cmd == "token") {
+        in >> g_token;
+        return 0;
+    }
     if (cmd == "timing") {
         zone_timing_t t{};
         unsigned long long a = 0, b = 0, c = 0, d = 0, e = 0;

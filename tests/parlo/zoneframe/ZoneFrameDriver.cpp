@@ -16,9 +16,12 @@
 // stopplayer <uid> | stopplayers | combine 0|1 (before enter) | inenable <on> | outenable <on> | codec <pt> |
 // denoise <level> | detectmic 0|1 | stopdetectmic | detectspeaker <file|null> | stopdetectspeaker | audiodevs |
 // setin <len> <name> | setout <len> <name> | curdevs | levels | level <uid> | micvol [v] | spkvol [v] |
-// jitter <uid> | playoutspeed <speed> | speed | defdev <flow> <name|-> | quit
+// jitter <uid> | playoutspeed <speed> | speed | defdev <flow> <name|-> | the video commands of
+// VideoCommands.h | quit
 // Output: READY, OK <cmd> <rc> [values], CB <callback> <arguments> (payloads as hex), LOG <level> <text>,
-// LAT <chat|kv> <seq> <µs from the call to the callback>, BENCHDONE <kind> <sent> <refused>, BYE.
+// LAT <chat|kv> <seq> <µs from the call to the callback>, BENCHDONE <kind> <sent> <refused>, the video lines of
+// VideoCommands.h, SENT <pic> <key> <codec> <length> <rc> (every encoded picture handed to the video channel),
+// BYE.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -37,6 +40,7 @@
 
 #include "BoardObjectJson.h"
 #include "EventLines.h"
+#include "VideoCommands.h"
 #include "ZoneFrame.h"
 #include "ZoneFrameTestAccess.h"
 #include "voice/AudioSpeed.h"
@@ -491,10 +495,21 @@ std::string command(Parlo::IZoneFrame* f, const std::string& line) {
         bench(f, cmd == "benchkv", in);
         return result(0);
     }
+    std::string video = zoneframe_test::videoCommand(f, cmd, in, emit);
+    if (!video.empty()) return video;
     return result(-100);
 }
 
 }  // namespace
+
+// Every encoded picture the recorders hand to the video channel is reported, then sent.
+extern "C" int __real_api_vch_send(uint8_t pic_id, uint8_t key, uint8_t codec, const uint8_t* data, uint32_t length);
+extern "C" int __wrap_api_vch_send(uint8_t pic_id, uint8_t key, uint8_t codec, const uint8_t* data, uint32_t length) {
+    const int rc = __real_api_vch_send(pic_id, key, codec, data, length);
+    emit("SENT " + std::to_string(pic_id) + ' ' + std::to_string(key) + ' ' + std::to_string(codec) + ' ' +
+         std::to_string(length) + ' ' + std::to_string(rc));
+    return rc;
+}
 
 int main() {
     Writer writer;

@@ -1,14 +1,20 @@
 // The session facade as the main program sees it: libParlo.so with nothing but its public headers.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "parlo/IZoneFrame.h"
 
 namespace {
+// Lines come from the caller's thread and from the library's session threads.
+std::mutex g_mutex;
 std::vector<std::string> g_lines;
-void keep(Parlo::SdkLogLevel level, const char* text) { g_lines.push_back(std::to_string(int(level)) + ' ' + text); }
+void keep(Parlo::SdkLogLevel level, const char* text) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_lines.push_back(std::to_string(int(level)) + ' ' + text);
+}
 }  // namespace
 
 TEST(ZoneFrameLibraryTest, TheExportedFactoriesMakeOneFacade) {
@@ -30,9 +36,13 @@ TEST(ZoneFrameLibraryTest, TheExportedFactoriesMakeOneFacade) {
     EXPECT_EQ(f->enter_room(info), -1);
     f->pre_open_video_device();
     f->destroy();
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        ASSERT_FALSE(g_lines.empty());
+        EXPECT_EQ(g_lines.front(), "1 init: start");
+        EXPECT_EQ(g_lines.back(), "1 destroy: succeed");
+    }
+    // Deleting the facade deletes its video objects, whose camera may still log its beauty module's close.
     Parlo::destroy_zone_frame();
     EXPECT_EQ(Parlo::zone_frame, nullptr);
-    ASSERT_FALSE(g_lines.empty());
-    EXPECT_EQ(g_lines.front(), "1 init: start");
-    EXPECT_EQ(g_lines.back(), "1 destroy: succeed");
 }

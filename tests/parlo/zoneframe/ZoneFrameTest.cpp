@@ -687,7 +687,8 @@ TEST_F(ZoneFrameTest, MessagesNeedTheRoom) {
     EXPECT_EQ(frame_->kv_set(3, bytes(900), 900), 0);
 }
 
-TEST_F(ZoneFrameTest, AudioAndVideoAnswerWithoutEngineAndCamera) {
+// The video devices, recorders and players are tested with the video pipeline (ZoneFrameVideoTest.cpp).
+TEST_F(ZoneFrameTest, AudioAnswersWithoutEngineReplayWithoutObjects) {
     char name[128] = {};
     EXPECT_EQ(frame_->get_audio_in_dev_count(), 0);
     EXPECT_EQ(frame_->get_audio_out_dev_count(), 0);
@@ -714,26 +715,10 @@ TEST_F(ZoneFrameTest, AudioAndVideoAnswerWithoutEngineAndCamera) {
     EXPECT_EQ(frame_->start_detect_speaker("ring.wav"), -1);
     EXPECT_EQ(frame_->stop_detect_speaker(), 0);
 
-    EXPECT_EQ(frame_->get_video_dev_count(), -1);
-    EXPECT_EQ(frame_->get_video_dev_name(0, name), -1);
-    EXPECT_EQ(frame_->set_video_device("cam", 3), -1);
-    EXPECT_EQ(frame_->start_video_view(), -1);
-    EXPECT_EQ(logsWith("start_video_view: video input dev is null"), 1u);
-    Parlo::Rect rect{0, 0, 1920, 1080};
-    EXPECT_EQ(frame_->start_camera_recorder(rect), -1);
-    EXPECT_EQ(frame_->change_camera_recorder_res(rect), -1);
-    EXPECT_EQ(logsWith("change_camera_recorder_res: failed, camera is not recording"), 1u);
-    EXPECT_EQ(frame_->start_screen_recorder(rect), -1);
-    EXPECT_EQ(logsWith("start_screen_recorder: not support screen recorder"), 1u);
-    EXPECT_EQ(frame_->start_video_player(20, 0), -1);
-    EXPECT_EQ(logsWith("start_video_player: failed, uid=20, pic=0"), 1u);
     Parlo::ConnectRoomInfo replay;
     replay.replay_path = "/tmp/class.rec";
     EXPECT_EQ(frame_->enter_room_replay(replay), nullptr);
     EXPECT_EQ(frame_->get_replay_status(), 0);
-    EXPECT_TRUE(frame_->is_face_mirror_enabled());
-    EXPECT_TRUE(frame_->is_face_beauty_enabled());
-    EXPECT_EQ(frame_->get_face_beauty_degree(), 0.0f);
     EXPECT_EQ(frame_->start_local_video(0), 0);  // the video channel takes the request
     EXPECT_EQ(frame_->set_usergroup_state(2, 1234), 0);
     EXPECT_EQ(logsWith("api_vch_scope: succeed, timestamp=1234, scope=2 "), 1u);

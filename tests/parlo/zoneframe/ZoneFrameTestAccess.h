@@ -20,6 +20,21 @@ struct WBZoneFrameTestAccess {
         std::lock_guard<std::mutex> lock(f.users_mutex_);
         f.room_info_ = info;
     }
+    // The video objects init made.
+    static VideoRecorder* cameraRecorder(WBZoneFrame& f) { return f.camera_recorder_.get(); }
+    static VideoRecorder* screenRecorder(WBZoneFrame& f) { return f.screen_recorder_.get(); }
+    static CVideoDeviceCamera* cameraDevice(WBZoneFrame& f) { return f.camera_device_.get(); }
+    static bool cameraPreview(WBZoneFrame& f) { return f.camera_preview_; }
+    // A facade whose devices could not be made (as on a machine without camera or screen support).
+    static void dropVideoDevices(WBZoneFrame& f) {
+        f.closeVideoDevices();
+        f.camera_device_.reset();
+        f.screen_device_.reset();
+    }
+    static size_t players(WBZoneFrame& f) {
+        std::lock_guard<std::mutex> lock(f.video_players_mutex_);
+        return f.video_players_.size();
+    }
     // The combine setting of the device configuration, taken by the next enter and by the running facade.
     static void setCombine(WBZoneFrame& f, bool on) {
         if (f.config_) f.config_->enable_combine = on;

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,8 +13,10 @@
 #include <cstdio>
 #include <string>
 
-#include "ConnParamParser.h"
 #include "LoopbackHttpsServer.h"
+
+// The service's pictures are compiled into its static library, which must register them itself.
+static void initDemoPhotoResource() { Q_INIT_RESOURCE(accountservice); }
 
 namespace SkyvaneServers {
 
@@ -104,8 +107,31 @@ QList<AccountService::Account> AccountService::demoAccounts() {
     return {teacher, student1, student2};
 }
 
+namespace {
+// The demo teacher's photo, served at a path of this service.
+const char* const kDemoPhotoResource = ":/accountservice/DemoTeacherPhoto.png";
+}  // namespace
+
+
 void AccountService::install(LoopbackHttpsServer& server) {
     LoopbackHttpsServer* const srv = &server;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_server = srv;
+        initDemoPhotoResource();
+        QFile photoFile(QString::fromLatin1(kDemoPhotoResource));
+        Account* teacher = findByUid(kDemoTeacherUid);
+        if (teacher && teacher->photoUrl.isEmpty() && photoFile.open(QIODevice::ReadOnly)) {
+            const QByteArray picture = photoFile.readAll();
+            const QString md5 =
+                QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Md5).toHex());
+            const QString path = QStringLiteral("/photo/%1/avatar_%2.png").arg(kDemoTeacherUid).arg(md5);
+            m_photos.insert(path, picture);
+            m_photoPaths.insert(kDemoTeacherUid, path);
+            teacher->photoUrl = path;
+        }
+    }
+    server.on("POST", "/user/auth/keepalive", [this](const ServedRequest& r) { return keepAlive(r); });
     server.on("POST", "/user/auth/login", [this](const ServedRequest& r) { return login(r); });
     server.on("POST", "/user/auth/msg_code", [this](const ServedRequest& r) { return msgCode(r); });
     server.on("POST", "/user/auth/code_login", [this](const ServedRequest& r) { return codeLogin(r); });
@@ -118,7 +144,6 @@ void AccountService::install(LoopbackHttpsServer& server) {
     server.on("POST", "/course/group_info", [this](const ServedRequest& r) { return groupInfo(r); });
     server.on("POST", "/user/org/list", [this](const ServedRequest& r) { return orgList(r); });
     server.on("POST", "/user/org/update", [this](const ServedRequest& r) { return orgUpdate(r); });
-    server.on("POST", "/rtc/room/connect", [this](const ServedRequest& r) { return roomConnect(r); });
 }
 
 // --- queries
@@ -150,18 +175,6 @@ std::optional<quint32> AccountService::authorizedLocked(const ServedRequest& req
 
 // --- settings
 
-void AccountService::setRoomServer(const QString& ip, quint16 port) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_roomIp = ip;
-    m_roomPort = port;
-}
-
-void AccountService::setVideoServer(const QString& ip, quint16 port) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_videoIp = ip;
-    m_videoPort = port;
-}
-
 void AccountService::setCourseGroup(const QString& courseId, quint32 uid, qint32 groupId, const QString& groupName) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_groups[courseId][uid] = Group{groupId, groupName};
@@ -180,6 +193,14 @@ void AccountService::setSmsSink(std::function<void(const QString&, const QString
 void AccountService::setAccounts(const QList<Account>& accounts) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_accounts = accounts;
+}
+
+std::optional<AccountService::Account> AccountService::accountOf(quint32 uid) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Account& a : m_accounts) {
+        if (a.uid == uid) return a;
+    }
+    return std::nullopt;
 }
 
 std::optional<AccountService::Account> AccountService::account(const QString& phone) const {
@@ -221,7 +242,7 @@ QJsonObject AccountService::loginFields(const Account& account) const {
     }
     return {{QStringLiteral("uid"), static_cast<qint64>(account.uid)},
             {QStringLiteral("phoneno"), account.phone},
-            {QStringLiteral("photo_url"), account.photoUrl},
+            {QStringLiteral("photo_url"), photoUrlOf(account)},
             {QStringLiteral("nick_name"), account.nickName},
             {QStringLiteral("biz_role"), account.bizRole},
             // The business type is the organisation the user works in.
@@ -395,7 +416,7 @@ ServedReply AccountService::userInfo(const ServedRequest& request) {
         const Account* account = id ? findByUid(*id) : nullptr;
         if (!account) continue;
         infos.append(QJsonObject{{QStringLiteral("uid"), static_cast<qint64>(account->uid)},
-                                 {QStringLiteral("photo_url"), account->photoUrl},
+                                 {QStringLiteral("photo_url"), photoUrlOf(*account)},
                                  {QStringLiteral("nick_name"), account->nickName}});
     }
     return ServedReply::envelope(Ok, QStringLiteral("ok"), {{QStringLiteral("infos"), infos}});
@@ -452,29 +473,26 @@ ServedReply AccountService::orgUpdate(const ServedRequest& request) {
     return refuse(PermissionDenied, QStringLiteral("not your organisation"));
 }
 
-ServedReply AccountService::roomConnect(const ServedRequest& request) {
+
+QString AccountService::photoUrlOf(const Account& account) const {
+    if (account.photoUrl.startsWith(QLatin1Char('/')) && m_server) return m_server->baseUrl() + account.photoUrl;
+    return account.photoUrl;
+}
+
+// --- session keep-alive
+
+ServedReply AccountService::keepAlive(const ServedRequest& request) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::optional<quint32> uid = authorizedLocked(request);
     if (!uid) return tokenRefused();
-    const QJsonObject body = request.json();
-    if (uidOf(body.value(QStringLiteral("uid"))) != uid) {
-        return refuse(RoomIdentityFailed, QStringLiteral("uid is not the token's"));
+    const QJsonValue asked = request.json().value(QStringLiteral("uid"));
+    if (!asked.isDouble() || asked.toDouble() != static_cast<double>(*uid)) {
+        return refuse(InvalidParam, QStringLiteral("uid does not match the token"));
     }
-    if (m_roomIp.isEmpty() || m_roomPort == 0) return refuse(RoomLoadFailed, QStringLiteral("no room server"));
-    Parlo::ConnectParamInfo info;
-    info.audio_server_ip = m_roomIp.toStdString();
-    info.audio_server_port = m_roomPort;
-    info.video_server_ip = (m_videoIp.isEmpty() ? m_roomIp : m_videoIp).toStdString();
-    info.video_server_port = m_videoPort;
-    info.token = QByteArray::fromHex(randomHex(16).toLatin1()).toBase64().toStdString();
-    std::string json;
-    Parlo::ConnParamParser().Serialize(json, info);
-    const QByteArray data = QByteArray::fromStdString(json).toBase64();
-    return ServedReply::json({{QStringLiteral("code"), Ok},
-                              {QStringLiteral("success"), 1},
-                              {QStringLiteral("msg"), QStringLiteral("ok")},
-                              {QStringLiteral("data"), QString::fromLatin1(data)},
-                              {QStringLiteral("course_id"), text(body, "courseid")}});
+    // A fresh token; the old one stays valid, so requests already on their way still pass.
+    return ServedReply::envelope(Ok, QStringLiteral("ok"),
+                                 {{QStringLiteral("token"), issueToken(*uid)},
+                                  {QStringLiteral("server_now_ts"), QDateTime::currentSecsSinceEpoch()}});
 }
 
 }  // namespace SkyvaneServers

@@ -19,8 +19,8 @@ namespace SkyvaneServers {
 class LoopbackHttpsServer;
 
 // The account part of the loopback service: password and SMS-code login, SMS codes, password reset,
-// avatar, nick name, profiles, course groups, organisations and a stand-in room connect, over a small
-// set of accounts (the demo accounts of the README unless the test replaces them).
+// avatar, nick name, profiles, course groups and organisations, over a small set of accounts (the demo
+// accounts of the README unless the test replaces them). The room connect is the course module's.
 //
 // It keeps the MD5 digests passwords travel in, never passwords. Every login issues a fresh random
 // token; every endpoint but the four sign-in ones (login, msg_code, code_login, reset_password) wants
@@ -85,9 +85,6 @@ public:
         WaitBeforeNextCode = 43,
         WrongCode = 44,
         CodeExpired = 51,
-        // Room service codes.
-        RoomLoadFailed = -5,
-        RoomIdentityFailed = -7,
     };
 
     // With the demo accounts.
@@ -105,10 +102,6 @@ public:
     // The uid of the request's lyn-uid/lyn-token headers when they are an issued pair.
     std::optional<quint32> authorizedUid(const ServedRequest& request) const;
 
-    // The room server the stand-in room connect names in its connect parameters.
-    void setRoomServer(const QString& ip, quint16 port);
-    // The video-channel server it names beside it (port 0 until set).
-    void setVideoServer(const QString& ip, quint16 port);
     // The course groups the groups endpoint reports.
     void setCourseGroup(const QString& courseId, quint32 uid, qint32 groupId, const QString& groupName);
 
@@ -117,6 +110,7 @@ public:
     void setSmsSink(std::function<void(const QString& phone, const QString& code)> sink);
     void setAccounts(const QList<Account>& accounts);
     std::optional<Account> account(const QString& phone) const;
+    std::optional<Account> accountOf(quint32 uid) const;
 
     // Handlers, by endpoint (public for the tests that call them straight).
     ServedReply login(const ServedRequest& request);
@@ -130,7 +124,9 @@ public:
     ServedReply groupInfo(const ServedRequest& request);
     ServedReply orgList(const ServedRequest& request);
     ServedReply orgUpdate(const ServedRequest& request);
-    ServedReply roomConnect(const ServedRequest& request);
+    ServedReply keepAlive(const ServedRequest& request);
+    // A photo URL kept as a path of this service gets the service's address.
+    QString photoUrlOf(const Account& account) const;
 
     // The authenticity digest the client sends as "verify_code": upper-case hex MD5 of
     // phone + "|" + version + "|" + terminal type.
@@ -161,11 +157,8 @@ private:
     QHash<QString, PendingCode> m_codes;            // phone -> the last code sent
     QHash<QString, QByteArray> m_photos;            // path -> picture
     QHash<quint32, QString> m_photoPaths;           // uid -> path of the current picture
+    const LoopbackHttpsServer* m_server = nullptr;  // the one install put the routes on
     QMap<QString, QMap<quint32, Group>> m_groups;   // course -> uid -> group
-    QString m_roomIp;
-    quint16 m_roomPort = 0;
-    QString m_videoIp;
-    quint16 m_videoPort = 0;
     quint32 m_nextUid = kFirstNewUid;
     std::function<qint64()> m_clock;
     std::function<void(const QString&, const QString&)> m_smsSink;

@@ -31,6 +31,12 @@ constexpr uint32_t kOrderInFlight = 256;
 constexpr uint32_t kSegment = 900;
 constexpr uint8_t kDefaultIdentity = 6;
 constexpr uint32_t kDefaultState = 4;  // chat allowed
+constexpr uint8_t kIdentityTeacher = 9;
+constexpr uint8_t kIdentityAdmin = 12;
+// A connect whose token belongs to another room or member.
+constexpr uint32_t kResultInvalidConnect = 101;
+// A request the member's role does not allow.
+constexpr uint32_t kErrorForbidden = 902;
 constexpr uint32_t kRoomMode = 2;      // lecture
 constexpr uint16_t kRoomState = 2;     // normal
 constexpr size_t kAudioCache = 100;
@@ -129,6 +135,12 @@ struct RoomServer::Impl {
     std::map<uint16_t, uint32_t> drop_next;  // message id -> datagrams still to lose
     uint32_t refuse = 0;
     uint32_t next_sid = 1;
+    struct IssuedToken {
+        uint32_t zid = 0;
+        uint32_t uid = 0;
+        uint8_t identity = kDefaultIdentity;
+    };
+    std::map<std::string, IssuedToken> tokens;  // raw token text -> what it admits
     std::map<uint32_t, Client> clients;  // by sid
     std::map<uint32_t, Room> rooms;
     std::vector<Delayed> delayed;
@@ -338,16 +350,29 @@ struct RoomServer::Impl {
                 return;
             }
         }
+        // The role is the one the token was issued with.
+        uint8_t identity = kDefaultIdentity;
+        uint32_t result = refuse;
+        const std::string token(reinterpret_cast<const char*>(req.token.data),
+                                std::min<size_t>(req.token.len, sizeof req.token.data));
+        const auto issued = token.empty() ? tokens.end() : tokens.find(token);
+        if (issued != tokens.end()) {
+            if (issued->second.zid != h.zid || issued->second.uid != h.uid) {
+                if (result == 0) result = kResultInvalidConnect;
+            } else {
+                identity = issued->second.identity;
+            }
+        }
         Room& room = rooms[h.zid];
         zone_connect_ack_t reply{};
-        reply.result = refuse;
+        reply.result = result;
         reply.cid = h.cid;
         reply.pen_first = 0;
         reply.state = kDefaultState;
-        reply.identity = kDefaultIdentity;
+        reply.identity = identity;
         reply.mode = room.modeWord();
         reply.zone_state = static_cast<uint8_t>(room.state);
-        if (refuse != 0) {
+        if (result != 0) {
             // Nothing is kept, and the request is not acknowledged: the client repeats it until one of
             // these answers reaches it (the answer acknowledges the request).
             owner->stats_.refused++;
@@ -379,7 +404,7 @@ struct RoomServer::Impl {
         c.rx_base = h.cid;
         // The request names the last pen id the client had acknowledged (0: none); it goes on after it.
         c.pen_rx_base = req.pen_acked + 1;
-        c.member.identity = kDefaultIdentity;
+        c.member.identity = identity;
         c.member.uid = h.uid;
         c.member.state = kDefaultState;
         c.member.nick = req.nick;
@@ -462,6 +487,16 @@ struct RoomServer::Impl {
             }
             case ZONE_CTRL: {
                 uint32_t value = body.ctrl.state;
+                // Students and observers change no room state and no other member's bits.
+                const bool privileged =
+                    c.member.identity == kIdentityTeacher || c.member.identity == kIdentityAdmin;
+                const bool ownBits = (body.ctrl.op == kCtrlSetMemberBits || body.ctrl.op == kCtrlClearMemberBits) &&
+                                     body.ctrl.uid == c.uid;
+                if (!privileged && !ownBits) {
+                    zone_code_t forbidden{kErrorForbidden};
+                    sendOrdered(c, ZONE_ERROR_NOTIFY, &forbidden, now);
+                    return;
+                }
                 switch (body.ctrl.op) {
                     case kCtrlRoomState:
                         room.state = static_cast<uint16_t>(value);
@@ -924,6 +959,20 @@ bool RoomServer::sendError(uint32_t zid, uint32_t uid, uint32_t code) {
 bool RoomServer::sendWarn(uint32_t zid, uint32_t uid, uint32_t code) {
     zone_code_t c{code};
     return notice(zid, uid, ZONE_WARN_NOTIFY, &c, false);
+}
+
+std::string RoomServer::issueToken(uint32_t zid, uint32_t uid, uint8_t identity) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    static const char kDigits[] = "0123456789abcdef";
+    // Apart from the impairment's seeded generator, whose sequence tests rely on.
+    std::random_device device;
+    std::string token;
+    do {
+        token.clear();
+        for (int i = 0; i < 32; ++i) token += kDigits[device() % 16];
+    } while (impl_->tokens.count(token));
+    impl_->tokens[token] = Impl::IssuedToken{zid, uid, identity};
+    return token;
 }
 
 std::vector<uint32_t> RoomServer::members(uint32_t zid) {

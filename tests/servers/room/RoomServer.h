@@ -88,6 +88,12 @@ public:
     bool sendWarn(uint32_t zid, uint32_t uid, uint32_t code);
     bool sendLock(uint32_t zid, uint32_t uid);
 
+    // A room token for uid in room zid: a CONNECT that carries it (the connect parameters carry it in
+    // Base64; this is the raw text) gets `identity` (3 observer, 6 student, 9 teacher, 12 admin). One
+    // issued for another room or uid is refused with result 101; a connect without a token, or with one
+    // this server never issued, is a student as before.
+    std::string issueToken(uint32_t zid, uint32_t uid, uint8_t identity);
+
     std::vector<uint32_t> members(uint32_t zid);
     size_t kvCount(uint32_t zid);
     size_t penHistory(uint32_t zid);

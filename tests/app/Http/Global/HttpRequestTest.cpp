@@ -6,6 +6,7 @@
 
 #include <curl/curl.h>
 
+#include "Common/network/HttpDeviceInfo.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpHeader.h"
 #include "Http/Global/HttpProgressReply.h"
@@ -252,4 +253,14 @@ TEST(GlobalNetworkManagerTest, NetworkStateChangesOnlyOnTransitions) {
     manager->checkHttpError(404);
     manager->checkHttpError(401);
     EXPECT_EQ(fatal.count(), 1);
+}
+
+TEST(HttpDeviceInfoTest, TheSessionLibrarysTextsWithoutLineBreaks) {
+    Lyn::HttpDeviceInfo::setDeviceInfo(QStringLiteral(" Vendor\r\nInc "), QStringLiteral("Model\n9"));
+    EXPECT_EQ(Lyn::HttpDeviceInfo::brand(), QStringLiteral("VendorInc"));
+    EXPECT_EQ(Lyn::HttpDeviceInfo::model(), QStringLiteral("Model9"));
+    // A brand the library cannot tell keeps ours; an empty model stays empty.
+    Lyn::HttpDeviceInfo::setDeviceInfo(QString(), QString());
+    EXPECT_EQ(Lyn::HttpDeviceInfo::brand(), QStringLiteral("Apple"));
+    EXPECT_EQ(Lyn::HttpDeviceInfo::model(), QString());
 }

@@ -7,6 +7,7 @@
 
 #include "AccountTestSupport.h"
 #include "ConnParamParser.h"
+#include "CourseService.h"
 #include "Http/Global/HttpRoomServiceErrorCode.h"
 #include "Http/Room/QtHttpRoomService.h"
 #include "Http/Room/RoomModelHooks.h"
@@ -193,12 +194,17 @@ TEST_F(QtHttpRoomServiceTest, TheRoomCredentialsNeverReachTheLog) {
 }
 
 TEST_F(QtHttpRoomServiceTest, TheModuleAnswersTheTokensUidWithTheRoomServersAddress) {
-    accounts->setRoomServer(QStringLiteral("127.0.0.1"), 45678);
+    // The course module answers the room connect of its demo courses.
+    SkyvaneServers::CourseService demoCourses(*accounts);
+    demoCourses.install(service());
+    demoCourses.setRoomServer(QStringLiteral("127.0.0.1"), 45678);
     ASSERT_TRUE(loginAs("13800000001"));
     const quint32 uid = PLoginManager::getInstance()->getInfo().uid;
+    const quint32 room = SkyvaneServers::CourseService::kDemoLectureRoom;
+    const QString lecture = QString::fromLatin1(SkyvaneServers::CourseService::kDemoLectureId);
     QtHttpRoomService client;
     QSignalSpy response(&client, &QtHttpRoomService::signal_connectRoomResponse);
-    client.ConnectRoom(request(1, uid, QStringLiteral("demo"), 1));
+    client.ConnectRoom(request(room, uid, lecture, 1));
     ASSERT_TRUE(response.wait(10000));
     const auto r = response.at(0).at(0).value<QSharedPointer<ConnectRoomResponse>>();
     EXPECT_EQ(response.at(0).at(1).toInt(), 1);
@@ -211,15 +217,34 @@ TEST_F(QtHttpRoomServiceTest, TheModuleAnswersTheTokensUidWithTheRoomServersAddr
     EXPECT_FALSE(info.token.empty());
     EXPECT_EQ(rosterRequests, 1);
 
-    // Another user's uid is refused, and so is a request without an issued token.
-    client.ConnectRoom(request(1, uid + 1, QStringLiteral("demo")));
+    // With the room server's issuer plugged in, the token is the one it issued for this room, uid and
+    // role (the demo teacher is the lecture's teacher).
+    QList<std::tuple<quint32, quint32, qint32>> issued;
+    demoCourses.setTokenIssuer([&issued](quint32 zid, quint32 who, qint32 identity) {
+        issued.append({zid, who, identity});
+        return QByteArray("issued-room-token");
+    });
+    client.ConnectRoom(request(room, uid, lecture));
     ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }, 10000));
-    EXPECT_EQ(response.at(1).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
-              AccountService::RoomIdentityFailed);
-    PLoginManager::getInstance()->resetInfo();
-    client.ConnectRoom(request(1, uid, QStringLiteral("demo")));
+    const auto withIssuer = response.at(1).at(0).value<QSharedPointer<ConnectRoomResponse>>();
+    ASSERT_EQ(withIssuer->status_code, 0);
+    Parlo::ConnectParamInfo issuedInfo;
+    ASSERT_TRUE(Parlo::ConnParamParser().UnSerialize(
+        QByteArray::fromBase64(withIssuer->conn_param.toLatin1()).toStdString(), issuedInfo));
+    EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromStdString(issuedInfo.token)), QByteArray("issued-room-token"));
+    EXPECT_EQ(issued, (QList<std::tuple<quint32, quint32, qint32>>{{room, uid, 9}}));
+
+    // Another user's uid is refused, and so is a request without an issued token.
+    client.ConnectRoom(request(room, uid + 1, lecture));
     ASSERT_TRUE(waitUntil([&] { return response.count() == 3; }, 10000));
     EXPECT_EQ(response.at(2).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
+              SkyvaneServers::CourseService::RoomIdentityFailed);
+    PLoginManager::getInstance()->resetInfo();
+    client.ConnectRoom(request(room, uid, lecture));
+    ASSERT_TRUE(waitUntil([&] { return response.count() == 4; }, 10000));
+    EXPECT_EQ(response.at(3).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
               AccountService::TokenInvalid);
-    EXPECT_EQ(rosterRequests, 1);
+    EXPECT_EQ(rosterRequests, 2);
+    // The routes hold the module: they go before it does.
+    service().clearHandlers();
 }

@@ -1,5 +1,5 @@
 // The local service's room connect hands out parameters a session facade enters both loopback servers
-// with: the room server and the video-channel server.
+// with: the room server and the video-channel server, for the demo lecture, the host as the teacher.
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AccountService.h"
+#include "CourseService.h"
 #include "DriverProcess.h"
 #include "RoomServer.h"
 #include "VchServer.h"
@@ -21,8 +22,14 @@ TEST(RoomConnectFacadeTest, AFacadeEntersWithTheLocalConnectParameters) {
     ASSERT_TRUE(room.start());
     ASSERT_TRUE(vch.start());
     SkyvaneServers::AccountService accounts;
-    accounts.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
-    accounts.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
+    SkyvaneServers::CourseService courses(accounts);
+    courses.setRoomServer(QStringLiteral("127.0.0.1"), room.port());
+    courses.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
+    courses.setTokenIssuer([&room](quint32 roomId, quint32 uid, qint32 identity) {
+        return QByteArray::fromStdString(room.issueToken(roomId, uid, static_cast<uint8_t>(identity)));
+    });
+    const qint64 roomId = SkyvaneServers::CourseService::kDemoLectureRoom;
+    const std::string courseId = SkyvaneServers::CourseService::kDemoLectureId;
 
     auto post = [](const QJsonObject& body, quint32 uid, const QString& token) {
         SkyvaneServers::ServedRequest r;
@@ -44,7 +51,9 @@ TEST(RoomConnectFacadeTest, AFacadeEntersWithTheLocalConnectParameters) {
     ASSERT_NE(uid, 0u);
     const QJsonObject reply =
         QJsonDocument::fromJson(
-            accounts.roomConnect(post({{"courseid", "c-9"}, {"roomid", 9}, {"uid", static_cast<qint64>(uid)}}, uid, token))
+            courses.roomConnect(post({{"courseid", QString::fromStdString(courseId)}, {"roomid", roomId},
+                                      {"uid", static_cast<qint64>(uid)}},
+                                     uid, token))
                 .body)
             .object();
     ASSERT_EQ(reply.value("code").toInt(-1), 0);
@@ -53,10 +62,11 @@ TEST(RoomConnectFacadeTest, AFacadeEntersWithTheLocalConnectParameters) {
     room_test::DriverProcess facade(PARLO_ZONEFRAME_DRIVER);
     ASSERT_GE(facade.waitPrefix("READY", 15000ms), 0);
     facade.send("init");
-    facade.send("enter " + std::to_string(uid) + " 9 c-9 teacher 0 - " + param);
+    facade.send("enter " + std::to_string(uid) + " " + std::to_string(roomId) + " " + courseId + " teacher 0 - " + param);
     EXPECT_GE(facade.waitPrefix("OK enter 0", 15000ms), 0);
-    EXPECT_GE(facade.waitPrefix("CB on_connect_notify 0 ", 15000ms), 0);
+    // The host's token makes the room server seat the teacher.
+    EXPECT_GE(facade.waitPrefix("CB on_connect_notify 0 9 ", 15000ms), 0);
     EXPECT_GE(facade.waitPrefix("CB on_vch_connect_notify 0", 15000ms), 0);
-    EXPECT_EQ(room.members(9).size(), 1u);
-    EXPECT_EQ(vch.members(9).size(), 1u);
+    EXPECT_EQ(room.members(roomId).size(), 1u);
+    EXPECT_EQ(vch.members(roomId).size(), 1u);
 }

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QGraphicsScene>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+
+#include "ClassroomWindow/Board/BoardAction.h"
+#include "ClassroomWindow/Board/Object/Writing/BoardWritingData.h"
+
+namespace Lyn {
+
+class BoardBoundingLayer;
+class BoardIndicatorLayer;
+class BoardLayer;
+class BoardLayerObject;
+class BoardMouseIndicator;
+class BoardMultimediaLayer;
+class BoardObjectLayer;
+class BoardPenIndicator;
+class BoardShapeObject;
+class BoardStandardObject;
+class BoardView;
+class BoardWritingIndicator;
+class BoardWritingLayer;
+class IBoardMouseEventHandler;
+class IBoardUploadNotifier;
+class PenEvent;
+struct GraphWritingWriteEvent;
+
+enum BoardMultimedia : int {
+    BoardMultimediaAudio = 1,
+    BoardMultimediaVideo = 2,
+};
+
+// The graphics scene of one board: five full-size layers that hold every item, the current tool,
+// the indicators, squeezing of what is out of view, the table of items waiting for an upload, and
+// deletion of item groups in a fixed order. Its board view creates it as its child.
+class BoardScene : public QGraphicsScene {
+    Q_OBJECT
+
+public:
+    // Stacking of the layers: strokes over objects, indicators over strokes, media over those,
+    // boxes, bands and the remote pointer over everything.
+    static constexpr double kObjectLayerZ = 101;
+    static constexpr double kWritingLayerZ = 102;
+    static constexpr double kIndicatorLayerZ = 103;
+    static constexpr double kMultimediaLayerZ = 104;
+    static constexpr double kBoundingLayerZ = 200;
+
+    explicit BoardScene(QObject* parent);
+    ~BoardScene() override;
+
+    BoardView* getView() const;
+    BoardObjectLayer* getObjectLayer() const { return m_objectLayer; }
+    BoardWritingLayer* getWritingLayer() const { return m_writingLayer; }
+    BoardBoundingLayer* getBoundingLayer() const { return m_boundingLayer; }
+    BoardIndicatorLayer* getIndicatorLayer() const { return m_indicatorLayer; }
+    BoardMultimediaLayer* getMultimediaLayer() const { return m_multimediaLayer; }
+    BoardPenIndicator* getPenIndicator() const { return m_penIndicator; }
+    BoardMouseIndicator* getMouseIndicator() const { return m_mouseIndicator; }
+    IBoardMouseEventHandler* getCurrentHandler() const { return m_currentHandler; }
+
+    BoardAction getAction() const { return m_action; }
+    void setAction(BoardAction action);
+
+    bool squeezable() const { return m_squeezable; }
+    void setSqueezable(bool squeezable) { m_squeezable = squeezable; }
+    void setAllOperable(bool operable);
+    void setPenOperable(bool operable);
+    void DoReplayPause(bool pause);
+    void SetSpeed(float speed);
+    QRectF getSelectionBoundingRect() const;
+
+    void squeeze();
+    void unsqueeze();
+    // A squeezable item was shown: it stays squeezed unless it lies in the viewport.
+    void addSqueezableObject(BoardLayerObject* object);
+
+    void addElement(BoardStandardObject* object);
+    void addShapeElement(BoardShapeObject* object);
+    int addPicture(const QString& path);
+    void addMultimedia(BoardMultimedia kind, const QString& path, const QString& name);
+    void removeElement(BoardStandardObject* object);
+
+    // A smart-pen sample in scene coordinates: to the writing layer, and while the pen is on or over
+    // the paper to the pen indicator.
+    void handlePenEvent(const PenEvent* event);
+    // Remote strokes (the scene's input side draws them).
+    void handleWritingWriteEvent(const GraphWritingWriteEvent* event, bool indicate);
+
+    // Ids rise across every scene of the process; each scene withdraws only its own entries when it
+    // goes, so closing one board does not lose another board's uploads.
+    int addUploadNotifier(IBoardUploadNotifier* notifier);
+    void updateLocalPicture(int id, const QString& path);
+    // Withdraws one entry (an item that is removed or goes away before its upload ends).
+    void removeUploadNotifier(int id);
+    // A fresh process-wide table with the ids starting from 1 again.
+    static void resetUploadNotifiers();
+
+    // Calls the function for every item of the set, group by group: plain layer items; media items
+    // by object id; text, shapes, pictures and stickers by object id; strokes by unique id.
+    static void deleteBoardLayerObject(const QSet<BoardLayerObject*>& objects,
+                                       const std::function<void(BoardLayerObject*)>& action);
+    // The per-item deletion of the Delete and Backspace keys.
+    void deleteLayerObject(BoardLayerObject* object);
+
+signals:
+    void elementAdded(Lyn::BoardStandardObject* object);
+    void elementRemoved(Lyn::BoardStandardObject* object);
+    void pointerShow();
+    void pointerHide();
+    void pointerMove(const QPointF& point);
+    void writingErased(qint64 uniqueId, bool isGroup);
+    void writingWrited(const Lyn::BoardWritingData& data);
+    void sigWriteFinished(qint64 uniqueId, bool isGroup);
+    void sigUndoRequested(bool on);
+
+public slots:
+    void fit();
+    void clean();
+    void activate();
+    void prepareUploadingSnapshot(const QString& icon);
+    void onViewportChanged();
+
+private:
+    int registerUploadNotifier(IBoardUploadNotifier* notifier);
+
+    bool m_squeezable = true;
+    BoardAction m_action = ActionNone;
+    BoardPenIndicator* m_penIndicator = nullptr;
+    BoardMouseIndicator* m_mouseIndicator = nullptr;
+    IBoardMouseEventHandler* m_currentHandler = nullptr;
+    QHash<int, BoardWritingIndicator*> m_writingIndicators;
+    BoardObjectLayer* m_objectLayer = nullptr;
+    BoardWritingLayer* m_writingLayer = nullptr;
+    BoardBoundingLayer* m_boundingLayer = nullptr;
+    BoardIndicatorLayer* m_indicatorLayer = nullptr;
+    BoardMultimediaLayer* m_multimediaLayer = nullptr;
+    QList<BoardLayer*> m_layers;
+    QList<BoardLayer*> m_fittedLayers;
+    // Squeezable items now in view, guarded: an item deleted meanwhile is passed over.
+    QHash<BoardLayerObject*, QPointer<BoardLayerObject>> m_unsqueezedObjects;
+    // The notifier ids this scene handed out.
+    QSet<int> m_ownNotifierIds;
+
+    static QHash<int, IBoardUploadNotifier*> m_pendingUploadNotifierObjectHash;
+    static int m_pendingUploadNotifierIdSeed;
+};
+
+}  // namespace Lyn

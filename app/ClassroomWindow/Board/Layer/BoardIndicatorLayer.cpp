@@ -1,0 +1,7 @@
+#include "ClassroomWindow/Board/Layer/BoardIndicatorLayer.h"
+
+namespace Lyn {
+
+BoardIndicatorLayer::BoardIndicatorLayer(BoardScene* scene) : BoardLayer(false, scene) {}
+
+}  // namespace Lyn

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace Lyn {
+
+// The record of one course.
+struct FetchCourseInfoRequest {
+    QString course_id;
+};
+
+}  // namespace Lyn

@@ -1,0 +1,314 @@
+#include "MainWindow/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMovie>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include "Base/Locale.h"
+#include "Base/ui/CustomMsgBox.h"
+#include "ClassroomWindow/Launcher/ClassroomLauncher.h"
+#include "ClassroomWindow/Launcher/LauncherHooks.h"
+#include "Common/GlobalConfig.h"
+#include "Common/Log/RuvDebugString.h"
+#include "Common/Log/RuvLog.h"
+#include "Common/Log/RuvLogFuncHelper.h"
+#include "Common/TimeCalibrator.h"
+#include "Common/core/PPathManager.h"
+#include "Common/ui/CustomInputDlg.h"
+#include "Common/ui/ToastWidget.h"
+#include "Http/Global/HttpErrorHandler.h"
+#include "Http/Global/HttpUiHooks.h"
+#include "Http/Global/NetStatusListener.h"
+#include "Http/Login/ReloginHttpHelper.h"
+#include "Http/User/AvatarSettingHttpHelper.h"
+#include "MainWindow/AboutDlg.h"
+#include "MainWindow/ContentWidget.h"
+#include "MainWindow/MainWindowScalingSupport.h"
+#include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/Nav/NavWidget.h"
+#include "MainWindow/TokenKeeper/TokenKeeper.h"
+#include "MainWindow/UserSetting/NickNameValidator.h"
+#include "PLogin/PLoginDialog.h"
+#include "PLogin/PLoginManager.h"
+#include "WebSocket/GlobalWebSocketManager.h"
+#include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
+
+namespace Lyn {
+
+namespace {
+
+MainWindow* g_mainWindow = nullptr;
+
+const char* const kLoadingMovie = ":/Image/Content/schedule/loading.gif";
+
+// The classroom window is open (a class or a replay, entered or not).
+bool classroomOpen() { return HttpUiHooks::currentClassroom() != nullptr; }
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : ShadowDlg(parent),
+      m_netStatus(new NetStatusListener(std::function<void()>(), this)),
+      m_relogin(new ReloginHttpHelper(this)),
+      m_launcher(new ClassroomLauncher(this)) {
+    if (MainWindowUiHooks::connectFileSystemNotifier) {
+        MainWindowUiHooks::connectFileSystemNotifier(
+            this, [this](const QString& path, int status, int code, const QString& message) {
+                slotFileTransFailed(path, status, code, message);
+            });
+    }
+    g_mainWindow = this;
+    // The server-error handler's fatal codes log out through this window; the launcher's name check is
+    // the nick-name rule.
+    HttpUiHooks::mainWindowDoLogout = [](QWidget* window, const QString& reason) {
+        auto* mainWindow = qobject_cast<MainWindow*>(window);
+        if (!mainWindow) return false;
+        mainWindow->doLogout(reason);
+        return true;
+    };
+    LauncherHooks::validateName = &NickNameValidator::validateName;
+    MainWindowScalingSupport::setScalingEnabled(GlobalConfig::GetInstance().IsHighDpiScalingEnabled());
+    initUI();
+    m_launcher->setNameCheckingEnabled();
+    createConnections();
+    createTokenKeeper();
+    if (MainWindowUiHooks::courseMateCreateInstance) MainWindowUiHooks::courseMateCreateInstance(this);
+    HttpErrorHandler::registerHandlerWindow(this);
+    createWebSocketConnect();
+    TimeCalibrator::getInstance()->calibrate();
+    if (MainWindowUiHooks::mainCoursewareCacheCreate) MainWindowUiHooks::mainCoursewareCacheCreate();
+    if (MainWindowUiHooks::globalFileSystemModelCdRootPath) MainWindowUiHooks::globalFileSystemModelCdRootPath();
+    RUV_LOG_INFO(QStringLiteral("main window") + QStringLiteral(":") +
+                 QStringLiteral("uid=%1").arg(RuvDebugString(PLoginManager::getInstance()->getInfo().uid)));
+}
+
+MainWindow::~MainWindow() {
+    if (g_mainWindow == this) g_mainWindow = nullptr;
+    GlobalWebSocketManager::getInstance()->destroy();
+    m_tokenKeeper->stop();
+    HttpErrorHandler::unregister(this);
+    if (MainWindowUiHooks::courseMateDestroyInstance) MainWindowUiHooks::courseMateDestroyInstance();
+    if (MainWindowUiHooks::mainCoursewareCacheDestroy) MainWindowUiHooks::mainCoursewareCacheDestroy();
+}
+
+MainWindow* MainWindow::GetMainWindow() { return g_mainWindow; }
+
+void MainWindow::initUI() {
+    setObjectName(QStringLiteral("MainWindow"));
+    setFixedSize(MainWindowScalingSupport::mainWindowSize());
+    setWindowIcon(QIcon(QStringLiteral(":/Icon/logo.ico")));
+    SetEdgePadding(kShadowMargin);
+    SetDisplayBtns(CloseBtn | MinimizeBtn);
+    setWindowTitle(Locale::Text("IDS_APP_NAME"));
+
+    auto* layout = new QHBoxLayout(m_contentFrame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_nav = new NavWidget(this);
+    m_nav->setFocus(Qt::TabFocusReason);
+    auto* stack = new QStackedWidget();
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_content = new ContentWidget(nullptr);
+    stack->addWidget(m_content);
+    layout->addWidget(m_nav);
+    layout->addWidget(stack);
+}
+
+void MainWindow::createConnections() {
+    connect(m_nav, &NavWidget::btnClicked, this, &MainWindow::navTo);
+    connect(m_nav, &NavWidget::menuLogoutBtnClicked, this, [this] { logout(QString()); });
+    // The menu closes first; the dialog opens at the next turn of the event loop.
+    connect(m_nav, &NavWidget::menuAboutBtnClicked, this, &MainWindow::showAboutDlg, Qt::QueuedConnection);
+    connect(m_content, &ContentWidget::deviceDetectedFlagChanged, m_nav, &NavWidget::onDeviceDetectedFlagChanged);
+    connect(m_nav, &NavWidget::courseMarkClicked, m_content, &ContentWidget::forwardToSchedule);
+    connect(WebSocketJobDispatcher::getInstance(), &WebSocketJobDispatcher::forceLogoutNotify, this,
+            &MainWindow::slotForceLogout);
+    if (MainWindowUiHooks::connectCloseForforceLogout) {
+        MainWindowUiHooks::connectCloseForforceLogout(this, [this] { slotForceLogout(); });
+    }
+    connect(m_netStatus, &NetStatusListener::httpFatalErrorOccurred, this, &MainWindow::relogin);
+    connect(m_relogin, &ReloginHttpHelper::reloginSucceed, this, &MainWindow::reloginSucceed);
+    connect(m_relogin, &ReloginHttpHelper::reloginFailed, this,
+            [this] { logout(Locale::Text("IDS_LOGIN_TOKEN_EXPIRED")); });
+    connect(m_launcher, &ClassroomLauncher::enterRoomRejected, this, [this](const QString& text) { toast(text); });
+    connect(m_launcher, &ClassroomLauncher::enterReplayRejected, this, [this](const QString& text) { toast(text); });
+    connect(m_launcher, &ClassroomLauncher::checkNameRejected, this, &MainWindow::showNickNameSetting);
+    connect(m_launcher, &ClassroomLauncher::fetchCourseInfoNetError, this,
+            [this] { toast(Locale::Text("IDS_FETCH_COURSE_INFO_NET_ERROR")); });
+    connect(PPathManager::getInstance(), &PPathManager::sigClearCacheStarted, this, &MainWindow::showLoadingView);
+    connect(PPathManager::getInstance(), &PPathManager::sigClearCacheFinished, this,
+            &MainWindow::onClearCacheFinished);
+}
+
+void MainWindow::createTokenKeeper() {
+    m_tokenKeeper = new TokenKeeper(this);
+    m_tokenKeeper->start();
+}
+
+void MainWindow::createWebSocketConnect() { GlobalWebSocketManager::getInstance()->create(); }
+
+void MainWindow::toast(const QString& text) { ToastWidget::Display(this, text, kToastMs); }
+
+QRect MainWindow::maskRect() const {
+    return QRect(kMaskInset, kMaskInset, width() - 2 * kMaskInset, height() - 2 * kMaskInset);
+}
+
+void MainWindow::navTo(int type) { m_content->transTo(type); }
+
+void MainWindow::EnterRoom(const CourseInfo& course) {
+    RUV_LOG_FUNC();
+    if (classroomOpen()) {
+        toast(Locale::Text("IDS_PLEASE_LEAVE_CLASS"));
+        return;
+    }
+    const int res = m_launcher->launch(course);
+    RUV_LOG_INFO(QStringLiteral("res=%1").arg(RuvDebugString(res)) + QStringLiteral(",") +
+                 QStringLiteral("couse_info.room_id=%1").arg(RuvDebugString(course.room_id)) + QStringLiteral(",") +
+                 QStringLiteral("couse_info.host_uid=%1").arg(RuvDebugString(course.host_uid)) +
+                 QStringLiteral(",") + QStringLiteral("couse_info.course_id=%1").arg(RuvDebugString(course.course_id)));
+    if (res == ClassroomLauncher::Pending) toast(Locale::Text("IDS_CLASSROOM_LAUNCHING"));
+}
+
+void MainWindow::EnterRoomReplay(const CourseInfo& course) {
+    RUV_LOG_FUNC();
+    if (PPathManager::getInstance()->isLeftEnoughSpace()) {
+        m_launcher->launchReplay(course);
+        return;
+    }
+    QPointer<MainWindow> self(this);
+    const CourseInfo copy = course;
+    CustomMsgBox::InformationWithShow(
+        this, Locale::Text("IDS_SPACE_NOT_ENOUGH"), Locale::Text("IDS_SPACE_NOT_ENOUGH_REPLAY"),
+        [self, copy] {
+            if (self) self->m_launcher->launchReplay(copy);
+        },
+        std::function<void()>(), 1, QString(), QString(), QRect(), QString(), QString(), false);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    ShadowDlg::showEvent(event);
+    QPointer<MainWindow> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && !ClassroomLauncher::checkName()) self->showNickNameSetting(CourseInfo());
+    });
+}
+
+void MainWindow::showNickNameSetting(const CourseInfo& course_info) {
+    auto* dialog = new CustomInputDlg(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setTitle(Locale::Text(course_info.course_id.isEmpty() ? "IDS_SET_NAME_TIP" : "IDS_ENTER_ROOM_SET_NAME_TIP"));
+    dialog->setValidator(new NickNameValidator(this));
+    dialog->setContentTitle(Locale::Text("IDS_SET_NAME_CONTENT_TIP"));
+    dialog->setContentTip(Locale::Text("IDS_SET_NAME_CONSTRAINT"));
+    dialog->setMaxLength(NickNameValidator::kMaxWeight);
+    const CourseInfo course = course_info;
+    QPointer<MainWindow> self(this);
+    connect(dialog, &CustomInputDlg::ok, this, [self, course](const QString& name) {
+        if (!self) return;
+        auto* client = new AvatarSettingHttpHelper(self);
+        connect(client, &AvatarSettingHttpHelper::signal_updateNicknameResponse, self,
+                [self, client, course](QSharedPointer<UpdateNickResponse> response, const QString& nickName) {
+                    client->deleteLater();
+                    if (!response || response->code != 0) {
+                        self->toast(Locale::Text("IDS_UPDATE_NAME_FAILED") + QStringLiteral(", ") +
+                                    (response ? response->msg : QString()));
+                        return;
+                    }
+                    self->toast(Locale::Text("IDS_SET_NAME_SUCCEED"));
+                    PLoginManager::getInstance()->setNickName(nickName);
+                    GlobalConfig::GetInstance().setNickNameInfo(nickName);
+                    self->m_nav->SetNickName(nickName);
+                    if (!course.course_id.isEmpty()) self->EnterRoom(course);
+                });
+        connect(client, &AvatarSettingHttpHelper::signal_updateNicknameNetError, self, [self, client](int, QString) {
+            client->deleteLater();
+            self->toast(Locale::Text("IDS_SET_NAME_FAILED"));
+        });
+        client->UpdateNickName(name);
+    });
+    dialog->show();
+}
+
+void MainWindow::logout(const QString& reason) {
+    m_logout = true;
+    m_logoutReason = reason;
+    close();
+}
+
+void MainWindow::doLogout(QString detail) { logout(detail); }
+
+void MainWindow::slotForceLogout() { logout(Locale::Text("IDS_FORCE_LOGOUT_CLASSROOM")); }
+
+void MainWindow::relogin() {
+    if (classroomOpen()) return;
+    m_relogin->relogin();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (HttpUiHooks::isInRoom()) {
+        toast(Locale::Text("IDS_LEAVE_CLASS_TIP"));
+        event->ignore();
+        return;
+    }
+    if (MainWindowUiHooks::closeSupervisionWindow) MainWindowUiHooks::closeSupervisionWindow();
+    event->accept();
+    if (m_logout) {
+        auto* login = new PLoginDialog(nullptr);
+        login->setOnLogout(m_logoutReason);
+        login->show();
+    }
+}
+
+void MainWindow::showAboutDlg() {
+    if (!m_aboutDlg) {
+        m_aboutDlg = new AboutDlg(this);
+        m_aboutDlg->SetMaskRect(maskRect());
+    }
+    m_aboutDlg->show();
+}
+
+void MainWindow::slotFileTransFailed(const QString& filePath, int transStatus, int transResultCode,
+                                     const QString& transResultMsg) {
+    if (transStatus != kTransFailedStatus) return;
+    const QString fileName = QFileInfo(filePath).fileName();
+    if (MainWindowUiHooks::showFileSystemTransStateMsgBox) {
+        MainWindowUiHooks::showFileSystemTransStateMsgBox(fileName, transResultCode, transResultMsg, this, maskRect());
+    } else {
+        RUV_LOG_WARNING(QStringLiteral("transcoding failed") + QStringLiteral(":") +
+                        QStringLiteral("code=%1").arg(RuvDebugString(transResultCode)));
+    }
+}
+
+void MainWindow::showLoadingView() {
+    if (!m_loadingLabel) {
+        m_loadingLabel = new QLabel(this);
+        m_loadingMovie = new QMovie(QString::fromLatin1(kLoadingMovie), QByteArray(), this);
+        m_loadingLabel->setMovie(m_loadingMovie);
+        m_loadingLabel->setAlignment(Qt::AlignCenter);
+        m_loadingLabel->setFixedSize(kLoadingSize, kLoadingSize);
+        m_loadingLabel->move(width() / 2 - m_loadingLabel->width() / 2, height() / 2 - m_loadingLabel->height() / 2);
+        m_loadingMovie->setScaledSize(m_loadingLabel->size());
+    }
+    m_loadingLabel->show();
+    m_loadingLabel->raise();
+    if (m_loadingMovie) m_loadingMovie->start();
+}
+
+void MainWindow::hideLoadingView() {
+    if (!m_loadingLabel) return;
+    m_loadingLabel->hide();
+    if (m_loadingMovie) m_loadingMovie->stop();
+}
+
+void MainWindow::onClearCacheFinished() {
+    toast(Locale::Text("IDS_CLEAR_CACHE_FINISHED"));
+    hideLoadingView();
+}
+
+}  // namespace Lyn

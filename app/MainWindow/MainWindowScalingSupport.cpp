@@ -1,0 +1,7 @@
+#include "MainWindow/MainWindowScalingSupport.h"
+
+namespace Lyn {
+
+bool MainWindowScalingSupport::m_scalingEnabled = false;
+
+}  // namespace Lyn

@@ -1,0 +1,61 @@
+#include "MainWindow/MainWindowUiHooks.h"
+
+namespace Lyn {
+
+std::function<void()> MainWindowUiHooks::closeSupervisionWindow;
+std::function<void(QObject*, std::function<void()>)> MainWindowUiHooks::connectCloseForforceLogout;
+std::function<QWidget*(int, QWidget*)> MainWindowUiHooks::createScheduleView;
+std::function<void(QWidget*)> MainWindowUiHooks::scheduleViewRefresh;
+std::function<void(QWidget*)> MainWindowUiHooks::scheduleViewJumpTo;
+std::function<QObject*(QObject*, QWidget*, QWidget*)> MainWindowUiHooks::createScheduleViewManager;
+std::function<void(QObject*, QWidget*)> MainWindowUiHooks::scheduleViewManagerSetCurrentView;
+std::function<void(QWidget*)> MainWindowUiHooks::courseMateCreateInstance;
+std::function<void()> MainWindowUiHooks::courseMateDestroyInstance;
+std::function<void(QObject*, std::function<void(int)>, std::function<void(int)>)>
+    MainWindowUiHooks::connectCourseDataHolder;
+std::function<QLabel*(int, int, QWidget*)> MainWindowUiHooks::createRoundCornerMark;
+std::function<void(QLabel*, const QColor&)> MainWindowUiHooks::roundCornerMarkSetColor;
+std::function<void(QLabel*, int)> MainWindowUiHooks::roundCornerMarkIncrNumber;
+std::function<QWidget*(QWidget*)> MainWindowUiHooks::createFileSystemWidget;
+std::function<void(QObject*, std::function<void(const QString&, int, int, const QString&)>)>
+    MainWindowUiHooks::connectFileSystemNotifier;
+std::function<void(const QString&, int, const QString&, QWidget*, const QRect&)>
+    MainWindowUiHooks::showFileSystemTransStateMsgBox;
+std::function<void()> MainWindowUiHooks::globalFileSystemModelCdRootPath;
+std::function<void()> MainWindowUiHooks::fileSystemUploaderDestroy;
+std::function<void()> MainWindowUiHooks::mainCoursewareCacheCreate;
+std::function<void()> MainWindowUiHooks::mainCoursewareCacheDestroy;
+std::function<QWidget*(int, QWidget*, const MainWindowUiHooks::DeviceDetectSignals&)>
+    MainWindowUiHooks::createDeviceDetectWidget;
+std::function<void(QWidget*, int)> MainWindowUiHooks::deviceRefresh;
+std::function<void(QWidget*)> MainWindowUiHooks::deviceStartDetect;
+std::function<void(QWidget*)> MainWindowUiHooks::deviceStopDetect;
+
+void MainWindowUiHooks::reset() {
+    closeSupervisionWindow = nullptr;
+    connectCloseForforceLogout = nullptr;
+    createScheduleView = nullptr;
+    scheduleViewRefresh = nullptr;
+    scheduleViewJumpTo = nullptr;
+    createScheduleViewManager = nullptr;
+    scheduleViewManagerSetCurrentView = nullptr;
+    courseMateCreateInstance = nullptr;
+    courseMateDestroyInstance = nullptr;
+    connectCourseDataHolder = nullptr;
+    createRoundCornerMark = nullptr;
+    roundCornerMarkSetColor = nullptr;
+    roundCornerMarkIncrNumber = nullptr;
+    createFileSystemWidget = nullptr;
+    connectFileSystemNotifier = nullptr;
+    showFileSystemTransStateMsgBox = nullptr;
+    globalFileSystemModelCdRootPath = nullptr;
+    fileSystemUploaderDestroy = nullptr;
+    mainCoursewareCacheCreate = nullptr;
+    mainCoursewareCacheDestroy = nullptr;
+    createDeviceDetectWidget = nullptr;
+    deviceRefresh = nullptr;
+    deviceStartDetect = nullptr;
+    deviceStopDetect = nullptr;
+}
+
+}  // namespace Lyn

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QColor>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class QObject;
+class QWidget;
+
+namespace Lyn {
+
+// What the main window, its content pages and its navigation bar need of windows and pages they do not
+// own (the course schedule, the cloud files, the device tests, the supervision and classroom windows,
+// the courseware cache), as replaceable calls named after the calls they stand for. Those areas plug the
+// real ones in when they exist; tests plug in fakes. Unset, each call does what its comment says. GUI
+// thread only.
+class MainWindowUiHooks {
+public:
+    // --- Class supervision
+    // Lyn::SupervisionWindow::closeSupervisionWindow(). Unset: there is no supervision window.
+    static std::function<void()> closeSupervisionWindow;
+
+    // --- Classroom window
+    // Connects Lyn::ClassroomWindowNotifier::getInstance()->closeForforceLogout() to slot for as long as
+    // context lives. Unset: no classroom ever closes for a forced logout.
+    static std::function<void(QObject* context, std::function<void()> slot)> connectCloseForforceLogout;
+
+    // --- Course schedule
+    // new Lyn::ScheduleViewV2(type, parent) (0 upcoming, 1 history). Unset: an empty page.
+    static std::function<QWidget*(int type, QWidget* parent)> createScheduleView;
+    // Lyn::ScheduleViewV2::Refresh() and jumpTo() on a page createScheduleView gave.
+    static std::function<void(QWidget* view)> scheduleViewRefresh;
+    static std::function<void(QWidget* view)> scheduleViewJumpTo;
+    // new Lyn::ScheduleViewManager(parent) with setFutureView(future) and setHistoryView(history).
+    static std::function<QObject*(QObject* parent, QWidget* future, QWidget* history)> createScheduleViewManager;
+    // Lyn::ScheduleViewManager::setCurrentView(view) on the manager createScheduleViewManager gave.
+    static std::function<void(QObject* manager, QWidget* view)> scheduleViewManagerSetCurrentView;
+    // Lyn::CourseMateWidget::CreateInstance(parent) and DestroyInstance().
+    static std::function<void(QWidget* parent)> courseMateCreateInstance;
+    static std::function<void()> courseMateDestroyInstance;
+    // Connects Lyn::CourseDataHolder's incompleteCountChanged(int) and incompleteCourseReset(int) to the
+    // two slots for as long as context lives. Unset: the course badge never changes.
+    static std::function<void(QObject* context, std::function<void(int inc)> changed,
+                              std::function<void(int count)> reset)>
+        connectCourseDataHolder;
+    // new Lyn::RoundCornerMark(radiusX, radiusY, parent); its setColor and incrNumber. Unset: no badge.
+    static std::function<QLabel*(int radiusX, int radiusY, QWidget* parent)> createRoundCornerMark;
+    static std::function<void(QLabel* mark, const QColor& color)> roundCornerMarkSetColor;
+    static std::function<void(QLabel* mark, int inc)> roundCornerMarkIncrNumber;
+
+    // --- Cloud files
+    // new Lyn::FileSystemWidget(parent) with its setTitle(). Unset: an empty page.
+    static std::function<QWidget*(QWidget* parent)> createFileSystemWidget;
+    // Connects a new Lyn::FileSystemNotifier(context)'s fileStatusUpdated(info) to slot with the record's
+    // file path, transcoding status, transcoding result code and message. Unset: no status ever comes.
+    static std::function<void(QObject* context, std::function<void(const QString& filePath, int transStatus,
+                                                                   int transResultCode,
+                                                                   const QString& transResultMsg)>
+                                                    slot)>
+        connectFileSystemNotifier;
+    // new Lyn::FileSystemTransStateMsgBox(fileName, resultCode, message, parent), its SetMaskRect(mask),
+    // shown. Unset: the result is only logged.
+    static std::function<void(const QString& fileName, int resultCode, const QString& message, QWidget* parent,
+                              const QRect& mask)>
+        showFileSystemTransStateMsgBox;
+    // Lyn::GlobalFileSystemModel::getInstance()->cdRootPath().
+    static std::function<void()> globalFileSystemModelCdRootPath;
+    // Lyn::FileSystemUploader::Destroy(). Unset: there is no uploader to stop.
+    static std::function<void()> fileSystemUploaderDestroy;
+
+    // --- Courseware cache
+    // Lyn::MainCoursewareCacheManager::create() and destroy().
+    static std::function<void()> mainCoursewareCacheCreate;
+    static std::function<void()> mainCoursewareCacheDestroy;
+
+    // --- Device tests
+    enum DeviceKind : int { Mic = 0, Speaker = 1, Camera = 2 };
+    // What a device test reports: detectedFlagChanged(), and for the camera beautyOpenStateChanged(bool)
+    // and faceMirrorStateChanged(bool).
+    struct DeviceDetectSignals {
+        std::function<void()> detectedFlagChanged;
+        std::function<void(bool)> beautyOpenStateChanged;
+        std::function<void(bool)> faceMirrorStateChanged;
+    };
+    // new Lyn::DeviceDetectMicWidget / DeviceDetectSpeakerWidget / DeviceDetectCameraWidget(parent), its
+    // signals connected to the given calls. Unset: an empty frame.
+    static std::function<QWidget*(int kind, QWidget* parent, const DeviceDetectSignals& signalsOut)>
+        createDeviceDetectWidget;
+    // Lyn::DeviceDetectBase::refreshDevice(interval), startDetect(), stopDetect() on such a widget.
+    static std::function<void(QWidget* device, int interval)> deviceRefresh;
+    static std::function<void(QWidget* device)> deviceStartDetect;
+    static std::function<void(QWidget* device)> deviceStopDetect;
+
+    // Back to the unset state (tests).
+    static void reset();
+};
+
+}  // namespace Lyn

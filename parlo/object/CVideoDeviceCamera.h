@@ -1,0 +1,71 @@
+#pragma once
+// The camera as a video input device: a camera of the camera layer chosen by unique id, its pictures
+// copied into a working I420 picture, mirrored and beautified on request (through 24-bit RGB), and handed
+// to the filters as picture 0 on the capture thread.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "beauty_opengl/BeautyOpenGL.h"
+#include "object/CVideoInputDevice.h"
+#include "object/camera/DeviceInfo.h"
+#include "object/camera/TraceCallback.h"
+#include "object/camera/VideoCaptureDataCallback.h"
+#include "object/camera/VideoCaptureModule.h"
+
+namespace Parlo {
+
+// Writes a face-beauty line to the session log as "FaceBeauty: <message>" at the same level.
+void face_beauty_log_cb(FaceBeauty::LogLevel level, const char* message);
+
+class CVideoDeviceCamera : public CVideoInputDevice,
+                           public ParloCapture::VideoCaptureDataCallback,
+                           public ParloCapture::TraceCallback {
+public:
+    // Camera device states.
+    enum State : int32_t { kClosed = 0, kOpening = 1, kOpened = 2, kClosing = 3 };
+    // Cameras that offer more are started at this rate.
+    static constexpr int32_t kMaxCaptureFps = 24;
+
+    CVideoDeviceCamera();
+    ~CVideoDeviceCamera() override;
+
+    int GetDevNumber() override;
+    bool GetDevInfo(int index, std::string& name, std::string& unique_id) override;
+    bool Open() override;
+    void Close() override;
+    // Stores the configuration and, unless it is open already, opens the beauty module; returns whether
+    // the module is open.
+    bool SetCaptureConfig(const VideoCaptureConfig& config) override;
+    void SetFaceBeautyEnabled(bool on) override;
+
+    void OnIncomingCapturedFrame(int32_t id, const ParloCapture::VideoFrame& frame) override;
+    void OnCaptureDelayChanged(int32_t id, int32_t delay) override;
+    void Print(ParloCapture::TraceLevel level, const char* message, int length) override;
+
+    bool CreateFaceBeautyModule();
+    void DestroyFaceBeautyModule();
+    bool IsFaceBeautyModuleOpen() const { return beauty_open_.load(); }
+    // Reverses every row of the RGB buffer in place, pixel by pixel.
+    void MirrorVideo(int width, int height);
+    static int32_t ConvertFromWebrtcPixelFormat(int32_t raw_type);
+
+    int32_t GetState() const { return state_.load(); }
+
+private:
+    bool OpenModule();
+    void ReleaseModule();
+    bool ReserveWorkingPicture(int width, int height);
+
+    std::shared_ptr<ParloCapture::DeviceInfo> device_info_;
+    std::shared_ptr<ParloCapture::VideoCaptureModule> capture_module_;
+    std::atomic<int32_t> state_{kClosed};
+    VideoFrame working_{};
+    std::vector<unsigned char> rgb_;
+    FaceBeauty::BeautyOpenGL beauty_;
+    std::atomic<bool> beauty_open_{false};
+};
+
+}  // namespace Parlo

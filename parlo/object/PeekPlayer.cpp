@@ -1,0 +1,103 @@
+#include "object/PeekPlayer.h"
+
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "api_peek.h"
+#include "object/PeekFrameWork.h"
+#include "object/VideoCodecConfig.h"
+#include "object/VideoFramePlanes.h"
+#include "parlo/SdkLog.h"
+
+namespace Parlo {
+
+namespace {
+
+void Sleep(unsigned int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+PeekPlayer::PeekPlayer(PeekFrameWork* framework) : framework_(framework) {}
+
+PeekPlayer::~PeekPlayer() {
+    stop();
+    if (h264_decoder_) h264_decoder_->UnInit();
+    if (h265_decoder_) h265_decoder_->UnInit();
+    FreeVideoFramePlanes(picture_);
+}
+
+void PeekPlayer::start(IPeekerFilter* filter) {
+    if (filter == nullptr || framework_ == nullptr || started_) return;
+    filter_ = filter;
+    running_ = 1;
+    loop_active_ = true;
+    try {
+        std::thread([this] { loop_event(); }).detach();
+    } catch (const std::system_error& e) {
+        Error("PeekPlayer::start decode thread failed: %s", e.what());
+        running_ = 0;
+        loop_active_ = false;
+        filter_ = nullptr;
+        return;
+    }
+    started_ = 1;
+}
+
+void PeekPlayer::stop() {
+    if (started_) {
+        running_ = 0;
+        while (loop_active_.load()) Sleep(kStopWaitMs);
+        started_ = 0;
+    }
+    filter_ = nullptr;
+}
+
+void PeekPlayer::loop_event() {
+    IPeekerFilter* filter = filter_.load();
+    peek_handle_t* session = framework_ ? framework_->get_session() : nullptr;
+    if (filter == nullptr || framework_ == nullptr || session == nullptr) {
+        Warning("filter_ == NULL or framework_ == NULL or session = NULL\n");
+    } else {
+        while (running_) {
+            peek_frame_t* frame = peek_get_frame(session);
+            if (frame == nullptr) {
+                Sleep(kPollMs);
+                continue;
+            }
+            VideoDecoder* decoder = get_decoder(frame->uid, frame->codec);
+            if (decoder != nullptr) {
+                if (decoder->DecodeVideoData(frame->data, static_cast<int>(frame->length), picture_)) {
+                    if (running_) {
+                        filter->write(frame->uid, frame->rid, picture_);
+                        ++written_;
+                    }
+                } else {
+                    ++failed_;
+                }
+            }
+            peek_release_frame(session, frame);
+        }
+    }
+    running_ = 1;
+    loop_active_ = false;
+}
+
+VideoDecoder* PeekPlayer::get_decoder(uint32_t uid, uint8_t codec) {
+    std::shared_ptr<VideoDecoder>& decoder = codec == kCodecH265 ? h265_decoder_ : h264_decoder_;
+    if (!decoder) decoder = codec == kCodecH265 ? CreateX265Decoder() : CreateX264Decoder();
+    last_codec_ = codec == kCodecH265 ? static_cast<int>(kCodecH265) : static_cast<int>(kCodecH264);
+    // Each thumbnail is decoded on its own: a decoder that saw the previous one starts over.
+    decoder->UnInit();
+    if (!decoder->Init()) {
+        Warning("init decoder failed! uid = %u\n", uid);
+        return nullptr;
+    }
+    return decoder.get();
+}
+
+void PeekPlayer::del_speaker(uint32_t uid) { (void)uid; }
+
+void PeekPlayer::clear_speaker() {}
+
+}  // namespace Parlo

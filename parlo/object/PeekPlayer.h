@@ -1,0 +1,58 @@
+#pragma once
+// The peek client's decode thread: takes the peek session's whole thumbnails, decodes each with a freshly
+// started decoder of its codec (so a lost frame never spoils the next thumbnail) and writes the picture
+// to the filter.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "object/VideoDecoder.h"
+#include "parlo/IPeekerFilter.h"
+#include "parlo/VideoFrame.h"
+
+namespace Parlo {
+
+class PeekFrameWork;
+
+class PeekPlayer {
+public:
+    static constexpr unsigned int kPollMs = 10;
+    static constexpr unsigned int kStopWaitMs = 100;
+
+    explicit PeekPlayer(PeekFrameWork* framework);
+    ~PeekPlayer();
+    PeekPlayer(const PeekPlayer&) = delete;
+    PeekPlayer& operator=(const PeekPlayer&) = delete;
+
+    // With a filter and a framework: starts the decode thread.
+    void start(IPeekerFilter* filter);
+    // Returns once the decode thread is gone; forgets the filter.
+    void stop();
+    void loop_event();
+    // The decoder of a frame of `codec`, restarted for this frame; null (logged) when it cannot start.
+    VideoDecoder* get_decoder(uint32_t uid, uint8_t codec);
+    void del_speaker(uint32_t uid);
+    void clear_speaker();
+
+    // Thumbnails written to the filter and frames that did not decode (diagnostics and tests).
+    uint64_t written() const { return written_.load(); }
+    uint64_t failed() const { return failed_.load(); }
+    int last_codec() const { return last_codec_.load(); }
+
+private:
+    std::atomic<IPeekerFilter*> filter_{nullptr};
+    std::atomic<uint8_t> running_{0};
+    std::atomic<uint8_t> started_{0};
+    PeekFrameWork* framework_;
+    std::shared_ptr<VideoDecoder> h264_decoder_;
+    std::shared_ptr<VideoDecoder> h265_decoder_;
+    // Set from start until the thread has left: stop() waits on it, so a thread that left early (and set
+    // the running flag already) is not waited for again.
+    std::atomic<bool> loop_active_{false};
+    VideoFrame picture_{};
+    std::atomic<uint64_t> written_{0};
+    std::atomic<uint64_t> failed_{0};
+    std::atomic<int> last_codec_{-1};
+};
+
+}  // namespace Parlo

@@ -1,0 +1,263 @@
+#include "object/VideoRecorder.h"
+
+#include <chrono>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "api_vch.h"
+#include "object/CVideoInputDevice.h"
+#include "object/VideoFramePlanes.h"
+#include "parlo/SdkLog.h"
+#include "su_platform.h"
+
+namespace Parlo {
+
+namespace {
+
+uint64_t MonotonicMs() { return su_monotonic_time() / 1000; }
+void RealSleep(unsigned int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+VideoRecorder::VideoRecorder(unsigned char picture_index)
+    : picture_index_(picture_index), last_pic_(picture_index), now_(MonotonicMs), sleep_(RealSleep) {}
+
+VideoRecorder::~VideoRecorder() {
+    Close(false);
+    // A device closing on its own thread still reaches this recorder's counter as its last step.
+    WaitForDeviceClose();
+}
+
+void VideoRecorder::SetClock(NowFn now, SleepFn sleep) {
+    now_ = now ? std::move(now) : NowFn(MonotonicMs);
+    sleep_ = sleep ? std::move(sleep) : SleepFn(RealSleep);
+}
+
+VideoCodecConfig VideoRecorder::GetVideoCodecConfig() const {
+    std::lock_guard<std::mutex> lock(config_mutex_);
+    return config_;
+}
+
+unsigned int VideoRecorder::CurrentBitrateKbps() const {
+    std::lock_guard<std::mutex> lock(encoder_mutex_);
+    return video_encoder_ ? video_encoder_->GetCurrBitrate() : 0;
+}
+
+void VideoRecorder::SetVideoCodecConfig(const VideoCodecConfig& config) {
+    VideoCodecConfig stored = config;
+    if (stored.codec_type != kCodecH265) stored.codec_type = kCodecH264;
+    std::lock_guard<std::mutex> lock(encoder_mutex_);
+    if (video_encoder_) {
+        video_encoder_->UnInit();
+        video_encoder_.reset();
+    }
+    video_encoder_ = stored.codec_type == kCodecH265 ? CreateX265Encoder() : CreateX264Encoder();
+    VideoEncoderInfo info{stored.frame_rate, stored.width, stored.height};
+    video_encoder_->SetCodecInfo(info);
+    stored.width = info.dst_width;
+    stored.height = info.dst_height;
+    {
+        std::lock_guard<std::mutex> config_lock(config_mutex_);
+        config_ = stored;
+    }
+    if (!video_encoder_->Init()) {
+        Warning("VideoRecorder::SetVideoCodecConfig encoder init failed, codec=%u, %dx%d at %d fps", stored.codec_type,
+                stored.width, stored.height, stored.frame_rate);
+        video_encoder_.reset();
+        return;
+    }
+    const uint32_t b = video_encoder_->GetCurrBitrate();
+    api_vch_reset_bitrate(picture_index_, b * 125, b * 2000 / 24, b * 125);
+}
+
+bool VideoRecorder::Open(ILocalVideoFilter* preview, CVideoInputDevice* device) {
+    if (device == nullptr || running_) return false;
+    WaitForDeviceClose();
+    {
+        std::lock_guard<std::mutex> lock(encoder_mutex_);
+        if (!video_encoder_) return false;
+    }
+    preview_ = preview;
+    {
+        std::lock_guard<std::mutex> lock(pending_mutex_);
+        FreeVideoFramePlanes(pending_);
+    }
+    FreeVideoFramePlanes(working_);
+    device_ = device;
+    running_ = true;
+    loop_active_ = true;
+    try {
+        std::thread([this] { LoopEvent(); }).detach();
+    } catch (const std::system_error& e) {
+        Error("VideoRecorder::Open encode thread failed: %s", e.what());
+        running_ = false;
+        loop_active_ = false;
+        device_ = nullptr;
+        preview_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void VideoRecorder::LoopEvent() {
+    const VideoCodecConfig config = GetVideoCodecConfig();
+    const uint64_t interval = config.frame_rate > 0 ? 1000u / static_cast<unsigned>(config.frame_rate) : 1000u;
+    if (!device_->Open() && !device_->IsOpen())
+        Info("VideoRecorder::LoopEvent device open failed, pic=%u", static_cast<unsigned>(picture_index_));
+    uint64_t last = now_() - interval;
+    uint64_t last_rate_check = 0;
+    bool rate_checked = false;
+    while (running_) {
+        uint64_t waited_until = 0;
+        bool ready = false;
+        while (running_) {
+            waited_until = now_();
+            if (waited_until > last + interval) {
+                std::lock_guard<std::mutex> lock(pending_mutex_);
+                ready = IsCompleteVideoFrame(pending_);
+            }
+            if (ready) break;
+            sleep_(kPollMs);
+        }
+        if (!ready) break;
+        {
+            // The two pictures trade planes, so a steady stream copies into planes it already has.
+            std::lock_guard<std::mutex> lock(pending_mutex_);
+            std::swap(working_, pending_);
+            working_pic_ = pending_pic_;
+            pending_.width = 0;  // the slot is empty until the next picture; its planes stay for reuse
+        }
+        if (preview_ != nullptr && running_) preview_->on_local_video(working_pic_, working_);
+
+        bool sent = false;
+        {
+            std::lock_guard<std::mutex> lock(encoder_mutex_);
+            unsigned char* data = nullptr;
+            int length = 0;
+            int is_key = 0;
+            const bool force_key = key_frame_request_.load() == 1;
+            if (video_encoder_ && video_encoder_->EncodeVideoData(working_, &data, &length, &is_key, force_key) &&
+                length > 0) {
+                // A request that came in during a plain picture is still owed; one that came in during a
+                // key picture is answered by it.
+                if (force_key || is_key == 1) {
+                    int requested = 1;
+                    key_frame_request_.compare_exchange_strong(requested, 0);
+                }
+                const uint32_t codec = GetVideoCodecConfig().codec_type;
+                api_vch_send(working_pic_, static_cast<uint8_t>(is_key), static_cast<uint8_t>(codec), data,
+                             static_cast<uint32_t>(length));
+                sent = true;
+            }
+        }
+        if (!sent) {
+            Info("VideoRecorder::LoopEvent video_encoder_ encode failed");
+            std::unique_lock<std::mutex> lock(pending_mutex_, std::try_to_lock);
+            if (lock.owns_lock()) FreeVideoFramePlanes(pending_);
+        }
+        last = waited_until;
+
+        bool check = false;
+        {
+            std::lock_guard<std::mutex> lock(bandwidth_mutex_);
+            check = bandwidth_new_ && (!rate_checked || waited_until >= last_rate_check + kRateCheckIntervalMs);
+        }
+        if (check) {
+            CheckEncodeRate();
+            last_rate_check = waited_until;
+            rate_checked = true;
+        }
+    }
+    loop_active_ = false;
+}
+
+void VideoRecorder::on_local_video(unsigned char pic, const VideoFrame& frame) {
+    if (!running_) return;
+    std::lock_guard<std::mutex> lock(pending_mutex_);
+    pending_pic_ = pic;
+    last_pic_ = pic;
+    // The planes a picture left behind are reused when the layout is the same.
+    if (pending_.width == 0 && pending_.data_y != nullptr) {
+        if (frame.height == pending_.height && frame.stride_y == pending_.stride_y &&
+            frame.stride_u == pending_.stride_u && frame.stride_v == pending_.stride_v)
+            pending_.width = frame.width;
+        else
+            FreeVideoFramePlanes(pending_);
+    }
+    if (!CopyVideoFrame(pending_, frame)) FreeVideoFramePlanes(pending_);
+}
+
+void VideoRecorder::OnVideoEncodeData(unsigned char* data, int length, int is_key) {
+    if (data == nullptr || length <= 0) return;
+    api_vch_send(picture_index_, static_cast<uint8_t>(is_key), static_cast<uint8_t>(GetVideoCodecConfig().codec_type),
+                 data, static_cast<uint32_t>(length));
+}
+
+void VideoRecorder::Close(bool close_device_here) {
+    if (running_) {
+        running_ = false;
+        while (loop_active_.load()) RealSleep(kCloseWaitMs);
+    }
+    if (device_ != nullptr) {
+        CVideoInputDevice* device = device_;
+        if (close_device_here) {
+            device->Close();
+        } else {
+            device_closers_.fetch_add(1);
+            try {
+                std::thread([this, device] {
+                    device->Close();
+                    Info("CloseVideoDevice: close device pic");
+                    device_closers_.fetch_sub(1);
+                }).detach();
+            } catch (const std::system_error&) {
+                device->Close();
+                device_closers_.fetch_sub(1);
+            }
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(encoder_mutex_);
+        if (video_encoder_) video_encoder_->UnInit();
+        video_encoder_.reset();
+    }
+    preview_ = nullptr;
+    ClosePictures();
+    device_ = nullptr;
+}
+
+void VideoRecorder::WaitForDeviceClose() const {
+    while (device_closers_.load() > 0) RealSleep(kCloseWaitMs);
+}
+
+void VideoRecorder::ClosePictures() {
+    {
+        std::lock_guard<std::mutex> lock(pending_mutex_);
+        FreeVideoFramePlanes(pending_);
+    }
+    FreeVideoFramePlanes(working_);
+}
+
+void VideoRecorder::OnFir() { key_frame_request_ = 1; }
+
+void VideoRecorder::AdjustBandwidth(unsigned int bytes_per_second, int value) {
+    std::lock_guard<std::mutex> lock(bandwidth_mutex_);
+    adjust_value_ = value;
+    bandwidth_bps_ = static_cast<uint64_t>(bytes_per_second) * 8;
+    bandwidth_new_ = true;
+}
+
+void VideoRecorder::CheckEncodeRate() {
+    uint64_t bps = 0;
+    {
+        std::lock_guard<std::mutex> lock(bandwidth_mutex_);
+        bps = bandwidth_bps_;
+        bandwidth_new_ = false;
+    }
+    if (bps == 0) return;
+    std::lock_guard<std::mutex> lock(encoder_mutex_);
+    if (video_encoder_) video_encoder_->SetBitrate(static_cast<unsigned int>(bps / 1000));
+}
+
+}  // namespace Parlo

@@ -1,0 +1,116 @@
+#pragma once
+
+// What the board tests share: a fixture over the recording fake facade with a chosen local role, a
+// temporary home (cache and desktop), the canvas's local view size, and process-wide board tables
+// reset between cases; a board view with a fixed page height; small board items that count what the
+// board does to them.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QPainter>
+#include <QPointF>
+#include <QRectF>
+#include <QResizeEvent>
+#include <functional>
+#include <map>
+
+#include "ClassroomWindow/Board/BoardView.h"
+#include "ClassroomWindow/Board/Layer/BoardLayerObject.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
+#include "ClassroomWindow/Board/Shape/BoardShapeObject.h"
+#include "ClassroomWindow/Board/Standard/BoardStandardObject.h"
+#include "FakeZoneFrame.h"
+#include "TempHome.h"
+
+namespace BoardTest {
+
+constexpr unsigned int kOwnUid = 777;
+
+enum class Role { Teacher, Student, AuthorizedStudent };
+
+Parlo::UserInfo member(unsigned int uid, Role role, const std::string& nick);
+
+class BoardFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The local member's role as the facade reports it.
+    void setRole(Role role);
+    void setRemoteMembers(const std::map<unsigned int, Parlo::UserInfo>& members, int result = 0);
+    SkyvaneTest::FakeZoneFrame* fake() const { return m_fake; }
+
+    SkyvaneTest::TempHome home;
+
+private:
+    SkyvaneTest::FakeZoneFrame* m_fake = nullptr;
+};
+
+// A board of pages of a fixed height, as wide as the view; the scene covers every page.
+class TestBoardView : public Lyn::BoardView {
+public:
+    explicit TestBoardView(double pageHeight = 540, int pages = 1, bool passThrough = false,
+                           const QColor& color = Qt::white);
+
+    QPointF convertOffsetToPosition(const Lyn::BoardOffset& offset) const override;
+    Lyn::BoardOffset convertPositionToOffset(const QPointF& position, int page) const override;
+
+    using Lyn::BoardView::tabletEvent;
+    double pageHeight() const { return m_pageHeight; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    const double m_pageHeight;
+    const int m_pages;
+};
+
+// A plain layer item of a given rectangle that counts squeezes, unsqueezes and removals.
+class CountingItem : public Lyn::BoardLayerObject {
+public:
+    CountingItem(bool squeezable, Lyn::BoardLayer* layer, const QRectF& rect, bool removable = false);
+
+    QRectF rect() const override { return m_rect; }
+    void draw(QPainter* painter) override;
+    void squeeze() override { ++squeezes; }
+    void unsqueeze() override { ++unsqueezes; }
+    bool isRemovable() const override { return m_removable; }
+    void processRemoving() override;
+
+    QColor fill = QColor(0x48, 0xBD, 0x32, 160);
+    int squeezes = 0;
+    int unsqueezes = 0;
+    int removals = 0;
+
+private:
+    QRectF m_rect;
+    bool m_removable;
+};
+
+// Standard items of the kinds the scene tells apart, with a rectangle.
+template <typename Base>
+class RectObject : public Base {
+public:
+    RectObject(Lyn::BoardLayer* layer, const QRectF& rect, quint16 id) : Base(layer), m_rect(rect) {
+        this->setObjectId(id);
+    }
+    QRectF rect() const override { return m_rect; }
+    void draw(QPainter* painter) override {
+        if (painter) painter->drawRect(m_rect);
+    }
+
+private:
+    QRectF m_rect;
+};
+
+class PlainStandard : public Lyn::BoardStandardObject {
+public:
+    explicit PlainStandard(Lyn::BoardLayer* layer) : Lyn::BoardStandardObject(false, layer) {}
+};
+
+using TextItem = RectObject<Lyn::BoardTextObject>;
+using ShapeItem = RectObject<Lyn::BoardShapeObject>;
+using MediaItem = RectObject<PlainStandard>;
+
+}  // namespace BoardTest

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "AccountService.h"
+#include "CourseService.h"
+
+using SkyvaneServers::AccountService;
+using SkyvaneServers::CourseService;
+using SkyvaneServers::ServedReply;
+using SkyvaneServers::ServedRequest;
+
+namespace {
+
+// As JSON numbers take them.
+constexpr qint64 kTeacher = AccountService::kDemoTeacherUid;
+constexpr qint64 kStudent1 = AccountService::kDemoStudentUid1;
+constexpr qint64 kStudent2 = AccountService::kDemoStudentUid2;
+constexpr qint64 kLectureRoom = CourseService::kDemoLectureRoom;
+constexpr qint64 kGroupRoom = CourseService::kDemoGroupClassRoom;
+const char* const kLecture = CourseService::kDemoLectureId;
+const char* const kGroupClass = CourseService::kDemoGroupClassId;
+
+int codeOf(const ServedReply& reply) { return QJsonDocument::fromJson(reply.body).object().value("code").toInt(-100); }
+QJsonObject bodyOf(const ServedReply& reply) { return QJsonDocument::fromJson(reply.body).object(); }
+
+QStringList courseIds(const QJsonArray& list) {
+    QStringList ids;
+    for (const QJsonValue& v : list) ids << v.toObject().value("course_info").toObject().value("course_id").toString();
+    return ids;
+}
+
+class CourseServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        courses.setClock([this] { return nowSec * 1000; });
+        courses.setCourses(CourseService::demoCourses(nowSec));
+        courses.setBaseUrl([] { return QStringLiteral("https://127.0.0.1:4433"); });
+        courses.setRoomServer("127.0.0.1", 7001);
+        courses.setVideoServer("127.0.0.1", 7002);
+        courses.setTokenIssuer([this](quint32 room, quint32 uid, qint32 identity) {
+            issued << QList<qint64>{room, uid, identity};
+            return QByteArray("token-") + QByteArray::number(uid);
+        });
+    }
+
+    // A request signed with the token of a password login of that demo phone.
+    ServedRequest as(const QString& phone, const QJsonObject& body) {
+        const QJsonObject login = bodyOf(accounts.login(post(
+            {{"phone", phone}, {"pwd", "9b2d1b847e115743ea894cbd76f62af9"}, {"ver", "1.3.0.11"}, {"ctype", "70"}})));
+        ServedRequest r = post(body);
+        r.headers.append({"lyn-uid", QByteArray::number(qint64(login.value("uid").toDouble()))});
+        r.headers.append({"lyn-token", login.value("token").toString().toLatin1()});
+        return r;
+    }
+    ServedRequest teacher(const QJsonObject& body) { return as("13800000001", body); }
+    ServedRequest student(const QJsonObject& body) { return as("13800000002", body); }
+
+    static ServedRequest post(const QJsonObject& body) {
+        ServedRequest r;
+        r.method = "POST";
+        r.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+        return r;
+    }
+
+    AccountService accounts;
+    CourseService courses{accounts};
+    qint64 nowSec = 1700000000;
+    QList<QList<qint64>> issued;
+};
+
+}  // namespace
+
+TEST_F(CourseServiceTest, TheDemoAccountsSeeTheirCoursesAndHistory) {
+    const QJsonObject upcoming =
+        bodyOf(courses.userCourses(teacher({{"kind", 1}, {"phone_no", "13800000001"}, {"version", 1}})));
+    EXPECT_EQ(upcoming.value("code").toInt(), 0);
+    EXPECT_EQ(upcoming.value("kind").toInt(), 1);
+    const QJsonArray list = upcoming.value("course_list").toArray();
+    EXPECT_EQ(courseIds(list), (QStringList{kLecture, kGroupClass}));
+    const QJsonObject lecture = list[0].toObject().value("course_info").toObject();
+    EXPECT_EQ(lecture.value("host_uid").toInt(), int(kTeacher));
+    EXPECT_EQ(lecture.value("room_id").toInt(), int(CourseService::kDemoLectureRoom));
+    EXPECT_EQ(lecture.value("flag").toInt(), 3);  // started
+    EXPECT_EQ(lecture.value("host_phone").toString(), QStringLiteral("13800000001"));
+    EXPECT_EQ(list[1].toObject().value("course_info").toObject().value("flag").toInt(), 2);  // about to start
+    EXPECT_EQ(list[1].toObject().value("course_info").toObject().value("havegroupflag").toInt(), 1);
+    EXPECT_EQ(list[0].toObject().value("teacher_info").toObject().value("nick_name").toString(),
+              QStringLiteral("王老师"));
+
+    const QJsonObject history = bodyOf(courses.historyMeta(student({{"version", 1}})));
+    EXPECT_EQ(history.value("total").toInt(), 3);
+    EXPECT_EQ(history.value("pages").toInt(), 1);
+    EXPECT_EQ(history.value("page_size").toInt(), CourseService::kHistoryPageSize);
+    // Oldest first within the page.
+    EXPECT_EQ(courseIds(history.value("course_list").toArray()),
+              (QStringList{CourseService::kDemoNoReplayId, CourseService::kDemoReplayId,
+                           CourseService::kDemoReplayNotReadyId}));
+
+    // The replay, the course without one, and the one whose recording is not ready yet.
+    struct Case {
+        const char* id;
+        int isrecord;
+        QString recordurl;
+    };
+    const Case cases[] = {{CourseService::kDemoReplayId, 1, "https://127.0.0.1:4433/local/records/900003.rec"},
+                          {CourseService::kDemoNoReplayId, 0, ""},
+                          {CourseService::kDemoReplayNotReadyId, 1, ""}};
+    for (const Case& c : cases) {
+        const QJsonObject info = bodyOf(courses.recordInfo(student({{"course_id", c.id}})))
+                                     .value("info")
+                                     .toObject()
+                                     .value("course_info")
+                                     .toObject();
+        EXPECT_EQ(info.value("isrecord").toInt(), c.isrecord) << c.id;
+        EXPECT_EQ(info.value("recordurl").toString(), c.recordurl) << c.id;
+        EXPECT_EQ(info.value("flag").toInt(), 1) << c.id;
+    }
+
+    // Not the caller's phone; no token; no such course.
+    EXPECT_EQ(codeOf(courses.userCourses(teacher({{"kind", 1}, {"phone_no", "13800000002"}}))),
+              CourseService::PermissionDenied);
+    EXPECT_EQ(codeOf(courses.userCourses(post({{"kind", 1}}))), CourseService::TokenInvalid);
+    EXPECT_EQ(codeOf(courses.recordInfo(student({{"course_id", "nope"}}))), CourseService::CourseNotFound);
+}
+
+TEST_F(CourseServiceTest, MembersCarryIdentitiesDevicesAndPresence) {
+    QList<quint32> online;
+    courses.setPresence(
+        [&online](quint32 room) { return room == CourseService::kDemoLectureRoom ? online : QList<quint32>(); });
+    QJsonArray members = bodyOf(courses.members(student({{"course_id", kLecture}}))).value("members").toArray();
+    ASSERT_EQ(members.size(), 3);
+    EXPECT_EQ(members[0].toObject().value("identity").toInt(), CourseService::kTeacherIdentity);
+    EXPECT_EQ(members[1].toObject().value("identity").toInt(), CourseService::kStudentIdentity);
+    EXPECT_EQ(members[1].toObject().value("nick_name").toString(), QStringLiteral("李同学"));
+    EXPECT_EQ(members[1].toObject().value("name").toString(), QStringLiteral("李明"));
+    EXPECT_EQ(members[1].toObject().value("is_online").toInt(), 0);
+    const QJsonObject device = members[1].toObject().value("device_info").toObject();
+    EXPECT_EQ(device.value("client_type").toInt(), 1);
+    EXPECT_EQ(device.value("net_type").toInt(), 5);
+    EXPECT_EQ(device.value("brand").toString(), QStringLiteral("Lenovo"));
+
+    online = {kStudent2};
+    courses.members(student({{"course_id", kLecture}}));
+    nowSec += 90;
+    members = bodyOf(courses.members(student({{"course_id", kLecture}}))).value("members").toArray();
+    EXPECT_EQ(members[2].toObject().value("is_online").toInt(), 1);
+    EXPECT_EQ(members[2].toObject().value("online_duration").toInt(), 90);
+    EXPECT_EQ(members[1].toObject().value("online_duration").toInt(), 0);
+
+    // The group class: group names, and a member without a device record.
+    members = bodyOf(courses.members(teacher({{"course_id", kGroupClass}}))).value("members").toArray();
+    EXPECT_EQ(members[1].toObject().value("class_group_name").toString(), QStringLiteral("红队"));
+    EXPECT_EQ(members[2].toObject().value("class_group_name").toString(), QStringLiteral("蓝队"));
+    EXPECT_FALSE(members[2].toObject().contains("device_info"));
+}
+
+TEST_F(CourseServiceTest, PraiseKeepsToItsQuotaAndOnlyTeachersGiveIt) {
+    QJsonObject praise = bodyOf(courses.praise(student({{"course_id", kLecture}})));
+    EXPECT_EQ(praise.value("total").toInt(), CourseService::kDemoPraiseQuota);
+    EXPECT_EQ(praise.value("praises").toArray().size(), 2);
+    EXPECT_EQ(praise.value("praises").toArray()[0].toObject().value("praise").toInt(), 2);
+
+    EXPECT_EQ(codeOf(courses.praiseGive(student({{"uid", kStudent2}, {"course_id", kLecture}}))),
+              CourseService::PermissionDenied);
+    EXPECT_EQ(codeOf(courses.praiseGive(teacher({{"uid", kTeacher}, {"course_id", kLecture}}))),
+              CourseService::InvalidParam);
+    EXPECT_EQ(codeOf(courses.praiseGive(teacher({{"uid", "10002"}, {"course_id", kLecture}}))),
+              CourseService::InvalidParam);
+    // Two were given already: eight more, then the quota is used up.
+    for (int i = 0; i < CourseService::kDemoPraiseQuota - 2; ++i) {
+        ASSERT_EQ(codeOf(courses.praiseGive(teacher({{"uid", kStudent2}, {"course_id", kLecture}}))), 0) << i;
+    }
+    EXPECT_EQ(codeOf(courses.praiseGive(teacher({{"uid", kStudent1}, {"course_id", kLecture}}))),
+              CourseService::PraiseLimit);
+    praise = bodyOf(courses.praise(teacher({{"course_id", kLecture}})));
+    EXPECT_EQ(praise.value("praises").toArray()[1].toObject().value("praise").toInt(), 8);
+}
+
+TEST_F(CourseServiceTest, TheRoomConnectNamesBothServersWithTheMembersToken) {
+    const ServedReply reply =
+        courses.roomConnect(teacher({{"uid", kTeacher}, {"roomid", kLectureRoom}, {"courseid", kLecture}}));
+    const QJsonObject body = bodyOf(reply);
+    ASSERT_EQ(body.value("code").toInt(), 0);
+    EXPECT_EQ(body.value("success").toInt(), 1);
+    EXPECT_EQ(body.value("have_group_flag").toInt(), 0);
+    const QJsonObject conf = body.value("course_conf").toObject();
+    EXPECT_EQ(conf.value("course_id").toString(), QString::fromLatin1(kLecture));
+    EXPECT_EQ(conf.value("room_id").toInt(), int(CourseService::kDemoLectureRoom));
+    EXPECT_EQ(conf.value("teacher_id").toInt(), int(kTeacher));
+    EXPECT_EQ(conf.value("stage_count").toInt(), 4);
+    EXPECT_EQ(qint64(conf.value("start_ts").toDouble()), nowSec - 5 * 60);
+    const QJsonObject params =
+        QJsonDocument::fromJson(QByteArray::fromBase64(body.value("data").toString().toLatin1())).object();
+    EXPECT_EQ(params.value("audio_server_ip").toString(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(params.value("audio_server_port").toInt(), 7001);
+    EXPECT_EQ(params.value("video_server_port").toInt(), 7002);
+    EXPECT_EQ(QByteArray::fromBase64(params.value("token").toString().toLatin1()), QByteArray("token-10001"));
+    ASSERT_EQ(issued.size(), 1);
+    EXPECT_EQ(issued[0], (QList<qint64>{kLectureRoom, kTeacher, CourseService::kTeacherIdentity}));
+
+    // A student of the group class: a student's token and the member's group.
+    const QJsonObject group =
+        bodyOf(courses.roomConnect(student({{"uid", kStudent1}, {"roomid", kGroupRoom}, {"courseid", kGroupClass}})));
+    ASSERT_EQ(group.value("code").toInt(), 0);
+    EXPECT_EQ(group.value("have_group_flag").toInt(), 1);
+    EXPECT_EQ(group.value("my_group_id").toInt(), 1);
+    EXPECT_EQ(group.value("my_group_name").toString(), QStringLiteral("红队"));
+    EXPECT_EQ(group.value("course_conf").toObject().value("board").toInt(), 1);
+    EXPECT_EQ(issued.last(), (QList<qint64>{kGroupRoom, kStudent1, CourseService::kStudentIdentity}));
+
+    struct Case {
+        const char* name;
+        QJsonObject body;
+        int code;
+    };
+    const Case cases[] = {
+        {"another uid",
+         {{"uid", kStudent2}, {"roomid", kLectureRoom}, {"courseid", kLecture}},
+         CourseService::RoomIdentityFailed},
+        {"another room", {{"uid", kStudent1}, {"roomid", 1}, {"courseid", kLecture}}, CourseService::RoomNotExist},
+        {"room as text",
+         {{"uid", kStudent1}, {"roomid", "800001"}, {"courseid", kLecture}},
+         CourseService::RoomNotExist},
+        {"finished",
+         {{"uid", kStudent1}, {"roomid", 800003}, {"courseid", CourseService::kDemoReplayId}},
+         CourseService::RoomNotExist},
+        {"no course", {{"uid", kStudent1}, {"roomid", 1}, {"courseid", "x"}}, CourseService::RoomNotExist},
+    };
+    for (const Case& c : cases) EXPECT_EQ(codeOf(courses.roomConnect(student(c.body))), c.code) << c.name;
+    EXPECT_EQ(codeOf(courses.roomConnect(post({{"uid", kStudent1}}))), CourseService::TokenInvalid);
+
+    // Somebody who signed in but is no member of the course.
+    QList<AccountService::Account> all = AccountService::demoAccounts();
+    AccountService::Account outsider = all[1];
+    outsider.uid = 20005;
+    outsider.phone = "13800000009";
+    all << outsider;
+    accounts.setAccounts(all);
+    EXPECT_EQ(codeOf(courses.roomConnect(
+                  as("13800000009", {{"uid", 20005}, {"roomid", kLectureRoom}, {"courseid", kLecture}}))),
+              CourseService::RoomPermissionDenied);
+    // Joining by the invitation code (any letter case) makes them a student of it.
+    const QJsonObject joined = bodyOf(courses.join(as("13800000009", {{"invite_code", "math01"}})));
+    EXPECT_EQ(joined.value("course_id").toString(), QString::fromLatin1(kLecture));
+    EXPECT_EQ(codeOf(courses.roomConnect(
+                  as("13800000009", {{"uid", 20005}, {"roomid", kLectureRoom}, {"courseid", kLecture}}))),
+              0);
+    EXPECT_EQ(issued.last()[2], CourseService::kStudentIdentity);
+    EXPECT_EQ(codeOf(courses.join(as("13800000009", {{"invite_code", "NOPE"}}))), CourseService::InviteCodeNotFound);
+}
+
+TEST_F(CourseServiceTest, HistoryPagesRunFromTheOldestPage) {
+    QList<CourseService::Course> many;
+    for (int i = 0; i < 25; ++i) {
+        CourseService::Course c;
+        c.id = QStringLiteral("h%1").arg(i, 2, 10, QLatin1Char('0'));
+        c.hostUid = kTeacher;
+        c.startSec = nowSec - (25 - i) * 3600;
+        c.finished = true;
+        many << c;
+    }
+    courses.setCourses(many);
+    const QJsonObject meta = bodyOf(courses.historyMeta(teacher({{"version", 1}})));
+    EXPECT_EQ(meta.value("total").toInt(), 25);
+    EXPECT_EQ(meta.value("pages").toInt(), 3);
+    EXPECT_EQ(courseIds(meta.value("course_list").toArray()), (QStringList{"h20", "h21", "h22", "h23", "h24"}));
+    const QJsonObject first = bodyOf(courses.historyPage(teacher({{"offset", 0}, {"version", 1}})));
+    EXPECT_EQ(first.value("offset").toInt(), 0);
+    EXPECT_EQ(courseIds(first.value("course_list").toArray()).first(), QStringLiteral("h00"));
+    EXPECT_EQ(first.value("course_list").toArray().size(), 10);
+    for (const QJsonValue offset : {QJsonValue(3), QJsonValue(-1), QJsonValue("1"), QJsonValue(1.5)}) {
+        EXPECT_EQ(codeOf(courses.historyPage(teacher({{"offset", offset}}))), CourseService::InvalidParam);
+    }
+    EXPECT_EQ(bodyOf(courses.historyMeta(student({{"version", 1}}))).value("total").toInt(), 0);
+}
+
+TEST_F(CourseServiceTest, TrialsFinishingMatesAndPlayRecords) {
+    QJsonObject trial = bodyOf(courses.createTrial(teacher({{"host_phone", "13800000001"}})));
+    ASSERT_EQ(trial.value("code").toInt(), 0);
+    EXPECT_EQ(trial.value("try_interval").toInt(), CourseService::kTrialIntervalSec);
+    EXPECT_EQ(trial.value("info").toObject().value("course_info").toObject().value("class_type").toInt(), 1);
+    nowSec += 100;
+    trial = bodyOf(courses.createTrial(teacher({{"host_phone", "13800000001"}})));
+    EXPECT_EQ(trial.value("code").toInt(), CourseService::TrialTooFrequent);
+    EXPECT_EQ(trial.value("try_interval").toInt(), CourseService::kTrialIntervalSec - 100);
+    nowSec += 500;
+    EXPECT_EQ(codeOf(courses.createTrial(teacher({{"host_phone", "13800000001"}}))), 0);
+    EXPECT_EQ(codeOf(courses.createTrial(student({{"host_phone", "13800000001"}}))), CourseService::PermissionDenied);
+
+    // Courseware: the host sets and removes it, anybody of the course asks for it.
+    EXPECT_EQ(codeOf(courses.operateMates(student({{"course_id", kLecture}, {"cmd", 1}, {"net_path", "/a.pdf"}}))),
+              CourseService::PermissionDenied);
+    QJsonObject mate =
+        bodyOf(courses.operateMates(teacher({{"course_id", kLecture}, {"cmd", 1}, {"net_path", "/课件/a.pdf"}})));
+    EXPECT_EQ(mate.value("mate_info").toObject().value("net_path").toString(), QStringLiteral("/课件/a.pdf"));
+    mate = bodyOf(courses.operateMates(student({{"course_id", kLecture}, {"cmd", 3}})));
+    EXPECT_EQ(mate.value("mate_info").toObject().value("net_path").toString(), QStringLiteral("/课件/a.pdf"));
+    EXPECT_EQ(codeOf(courses.operateMates(teacher({{"course_id", kLecture}, {"cmd", 4}}))),
+              CourseService::InvalidParam);
+    mate = bodyOf(courses.operateMates(teacher({{"course_id", kLecture}, {"cmd", 2}})));
+    EXPECT_TRUE(mate.value("mate_info").toObject().value("net_path").toString().isEmpty());
+
+    // Play records of a replay.
+    const int id =
+        bodyOf(courses.playRecordId(student({{"course_id", CourseService::kDemoReplayId}, {"play_progress", 5}})))
+            .value("play_record_id")
+            .toInt();
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(codeOf(courses.playRecordTime(student(
+                  {{"play_record_id", id}, {"course_id", CourseService::kDemoReplayId}, {"play_progress", 60}}))),
+              0);
+    EXPECT_EQ(courses.playRecords().value(0).progress, 60);
+    EXPECT_EQ(codeOf(courses.playRecordTime(teacher(
+                  {{"play_record_id", id}, {"course_id", CourseService::kDemoReplayId}, {"play_progress", 60}}))),
+              CourseService::InvalidParam);
+
+    // Echo reports are kept; finishing is the host's, and a finished class moves to the history.
+    EXPECT_EQ(codeOf(courses.echoReport(
+                  student({{"courseid", kLecture}, {"uid", kStudent1}, {"data", QJsonObject{{"headset", true}}}}))),
+              0);
+    ASSERT_EQ(courses.echoReports().size(), 1);
+    EXPECT_TRUE(courses.echoReports()[0].headset);
+    EXPECT_EQ(codeOf(courses.finish(student({{"course_id", kLecture}}))), CourseService::PermissionDenied);
+    EXPECT_EQ(codeOf(courses.finish(teacher({{"course_id", kLecture}}))), 0);
+    const QJsonArray upcoming =
+        bodyOf(courses.userCourses(teacher({{"kind", 1}, {"phone_no", "13800000001"}}))).value("course_list").toArray();
+    EXPECT_FALSE(courseIds(upcoming).contains(QString::fromLatin1(kLecture)));
+    EXPECT_EQ(bodyOf(courses.historyMeta(teacher({{"version", 1}}))).value("total").toInt(), 4);
+}
+
+TEST_F(CourseServiceTest, EveryEndpointWantsAnIssuedToken) {
+    const QList<ServedReply (CourseService::*)(const ServedRequest&)> endpoints = {
+        &CourseService::userCourses, &CourseService::join,         &CourseService::playbackRecord,
+        &CourseService::historyMeta, &CourseService::historyPage,  &CourseService::createTrial,
+        &CourseService::echoReport,  &CourseService::members,      &CourseService::praise,
+        &CourseService::praiseGive,  &CourseService::playRecordId, &CourseService::playRecordTime,
+        &CourseService::recordInfo,  &CourseService::operateMates, &CourseService::finish,
+        &CourseService::roomConnect};
+    const ServedRequest signedIn = teacher({});
+    for (const auto endpoint : endpoints) {
+        EXPECT_EQ(codeOf((courses.*endpoint)(post({}))), CourseService::TokenInvalid);
+        ServedRequest forged = signedIn;
+        forged.headers[1].second = "forged";
+        EXPECT_EQ(codeOf((courses.*endpoint)(forged)), CourseService::TokenInvalid);
+        ServedRequest otherUid = signedIn;
+        otherUid.headers[0].second = QByteArray::number(kStudent1);
+        EXPECT_EQ(codeOf((courses.*endpoint)(otherUid)), CourseService::TokenInvalid);
+        EXPECT_NE(codeOf((courses.*endpoint)(signedIn)), CourseService::TokenInvalid);
+    }
+}
+
+TEST_F(CourseServiceTest, TheRoomConnectNeedsItsServers) {
+    const QJsonObject lecture{{"uid", kTeacher}, {"roomid", kLectureRoom}, {"courseid", kLecture}};
+    courses.setRoomServer(QString(), 0);
+    EXPECT_EQ(codeOf(courses.roomConnect(teacher(lecture))), CourseService::RoomLoadFailed);
+    courses.setRoomServer("127.0.0.1", 4000);
+    courses.setVideoServer(QString(), 0);
+    // The video-channel server is named once it is set (port 0 before).
+    auto params = [&] {
+        const QByteArray data = bodyOf(courses.roomConnect(teacher(lecture))).value("data").toString().toLatin1();
+        return QJsonDocument::fromJson(QByteArray::fromBase64(data)).object();
+    };
+    EXPECT_EQ(params().value("audio_server_port").toInt(), 4000);
+    EXPECT_EQ(params().value("video_server_port").toInt(), 0);
+    courses.setVideoServer("127.0.0.2", 4100);
+    EXPECT_EQ(params().value("video_server_ip").toString(), "127.0.0.2");
+    EXPECT_EQ(params().value("video_server_port").toInt(), 4100);
+    QJsonObject asText = lecture;
+    asText.insert("uid", QString::number(kTeacher));
+    EXPECT_EQ(codeOf(courses.roomConnect(teacher(asText))), CourseService::RoomIdentityFailed);
+}

@@ -1,0 +1,531 @@
+// The token keep-alive, the settings popup and the main window against the loopback service's account
+// module, signed in as the demo teacher.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "AccountTestSupport.h"
+#include "Base/ServerConfig.h"
+#include "Base/ui/CustomMsgBox.h"
+#include "Common/GlobalConfig.h"
+#include "Common/core/PPathManager.h"
+#include "Common/credential/MemoryCredentialStore.h"
+#include "Common/ui/CommonTitleBar.h"
+#include "Common/ui/CustomInputDlg.h"
+#include "Common/ui/CustomLineEdit.h"
+#include "Common/ui/PComboBox.h"
+#include "Common/ui/ToastWidget.h"
+#include "Http/Global/GlobalNetworkManager.h"
+#include "Http/Global/HttpErrorHandler.h"
+#include "Http/Global/HttpReply.h"
+#include "Http/Global/HttpRequest.h"
+#include "Http/Global/HttpUiHooks.h"
+#include "MainWindow/AboutDlg.h"
+#include "MainWindow/MainWindow.h"
+#include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/Nav/NavWidget.h"
+#include "MainWindow/TokenKeeper/TokenKeeper.h"
+#include "MainWindow/UserSetting/PChangeOrgDlg.h"
+#include "MainWindow/UserSetting/PChangeOrgWidget.h"
+#include "MainWindow/UserSetting/UserSettingWidget.h"
+#include "PLogin/PLoginDialog.h"
+#include "PLogin/PLoginManager.h"
+#include "UiTestSupport.h"
+#include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
+
+using SkyvaneNetTest::AccountNetTest;
+using SkyvaneNetTest::LogCapture;
+using SkyvaneServers::AccountService;
+using SkyvaneServers::ServedReply;
+using SkyvaneServers::ServedRequest;
+
+namespace {
+
+const QString kTeacher = QStringLiteral("13800000001");
+const QByteArray kKeepAlive = QByteArrayLiteral("/user/auth/keepalive");
+
+QStringList toastTexts(QWidget* widget) {
+    QStringList out;
+    for (Lyn::ToastWidget* toast : widget->findChildren<Lyn::ToastWidget*>()) out << toast->label()->text();
+    return out;
+}
+
+QList<PLoginDialog*> loginDialogs() {
+    QList<PLoginDialog*> out;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<PLoginDialog*>(widget)) out << dialog;
+    }
+    return out;
+}
+
+// A picture that loads, padded to exactly size bytes (the reader stops at the picture's end).
+QByteArray pictureOfSize(qint64 size) {
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    bytes.append(QByteArray(static_cast<int>(size - bytes.size()), '\0'));
+    return bytes;
+}
+
+class ShellNetTest : public AccountNetTest {
+protected:
+    static void SetUpTestSuite() {
+        UiTest::setUpProgramSkin();
+        AccountNetTest::SetUpTestSuite();
+    }
+
+    void SetUp() override {
+        AccountNetTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        Lyn::GlobalConfig::GetInstance().SetCredentialStore(std::make_shared<Lyn::MemoryCredentialStore>());
+        Lyn::GlobalConfig::GetInstance().SetUserLoginInfo(QString(), QByteArray(), Lyn::GlobalConfig::PasswordNone);
+        ASSERT_TRUE(loginAs(kTeacher));
+        Lyn::HttpUiHooks::toastDisplay = [this](QWidget*, const QString& text, int) { errorToasts << text; };
+    }
+
+    void TearDown() override {
+        delete window.data();
+        for (PLoginDialog* dialog : loginDialogs()) delete dialog;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Lyn::HttpUiHooks::reset();
+        Lyn::MainWindowUiHooks::reset();
+        PLoginManager::getInstance()->resetInfo();
+        AccountNetTest::TearDown();
+    }
+
+    Lyn::MainWindow* openMainWindow() {
+        window = new Lyn::MainWindow(nullptr);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
+    }
+
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QTemporaryDir dir;
+    QPointer<Lyn::MainWindow> window;
+    QStringList errorToasts;
+};
+
+// --- token keep-alive
+
+TEST_F(ShellNetTest, KeepAlivePostsTheUidAndTakesTheNewToken) {
+    const QString before = PLoginManager::getInstance()->getInfo().token;
+    LogCapture log;
+    Lyn::TokenKeeper keeper(nullptr);
+    EXPECT_EQ(keeper.interval(), Lyn::TokenKeeper::kKeepAliveIntervalMs);
+    keeper.setIntervals(200, 50);
+    keeper.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PLoginManager::getInstance()->getInfo().token != before; }, 10000));
+    const ServedRequest sent = service().requestsTo(kKeepAlive).first();
+    EXPECT_EQ(QJsonDocument::fromJson(sent.body).object(), (QJsonObject{{"uid", 10001}}));
+    EXPECT_TRUE(sent.body.contains('\n'));  // the indented form
+    const QString token = PLoginManager::getInstance()->getInfo().token;
+    EXPECT_TRUE(accounts->isTokenIssued(AccountService::kDemoTeacherUid, token));
+    // The reply is logged, the token in it is not.
+    EXPECT_TRUE(log.contains(QStringLiteral("slotTokenKeepAlive")));
+    for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(token)) << qPrintable(line);
+}
+
+TEST_F(ShellNetTest, KeepAliveWithoutATokenOrWithoutACodeChangesNothing) {
+    const QString before = PLoginManager::getInstance()->getInfo().token;
+    int replies = 0;
+    service().on("POST", kKeepAlive, [&replies](const ServedRequest&) {
+        return ++replies == 1 ? ServedReply::envelope(0, QStringLiteral("ok"))
+                              : ServedReply::json(QJsonObject{{"token", "x"}});
+    });
+    Lyn::TokenKeeper keeper(nullptr);
+    keeper.slotTimeout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, 10000));
+    keeper.slotTimeout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, 10000));
+    EXPECT_EQ(service().requestsTo(kKeepAlive).size(), 2);
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().token, before);
+}
+
+TEST_F(ShellNetTest, KeepAliveTickIsSkippedWhileTheLastRequestIsOut) {
+    service().on("POST", kKeepAlive,
+                 [](const ServedRequest&) { return ServedReply::envelope(0, QStringLiteral("ok")).withDelay(800); });
+    Lyn::TokenKeeper keeper(nullptr);
+    keeper.slotTimeout();
+    keeper.slotTimeout();
+    keeper.slotTimeout();
+    EXPECT_TRUE(keeper.requestPending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, 10000));
+    EXPECT_EQ(service().requestsTo(kKeepAlive).size(), 1);
+    keeper.slotTimeout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo(kKeepAlive).size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, 10000));
+    QTest::qWait(20);
+}
+
+TEST_F(ShellNetTest, KeepAliveRetriesEveryTwoSecondsWhileTheNetworkIsDown) {
+    Lyn::TokenKeeper keeper(nullptr);
+    EXPECT_FALSE(keeper.isActive());
+    Lyn::GlobalNetworkManager* manager = Lyn::GlobalNetworkManager::GetInstance();
+    emit manager->netWorkStateChanged(static_cast<Lyn::GlobalNetworkManager::HttpState>(1));
+    EXPECT_TRUE(keeper.isActive());  // a state change also starts a stopped keeper
+    EXPECT_EQ(keeper.interval(), 2000);
+    emit manager->netWorkStateChanged(static_cast<Lyn::GlobalNetworkManager::HttpState>(0));
+    EXPECT_EQ(keeper.interval(), 300000);
+    keeper.stop();
+    EXPECT_FALSE(keeper.isActive());
+}
+
+TEST_F(ShellNetTest, KeepAliveFatalCodeLogsOutOutsideAClassAndOnlyToastsInOne) {
+    service().on("POST", kKeepAlive,
+                 [](const ServedRequest&) { return ServedReply::envelope(3, QStringLiteral("token invalid")); });
+    QWidget handler;
+    Lyn::HttpErrorHandler::registerHandlerWindow(&handler);
+    QStringList logouts;
+    Lyn::HttpUiHooks::mainWindowDoLogout = [&](QWidget* w, const QString& reason) {
+        if (w != &handler) return false;
+        logouts << reason;
+        return true;
+    };
+    bool inRoom = true;
+    Lyn::HttpUiHooks::classroomIsInRoom = [&] { return inRoom; };
+    Lyn::TokenKeeper keeper(nullptr);
+    keeper.slotTimeout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errorToasts.isEmpty(); }, 10000));
+    EXPECT_TRUE(logouts.isEmpty());
+    inRoom = false;
+    keeper.slotTimeout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logouts.isEmpty(); }, 10000));
+    EXPECT_FALSE(logouts.first().isEmpty());
+    Lyn::HttpErrorHandler::unregister(&handler);
+    // The replies go at the next turn of the loop.
+    QTest::qWait(20);
+}
+
+// --- settings popup
+
+TEST_F(ShellNetTest, PopupSendsAPictureOfTwoMebibytesAndRefusesOneByteMore) {
+    Lyn::UserSettingWidget popup(nullptr);
+    QSignalSpy updated(&popup, &Lyn::UserSettingWidget::avatarUpdated);
+    const QString exact = writeFile(QStringLiteral("exact.png"), pictureOfSize(2097152));
+    popup.uploadAvatar(exact);
+    ASSERT_TRUE(updated.wait(15000));
+    const QList<ServedRequest> uploads = service().requestsTo("/user/upload_photo");
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads.first().body.size(), 2097152);
+    const QString url = updated.at(0).at(0).toString();
+    EXPECT_TRUE(url.contains(QStringLiteral("/photo/10001/avatar_")));
+    EXPECT_EQ(updated.at(0).at(1).toString(), exact);
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().photo_url, url);
+    EXPECT_EQ(popup.avatarPath(), exact);
+
+    popup.uploadAvatar(writeFile(QStringLiteral("big.png"), pictureOfSize(2097153)));
+    popup.uploadAvatar(writeFile(QStringLiteral("text.png"), QByteArrayLiteral("not a picture at all\n")));
+    popup.uploadAvatar(dir.filePath(QStringLiteral("missing.png")));
+    EXPECT_EQ(toastTexts(&popup), (QStringList{Lyn::Locale::Text("IDS_FILE_TOO_BIG"), Lyn::Locale::Text("IDS_INVALID_FORMAT"),
+                                               Lyn::Locale::Text("IDS_OPEN_FILE_FAILED")}));
+    QTest::qWait(300);
+    EXPECT_EQ(service().requestsTo("/user/upload_photo").size(), 1);
+}
+
+TEST_F(ShellNetTest, PopupUploadsNothingWhenTwoFilesAreChosen) {
+    openMainWindow();
+    auto* popup = new Lyn::UserSettingWidget(nullptr);
+    popup->onChangeAvatarClicked();
+    QFileDialog* dialog = window->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+    QSignalSpy many(dialog, &QFileDialog::filesSelected);
+    const QString a = writeFile(QStringLiteral("a.png"), pictureOfSize(1000));
+    const QString b = writeFile(QStringLiteral("b.png"), pictureOfSize(1000));
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(QStringLiteral("\"a.png\" \"b.png\""));
+    QMetaObject::invokeMethod(dialog, "accept");
+    ASSERT_EQ(many.count(), 1);
+    EXPECT_EQ(many.at(0).at(0).toStringList().size(), 2);
+    QTest::qWait(500);
+    EXPECT_TRUE(service().requestsTo("/user/upload_photo").isEmpty());
+    delete popup;
+}
+
+TEST_F(ShellNetTest, PopupNickChangeIsShownAtOnceAndARefusalChangesNothing) {
+    Lyn::UserSettingWidget popup(nullptr);
+    QSignalSpy updated(&popup, &Lyn::UserSettingWidget::nickNameUpdated);
+    popup.commitNick(QStringLiteral("李老师"));
+    ASSERT_TRUE(updated.wait(10000));
+    EXPECT_EQ(popup.nickLabel()->text(), QStringLiteral("李老师"));
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("李老师"));
+    // The service refuses a name of blanks: a toast with its message, nothing applied.
+    QSignalSpy failed(&popup, &Lyn::UserSettingWidget::updateNickNameFailed);
+    popup.commitNick(QStringLiteral("   "));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toastTexts(&popup).isEmpty(); }, 10000));
+    EXPECT_TRUE(toastTexts(&popup).first().startsWith(Lyn::Locale::Text("IDS_UPDATE_NAME_FAILED") + ", "));
+    EXPECT_EQ(updated.count(), 1);
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("李老师"));
+}
+
+TEST_F(ShellNetTest, PopupOrganisationSwitchIsShownAtOnce) {
+    openMainWindow();
+    Lyn::UserSettingWidget popup(nullptr);
+    ASSERT_FALSE(popup.changeButton()->isHidden());
+    EXPECT_EQ(popup.backgroundFrame()->size(), QSize(260, 200));
+    EXPECT_TRUE(popup.orgLabel()->text().contains(QStringLiteral("Skyvane 示范学校")));
+    popup.changeButton()->click();
+    PChangeOrgDlg* dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = window->findChild<PChangeOrgDlg*>()) != nullptr; }, 10000));
+    EXPECT_EQ(dialog->form()->orgBox()->count(), 2);
+    dialog->form()->orgBox()->setCurrentIndex(1);
+    dialog->form()->okButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return popup.orgLabel()->text().contains(QStringLiteral("Skyvane 培训中心")); }, 10000));
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().org_id, AccountService::kDemoTrainingOrg);
+}
+
+// --- main window
+
+TEST_F(ShellNetTest, MainWindowShowsTheUserAndStartsTheServicesOfTheLogin) {
+    QStringList started;
+    Lyn::MainWindowUiHooks::mainCoursewareCacheCreate = [&] { started << "cache"; };
+    Lyn::MainWindowUiHooks::globalFileSystemModelCdRootPath = [&] { started << "root"; };
+    Lyn::MainWindowUiHooks::courseMateCreateInstance = [&](QWidget*) { started << "mates"; };
+    openMainWindow();
+    EXPECT_EQ(Lyn::MainWindow::GetMainWindow(), window.data());
+    EXPECT_EQ(window->size(), QSize(1060, 680));
+    EXPECT_EQ(window->windowTitle(), Lyn::Locale::Text("IDS_APP_NAME"));
+    EXPECT_EQ(started, (QStringList{"mates", "cache", "root"}));
+    EXPECT_TRUE(window->tokenKeeper()->isActive());
+    EXPECT_EQ(Lyn::HttpErrorHandler::handlerWindow(), window.data());
+    EXPECT_EQ(window->navWidget()->nameLabel()->text(), QStringLiteral("王老师"));
+    // The demo teacher's photo lands in the user cache.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->navWidget()->avatarLocalPath().isEmpty(); }, 10000));
+    EXPECT_TRUE(QFile::exists(window->navWidget()->avatarLocalPath()));
+    // The clock calibration goes out.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo(kKeepAlive).isEmpty(); }, 10000));
+    delete window.data();
+    EXPECT_EQ(Lyn::MainWindow::GetMainWindow(), nullptr);
+    EXPECT_EQ(Lyn::HttpErrorHandler::handlerWindow(), nullptr);
+}
+
+struct LogoutCase {
+    const char* label;
+    std::function<void(Lyn::MainWindow*)> trigger;
+    std::function<QString()> reason;
+};
+
+TEST_F(ShellNetTest, EveryLogoutPathOpensALoginWindowWithItsReason) {
+    const std::vector<LogoutCase> cases = {
+        {"push 150", [](Lyn::MainWindow*) { emit Lyn::WebSocketJobDispatcher::getInstance()->forceLogoutNotify(); },
+         [] { return Lyn::Locale::Text("IDS_FORCE_LOGOUT_CLASSROOM"); }},
+        {"fatal code", [](Lyn::MainWindow*) { Lyn::HttpErrorHandler::handleError(3, nullptr, QString()); },
+         [] { return QString(); }},
+        {"menu", [](Lyn::MainWindow* w) { emit w->navWidget()->menuLogoutBtnClicked(); }, [] { return QString(); }},
+    };
+    for (const LogoutCase& c : cases) {
+        openMainWindow();
+        QPointer<Lyn::MainWindow> open = window;
+        c.trigger(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 10000)) << c.label;
+        ASSERT_EQ(loginDialogs().size(), 1) << c.label;
+        PLoginDialog* login = loginDialogs().first();
+        EXPECT_TRUE(login->isVisible()) << c.label;
+        const QString reason = c.reason();
+        if (!reason.isEmpty()) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return toastTexts(login).contains(reason); }, 5000)) << c.label;
+        } else if (std::string(c.label) == "menu") {
+            QTest::qWait(200);
+            EXPECT_TRUE(toastTexts(login).isEmpty()) << c.label;
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !toastTexts(login).isEmpty(); }, 5000)) << c.label;
+        }
+        delete login;
+    }
+}
+
+TEST_F(ShellNetTest, AFailedReloginAfterA401OpensALoginWindowWithTheExpiry) {
+    service().on("POST", "/test/unauthorized",
+                 [](const ServedRequest&) { return ServedReply::raw(401, QByteArrayLiteral("{}"), "application/json"); });
+    openMainWindow();
+    QPointer<Lyn::MainWindow> open = window;
+    Lyn::HttpRequest request;
+    request.setUrl(service().url(QStringLiteral("/test/unauthorized")));
+    request.setJsonRequestHeader();
+    request.setData(QByteArrayLiteral("{}"));
+    Lyn::HttpReply* reply = Lyn::GlobalNetworkManager::GetInstance()->post(request);
+    QObject::connect(reply, &Lyn::HttpReply::finished, reply, &QObject::deleteLater);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 15000));
+    ASSERT_EQ(loginDialogs().size(), 1);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return toastTexts(loginDialogs().first()).contains(Lyn::Locale::Text("IDS_LOGIN_TOKEN_EXPIRED")); },
+        5000));
+}
+
+TEST_F(ShellNetTest, CloseIsRefusedDuringAClassAndTheLogoutWaitsForItsEnd) {
+    bool inRoom = true;
+    Lyn::HttpUiHooks::classroomIsInRoom = [&] { return inRoom; };
+    openMainWindow();
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_LEAVE_CLASS_TIP")));
+    window->slotForceLogout();
+    EXPECT_FALSE(window.isNull());
+    EXPECT_TRUE(window->logoutRequested());
+    EXPECT_TRUE(loginDialogs().isEmpty());
+    inRoom = false;
+    QPointer<Lyn::MainWindow> open = window;
+    window->slotForceLogout();  // the classroom closed for the forced logout
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    EXPECT_EQ(loginDialogs().size(), 1);
+}
+
+TEST_F(ShellNetTest, AboutDialogIsBuiltOnceAndMasksTheWindowInset) {
+    openMainWindow();
+    emit window->navWidget()->menuAboutBtnClicked();
+    EXPECT_EQ(window->aboutDlg(), nullptr);  // queued: at the next turn of the loop
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->aboutDlg() != nullptr; }, 2000));
+    QPointer<Lyn::AboutDlg> first = window->aboutDlg();
+    EXPECT_TRUE(first->isVisible());
+    first->hide();
+    window->showAboutDlg();
+    EXPECT_EQ(window->aboutDlg(), first.data());
+    EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(ShellNetTest, OnlyATranscodingFailureOpensTheResultBox) {
+    QStringList boxes;
+    Lyn::MainWindowUiHooks::showFileSystemTransStateMsgBox = [&](const QString& name, int code, const QString& msg,
+                                                                QWidget* parent, const QRect& mask) {
+        boxes << QStringLiteral("%1 %2 %3").arg(name).arg(code).arg(msg);
+        EXPECT_EQ(parent, window.data());
+        EXPECT_EQ(mask, QRect(5, 5, 1050, 670));
+    };
+    openMainWindow();
+    for (int status : {0, 1, 2, 4}) window->slotFileTransFailed(QStringLiteral("/a/b.pdf"), status, 7, "x");
+    EXPECT_TRUE(boxes.isEmpty());
+    window->slotFileTransFailed(QStringLiteral("/课件/第一课.pptx"), 3, 1201, QStringLiteral("bad"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("第一课.pptx 1201 bad")});
+}
+
+TEST_F(ShellNetTest, AReplayWithoutSpaceStartsOnlyAfterConfirming) {
+    PPathManager::getInstance()->setFreeSpaceProbe([](const QString&) { return qint64(0); });
+    openMainWindow();
+    Lyn::CourseInfo course;
+    course.course_id = QStringLiteral("nospace");
+    window->EnterRoomReplay(course);
+    QTest::qWait(300);
+    EXPECT_TRUE(service().requestsTo("/course/record_info").isEmpty());
+    Lyn::CustomMsgBox* box = window->findChild<Lyn::CustomMsgBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    box->accept();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/course/record_info").isEmpty(); }, 10000));
+    PPathManager::getInstance()->setFreeSpaceProbe(nullptr);
+}
+
+TEST_F(ShellNetTest, ClearCacheShowsTheLoadingViewAndTheFinishedToast) {
+    openMainWindow();
+    window->showLoadingView();
+    ASSERT_NE(window->loadingLabel(), nullptr);
+    EXPECT_EQ(window->loadingLabel()->size(), QSize(90, 90));
+    EXPECT_EQ(window->loadingLabel()->pos(), QPoint(1060 / 2 - 45, 680 / 2 - 45));
+    EXPECT_TRUE(window->loadingLabel()->isVisible());
+    QLabel* label = window->loadingLabel();
+    window->onClearCacheFinished();
+    EXPECT_FALSE(label->isVisible());
+    EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_CLEAR_CACHE_FINISHED")));
+    window->showLoadingView();
+    EXPECT_EQ(window->loadingLabel(), label);  // reused
+}
+
+TEST_F(ShellNetTest, ANickNameThatFailsTheCheckAtShowAsksForOneAndEntersNoClass) {
+    PLoginManager::getInstance()->setNickName(QStringLiteral("Teacher 1"));
+    openMainWindow();
+    Lyn::CustomInputDlg* prompt = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (prompt = window->findChild<Lyn::CustomInputDlg*>()) != nullptr; }, 5000));
+    EXPECT_EQ(prompt->findChild<Lyn::CommonTitleBar*>()->titleLabel()->text(), Lyn::Locale::Text("IDS_SET_NAME_TIP"));
+    EXPECT_EQ(prompt->tipLabel()->text(), Lyn::Locale::Text("IDS_SET_NAME_CONSTRAINT"));
+    // The rule sits on the input line: the digit and the blank never get in.
+    QTest::keyClicks(prompt->lineEdit(), QStringLiteral("Zhao 9"));
+    EXPECT_EQ(prompt->lineEdit()->text(), QStringLiteral("Zhao"));
+    emit prompt->ok(prompt->lineEdit()->text());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->navWidget()->nameLabel()->text() == QStringLiteral("Zhao"); },
+                                10000));
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("Zhao"));
+    EXPECT_EQ(Lyn::GlobalConfig::GetInstance().getNickNameInfo(), QStringLiteral("Zhao"));
+    EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_SET_NAME_SUCCEED")));
+    QTest::qWait(200);
+    EXPECT_TRUE(service().requestsTo("/rtc/room/connect").isEmpty());
+}
+
+TEST_F(ShellNetTest, ARefusedNickNameKeepsTheOldOne) {
+    service().on("POST", "/user/nickname",
+                 [](const ServedRequest&) { return ServedReply::envelope(10, QStringLiteral("name taken")); });
+    openMainWindow();
+    window->showNickNameSetting(Lyn::CourseInfo());
+    Lyn::CustomInputDlg* prompt = window->findChild<Lyn::CustomInputDlg*>();
+    ASSERT_NE(prompt, nullptr);
+    emit prompt->ok(QStringLiteral("Zhao"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return toastTexts(window).contains(Lyn::Locale::Text("IDS_UPDATE_NAME_FAILED") + ", name taken"); },
+        10000));
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("王老师"));
+    EXPECT_EQ(window->navWidget()->nameLabel()->text(), QStringLiteral("王老师"));
+}
+
+TEST_F(ShellNetTest, EnteringAClassWhileOneIsOpenOrLaunching) {
+    openMainWindow();
+    Lyn::CourseInfo course;
+    course.course_id = QStringLiteral("c-1");
+    course.room_id = 42;
+    QWidget classroom;
+    Lyn::HttpUiHooks::classroomGetCurrentClassroom = [&] { return &classroom; };
+    window->EnterRoom(course);
+    EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_PLEASE_LEAVE_CLASS")));
+    QTest::qWait(200);
+    EXPECT_TRUE(service().requestsTo("/rtc/room/connect").isEmpty());
+    Lyn::HttpUiHooks::classroomGetCurrentClassroom = nullptr;
+    window->EnterRoom(course);
+    window->EnterRoom(course);
+    EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_CLASSROOM_LAUNCHING")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service().requestsTo("/rtc/room/connect").size() == 1; }, 10000));
+}
+
+TEST_F(ShellNetTest, ANickNameRefusedAtClassEntryIsAskedForAndTheClassFollows) {
+    PLoginManager::getInstance()->setNickName(QStringLiteral("Teacher 1"));
+    openMainWindow();
+    // The prompt of the show comes first; it is dismissed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<Lyn::CustomInputDlg*>() != nullptr; }, 5000));
+    delete window->findChild<Lyn::CustomInputDlg*>();
+    Lyn::CourseInfo course;
+    course.course_id = QStringLiteral("c-7");
+    course.room_id = 77;
+    window->EnterRoom(course);
+    Lyn::CustomInputDlg* prompt = window->findChild<Lyn::CustomInputDlg*>();
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->findChild<Lyn::CommonTitleBar*>()->titleLabel()->text(),
+              Lyn::Locale::Text("IDS_ENTER_ROOM_SET_NAME_TIP"));
+    EXPECT_TRUE(service().requestsTo("/rtc/room/connect").isEmpty());
+    emit prompt->ok(QStringLiteral("Zhao"));
+    // Once the service took the name, the class is entered without a second click.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo("/rtc/room/connect").size() == 1; }, 10000));
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("Zhao"));
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// The navigation bar, the content pages, the device-check page and the about dialog, offscreen, with
+// the schedule, cloud-file and device areas played by recording fakes behind the shell's hooks.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Base/ServerConfig.h"
+#include "Common/GlobalConfig.h"
+#include "Common/core/PPathManager.h"
+#include "Common/ui/ClickableLabel.h"
+#include "Common/ui/CommonTitleBar.h"
+#include "Common/ui/ToastWidget.h"
+#include "Http/Download/DownloadHelper.h"
+#include "Http/Global/HttpUiHooks.h"
+#include "MainWindow/AboutDlg.h"
+#include "MainWindow/ContentWidget.h"
+#include "MainWindow/DeviceDetectView.h"
+#include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/Nav/NavMenuWidget.h"
+#include "MainWindow/Nav/NavNamedButton.h"
+#include "MainWindow/Nav/NavWidget.h"
+#include "PLogin/PLoginManager.h"
+#include "UiTestSupport.h"
+#include "update/PVersionInfo.h"
+
+using Lyn::MainWindowUiHooks;
+
+namespace {
+
+// The badge's counting rule as the course schedule gives it, for the bar's own rules to be seen through.
+void incrNumber(QLabel* mark, int inc) {
+    const int shown = mark->text().isEmpty() ? 0 : mark->text().toInt();
+    const int next = inc + shown;
+    if (next <= 0) {
+        mark->setText(QStringLiteral("0"));
+        mark->hide();
+        return;
+    }
+    mark->setText(QString::number(qMin(next, 99)));
+    mark->show();
+}
+
+QStringList toastTexts(QWidget* widget) {
+    QStringList out;
+    for (Lyn::ToastWidget* toast : widget->findChildren<Lyn::ToastWidget*>()) out << toast->label()->text();
+    return out;
+}
+
+class ShellPagesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { UiTest::setUpProgramSkin(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        Lyn::GlobalConfig::GetInstance().SetDevsDetectedFlag(0);
+        MainWindowUiHooks::createRoundCornerMark = [](int, int, QWidget* parent) -> QLabel* {
+            auto* mark = new Lyn::ClickableLabel(parent);
+            mark->setObjectName(QStringLiteral("RoundCornerMark"));
+            mark->setFixedSize(18, 13);
+            return mark;
+        };
+        MainWindowUiHooks::roundCornerMarkIncrNumber = incrNumber;
+        MainWindowUiHooks::createDeviceDetectWidget = [this](int kind, QWidget* parent,
+                                                             const MainWindowUiHooks::DeviceDetectSignals& out) {
+            auto* device = new QFrame(parent);
+            device->setProperty("kind", kind);
+            deviceSignals[kind] = out;
+            return device;
+        };
+        MainWindowUiHooks::deviceRefresh = [this](QWidget* device, int interval) {
+            calls << QStringLiteral("refresh%1:%2").arg(device->property("kind").toInt()).arg(interval);
+        };
+        MainWindowUiHooks::deviceStartDetect = [this](QWidget* device) {
+            calls << QStringLiteral("start%1").arg(device->property("kind").toInt());
+        };
+        MainWindowUiHooks::deviceStopDetect = [this](QWidget* device) {
+            calls << QStringLiteral("stop%1").arg(device->property("kind").toInt());
+        };
+        MainWindowUiHooks::createScheduleView = [](int type, QWidget* parent) -> QWidget* {
+            auto* view = new QFrame(parent);
+            view->setObjectName(QStringLiteral("schedule%1").arg(type));
+            return view;
+        };
+        MainWindowUiHooks::scheduleViewRefresh = [this](QWidget* view) { calls << "refresh " + view->objectName(); };
+        MainWindowUiHooks::scheduleViewJumpTo = [this](QWidget* view) { calls << "jumpTo " + view->objectName(); };
+        MainWindowUiHooks::createScheduleViewManager = [this](QObject* parent, QWidget* future, QWidget* history) {
+            calls << "manager " + future->objectName() + " " + history->objectName();
+            return new QObject(parent);
+        };
+        MainWindowUiHooks::scheduleViewManagerSetCurrentView = [this](QObject*, QWidget* view) {
+            calls << "current " + view->objectName();
+        };
+    }
+
+    void TearDown() override {
+        MainWindowUiHooks::reset();
+        Lyn::HttpUiHooks::reset();
+        PLoginManager::getInstance()->resetInfo();
+    }
+
+    QTemporaryDir home;
+    QStringList calls;
+    MainWindowUiHooks::DeviceDetectSignals deviceSignals[3];
+};
+
+TEST_F(ShellPagesTest, PageButtonsEmitOnlyForAnotherPage) {
+    Lyn::NavWidget nav(nullptr);
+    EXPECT_EQ(nav.width(), 160);
+    EXPECT_EQ(nav.height(), 680);
+    QSignalSpy clicked(&nav, &Lyn::NavWidget::btnClicked);
+    ASSERT_EQ(nav.currentButton(), nav.button(Lyn::NavSchedule));
+    EXPECT_TRUE(nav.button(Lyn::NavSchedule)->isChecked());
+    const char* names[] = {"NavWidget_schedule", "NavWidget_history", "NavWidget_icloud", "NavWidget_dev",
+                           "NavWidget_menu"};
+    for (int type = 0; type <= 4; ++type) {
+        EXPECT_EQ(nav.button(type)->objectName(), QString::fromLatin1(names[type]));
+        EXPECT_EQ(nav.button(type)->size(), QSize(130, 30));
+    }
+    // The current one: stays checked, nothing emitted (a click of a checkable button unchecks it first).
+    nav.button(Lyn::NavSchedule)->click();
+    EXPECT_TRUE(nav.button(Lyn::NavSchedule)->isChecked());
+    EXPECT_EQ(clicked.count(), 0);
+    nav.button(Lyn::NavICloud)->click();
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toInt(), 2);
+    EXPECT_FALSE(nav.button(Lyn::NavSchedule)->isChecked());
+    EXPECT_TRUE(nav.button(Lyn::NavICloud)->isChecked());
+}
+
+TEST_F(ShellPagesTest, CourseBadgeClickSelectsTheScheduleFirst) {
+    Lyn::NavWidget nav(nullptr);
+    nav.onCourseCornerNeedReset(3);
+    ASSERT_NE(nav.courseMark(), nullptr);
+    QStringList order;
+    QObject::connect(&nav, &Lyn::NavWidget::btnClicked, [&](int type) { order << QStringLiteral("btn%1").arg(type); });
+    QObject::connect(&nav, &Lyn::NavWidget::courseMarkClicked, [&] { order << QStringLiteral("mark"); });
+    nav.button(Lyn::NavHistory)->click();
+    order.clear();
+    emit qobject_cast<Lyn::ClickableLabel*>(nav.courseMark())->clicked();
+    EXPECT_EQ(order, (QStringList{"btn0", "mark"}));
+    order.clear();
+    nav.onCourseMarkClicked();
+    EXPECT_EQ(order, (QStringList{"mark"}));
+}
+
+TEST_F(ShellPagesTest, CourseBadgeResetAndChange) {
+    Lyn::NavWidget nav(nullptr);
+    nav.show();
+    nav.onCourseCornerNeedChanged(0);
+    EXPECT_EQ(nav.courseMark(), nullptr);  // nothing asked for a badge yet
+    nav.onCourseCornerNeedReset(0);
+    ASSERT_NE(nav.courseMark(), nullptr);
+    EXPECT_TRUE(nav.courseMark()->isHidden());
+    nav.onCourseCornerNeedReset(5);
+    EXPECT_EQ(nav.courseMark()->text(), QStringLiteral("5"));
+    EXPECT_FALSE(nav.courseMark()->isHidden());
+    nav.onCourseCornerNeedChanged(-5);
+    EXPECT_TRUE(nav.courseMark()->isHidden());
+    nav.onCourseCornerNeedReset(120);
+    EXPECT_EQ(nav.courseMark()->text(), QStringLiteral("99"));
+    nav.onCourseCornerNeedReset(2);
+    EXPECT_EQ(nav.courseMark()->text(), QStringLiteral("2"));
+    nav.onCourseCornerNeedChanged(1);
+    EXPECT_EQ(nav.courseMark()->text(), QStringLiteral("3"));
+    // Painted against the schedule button's right edge, centred on it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+    nav.repaint();
+    const QPushButton* schedule = nav.button(Lyn::NavSchedule);
+    EXPECT_EQ(nav.courseMark()->x(), schedule->x() + schedule->width() - nav.courseMark()->width() - 10);
+    EXPECT_EQ(nav.courseMark()->y(), schedule->y() + schedule->height() / 2 - nav.courseMark()->height() / 2);
+}
+
+TEST_F(ShellPagesTest, DeviceDotShowsUntilAllThreeDevicesAreChecked) {
+    struct Case {
+        int flag;
+        bool shown;
+    };
+    for (const Case c : {Case{0, true}, Case{3, true}, Case{7, false}, Case{5, true}}) {
+        Lyn::GlobalConfig::GetInstance().SetDevsDetectedFlag(c.flag);
+        Lyn::NavWidget nav(nullptr);
+        ASSERT_NE(nav.deviceMark(), nullptr);
+        EXPECT_EQ(nav.deviceMark()->size(), QSize(6, 6));
+        EXPECT_EQ(!nav.deviceMark()->isHidden(), c.shown) << c.flag;
+    }
+    Lyn::NavWidget nav(nullptr);  // flag 5 now
+    Lyn::GlobalConfig::GetInstance().SetDevsDetectedFlag(7);
+    nav.onDeviceDetectedFlagChanged();
+    EXPECT_TRUE(nav.deviceMark()->isHidden());
+}
+
+TEST_F(ShellPagesTest, ClearCacheIsRefusedWhileAClassroomIsOpen) {
+    QWidget classroom;
+    Lyn::HttpUiHooks::classroomGetCurrentClassroom = [&] { return &classroom; };
+    QWidget window;
+    auto* nav = new Lyn::NavWidget(&window);
+    QSignalSpy started(PPathManager::getInstance(), &PPathManager::sigClearCacheStarted);
+    nav->onMenuClearCacheBtnClicked();
+    EXPECT_TRUE(toastTexts(&window).contains(Lyn::Locale::Text("IDS_LEAVE_CLASS_TIP")));
+    EXPECT_TRUE(nav->menu()->clearCacheButton()->isEnabled());
+    QTest::qWait(50);
+    EXPECT_EQ(started.count(), 0);
+}
+
+TEST_F(ShellPagesTest, MenuEntriesCloseTheMenuAndReport) {
+    Lyn::NavWidget nav(nullptr);
+    nav.show();
+    ASSERT_NE(nav.menu(), nullptr);
+    EXPECT_FALSE(nav.menu()->isVisible());
+    QSignalSpy about(&nav, &Lyn::NavWidget::menuAboutBtnClicked);
+    QSignalSpy logout(&nav, &Lyn::NavWidget::menuLogoutBtnClicked);
+    nav.button(Lyn::NavMenu)->click();
+    EXPECT_TRUE(nav.menu()->isVisible());
+    EXPECT_TRUE(nav.button(Lyn::NavMenu)->isChecked());
+    const QPoint corner = nav.button(Lyn::NavMenu)->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(nav.menu()->pos(), QPoint(corner.x() + 130 + 10, corner.y() - 79));
+    nav.menu()->aboutButton()->click();
+    EXPECT_FALSE(nav.menu()->isVisible());
+    EXPECT_FALSE(nav.button(Lyn::NavMenu)->isChecked());
+    EXPECT_EQ(about.count(), 1);
+    nav.button(Lyn::NavMenu)->click();
+    nav.menu()->quitButton()->click();
+    EXPECT_EQ(logout.count(), 1);
+}
+
+TEST_F(ShellPagesTest, AvatarFileNamesAndKeys) {
+    struct UrlCase {
+        QString url;
+        QString name;
+    };
+    const QString dotdotHash = QString::fromLatin1(
+        QCryptographicHash::hash(QByteArrayLiteral("https://h/p/%2E%2E"), QCryptographicHash::Md5).toHex());
+    for (const UrlCase& c : {UrlCase{"https://h/photo/1/avatar_0a1b2c.png", "avatar_0a1b2c.png"},
+                             UrlCase{"https://h/p/%2E%2E", dotdotHash},
+                             UrlCase{"", ""}}) {
+        EXPECT_EQ(Lyn::NavWidget::avatarFileName(c.url), c.name) << qPrintable(c.url);
+    }
+    // Odd characters give the URL's MD5 with the name's suffix.
+    const QString odd = Lyn::NavWidget::avatarFileName(QStringLiteral("https://h/p/a%20b;c.jpg"));
+    EXPECT_TRUE(odd.endsWith(QStringLiteral(".jpg")));
+    EXPECT_EQ(odd.size(), 32 + 4);
+    EXPECT_EQ(Lyn::NavWidget::avatarKeyOf(QStringLiteral("/c/avatar_0a1b2c.png")), QStringLiteral("0a1b2c"));
+    EXPECT_EQ(Lyn::NavWidget::avatarKeyOf(QStringLiteral("/c/photo.jpg")), QStringLiteral("photo"));
+    EXPECT_EQ(Lyn::NavWidget::avatarKeyOf(QStringLiteral("/c/avatar_.png")), QString());
+}
+
+TEST_F(ShellPagesTest, AvatarKeyIsStoredOnlyWhenNotEmpty) {
+    Lyn::NavWidget nav(nullptr);
+    Lyn::GlobalConfig::GetInstance().setAvatarInfo(QStringLiteral("before"));
+    nav.setLoinAvatarInfo(QStringLiteral("/c/avatar_.png"));
+    EXPECT_EQ(Lyn::GlobalConfig::GetInstance().getAvatarInfo(), QStringLiteral("before"));
+    nav.setAvatarPath(QStringLiteral("/c/avatar_0a1b2c.png"));
+    EXPECT_EQ(Lyn::GlobalConfig::GetInstance().getAvatarInfo(), QStringLiteral("0a1b2c"));
+    EXPECT_EQ(nav.avatarLocalPath(), QStringLiteral("/c/avatar_0a1b2c.png"));
+}
+
+TEST_F(ShellPagesTest, NoPhotoUrlMeansNoDownloadAndNoPicture) {
+    Lyn::NavWidget nav(nullptr);
+    EXPECT_EQ(nav.avatarDownloader()->taskCount(), 0);
+    EXPECT_TRUE(nav.avatarLocalPath().isEmpty());
+}
+
+TEST_F(ShellPagesTest, ContentAreaPagesTitleAndTransitions) {
+    Lyn::ContentWidget content(nullptr);
+    EXPECT_EQ(calls, (QStringList{"refresh0:0", "refresh1:0", "refresh2:0", "manager schedule0 schedule1",
+                                  "current schedule0", "refresh schedule1"}));
+    calls.clear();
+    EXPECT_EQ(content.titleBar()->height(), 36);
+    EXPECT_EQ(content.titleBar()->objectName(), QStringLiteral("ContentWidgetTitle"));
+    EXPECT_EQ(content.stack()->currentIndex(), 0);
+    content.transTo(3);
+    content.transTo(3);
+    EXPECT_EQ(calls, (QStringList{"refresh0:0", "refresh1:0", "refresh2:0", "refresh0:0", "refresh1:0", "refresh2:0"}));
+    EXPECT_EQ(content.stack()->currentWidget(), content.page(3));
+    calls.clear();
+    content.transTo(1);
+    EXPECT_EQ(calls, (QStringList{"current schedule1", "stop0", "stop1", "stop2"}));
+    calls.clear();
+    content.transTo(2);
+    EXPECT_EQ(calls, (QStringList{"stop0", "stop1", "stop2"}));
+    calls.clear();
+    content.titleBar()->SetTitle(QStringLiteral("kept"));
+    content.transTo(4);
+    content.transTo(-1);
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(content.stack()->currentWidget(), content.page(2));
+    content.forwardToSchedule();
+    EXPECT_EQ(calls, (QStringList{"jumpTo schedule0"}));
+}
+
+TEST_F(ShellPagesTest, TitleNamesEnvironmentAndVersionOutsideProduction) {
+    const QString version = PVersionInfo::getAppVerionInfo().fullVersionString();
+    const Lyn::ServerConfig& config = Lyn::ServerConfig::GetInstance();
+    const QString title = Lyn::ContentWidget::getContentTitle(QString());
+    if (config.GetEnv() == Lyn::ServerConfig::PD) {
+        EXPECT_TRUE(title.isEmpty());
+    } else {
+        EXPECT_EQ(title, config.GetEnvStr().toUpper() + QStringLiteral(" ") + version);
+    }
+}
+
+TEST_F(ShellPagesTest, DeviceCheckPageBuildsStartsAndStopsItsTests) {
+    auto* page = new Lyn::DeviceDetectView(nullptr);
+    EXPECT_EQ(calls, (QStringList{"refresh0:0", "refresh1:0", "refresh2:0"}));
+    EXPECT_EQ(page->micWidget()->size(), QSize(270, 568));
+    QSignalSpy flag(page, &Lyn::DeviceDetectView::deviceDetectedFlagChanged);
+    deviceSignals[1].detectedFlagChanged();
+    EXPECT_EQ(flag.count(), 1);
+    calls.clear();
+    page->Start();
+    EXPECT_EQ(calls, (QStringList{"start0", "start1", "start2"}));
+    deviceSignals[2].beautyOpenStateChanged(true);
+    deviceSignals[2].beautyOpenStateChanged(false);
+    deviceSignals[2].faceMirrorStateChanged(true);
+    EXPECT_EQ(toastTexts(page),
+              (QStringList{Lyn::Locale::Text("IDS_BEAUTY_FACE_OPENED"), Lyn::Locale::Text("IDS_BEAUTY_FACE_CLOSED"),
+                           Lyn::Locale::Text("IDS_MIRROR_FACE_OPENED")}));
+    calls.clear();
+    delete page;
+    EXPECT_EQ(calls, (QStringList{"stop0", "stop1", "stop2"}));
+}
+
+TEST_F(ShellPagesTest, AboutLogoShakesTwiceThenFliesAway) {
+    QWidget window;
+    window.resize(1060, 680);
+    window.show();
+    auto* about = new Lyn::AboutDlg(&window);
+    EXPECT_EQ(about->size(), QSize(282, 400));
+    about->show();
+    Lyn::ClickableLabel* logo = about->logo();
+    EXPECT_EQ(logo->pos(), QPoint(99, 72));
+    EXPECT_EQ(Lyn::AboutDlg::clicksLeft(), 3);
+    auto toasts = [&] { return toastTexts(about); };
+    about->onIconClicked();
+    EXPECT_TRUE(toasts().isEmpty());
+    QTest::qWait(600);
+    EXPECT_EQ(logo->pos(), QPoint(99, 72));
+    about->onIconClicked();
+    EXPECT_EQ(toasts(), QStringList{Lyn::Locale::Text("IDS_DONT_TOUCH_ME")});
+    QTest::qWait(600);
+    about->onIconClicked();
+    EXPECT_TRUE(toasts().contains(Lyn::Locale::Text("IDS_I_FLY_THE_COOP")));
+    QTest::qWait(600);
+    EXPECT_EQ(logo->pos(), QPoint(99, 400 + 10));
+    about->onIconClicked();  // nothing more
+    EXPECT_EQ(Lyn::AboutDlg::clicksLeft(), 0);
+    about->hide();
+    about->show();
+    EXPECT_EQ(logo->pos(), QPoint(99, 72));
+    EXPECT_EQ(Lyn::AboutDlg::clicksLeft(), 3);
+    const QStringList texts = [&] {
+        QStringList out;
+        for (QLabel* label : about->findChildren<QLabel*>()) {
+            if (label->objectName() == QLatin1String("AboutDlgVersion")) out << label->text();
+        }
+        return out;
+    }();
+    EXPECT_EQ(texts, (QStringList{Lyn::Locale::Text("IDS_VERSION_NUM"),
+                                  PVersionInfo::getAppVerionInfo().baseVersionString()}));
+    delete about;
+}
+
+}  // namespace

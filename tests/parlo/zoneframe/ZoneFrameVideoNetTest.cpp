@@ -1,0 +1,97 @@
+// The facade's video between facade drivers through the loopback room and video-channel servers over
+// real UDP: the stage bit publishes B's synthetic camera and A's player hands its pictures to A's remote
+// filter as B sent them; a new subscriber's key-frame request gives a key picture; leaving the room stops
+// the recorders and the players.
+#include <gtest/gtest.h>
+
+#include "ZoneFrameVideoNetFixture.h"
+
+namespace {
+
+TEST_F(ZoneFrameVideoNetTest, StageBitPublishesTheCameraAndAPlayerShowsItAsSent) {
+    auto a = join(kA, "alice");
+    auto b = join(kB, "bob");
+    ASSERT_EQ(ask(*b, "videodevs"), "OK videodevs 1 Skyvane Test Pattern current=Skyvane Test Pattern");
+    cameraStream(*a, *b);
+    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 640 480 ") >= 15; }, 30000ms));
+    EXPECT_GE(lines(*b, "LVIDEO 0 640 480 "), 15u);
+    // Each picture A was shown is one B showed itself before sending it (mirrored, as the camera
+    // starts): the best match among B's first pictures is above 30 dB.
+    std::vector<video_test::Picture> sent;
+    for (int k = 0; k < 60; ++k) {
+        video_test::Picture p = readPicture(dir_b_.path() + "/local_0_" + std::to_string(k) + ".yuv", 640, 480);
+        if (!p.y.empty()) sent.push_back(std::move(p));
+    }
+    ASSERT_GE(sent.size(), 15u);
+    // Pictures arrive in order, so each search starts at the previous match.
+    size_t at = 0;
+    for (int n = 0; n < 12; ++n) {
+        video_test::Picture shown =
+            readPicture(dir_a_.path() + "/remote_2002_0_" + std::to_string(n) + ".yuv", 640, 480);
+        ASSERT_FALSE(shown.y.empty()) << n;
+        double best = 0;
+        size_t best_at = at;
+        for (size_t k = at; k < sent.size() && k < at + (n == 0 ? sent.size() : 6); ++k) {
+            const double q = video_test::psnr(shown.view(), sent[k].view());
+            if (q > best) {
+                best = q;
+                best_at = k;
+            }
+        }
+        EXPECT_GT(best, 30.0) << "picture " << n;
+        at = best_at;
+    }
+    // The stream started with a key picture, on picture 0, as H.264.
+    const int first_sent = findPrefix(*b, "SENT 0 ");
+    ASSERT_GE(first_sent, 0);
+    EXPECT_EQ(b->lines()[size_t(first_sent)].substr(0, 11), "SENT 0 1 0 ");
+}
+
+TEST_F(ZoneFrameVideoNetTest, ANewSubscribersKeyFrameRequestGivesAKeyPicture) {
+    auto a = join(kA, "alice");
+    // B's video channel serves key-frame requests 300 ms apart (instead of 2 s).
+    auto b = join(kB, "bob", 0, "-", {"vchtiming 0 0 0 0 0 0 0 0 0 300"});
+    cameraStream(*a, *b);
+    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 ") >= 5; }, 30000ms));
+    std::this_thread::sleep_for(400ms);
+    const size_t keys_before = lines(*b, "SENT 0 1 ");
+    const size_t from = b->lineCount();
+    auto c = join(kC, "carol");
+    // The server asks B for a key picture when C takes B's stream; B's camera recorder answers within
+    // two pictures (its own next key picture is six seconds away).
+    ASSERT_GE(findPrefix(*b, "SENT 0 1 ", from), 0);
+    EXPECT_EQ(lines(*b, "SENT 0 1 "), keys_before + 1);
+    EXPECT_EQ(ask(*c, "videofilters " + dir_a_.path() + "/c 0"), "OK videofilters 0");
+    EXPECT_EQ(ask(*c, "videoplayer 2002 0"), "OK videoplayer 0");
+    EXPECT_TRUE(waitUntil([&] { return lines(*c, "RVIDEO 2002 0 640 480 ") >= 3; }, 30000ms));
+}
+
+TEST_F(ZoneFrameVideoNetTest, LeavingTheRoomStopsRecordersAndPlayers) {
+    auto a = join(kA, "alice", 0, "-", {"log 1"});
+    auto b = join(kB, "bob", 0, "-", {"log 1"});
+    cameraStream(*a, *b);
+    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 ") >= 5; }, 30000ms));
+
+    size_t from = b->lineCount();
+    b->send("leave");
+    ASSERT_GE(findPrefix(*b, "OK leave 0", from), 0);
+    EXPECT_GE(findPrefix(*b, "LOG 1 stop_camera_recorder: succeed", from), 0);
+    EXPECT_GE(findPrefix(*b, "LOG 1 leave_room: stop_video_recorder run ", from), 0);
+    const size_t sent = lines(*b, "SENT 0 ");
+    const size_t shown_local = lines(*b, "LVIDEO 0 ");
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(lines(*b, "SENT 0 "), sent);
+    EXPECT_EQ(lines(*b, "LVIDEO 0 "), shown_local);
+
+    from = a->lineCount();
+    a->send("leave");
+    ASSERT_GE(findPrefix(*a, "OK leave 0", from), 0);
+    EXPECT_GE(findPrefix(*a, "LOG 1 leave_room: stop_video_players run ", from), 0);
+    const size_t shown_remote = lines(*a, "RVIDEO 2002 0 ");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(lines(*a, "RVIDEO 2002 0 "), shown_remote);
+    // The player is gone: the stream can be played again after the next enter.
+    EXPECT_EQ(ask(*a, "videoplayer 2002 0"), "OK videoplayer 0");
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "LoopbackHttpTypes.h"
+
+namespace SkyvaneServers {
+
+class AccountService;
+class LoopbackHttpsServer;
+
+// The course part of the loopback service: course lists, joining by invitation code, course records,
+// history pages, trial courses, a course's courseware, echo reports, members, praise with its quota,
+// play records, finishing a class and the room connect, over one set of demo courses (README) of the
+// account module's demo accounts unless a test replaces them.
+//
+// Every endpoint wants the lyn-uid/lyn-token headers of a token the account module issued (code 3
+// otherwise) and answers only for courses the caller belongs to (as host, assistant or member).
+// The room connect hands out Base64 connect parameters naming the room and video-channel servers set
+// here, with a room token from the token issuer for the caller's identity in the course (host 9,
+// students 6).
+//
+// Handlers run on the HTTPS server's thread; all state is behind one mutex. The service must outlive
+// the routes it installs, and the account module this one.
+class CourseService {
+public:
+    struct Device {
+        qint32 sys_type = -1;
+        qint32 client_type = -1;
+        qint32 net_type = -1;
+        QString brand;
+        QString model;
+        QString ver;
+        QString sys_ver;
+    };
+    struct Member {
+        quint32 uid = 0;
+        qint32 identity = kStudentIdentity;
+        QString name;
+        qint32 groupId = 0;  // 0: no group
+        QString groupName;
+        std::optional<Device> device;  // none: the member's record carries no "device_info"
+    };
+    struct Course {
+        QString id;
+        QString name;
+        quint32 roomId = 0;
+        QString invitationCode;
+        qint64 startSec = 0;  // Unix seconds
+        qint32 durationMin = 0;
+        qint32 classmode = 0;
+        qint32 classType = 0;  // 1: a trial course
+        quint32 hostUid = 0;
+        quint32 assistUid = 0;
+        qint32 stageCount = 0;
+        bool groups = false;
+        qint32 board = 0;
+        qint32 focusMode = 1;
+        bool finished = false;
+        qint64 finishedSec = 0;
+        bool recorded = false;  // "isrecord"
+        QString recordPath;     // on this service; empty while the recording is not ready
+        QString recordMd5;
+        qint64 recordDuraMs = 0;
+        qint64 recordFileSize = 0;
+        QString matePath;  // the courseware's path in the cloud file space; empty: none
+        qint32 praiseQuota = 0;
+        QHash<quint32, qint32> praises;  // uid -> praises received
+        QList<Member> members;           // the host included
+    };
+    struct EchoReport {
+        QString courseId;
+        quint32 uid = 0;
+        bool headset = false;
+    };
+    struct PlayRecord {
+        qint32 id = 0;
+        QString courseId;
+        quint32 uid = 0;
+        qint32 progress = 0;
+    };
+
+    static constexpr qint32 kTeacherIdentity = 9;
+    static constexpr qint32 kStudentIdentity = 6;
+    static constexpr qint32 kHistoryPageSize = 10;
+    static constexpr qint32 kTrialIntervalSec = 600;
+    static constexpr qint32 kTrialDurationMin = 30;
+
+    // The demo courses (README).
+    static constexpr const char* kDemoLectureId = "900001";
+    static constexpr const char* kDemoGroupClassId = "900002";
+    static constexpr const char* kDemoReplayId = "900003";
+    static constexpr const char* kDemoNoReplayId = "900004";
+    static constexpr const char* kDemoReplayNotReadyId = "900005";
+    static constexpr quint32 kDemoLectureRoom = 800001;
+    static constexpr quint32 kDemoGroupClassRoom = 800002;
+    static constexpr qint32 kDemoPraiseQuota = 10;
+
+    // Service codes it answers with (the client's error tables give their texts).
+    enum Code : int {
+        Ok = 0,
+        TokenInvalid = 3,
+        InvalidParam = 16,
+        PermissionDenied = 27,
+        InviteCodeNotFound = 32,
+        CourseNotFound = 36,
+        TrialTooFrequent = 50,
+        PraiseLimit = 52,
+        // Room service codes.
+        RoomNotExist = -3,
+        RoomPermissionDenied = -6,
+        RoomIdentityFailed = -7,
+        RoomLoadFailed = -5,
+    };
+
+    using TokenIssuer = std::function<QByteArray(quint32 roomId, quint32 uid, qint32 identity)>;
+    using Presence = std::function<QList<quint32>(quint32 roomId)>;
+
+    // With the demo courses, starting around the clock's time now.
+    explicit CourseService(AccountService& accounts);
+    CourseService(const CourseService&) = delete;
+    CourseService& operator=(const CourseService&) = delete;
+
+    // Registers every endpoint on the server (a later registration of the same path replaces it) and
+    // hands the course groups to the account module's groups endpoint.
+    void install(LoopbackHttpsServer& server);
+
+    // The servers the room connect names (port 0 until set).
+    void setRoomServer(const QString& ip, quint16 port);
+    void setVideoServer(const QString& ip, quint16 port);
+    // The room token of a member (default: random bytes, which the room server takes as a student's).
+    void setTokenIssuer(TokenIssuer issuer);
+    // Who is in a course's room now, for the members' "is_online" (default: nobody).
+    void setPresence(Presence presence);
+    // Tests: the service's own address (install takes the server's), the clock (milliseconds), the courses.
+    void setBaseUrl(std::function<QString()> baseUrl);
+    void setClock(std::function<qint64()> nowMs);
+    void setCourses(const QList<Course>& courses);
+    std::optional<Course> course(const QString& id) const;
+    QList<EchoReport> echoReports() const;
+    QList<PlayRecord> playRecords() const;
+
+    static QList<Course> demoCourses(qint64 nowSec);
+
+    // Handlers, by endpoint (public for the tests that call them straight).
+    ServedReply userCourses(const ServedRequest& request);
+    ServedReply join(const ServedRequest& request);
+    ServedReply playbackRecord(const ServedRequest& request);
+    ServedReply historyMeta(const ServedRequest& request);
+    ServedReply historyPage(const ServedRequest& request);
+    ServedReply createTrial(const ServedRequest& request);
+    ServedReply echoReport(const ServedRequest& request);
+    ServedReply members(const ServedRequest& request);
+    ServedReply praise(const ServedRequest& request);
+    ServedReply praiseGive(const ServedRequest& request);
+    ServedReply playRecordId(const ServedRequest& request);
+    ServedReply playRecordTime(const ServedRequest& request);
+    ServedReply recordInfo(const ServedRequest& request);
+    ServedReply operateMates(const ServedRequest& request);
+    ServedReply finish(const ServedRequest& request);
+    ServedReply roomConnect(const ServedRequest& request);
+
+private:
+    // All below with m_mutex held.
+    Course* find(const QString& id);
+    // The course of the request's "course_id" when the caller belongs to it; else the refusal in refusal.
+    Course* courseFor(const ServedRequest& request, quint32 uid, const char* key, ServedReply* refusal);
+    static const Member* memberOf(const Course& course, quint32 uid);
+    static bool belongs(const Course& course, quint32 uid);
+    qint32 flagOf(const Course& course) const;
+    QJsonObject wrapper(const Course& course) const;
+    QJsonObject historyPageReply(quint32 uid, qint32 page) const;
+    QList<const Course*> history(quint32 uid) const;
+    qint64 nowSec() const;
+
+    QString url(const QString& path) const;
+
+    AccountService& m_accounts;
+    std::function<QString()> m_baseUrl;  // empty: no address of its own yet
+    mutable std::mutex m_mutex;
+    QList<Course> m_courses;
+    QList<EchoReport> m_echoReports;
+    QList<PlayRecord> m_playRecords;
+    QHash<quint32, qint64> m_lastTrialSec;    // host -> when the last trial course was made
+    QHash<QString, qint64> m_onlineSinceSec;  // "<course>/<uid>" -> first seen online
+    qint32 m_nextPlayRecordId = 1;
+    qint32 m_nextTrial = 1;
+    QString m_roomIp;
+    quint16 m_roomPort = 0;
+    QString m_videoIp;
+    quint16 m_videoPort = 0;
+    TokenIssuer m_tokenIssuer;
+    Presence m_presence;
+    std::function<qint64()> m_clock;
+};
+
+}  // namespace SkyvaneServers

@@ -1,0 +1,296 @@
+// Draws the main window's pictures: the five navigation buttons in their three states, the device
+// page's title, the cache clean-up's loading animation (a GIF: Qt reads GIF but does not write it, so
+// the few lines of the format are written here) and the demo teacher's photo of the local service.
+#include <QByteArray>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QImage>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const char* const kChineseFamily = "Noto Sans CJK SC";
+const QColor kOrange(0xFF, 0x6A, 0x00);
+const QColor kText(0x66, 0x66, 0x66);
+const QColor kHoverBack(0xFF, 0xF0, 0xE6);
+
+using Painting = std::function<void(QPainter&)>;
+
+QImage paint(const QSize& size, qreal scale, const Painting& draw) {
+    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    draw(painter);
+    return image;
+}
+
+bool save(const QImage& image, const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImageWriter writer(path, "png");
+    if (!writer.write(image)) {
+        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+bool savePair(const QString& dir, const QString& name, const QSize& size, const Painting& draw) {
+    return save(paint(size, 1, draw), dir + QLatin1Char('/') + name + QStringLiteral(".png")) &&
+           save(paint(size, 2, draw), dir + QLatin1Char('/') + name + QStringLiteral("@2x.png"));
+}
+
+QFont chinese(int pixelSize, int weight) {
+    QFont font(QString::fromLatin1(kChineseFamily));
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+// The icons of the navigation buttons, drawn in an 18 x 18 box.
+void drawIcon(QPainter& p, int kind, const QColor& color) {
+    QPen pen(color, 1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    switch (kind) {
+        case 0:  // upcoming: a calendar page
+            p.drawRoundedRect(QRectF(1.5, 3, 15, 13.5), 2, 2);
+            p.drawLine(QPointF(1.5, 7), QPointF(16.5, 7));
+            p.drawLine(QPointF(5.5, 1), QPointF(5.5, 4.5));
+            p.drawLine(QPointF(12.5, 1), QPointF(12.5, 4.5));
+            p.drawLine(QPointF(5.5, 11.5), QPointF(8.5, 11.5));
+            break;
+        case 1:  // history: a clock
+            p.drawEllipse(QPointF(9, 9), 7.5, 7.5);
+            p.drawLine(QPointF(9, 4.5), QPointF(9, 9));
+            p.drawLine(QPointF(9, 9), QPointF(12, 11));
+            break;
+        case 2: {  // cloud files: a cloud
+            QPainterPath cloud;
+            cloud.moveTo(5, 14.5);
+            cloud.cubicTo(1, 14.5, 1, 9, 5, 9);
+            cloud.cubicTo(5.5, 4, 12.5, 3.5, 13.5, 8);
+            cloud.cubicTo(17.5, 8, 17.5, 14.5, 13.5, 14.5);
+            cloud.closeSubpath();
+            p.drawPath(cloud);
+            break;
+        }
+        case 3:  // device check: a camera
+            p.drawRoundedRect(QRectF(1.5, 5, 11, 9), 2, 2);
+            p.drawPolygon(QPolygonF({QPointF(12.5, 8), QPointF(16.5, 5.5), QPointF(16.5, 13.5), QPointF(12.5, 11)}));
+            break;
+        case 4:  // menu: three bars
+            p.drawLine(QPointF(2, 4.5), QPointF(16, 4.5));
+            p.drawLine(QPointF(2, 9), QPointF(16, 9));
+            p.drawLine(QPointF(2, 13.5), QPointF(16, 13.5));
+            break;
+    }
+}
+
+// A 130 x 30 navigation button: icon and word; hover gets a light tile, checked an orange one.
+void drawNavButton(QPainter& p, int kind, const QString& word, int state) {
+    const QRectF tile(0.5, 0.5, 129, 29);
+    QColor ink = kText;
+    if (state == 1) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kHoverBack);
+        p.drawRoundedRect(tile, 15, 15);
+        ink = kOrange;
+    } else if (state == 2) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kOrange);
+        p.drawRoundedRect(tile, 15, 15);
+        ink = Qt::white;
+    }
+    p.save();
+    p.translate(24, 6);
+    drawIcon(p, kind, ink);
+    p.restore();
+    p.setPen(ink);
+    p.setFont(chinese(14, state == 2 ? QFont::Medium : QFont::Normal));
+    p.drawText(QRectF(50, 0, 78, 30), Qt::AlignVCenter | Qt::AlignLeft, word);
+}
+
+void drawDeviceTitle(QPainter& p) {
+    p.setPen(QColor(0x33, 0x33, 0x33));
+    p.setFont(chinese(20, QFont::Medium));
+    p.drawText(QRectF(0, 0, 112, 28), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("设备检测"));
+}
+
+// The demo teacher's photo: a warm tile with a head and shoulders.
+void drawPhoto(QPainter& p) {
+    QLinearGradient back(0, 0, 0, 120);
+    back.setColorAt(0, QColor(0x7E, 0xC8, 0xE3));
+    back.setColorAt(1, QColor(0x3B, 0x8E, 0xC2));
+    p.setPen(Qt::NoPen);
+    p.setBrush(back);
+    p.drawRect(0, 0, 120, 120);
+    p.setBrush(QColor(0xF6, 0xD5, 0xB8));
+    p.drawEllipse(QPointF(60, 48), 22, 24);
+    p.setBrush(QColor(0x4A, 0x3A, 0x33));
+    p.drawChord(QRectF(37, 22, 46, 40), 0, 180 * 16);
+    p.setBrush(QColor(0xFF, 0x7A, 0x1A));
+    p.drawRoundedRect(QRectF(22, 80, 76, 60), 30, 30);
+}
+
+// --- GIF
+
+// LZW with a clear code before the table would need a tenth bit: every code is a literal of 9 bits.
+void appendImageData(QByteArray& out, const QByteArray& indices) {
+    constexpr int kMinCodeSize = 8;
+    constexpr int kClear = 256;
+    constexpr int kEnd = 257;
+    constexpr int kLiteralsPerClear = 250;
+    QByteArray packed;
+    quint32 buffer = 0;
+    int bits = 0;
+    auto emitCode = [&](int code) {
+        buffer |= static_cast<quint32>(code) << bits;
+        bits += kMinCodeSize + 1;
+        while (bits >= 8) {
+            packed.append(static_cast<char>(buffer & 0xFF));
+            buffer >>= 8;
+            bits -= 8;
+        }
+    };
+    for (int i = 0; i < indices.size(); ++i) {
+        if (i % kLiteralsPerClear == 0) emitCode(kClear);
+        emitCode(static_cast<unsigned char>(indices.at(i)));
+    }
+    emitCode(kEnd);
+    if (bits > 0) packed.append(static_cast<char>(buffer & 0xFF));
+    out.append(static_cast<char>(kMinCodeSize));
+    for (int pos = 0; pos < packed.size(); pos += 255) {
+        const QByteArray block = packed.mid(pos, 255);
+        out.append(static_cast<char>(block.size()));
+        out.append(block);
+    }
+    out.append('\0');
+}
+
+void appendShort(QByteArray& out, int value) {
+    out.append(static_cast<char>(value & 0xFF));
+    out.append(static_cast<char>((value >> 8) & 0xFF));
+}
+
+// The loading spinner: twelve dots around a circle, one bright, the others fading behind it. Index 0
+// is transparent, 1..255 run from white to orange by the dot's opacity.
+bool saveLoadingGif(const QString& path) {
+    constexpr int kSize = 90;
+    constexpr int kFrames = 12;
+    constexpr int kFrameCs = 8;  // hundredths of a second
+    QByteArray gif("GIF89a");
+    appendShort(gif, kSize);
+    appendShort(gif, kSize);
+    gif.append(static_cast<char>(0xF7));  // global table of 256 colours
+    gif.append('\0');
+    gif.append('\0');
+    for (int i = 0; i < 256; ++i) {
+        const qreal t = i == 0 ? 0 : (i - 1) / 254.0;
+        gif.append(static_cast<char>(qRound(255 + (kOrange.red() - 255) * t)));
+        gif.append(static_cast<char>(qRound(255 + (kOrange.green() - 255) * t)));
+        gif.append(static_cast<char>(qRound(255 + (kOrange.blue() - 255) * t)));
+    }
+    gif.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        QImage image(kSize, kSize, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            for (int dot = 0; dot < kFrames; ++dot) {
+                const int age = (frame - dot + kFrames) % kFrames;
+                QColor color(Qt::black);
+                color.setAlphaF(qMax(0.15, 1.0 - age / static_cast<qreal>(kFrames)));
+                p.setBrush(color);
+                const qreal angle = 2 * M_PI * dot / kFrames;
+                p.drawEllipse(QPointF(45 + 26 * qSin(angle), 45 - 26 * qCos(angle)), 5, 5);
+            }
+        }
+        QByteArray indices;
+        indices.reserve(kSize * kSize);
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                indices.append(static_cast<char>(alpha < 24 ? 0 : 1 + alpha * 254 / 255));
+            }
+        }
+        gif.append("\x21\xF9\x04", 3);
+        gif.append(static_cast<char>(0x09));  // restore to background, transparent colour given
+        appendShort(gif, kFrameCs);
+        gif.append('\0');
+        gif.append('\0');
+        gif.append(static_cast<char>(0x2C));
+        appendShort(gif, 0);
+        appendShort(gif, 0);
+        appendShort(gif, kSize);
+        appendShort(gif, kSize);
+        gif.append('\0');
+        appendImageData(gif, indices);
+    }
+    gif.append(static_cast<char>(0x3B));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(gif) != gif.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption(
+        {QStringLiteral("output"), QStringLiteral("The resources folder (app/resources)."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("photo"), QStringLiteral("The folder of the demo photo."), QStringLiteral("dir")});
+    parser.process(app);
+    const QString out = parser.value(QStringLiteral("output"));
+    const QString photo = parser.value(QStringLiteral("photo"));
+    if (out.isEmpty() || photo.isEmpty()) {
+        std::fprintf(stderr, "--output and --photo are required\n");
+        return 2;
+    }
+    if (!QFontDatabase().families().contains(QString::fromLatin1(kChineseFamily))) {
+        std::fprintf(stderr, "the font %s is not installed (fonts-noto-cjk)\n", kChineseFamily);
+        return 1;
+    }
+    const QString nav = out + QStringLiteral("/Image/Content/Nav");
+    const QStringList words = {QStringLiteral("即将开始"), QStringLiteral("历史会议"), QStringLiteral("云盘文件"),
+                               QStringLiteral("设备检测"), QStringLiteral("更多设置")};
+    const QStringList names = {QStringLiteral("schedule"), QStringLiteral("history"), QStringLiteral("icloud"),
+                               QStringLiteral("dev"), QStringLiteral("menu")};
+    const QStringList states = {QString(), QStringLiteral("_hover"), QStringLiteral("_checked")};
+    bool ok = true;
+    for (int kind = 0; kind < names.size(); ++kind) {
+        for (int state = 0; state < states.size(); ++state) {
+            ok &= savePair(nav, QStringLiteral("btn_") + names[kind] + states[state], QSize(130, 30),
+                           [&](QPainter& p) { drawNavButton(p, kind, words[kind], state); });
+        }
+    }
+    ok &= savePair(out + QStringLiteral("/Image/Content/Dev"), QStringLiteral("word_title_equipment"), QSize(112, 28),
+                   drawDeviceTitle);
+    ok &= saveLoadingGif(out + QStringLiteral("/Image/Content/schedule/loading.gif"));
+    ok &= save(paint(QSize(120, 120), 1, drawPhoto), photo + QStringLiteral("/DemoTeacherPhoto.png"));
+    return ok ? 0 : 1;
+}
