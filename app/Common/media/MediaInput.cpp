@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
+#include <libavutil/mem.h>
 }
 
 #include "Common/Log/RuvDebugString.h"
@@ -77,15 +78,16 @@ void ffmpegLog(void* context, int level, const char* format, va_list args) {
 
 }  // namespace
 
-void MediaInput::installLogHandler() {
+void MediaInput::setUpFfmpeg() {
     static std::once_flag once;
     std::call_once(once, [] {
         av_log_set_level(AV_LOG_WARNING);
         av_log_set_callback(&ffmpegLog);
+        av_max_alloc(kMaxFfmpegAllocationBytes);
     });
 }
 
-MediaInput::MediaInput() { installLogHandler(); }
+MediaInput::MediaInput() { setUpFfmpeg(); }
 
 MediaInput::~MediaInput() { close(); }
 

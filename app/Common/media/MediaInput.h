@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 
 #include "Common/media/MediaError.h"
@@ -54,11 +55,15 @@ public:
     static constexpr int kMaxConsecutiveReadErrors = 64;
     // Size of the buffer between FFmpeg and our own I/O.
     static constexpr int kIoBufferBytes = 32 * 1024;
+    // Largest single allocation FFmpeg may make in this process: a damaged header may ask for a gigabyte.
+    // A picture of the largest sides (8192 x 8192, 4 bytes a pixel) takes half of it.
+    static constexpr size_t kMaxFfmpegAllocationBytes = size_t(512) * 1024 * 1024;
 
     MediaInput();
     ~MediaInput();
-    // FFmpeg's errors and warnings into the Ruv log (once per process; every MediaInput does it).
-    static void installLogHandler();
+    // FFmpeg's errors and warnings into the Ruv log, and its allocation limit (once per process; every
+    // MediaInput does it).
+    static void setUpFfmpeg();
     MediaInput(const MediaInput&) = delete;
     MediaInput& operator=(const MediaInput&) = delete;
 

@@ -1,5 +1,5 @@
 // The media layer's parts: source parsing, the tempo (Sonic) and the wall clock (injected time), the CA bundle
-// handed to FFmpeg's TLS, and the compiled-in resource source.
+// handed to FFmpeg's TLS, FFmpeg's allocation limit and the compiled-in resource source.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -12,10 +12,15 @@
 
 #include "Common/media/MediaCaBundle.h"
 #include "Common/media/MediaClock.h"
+#include "Common/media/MediaInput.h"
 #include "Common/media/MediaPlayer.h"
 #include "Common/media/MediaSource.h"
 #include "Common/media/MediaTempo.h"
 #include "TestWait.h"
+
+extern "C" {
+#include <libavutil/mem.h>
+}
 
 using Lyn::MediaSource;
 
@@ -139,4 +144,13 @@ TEST(MediaResourceSourceTest, CompiledInSoundPlays) {
     player.play();
     ASSERT_TRUE(SkyvaneTest::waitForSignal(errors, 3000));
     EXPECT_EQ(errors.at(0).at(0).value<Lyn::MediaError>().error(), Lyn::MediaError::OpenFailed);
+}
+
+TEST(MediaInputTest, FfmpegRefusesAnAllocationOverTheLimit) {
+    // A damaged header once asked FFmpeg for a gigabyte while the player opened it.
+    Lyn::MediaInput input;
+    void* small = av_malloc(1024);
+    EXPECT_NE(small, nullptr);
+    av_free(small);
+    EXPECT_EQ(av_malloc(Lyn::MediaInput::kMaxFfmpegAllocationBytes + 1), nullptr);
 }
