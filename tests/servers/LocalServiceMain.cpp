@@ -19,6 +19,7 @@
 // prints "peek tcp://127.0.0.1:<port>"; it wants the program's PEEK_ACCESS text (--peek-access, which
 // --write-config writes into "config"; the program's default otherwise).
 //
+// It also serves demo media (tests/servers/media) under /media/demo/ and prints "media <url>" for each file.
 // It also serves the upload side of the file service (tests/servers/upload) on the same port; with
 // --write-config it writes "upload.json" and the credential table beside "config" (in "upload/")
 // and names that folder in "config" as UPLOAD_CONFIG_DIR.
@@ -42,6 +43,7 @@
 #include "CourseService.h"
 #include "LocalServiceEndpoints.h"
 #include "LoopbackHttpsServer.h"
+#include "MediaDemoService.h"
 #include "PeekServer.h"
 #include "PushServer.h"
 #include "PushServiceEndpoints.h"
@@ -214,6 +216,14 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(peekPortOption)));
         return 1;
     }
+
+    // Demo media for the board's audio and video objects (README): made here, served as static files.
+    SkyvaneServers::MediaDemoService media(server);
+    QString mediaError;
+    if (!media.install(QDir(stateDir).filePath(QStringLiteral("media")), &mediaError)) {
+        std::fprintf(stderr, "skyvane-localservice: no demo media: %s\n", qPrintable(mediaError));
+    }
+    for (const QString& url : media.urls()) std::printf("media %s\n", qPrintable(url));
 
     if (parser.isSet(configOption)) {
         QString path = parser.positionalArguments().value(0);
