@@ -107,8 +107,8 @@ TEST_F(PUserTest, DecisionPointsWriteTheirTraceLine) {
         const int at = lines[0].indexOf(QStringLiteral("LN:"));
         ASSERT_GE(at, 0);
         places << lines[0].mid(at, lines[0].indexOf(QLatin1Char(']'), at) - at);
-        EXPECT_TRUE(log.contains(QStringLiteral("valid=%1").arg(valid ? QStringLiteral("true") : QStringLiteral("false"))))
-            << flag;
+        const QString validText = valid ? QStringLiteral("true") : QStringLiteral("false");
+        EXPECT_TRUE(log.contains(QStringLiteral("valid=%1").arg(validText))) << flag;
     }
     EXPECT_EQ(places.size(), 5);
 }
