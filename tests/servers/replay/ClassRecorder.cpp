@@ -27,6 +27,7 @@ void ClassRecorder::record(uint32_t room, uint8_t kind, const uint8_t* data, siz
             std::fprintf(stderr, "recording tap: cannot write %s\n", path.c_str());
             return;
         }
+        c.writer->setLive(true);
         files_.push_back(path);
         it = classes_.emplace(room, std::move(c)).first;
     }

@@ -2,8 +2,8 @@
 // The recording tap of the loopback servers: one recorded-class file per room in a folder, written from
 // the room server's and the video-channel server's taps. A room's class starts with its first datagram;
 // each datagram is stamped with its offset from then (room datagrams as kind 6, video-channel ones as
-// kind 7). The files are "<room id>-<start ms>.rec" and are closed (their duration written) by close()
-// or the destructor.
+// kind 7). The files are "<room id>-<start ms>.rec"; their duration follows each entry, so a recording
+// can be replayed while its class goes on.
 #include <chrono>
 #include <cstdint>
 #include <functional>

@@ -42,7 +42,19 @@ bool RecordedClassWriter::write(uint32_t offsetMs, uint8_t kind, const void* dat
     h[4] = kind;
     put16(h + 5, static_cast<uint16_t>(length));
     if (offsetMs > last_) last_ = offsetMs;
-    return std::fwrite(h, 1, sizeof(h), file_) == sizeof(h) && std::fwrite(data, 1, length, file_) == length;
+    bool ok = std::fwrite(h, 1, sizeof(h), file_) == sizeof(h) && std::fwrite(data, 1, length, file_) == length;
+    if (ok && live_) {
+        uint8_t d[4];
+        put32(d, last_);
+        ok = std::fseek(file_, kDurationOffset, SEEK_SET) == 0 && std::fwrite(d, 1, sizeof(d), file_) == sizeof(d) &&
+             std::fseek(file_, 0, SEEK_END) == 0 && std::fflush(file_) == 0;
+    }
+    return ok;
+}
+
+void RecordedClassWriter::setLive(bool live) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    live_ = live;
 }
 
 bool RecordedClassWriter::writeRaw(const void* data, size_t length) {

@@ -32,10 +32,13 @@ public:
     // Writes the duration (the last entry's offset when durationMs is negative) and closes.
     void close(int64_t durationMs = -1);
     bool isOpen() const;
+    // While live, every entry also writes the duration so far, so the file can be read while it grows.
+    void setLive(bool live);
     uint32_t lastOffset() const;
 
 private:
     mutable std::mutex mutex_;
     std::FILE* file_ = nullptr;
     uint32_t last_ = 0;
+    bool live_ = false;
 };
