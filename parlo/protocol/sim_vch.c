@@ -627,6 +627,7 @@ static void do_open(replayer_t* r) {
     }
     notify(r, REP_NOTICE_READ, (int)r->duration, r->start_time);
     r->state = REP_PLAYING;
+    r->last_tick = now_ms();
     sim_start_replay(r, r->sim);
     if (replayer_read_entry(r) != 0) {
         r->state = REP_FINISHED;
@@ -681,6 +682,9 @@ static void do_seek(replayer_t* r, uint32_t target) {
     printf("start %d, end %d, cost %d\n", (int)(uint32_t)started, (int)(uint32_t)ended, (int)(ended - started));
     fflush(stdout);
     simulator_seek_finish(r, r->sim);
+    /* The seek and the rebuild ran on this thread: their time is not replay time, or playback would
+     * jump ahead by it. */
+    r->last_tick = now_ms();
 }
 
 static void execute(replayer_t* r, const rep_cmd_t* c) {
@@ -700,6 +704,7 @@ static void execute(replayer_t* r, const rep_cmd_t* c) {
         case REP_CMD_RESUME:
             if (r->state == REP_PAUSED) {
                 r->state = REP_PLAYING;
+                r->last_tick = now_ms();
                 simulator_resume(r, r->sim);
             }
             return;

@@ -219,6 +219,28 @@ TEST_F(Reader, SeekRebuildsTheRoomInOrder) {
     EXPECT_EQ(texts(), std::vector<std::string>{"after the target"});
 }
 
+TEST_F(Reader, PlaybackAfterASeekStartsFromTheTargetNotFromWhenTheSeekBegan) {
+    begin();
+    entry(0, vchPublish(7, 0), RecordedClassWriter::kVch);  // a stream: no idle skip
+    // Enough entries before the target that collecting them takes a while.
+    for (uint32_t i = 0; i < 40000; ++i) entry(i / 10, kv(KV_OP_SET, i % 500, "value"));
+    entry(4300, text(1, "300 ms after the target"));
+    writer.close(5000);
+    start();
+    ASSERT_TRUE(sink.waitNotice(REP_NOTICE_READ));
+    ASSERT_EQ(api_pause_replayer(), 0);
+    std::this_thread::sleep_for(20ms);
+    sink.clear();
+    ASSERT_EQ(api_seek_replayer(4000), 0);
+    ASSERT_TRUE(sink.waitFor([](const Event& e) { return e.kind == 'z' && e.code == ZONE_EVT_PEN_SYNC && e.a == 2; }, 30s));
+    uint64_t rebuilt = sink.events().back().atMs;
+    ASSERT_TRUE(sink.waitFor([](const Event& e) { return e.kind == 'z' && e.code == ZONE_EVT_TEXT; }, 5s));
+    uint64_t played = 0;
+    for (const auto& e : sink.events())
+        if (e.kind == 'z' && e.code == ZONE_EVT_TEXT) played = e.atMs;
+    EXPECT_GE(played - rebuilt, 280u) << "the seek's own time was counted as replay time";
+}
+
 TEST_F(Reader, MemberListedTwiceKeepsTheFirstRecordAndStateChangesStill) {
     begin();
     entry(0, members(true, {member(5, 0, "first")}));
