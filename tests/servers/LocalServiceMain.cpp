@@ -221,15 +221,19 @@ int main(int argc, char** argv) {
         recorder = std::make_shared<ClassRecorder>(recordDir.toStdString());
         room.setTap([recorder](uint32_t zid, const uint8_t* d, size_t n) { recorder->onZone(zid, d, n); });
         vch.setTap([recorder](uint32_t rid, const uint8_t* d, size_t n) { recorder->onVch(rid, d, n); });
-        server.onPrefix("GET", "/recordings/", [recordDir](const SkyvaneServers::ServedRequest& r) {
-            const QByteArray name = r.path.mid(int(sizeof("/recordings/") - 1));
-            if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.startsWith('.') ||
-                !name.endsWith(".rec"))
-                return SkyvaneServers::ServedReply::raw(404, "not found", "text/plain");
-            QFile file(recordDir + QLatin1Char('/') + QString::fromUtf8(name));
-            if (!file.open(QIODevice::ReadOnly)) return SkyvaneServers::ServedReply::raw(404, "not found", "text/plain");
-            return SkyvaneServers::ServedReply::raw(200, file.readAll());
-        });
+        // The demo courses' "recordurl" names "/local/records/<room>.rec": a recording of that name in the
+        // folder is served there too.
+        for (const QByteArray prefix : {QByteArrayLiteral("/recordings/"), QByteArrayLiteral("/local/records/")}) {
+            server.onPrefix("GET", prefix, [recordDir, prefix](const SkyvaneServers::ServedRequest& r) {
+                const QByteArray name = r.path.mid(prefix.size());
+                if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.startsWith('.') ||
+                    !name.endsWith(".rec"))
+                    return SkyvaneServers::ServedReply::raw(404, "not found", "text/plain");
+                QFile file(recordDir + QLatin1Char('/') + QString::fromUtf8(name));
+                if (!file.open(QIODevice::ReadOnly)) return SkyvaneServers::ServedReply::raw(404, "not found", "text/plain");
+                return SkyvaneServers::ServedReply::raw(200, file.readAll());
+            });
+        }
         std::printf("recordings %s\n", qPrintable(server.url(QStringLiteral("/recordings/"))));
         std::fflush(stdout);
     }
