@@ -3,6 +3,7 @@
 // and microphone rules, and the speed.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 
 extern "C" {
 #include "api_replayer.h"
+#include "su_platform.h"
 }
 
 using namespace replaytest;
@@ -288,21 +290,43 @@ TEST_F(Reader, AttachBeforeTheMicrophoneOpensHasNoEffect) {
     EXPECT_EQ(got, std::vector<std::string>{"AUD2"}) << "the first frame came before the player was attached";
 }
 
-TEST_F(Reader, SpeedTwoPlaysAGapInHalfTheTime) {
+// The wall clock is the test's: it moves in 10 ms steps, each held long enough for the reader's ticks to
+// see it, so the delivery stamps are exact to a step whatever the machine's load.
+std::atomic<uint64_t> g_test_ms{5000000};
+uint64_t steppedClock() { return g_test_ms.load() * 1000u; }
+
+TEST_F(Reader, AtSpeedTwoTheDeliveryStampsAreHalfTheOffsets) {
     begin();
     entry(0, vchPublish(7, 0), RecordedClassWriter::kVch);  // a stream: no idle skip
     entry(0, text(1, "zero"));
-    entry(1000, text(1, "one second"));
+    entry(400, text(1, "at 400"));
+    entry(1000, text(1, "at 1000"));
     writer.close(1000);
+    su_set_wall_clock(steppedClock);
+    sink.clock = [] { return g_test_ms.load(); };
+    std::atomic<bool> stepping{true};
+    std::thread stepper([&] {
+        while (stepping) {
+            std::this_thread::sleep_for(20ms);
+            g_test_ms += 10;
+        }
+    });
     start();
     ASSERT_TRUE(sink.waitNotice(REP_NOTICE_READ));
     ASSERT_EQ(api_speed_replayer(2.0f), 0);
-    ASSERT_TRUE(sink.waitNotice(REP_NOTICE_END));
-    uint64_t first = 0, second = 0;
+    ASSERT_TRUE(sink.waitNotice(REP_NOTICE_END, 30s));
+    stepping = false;
+    stepper.join();
+    su_set_wall_clock(nullptr);
+    std::vector<uint64_t> at;
     for (const auto& e : sink.events())
-        if (e.kind == 'z' && e.code == ZONE_EVT_TEXT) (first ? second : first) = e.atMs;
-    EXPECT_GE(second - first, 450u);
-    EXPECT_LT(second - first, 800u);
+        if (e.kind == 'z' && e.code == ZONE_EVT_TEXT) at.push_back(e.atMs);
+    ASSERT_EQ(at.size(), 3u);
+    // The speed took effect within a step or two of the first entry.
+    EXPECT_GE(at[1] - at[0], 200u - 20u);
+    EXPECT_LE(at[1] - at[0], 200u + 30u);
+    EXPECT_GE(at[2] - at[1], 300u - 10u);
+    EXPECT_LE(at[2] - at[1], 300u + 20u);
     EXPECT_NE(find('v', REP_VCH_STARTED), nullptr);
 }
 
