@@ -88,6 +88,14 @@ TEST_F(ReplayNetTest, ARecordedClassReplaysInItsOrder) {
         while (at < lines.size() && lines[at].rfind(w, 0) != 0) ++at;
         ASSERT_LT(at, lines.size()) << "missing or out of order: " << w << "\nreplayed:\n" << all;
     }
+    // Once per message: not once per member it was sent to, nor per retransmission.
+    auto count = [&](const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("CB on_chat_message "), 1) << all;
+    EXPECT_EQ(count("CB on_kv_op_notify "), 2) << all;
+    EXPECT_EQ(count("CB on_graph_data "), 1) << all;
+    EXPECT_EQ(count("CB on_publish_notify "), 1) << all;
 }
 
 // The same through the facade in a third process: enter_room_replay, a seek near the end rebuilds the
