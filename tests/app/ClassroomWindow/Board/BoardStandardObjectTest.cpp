@@ -36,10 +36,10 @@ public:
 protected:
     Lyn::BoardBoundingBox* createBoundingBox() override {
         if (m_fixed) return new Lyn::BoardStaticBoundingBox(this);
-        auto* box = new Lyn::BoardRectangularBoundingBox(
-            m_handles == 4 ? Lyn::BoardRectangularBoundingBox::FourControlPoints
-                           : Lyn::BoardRectangularBoundingBox::EightControlPoints,
-            this);
+        auto* box =
+            new Lyn::BoardRectangularBoundingBox(m_handles == 4 ? Lyn::BoardRectangularBoundingBox::FourControlPoints
+                                                                : Lyn::BoardRectangularBoundingBox::EightControlPoints,
+                                                 this);
         QObject::connect(box, &Lyn::BoardBoundingBox::resizing, this, [this, box]() {
             prepareGeometryChange();
             m_size = box->getRect().size();
@@ -55,30 +55,9 @@ private:
 
 class BoardStandardObjectTest : public BoardFixture {
 protected:
-    // A shown 1920 x 1080 board: layer units equal scene units.
-    std::unique_ptr<TestBoardView> board() {
-        auto view = std::make_unique<TestBoardView>(1080, 1);
-        view->setPageDetail(1, 16.0 / 9);
-        view->resize(1920, 1080);
-        view->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        // Items have the focus only in an active scene.
-        view->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
-        view->getScene()->setAction(Lyn::ActionSelect);
-        return view;
-    }
-
+    static std::unique_ptr<TestBoardView> board() { return BoardTest::activeBoard(); }
     static void send(QGraphicsItem* item, QEvent::Type type, const QPointF& scenePoint, TestBoardView* view) {
-        QGraphicsSceneMouseEvent event(type);
-        event.setWidget(view->viewport());
-        event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
-        event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-        event.setScenePos(scenePoint);
-        event.setLastScenePos(scenePoint);
-        event.setPos(item->mapFromScene(scenePoint));
-        event.setAccepted(false);
-        view->getScene()->sendEvent(item, &event);
+        BoardTest::sendMouse(item, type, scenePoint, view);
     }
 
     // Selects the item alone, gives it the focus, and drags a handle from one scene point to another.
@@ -257,16 +236,11 @@ TEST_F(BoardStandardObjectTest, RectangularDragTable) {
         QPointF to;    // item point dragged to
         QRectF rect;   // the item's new rectangle, relative to its old position
     } cases[] = {
-        {3, {200, 100}, {300, 120}, {0, 0, 300, 150}},
-        {3, {200, 100}, {60, 60}, {0, 0, 120, 60}},
-        {3, {200, 100}, {40, 20}, {0, 0, 100, 50}},
-        {0, {0, 0}, {-100, -10}, {-100, -50, 300, 150}},
-        {1, {200, 0}, {60, 40}, {0, 40, 120, 60}},
-        {2, {0, 100}, {100, 300}, {-400, 0, 600, 300}},
-        {4, {100, 0}, {100, 500}, {0, 50, 200, 50}},
-        {5, {0, 50}, {-50, 50}, {-50, 0, 250, 100}},
-        {6, {200, 50}, {10, 50}, {0, 0, 50, 100}},
-        {7, {100, 100}, {100, 300}, {0, 0, 200, 300}},
+        {3, {200, 100}, {300, 120}, {0, 0, 300, 150}}, {3, {200, 100}, {60, 60}, {0, 0, 120, 60}},
+        {3, {200, 100}, {40, 20}, {0, 0, 100, 50}},    {0, {0, 0}, {-100, -10}, {-100, -50, 300, 150}},
+        {1, {200, 0}, {60, 40}, {0, 40, 120, 60}},     {2, {0, 100}, {100, 300}, {-400, 0, 600, 300}},
+        {4, {100, 0}, {100, 500}, {0, 50, 200, 50}},   {5, {0, 50}, {-50, 50}, {-50, 0, 250, 100}},
+        {6, {200, 50}, {10, 50}, {0, 0, 50, 100}},     {7, {100, 100}, {100, 300}, {0, 0, 200, 300}},
     };
     for (const auto& c : cases) {
         auto view = board();
