@@ -17,6 +17,7 @@
 
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Layer/BoardLayerObject.h"
+#include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
 #include "ClassroomWindow/Board/Shape/BoardShapeObject.h"
 #include "ClassroomWindow/Board/Standard/BoardStandardObject.h"
@@ -127,7 +128,14 @@ public:
     void handleMouseReleaseEvent(QGraphicsSceneMouseEvent*) override {}
 };
 
-using TextItem = RectObject<Lyn::BoardTextObject>;
+// A text box from the room with a fixed rectangle.
+class PlainText : public Lyn::BoardTextObject {
+public:
+    explicit PlainText(Lyn::BoardLayer* layer)
+        : Lyn::BoardTextObject(false, qobject_cast<Lyn::BoardObjectLayer*>(layer)) {}
+};
+
+using TextItem = RectObject<PlainText>;
 using ShapeItem = RectObject<PlainShape>;
 using MediaItem = RectObject<PlainStandard>;
 
