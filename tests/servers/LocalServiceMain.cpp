@@ -18,7 +18,8 @@
 // "push tcp://127.0.0.1:<port>" on stdout, then serves until killed.
 // Also runs the peek server on TCP 127.0.0.1:<peek port> with thumbnails of a few running classes and
 // prints "peek tcp://127.0.0.1:<port>"; it wants the program's PEEK_ACCESS text (--peek-access, which
-// --write-config writes into "config"; the program's default otherwise).
+// --write-config writes into "config"; the program's default otherwise). The supervision endpoints name it
+// and admit a viewer once it fetched its address as a monitor.
 //
 // It also serves demo media (tests/servers/media) under /media/demo/ and prints "media <url>" for each file.
 // It also serves the upload side of the file service (tests/servers/upload) on the same port; with
@@ -50,6 +51,7 @@
 #include "PushServiceEndpoints.h"
 #include "ClassRecorder.h"
 #include "RoomServer.h"
+#include "SupervisionService.h"
 #include "TestCertificates.h"
 #include "UpdateService.h"
 #include "UploadService.h"
@@ -244,6 +246,17 @@ int main(int argc, char** argv) {
     peek_test::PeekServer::Config peekConfig;
     peekConfig.speakers = {{10001, 60001}, {10011, 60002}, {10012, 60003}, {10013, 60004}};
     if (parser.isSet(peekAccessOption)) peekConfig.access = parser.value(peekAccessOption).toStdString();
+    // The supervision endpoints: running classes, the peek server's address, the organisations' configuration.
+    // A viewer is admitted to the peek server once it fetched the address as a monitor (any viewer with the
+    // access text while nobody has signed in, so the peek protocol can be tried without an account).
+    SkyvaneServers::SupervisionService supervision(accounts);
+    supervision.install(server);
+    supervision.setPusher([&push](quint32 uid, quint16 msgid, const QByteArray& data) {
+        push.push(uid, msgid, SkyvaneServers::SupervisionService::kPushChannel, data.toStdString());
+    });
+    peekConfig.admit = [&accounts, &supervision](uint32_t viewer) {
+        return !accounts.hasIssuedTokens() || supervision.isViewerAdmitted(viewer);
+    };
     peek_test::PeekServer peek(peekConfig);
     bool peekPortOk = false;
     const uint peekPort = parser.value(peekPortOption).toUInt(&peekPortOk);
@@ -252,6 +265,8 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(peekPortOption)));
         return 1;
     }
+
+    supervision.setPeekAddress(QStringLiteral("127.0.0.1:%1").arg(peek.port()));
 
     // Demo media for the board's audio and video objects (README): made here, served as static files.
     SkyvaneServers::MediaDemoService media(server);

@@ -35,6 +35,14 @@ bool isReplyMaskedKey(const QString& key) {
     return Ruv::SecretMasker::isSecretKey(key);
 }
 
+// Phone numbers (a supervision reply lists every running class's host) show their last four digits only.
+bool isPhoneKey(const QString& key) {
+    for (const char* k : kRequestPhoneKeys) {
+        if (key == QLatin1String(k)) return true;
+    }
+    return false;
+}
+
 QJsonValue maskValue(const QJsonValue& value);
 
 QJsonObject maskObject(const QJsonObject& object) {
@@ -42,6 +50,8 @@ QJsonObject maskObject(const QJsonObject& object) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (isReplyMaskedKey(it.key())) {
             out.insert(it.key(), QString::fromLatin1(HttpUtil::kLogMask));
+        } else if (isPhoneKey(it.key()) && it.value().isString()) {
+            out.insert(it.key(), Ruv::SecretMasker::maskPhone(it.value().toString()));
         } else {
             out.insert(it.key(), maskValue(it.value()));
         }

@@ -24,7 +24,8 @@ public:
     // "verify_code", "token" and "invite_code" replaced by the mask, the phone numbers of "phone_no" and
     // "host_phone" shown by their last four digits; a body that is not a JSON object unchanged.
     static QByteArray maskJsonBody(const QByteArray& body);
-    // The log form of a reply body: credentials and room connection parameters masked at any depth.
+    // The log form of a reply body: credentials and room connection parameters masked at any depth, the
+    // phone numbers of "phone_no" and "host_phone" shown by their last four digits.
     static QString maskReplyBody(const QByteArray& body);
     // Any text about to be logged (URLs, header lines, bodies after the above).
     static QString maskLogText(const QString& text);

@@ -195,6 +195,11 @@ void AccountService::setAccounts(const QList<Account>& accounts) {
     m_accounts = accounts;
 }
 
+QList<AccountService::Account> AccountService::accounts() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_accounts;
+}
+
 std::optional<AccountService::Account> AccountService::accountOf(quint32 uid) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (const Account& a : m_accounts) {

@@ -111,6 +111,7 @@ public:
     void setAccounts(const QList<Account>& accounts);
     std::optional<Account> account(const QString& phone) const;
     std::optional<Account> accountOf(quint32 uid) const;
+    QList<Account> accounts() const;
 
     // Handlers, by endpoint (public for the tests that call them straight).
     ServedReply login(const ServedRequest& request);

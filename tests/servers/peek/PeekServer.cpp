@@ -255,7 +255,7 @@ void PeekServer::handle(Client& c, const uint8_t* msg, uint32_t len) {
             ConnectRecord r{body.connect.uid, std::string(body.connect.access, body.connect.access_len),
                             std::vector<uint32_t>(body.connect.uids, body.connect.uids + body.connect.count)};
             connects_.push_back(r);
-            if (r.access != config_.access) {
+            if (r.access != config_.access || (config_.admit && !config_.admit(r.viewer))) {
                 refused_++;
                 c.acknowledged = false;
                 shutdown(c.fd, SHUT_RDWR);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +35,9 @@ public:
         uint32_t interval_ms = 1000;  // one thumbnail per speaker and viewer this often
         uint32_t width = 320;
         uint32_t height = 180;
+        // Whether a viewer uid may watch (called on the server thread); empty: every viewer with the access
+        // text. A refused viewer is counted and disconnected like a wrong access text.
+        std::function<bool(uint32_t viewer)> admit;
     };
     struct ConnectRecord {
         uint32_t viewer;

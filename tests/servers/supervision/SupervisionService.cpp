@@ -1,0 +1,233 @@
+#include "SupervisionService.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "AccountService.h"
+#include "LoopbackHttpsServer.h"
+
+namespace SkyvaneServers {
+
+namespace {
+
+ServedReply refuse(int code, const QString& msg) { return ServedReply::envelope(code, msg); }
+ServedReply ok(const QJsonObject& extra = {}) {
+    return ServedReply::envelope(SupervisionService::Ok, QStringLiteral("ok"), extra);
+}
+
+QJsonArray entries(const QList<SupervisionService::Entry>& list, const char* idKey, const char* nameKey,
+                   const char* parentKey = nullptr) {
+    QJsonArray out;
+    for (const SupervisionService::Entry& e : list) {
+        QJsonObject o{{QLatin1String(idKey), e.id}, {QLatin1String(nameKey), e.name}};
+        if (parentKey) o.insert(QLatin1String(parentKey), e.parentId);
+        out.append(o);
+    }
+    return out;
+}
+
+}  // namespace
+
+SupervisionService::SupervisionService(AccountService& accounts) : m_accounts(accounts) {
+    for (const qint32 org : {AccountService::kDemoSchoolOrg, AccountService::kDemoTrainingOrg}) {
+        m_conf.insert(org, demoOrgConf(org));
+    }
+}
+
+SupervisionService::OrgConf SupervisionService::demoOrgConf(qint32 orgId) {
+    OrgConf conf;
+    // Ids are unique across both organisations, so a department names its organisation too.
+    const qint32 base = orgId == AccountService::kDemoTrainingOrg ? 200 : 100;
+    conf.subjects = {{1, QStringLiteral("数学")}, {2, QStringLiteral("英语")}, {3, QStringLiteral("物理")}};
+    conf.grades = {{1, QStringLiteral("初一")}, {2, QStringLiteral("初二")}, {3, QStringLiteral("初三")}};
+    // Three levels: the organisation's root (parent 0), two sections, two groups in each.
+    const QString root = orgId == AccountService::kDemoTrainingOrg ? QStringLiteral("培训中心") : QStringLiteral("示范学校");
+    conf.departments = {
+        {base + 1, root, 0},
+        {base + 2, QStringLiteral("初中部"), base + 1},
+        {base + 3, QStringLiteral("高中部"), base + 1},
+        {base + 4, QStringLiteral("数学组"), base + 2},
+        {base + 5, QStringLiteral("英语组"), base + 2},
+        {base + 6, QStringLiteral("物理组"), base + 3},
+        {base + 7, QStringLiteral("化学组"), base + 3},
+    };
+    return conf;
+}
+
+void SupervisionService::install(LoopbackHttpsServer& server) {
+    server.on("POST", "/course/monitor/rtclass", [this](const ServedRequest& r) { return rtclass(r); });
+    server.on("GET", "/course/monitor/addr", [this](const ServedRequest& r) { return addr(r); });
+    server.on("POST", "/course/org_conf", [this](const ServedRequest& r) { return orgConf(r); });
+}
+
+void SupervisionService::setPeekAddress(const QString& address) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_peekAddress = address;
+}
+
+void SupervisionService::setPusher(Pusher pusher) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_pusher = std::move(pusher);
+}
+
+void SupervisionService::setOrgConf(qint32 orgId, const OrgConf& conf) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_conf.insert(orgId, conf);
+}
+
+QJsonObject SupervisionService::courseJson(const RunningCourse& c) {
+    return {{QStringLiteral("room_id"), static_cast<qint64>(c.roomId)},
+            {QStringLiteral("course_id"), c.courseId},
+            {QStringLiteral("nick_name"), c.nickName},
+            {QStringLiteral("subject"), c.subject},
+            {QStringLiteral("course_time"), static_cast<qint64>(c.courseTime)},
+            {QStringLiteral("host_uid"), static_cast<qint64>(c.hostUid)},
+            {QStringLiteral("grade"), c.grade},
+            {QStringLiteral("dept_id"), c.deptId},
+            {QStringLiteral("host_phone"), c.hostPhone},
+            {QStringLiteral("org_id"), c.orgId}};
+}
+
+void SupervisionService::courseStarted(const RunningCourse& course) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        bool replaced = false;
+        for (RunningCourse& c : m_running) {
+            if (c.courseId == course.courseId) {
+                c = course;
+                replaced = true;
+            }
+        }
+        if (!replaced) m_running << course;
+    }
+    pushToMonitors(course.orgId, kCourseStartedMsg, course);
+}
+
+void SupervisionService::courseEnded(const QString& courseId) {
+    std::optional<RunningCourse> ended;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (int i = 0; i < m_running.size(); ++i) {
+            if (m_running.at(i).courseId == courseId) {
+                ended = m_running.takeAt(i);
+                break;
+            }
+        }
+    }
+    if (ended) pushToMonitors(ended->orgId, kCourseFinishedMsg, *ended);
+}
+
+QList<SupervisionService::RunningCourse> SupervisionService::running() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_running;
+}
+
+bool SupervisionService::isViewerAdmitted(quint32 uid) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_admitted.contains(uid);
+}
+
+void SupervisionService::pushToMonitors(qint32 orgId, quint16 msgid, const RunningCourse& course) {
+    Pusher pusher;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        pusher = m_pusher;
+    }
+    if (!pusher) return;
+    const QByteArray data = QJsonDocument(courseJson(course)).toJson(QJsonDocument::Compact);
+    for (const AccountService::Account& a : m_accounts.accounts()) {
+        if (a.monitor == 0) continue;
+        for (const AccountService::Org& org : a.orgs) {
+            if (org.org_id == orgId) {
+                pusher(a.uid, msgid, data);
+                break;
+            }
+        }
+    }
+}
+
+std::optional<quint32> SupervisionService::monitorOf(const ServedRequest& request, ServedReply* refusal) const {
+    const std::optional<quint32> uid = m_accounts.authorizedUid(request);
+    if (!uid) {
+        *refusal = refuse(TokenInvalid, QStringLiteral("token invalid"));
+        return std::nullopt;
+    }
+    const std::optional<AccountService::Account> account = m_accounts.accountOf(*uid);
+    if (!account || account->monitor == 0) {
+        *refusal = refuse(PermissionDenied, QStringLiteral("no supervision right"));
+        return std::nullopt;
+    }
+    return uid;
+}
+
+std::optional<QList<qint32>> SupervisionService::orgsOf(quint32 uid, const ServedRequest& request,
+                                                        ServedReply* refusal) const {
+    const QJsonValue biz = request.json().value(QStringLiteral("biz_type"));
+    if (!biz.isDouble()) {
+        *refusal = refuse(InvalidParam, QStringLiteral("biz_type missing"));
+        return std::nullopt;
+    }
+    const qint32 orgId = biz.toInt();
+    const std::optional<AccountService::Account> account = m_accounts.accountOf(uid);
+    QList<qint32> own;
+    if (account) {
+        for (const AccountService::Org& org : account->orgs) own << org.org_id;
+    }
+    if (orgId == -1) return own;
+    if (!own.contains(orgId)) {
+        *refusal = refuse(PermissionDenied, QStringLiteral("not a monitor of this organisation"));
+        return std::nullopt;
+    }
+    return QList<qint32>{orgId};
+}
+
+ServedReply SupervisionService::rtclass(const ServedRequest& request) {
+    ServedReply refusal;
+    const std::optional<quint32> uid = monitorOf(request, &refusal);
+    if (!uid) return refusal;
+    const std::optional<QList<qint32>> orgs = orgsOf(*uid, request, &refusal);
+    if (!orgs) return refusal;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QJsonArray infos;
+    for (const RunningCourse& c : qAsConst(m_running)) {
+        if (orgs->contains(c.orgId)) infos.append(courseJson(c));
+    }
+    return ok({{QStringLiteral("infos"), infos}});
+}
+
+ServedReply SupervisionService::addr(const ServedRequest& request) {
+    ServedReply refusal;
+    const std::optional<quint32> uid = monitorOf(request, &refusal);
+    if (!uid) return refusal;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_peekAddress.isEmpty()) return refuse(InvalidParam, QStringLiteral("no peek server"));
+    m_admitted.insert(*uid);
+    return ok({{QStringLiteral("service_addr"), m_peekAddress}});
+}
+
+ServedReply SupervisionService::orgConf(const ServedRequest& request) {
+    ServedReply refusal;
+    const std::optional<quint32> uid = monitorOf(request, &refusal);
+    if (!uid) return refusal;
+    const std::optional<QList<qint32>> orgs = orgsOf(*uid, request, &refusal);
+    if (!orgs) return refusal;
+    const std::optional<AccountService::Account> account = m_accounts.accountOf(*uid);
+    qint32 orgId = request.json().value(QStringLiteral("biz_type")).toInt();
+    // Organisation -1 stands for the caller's current one (else its first).
+    if (orgId == -1) orgId = account && orgs->contains(account->currentOrg) ? account->currentOrg : orgs->value(0, 0);
+    QJsonArray bizList;
+    if (account) {
+        for (const AccountService::Org& org : account->orgs) {
+            bizList.append(QJsonObject{{QStringLiteral("biz_type"), org.org_id}, {QStringLiteral("biz_name"), org.org_name}});
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const OrgConf conf = m_conf.value(orgId);
+    return ok({{QStringLiteral("biz_type"), orgId},
+               {QStringLiteral("subject_list"), entries(conf.subjects, "subject_id", "subject_name")},
+               {QStringLiteral("grade_list"), entries(conf.grades, "grade_id", "grade_name")},
+               {QStringLiteral("dept_list"), entries(conf.departments, "dept_id", "dept_name", "parent_id")},
+               {QStringLiteral("biz_list"), bizList}});
+}
+
+}  // namespace SkyvaneServers
