@@ -64,8 +64,9 @@ int PeekFrameWork::connect(unsigned int uid, const char* ip, unsigned short port
                            unsigned int* uids, IPeekerFilter* filter) {
     peek_handle_t* session = session_.load();
     if (uid_ != 0 || session == nullptr) return -1;
-    uid_ = uid;
+    // A connect the session refused leaves the framework unconnected, so a later connect may try again.
     if (peek_connect(session, uid, ip, port, count, uids) != 0) return -1;
+    uid_ = uid;
     player_.start(filter);
     return 0;
 }

@@ -174,6 +174,11 @@ void PeekServer::setDataBeforeAck(bool on) {
     data_before_ack_ = on;
 }
 
+std::vector<PeekServer::SubscribeRecord> PeekServer::subscribes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return subscribes_;
+}
+
 std::vector<PeekServer::ConnectRecord> PeekServer::connects() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return connects_;
@@ -282,6 +287,8 @@ void PeekServer::handle(Client& c, const uint8_t* msg, uint32_t len) {
         }
         case PK_SUB:
             if (!c.acknowledged) break;
+            subscribes_.push_back(SubscribeRecord{c.viewer, body.sub.flush != 0,
+                                                  std::vector<uint32_t>(body.sub.uids, body.sub.uids + body.sub.count)});
             if (body.sub.flush) c.subscription.clear();
             for (uint8_t i = 0; i < body.sub.count; ++i)
                 if (std::find(c.subscription.begin(), c.subscription.end(), body.sub.uids[i]) == c.subscription.end())

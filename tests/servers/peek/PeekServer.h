@@ -39,6 +39,11 @@ public:
         // text. A refused viewer is counted and disconnected like a wrong access text.
         std::function<bool(uint32_t viewer)> admit;
     };
+    struct SubscribeRecord {
+        uint32_t viewer;
+        bool flush;
+        std::vector<uint32_t> speakers;
+    };
     struct ConnectRecord {
         uint32_t viewer;
         std::string access;
@@ -75,6 +80,7 @@ public:
 
     // What viewers sent and what they were sent.
     std::vector<ConnectRecord> connects() const;
+    std::vector<SubscribeRecord> subscribes() const;
     uint64_t refused() const { return refused_.load(); }
     uint64_t pings() const { return pings_.load(); }
     uint64_t framesSent() const { return frames_sent_.load(); }
@@ -102,6 +108,7 @@ private:
     mutable std::mutex mutex_;  // hooks and records, against the server thread
     std::vector<std::unique_ptr<Client>> clients_;
     std::vector<ConnectRecord> connects_;
+    std::vector<SubscribeRecord> subscribes_;
     std::vector<uint32_t> last_subscription_;
     std::vector<uint32_t> pending_stops_;
     std::vector<uint32_t> pending_lengths_;
