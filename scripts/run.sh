@@ -27,8 +27,11 @@ fi
     --write-config "$XDG_DATA_HOME/Skyvane/config" "${update_args[@]}" >"$service_log" 2>&1 &
 service_pid=$!
 follower_pid=
+host_pids=()
 stop_children() {
     if [ -n "$follower_pid" ]; then kill "$follower_pid" 2>/dev/null || true; fi
+    for pid in "${host_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${host_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     kill "$service_pid" 2>/dev/null || true
     wait "$service_pid" 2>/dev/null || true
 }
@@ -40,6 +43,19 @@ for _ in $(seq 1 100); do
 done
 grep '^listening ' "$service_log"
 grep '^update ' "$service_log" || true
+
+# The two demo hosts hold their running classes (README) with the synthetic camera, so the supervision
+# window shows them live; each is ended by its pid when the program ends.
+# Each host keeps its data apart from the program's (a copy of the service's "config").
+start_host() {
+    local data="$build/run-host-data/$1"
+    mkdir -p "$data/Skyvane"
+    cp "$XDG_DATA_HOME/Skyvane/config" "$data/Skyvane/config"
+    XDG_DATA_HOME="$data" "$build/bin/skyvane-hostdriver" "$1" skyvane123 "$2" >"$build/run-host-$1.log" 2>&1 &
+    host_pids+=("$!")
+}
+start_host 13800000011 900011
+start_host 13800000012 900012
 
 # SMS codes are not sent anywhere: the service prints "sms <phone> <code>", and those lines show here
 # while the program runs (the follower is ended by its pid when the program ends).

@@ -34,8 +34,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -44,6 +46,7 @@
 #include "AccountService.h"
 #include "CourseService.h"
 #include "LocalServiceEndpoints.h"
+#include "LiveThumbnails.h"
 #include "LoopbackHttpsServer.h"
 #include "MediaDemoService.h"
 #include "PeekServer.h"
@@ -60,6 +63,9 @@
 namespace {
 
 void quitOnSignal(int) { QCoreApplication::quit(); }
+
+// How often the running demo classes are looked up in the room server.
+constexpr int kPresenceIntervalMs = 500;
 
 }  // namespace
 
@@ -130,8 +136,14 @@ int main(int argc, char** argv) {
     // The demo accounts (README); SMS codes go to stdout as "sms <phone> <code>". Made before the
     // server, so it outlives the routes that use it.
     SkyvaneServers::AccountService accounts;
+    // With the hosts of the running demo classes.
+    accounts.setAccounts(SkyvaneServers::AccountService::demoAccounts() +
+                         SkyvaneServers::AccountService::demoHostAccounts());
     // The demo courses of the demo accounts, and their room connect.
     SkyvaneServers::CourseService courses(accounts);
+    const qint64 startSec = QDateTime::currentSecsSinceEpoch();
+    courses.setCourses(SkyvaneServers::CourseService::demoCourses(startSec) +
+                       SkyvaneServers::CourseService::demoHostedCourses(startSec));
     SkyvaneServers::LoopbackHttpsServer server(identity);
     SkyvaneServers::LocalServiceEndpoints::install(server);
     accounts.install(server);
@@ -244,7 +256,8 @@ int main(int argc, char** argv) {
 
     // Thumbnails of a few running classes for the supervision window: their hosts and rooms.
     peek_test::PeekServer::Config peekConfig;
-    peekConfig.speakers = {{10001, 60001}, {10011, 60002}, {10012, 60003}, {10013, 60004}};
+    // Two seeded ones (the peek protocol can be tried without a class); the demo hosts' are live.
+    peekConfig.speakers = {{10001, 60001}, {10013, 60004}};
     if (parser.isSet(peekAccessOption)) peekConfig.access = parser.value(peekAccessOption).toStdString();
     // The supervision endpoints: running classes, the peek server's address, the organisations' configuration.
     // A viewer is admitted to the peek server once it fetched the address as a monitor (any viewer with the
@@ -267,6 +280,33 @@ int main(int argc, char** argv) {
     }
 
     supervision.setPeekAddress(QStringLiteral("127.0.0.1:%1").arg(peek.port()));
+    // The demo hosts' classes run while their host is in the room: each host's camera, taken from the
+    // video-channel server, becomes its thumbnail (one 320 x 180 key frame a second).
+    peek_test::LiveThumbnails::Config liveConfig;
+    liveConfig.vch_port = vch.port();
+    peek_test::LiveThumbnails live(peek, liveConfig);
+    supervision.setHostedCourses(SkyvaneServers::SupervisionService::demoHostedCourses(static_cast<quint32>(startSec)));
+    supervision.setPresenceHooks(
+        [&live](const SkyvaneServers::SupervisionService::RunningCourse& c) {
+            live.watch(c.hostUid, c.roomId);
+            std::printf("class started %s host %u\n", qPrintable(c.courseId), c.hostUid);
+            std::fflush(stdout);
+        },
+        [&live](const SkyvaneServers::SupervisionService::RunningCourse& c) {
+            live.unwatch(c.hostUid);
+            std::printf("class ended %s host %u\n", qPrintable(c.courseId), c.hostUid);
+            std::fflush(stdout);
+        });
+    QTimer presence;
+    QObject::connect(&presence, &QTimer::timeout, [&supervision, &room] {
+        supervision.updatePresence([&room](quint32 roomId, quint32 uid) {
+            for (const uint32_t member : room.members(roomId)) {
+                if (member == uid) return true;
+            }
+            return false;
+        });
+    });
+    presence.start(kPresenceIntervalMs);
 
     // Demo media for the board's audio and video objects (README): made here, served as static files.
     SkyvaneServers::MediaDemoService media(server);
@@ -322,6 +362,7 @@ int main(int argc, char** argv) {
     room.stop();
     push.stop();
     vch.stop();
+    presence.stop();
     peek.stop();
     return rc;
 }

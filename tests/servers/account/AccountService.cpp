@@ -107,6 +107,24 @@ QList<AccountService::Account> AccountService::demoAccounts() {
     return {teacher, student1, student2};
 }
 
+QList<AccountService::Account> AccountService::demoHostAccounts() {
+    Account host1;
+    host1.uid = kDemoHostUid1;
+    host1.phone = QStringLiteral("13800000011");
+    host1.passwordDigest = QString::fromLatin1(kDemoPasswordDigest);
+    host1.nickName = QStringLiteral("赵老师");
+    host1.bizRole = kTeacherRole;
+    host1.orgs = {Org{kDemoSchoolOrg, QStringLiteral("Skyvane 示范学校")}};
+    host1.currentOrg = kDemoSchoolOrg;
+    Account host2 = host1;
+    host2.uid = kDemoHostUid2;
+    host2.phone = QStringLiteral("13800000012");
+    host2.nickName = QStringLiteral("钱老师");
+    host2.orgs = {Org{kDemoTrainingOrg, QStringLiteral("Skyvane 培训中心")}};
+    host2.currentOrg = kDemoTrainingOrg;
+    return {host1, host2};
+}
+
 namespace {
 // The demo teacher's photo, served at a path of this service.
 const char* const kDemoPhotoResource = ":/accountservice/DemoTeacherPhoto.png";

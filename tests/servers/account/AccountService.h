@@ -133,6 +133,10 @@ public:
     // phone + "|" + version + "|" + terminal type.
     static QString verifyDigest(const QString& phone, const QString& version, const QString& terminal);
     static QList<Account> demoAccounts();
+    // The hosts of the local service's running demo classes (README), teachers without the monitor right.
+    static QList<Account> demoHostAccounts();
+    static constexpr quint32 kDemoHostUid1 = 10011;
+    static constexpr quint32 kDemoHostUid2 = 10012;
 
 private:
     struct PendingCode {

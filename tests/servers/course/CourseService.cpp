@@ -69,6 +69,35 @@ CourseService::CourseService(AccountService& accounts)
     m_courses = demoCourses(nowSec());
 }
 
+QList<CourseService::Course> CourseService::demoHostedCourses(qint64 now) {
+    Device pc;
+    pc.sys_type = 10;
+    pc.client_type = 1;
+    pc.net_type = 5;
+    pc.brand = QStringLiteral("Lenovo");
+    pc.model = QStringLiteral("ThinkPad X1");
+    pc.ver = QStringLiteral("1.3.0.11");
+    pc.sys_ver = QStringLiteral("10.0.19045");
+    Course maths;
+    maths.id = QString::fromLatin1(kDemoHostedId1);
+    maths.name = QStringLiteral("初一数学直播课");
+    maths.roomId = kDemoHostedRoom1;
+    maths.invitationCode = QStringLiteral("LIVE11");
+    maths.startSec = now - 60;
+    maths.durationMin = 600;
+    maths.hostUid = AccountService::kDemoHostUid1;
+    maths.stageCount = 4;
+    maths.members = {member(AccountService::kDemoHostUid1, kTeacherIdentity, QStringLiteral("赵老师"), pc)};
+    Course english = maths;
+    english.id = QString::fromLatin1(kDemoHostedId2);
+    english.name = QStringLiteral("初二英语直播课");
+    english.roomId = kDemoHostedRoom2;
+    english.invitationCode = QStringLiteral("LIVE12");
+    english.hostUid = AccountService::kDemoHostUid2;
+    english.members = {member(AccountService::kDemoHostUid2, kTeacherIdentity, QStringLiteral("钱老师"), pc)};
+    return {maths, english};
+}
+
 QList<CourseService::Course> CourseService::demoCourses(qint64 now) {
     Device mac;
     mac.sys_type = 70;

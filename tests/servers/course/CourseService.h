@@ -149,6 +149,12 @@ public:
     QList<PlayRecord> playRecords() const;
 
     static QList<Course> demoCourses(qint64 nowSec);
+    // The running demo classes of the two demo hosts (README): each host alone in it until students join.
+    static QList<Course> demoHostedCourses(qint64 nowSec);
+    static constexpr const char* kDemoHostedId1 = "900011";
+    static constexpr const char* kDemoHostedId2 = "900012";
+    static constexpr quint32 kDemoHostedRoom1 = 800011;
+    static constexpr quint32 kDemoHostedRoom2 = 800012;
 
     // Handlers, by endpoint (public for the tests that call them straight).
     ServedReply userCourses(const ServedRequest& request);

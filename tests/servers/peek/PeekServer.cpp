@@ -138,7 +138,29 @@ void PeekServer::stop() {
     listen_fd_ = -1;
 }
 
+void PeekServer::setThumbnail(uint32_t uid, uint32_t rid, std::vector<uint8_t> h264) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_removals_.erase(std::remove(pending_removals_.begin(), pending_removals_.end(), uid),
+                            pending_removals_.end());
+    bool known = false;
+    for (Speaker& sp : config_.speakers) {
+        if (sp.uid == uid) {
+            sp.rid = rid;
+            known = true;
+        }
+    }
+    if (!known) config_.speakers.push_back({uid, rid});
+    thumbnails_[uid] = std::move(h264);
+}
+
+void PeekServer::removeSpeaker(uint32_t uid) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_stops_.push_back(uid);
+    pending_removals_.push_back(uid);
+}
+
 std::vector<uint8_t> PeekServer::thumbnail(uint32_t uid) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     auto it = thumbnails_.find(uid);
     return it == thumbnails_.end() ? std::vector<uint8_t>() : it->second;
 }
@@ -397,6 +419,14 @@ void PeekServer::run() {
         if (unfinished_sent_) unfinished_next_ = unfinished_sent_ = false;
         pending_stops_.clear();
         pending_lengths_.clear();
+        // Speakers taken away go once every viewer was told.
+        for (uint32_t uid : pending_removals_) {
+            config_.speakers.erase(std::remove_if(config_.speakers.begin(), config_.speakers.end(),
+                                                  [uid](const Speaker& sp) { return sp.uid == uid; }),
+                                   config_.speakers.end());
+            thumbnails_.erase(uid);
+        }
+        pending_removals_.clear();
     }
 }
 

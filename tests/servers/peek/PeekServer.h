@@ -65,6 +65,12 @@ public:
     std::vector<uint8_t> thumbnail(uint32_t uid) const;
     static uint8_t patternLuma(uint32_t uid, uint32_t x, uint32_t y);
 
+    // Live speakers (a running class's host): the thumbnail of a speaker, added with its room when it is
+    // new, replaced when it is known; viewers watching it get the newest one from their next interval.
+    void setThumbnail(uint32_t uid, uint32_t rid, std::vector<uint8_t> h264);
+    // Takes a speaker away: viewers watching it get PK_STOP.
+    void removeSpeaker(uint32_t uid);
+
     // Hooks. Each applies to every viewer connected now.
     void sendStop(uint32_t uid);
     // Silent: what viewers send is dropped unread and nothing is sent.
@@ -111,6 +117,7 @@ private:
     std::vector<SubscribeRecord> subscribes_;
     std::vector<uint32_t> last_subscription_;
     std::vector<uint32_t> pending_stops_;
+    std::vector<uint32_t> pending_removals_;
     std::vector<uint32_t> pending_lengths_;
     bool silent_ = false;
     uint16_t part_count_ = 0;

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "AccountService.h"
+#include "CourseService.h"
 #include "LoopbackHttpsServer.h"
 
 namespace SkyvaneServers {
@@ -73,6 +74,74 @@ void SupervisionService::setPusher(Pusher pusher) {
 void SupervisionService::setOrgConf(qint32 orgId, const OrgConf& conf) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_conf.insert(orgId, conf);
+}
+
+void SupervisionService::setHostedCourses(const QList<RunningCourse>& courses) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hosted = courses;
+}
+
+void SupervisionService::setPresenceHooks(std::function<void(const RunningCourse&)> started,
+                                          std::function<void(const RunningCourse&)> ended) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_onStarted = std::move(started);
+    m_onEnded = std::move(ended);
+}
+
+void SupervisionService::updatePresence(const std::function<bool(quint32 roomId, quint32 uid)>& inRoom) {
+    QList<RunningCourse> hosted;
+    QSet<QString> running;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        hosted = m_hosted;
+        running = m_hostedRunning;
+    }
+    for (const RunningCourse& c : hosted) {
+        const bool present = inRoom(c.roomId, c.hostUid);
+        if (present == running.contains(c.courseId)) continue;
+        std::function<void(const RunningCourse&)> hook;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (present) {
+                m_hostedRunning.insert(c.courseId);
+            } else {
+                m_hostedRunning.remove(c.courseId);
+            }
+            hook = present ? m_onStarted : m_onEnded;
+        }
+        if (present) {
+            courseStarted(c);
+        } else {
+            courseEnded(c.courseId);
+        }
+        if (hook) hook(c);
+    }
+}
+
+QList<SupervisionService::RunningCourse> SupervisionService::demoHostedCourses(quint32 nowSec) {
+    RunningCourse maths;
+    maths.hostUid = AccountService::kDemoHostUid1;
+    maths.roomId = CourseService::kDemoHostedRoom1;
+    maths.courseId = QString::fromLatin1(CourseService::kDemoHostedId1);
+    maths.nickName = QStringLiteral("赵老师");
+    maths.subject = 1;
+    maths.courseTime = nowSec;
+    maths.grade = 1;
+    maths.deptId = 104;
+    maths.hostPhone = QStringLiteral("13800000011");
+    maths.orgId = AccountService::kDemoSchoolOrg;
+    RunningCourse english;
+    english.hostUid = AccountService::kDemoHostUid2;
+    english.roomId = CourseService::kDemoHostedRoom2;
+    english.courseId = QString::fromLatin1(CourseService::kDemoHostedId2);
+    english.nickName = QStringLiteral("钱老师");
+    english.subject = 2;
+    english.courseTime = nowSec;
+    english.grade = 2;
+    english.deptId = 205;
+    english.hostPhone = QStringLiteral("13800000012");
+    english.orgId = AccountService::kDemoTrainingOrg;
+    return {maths, english};
 }
 
 QJsonObject SupervisionService::courseJson(const RunningCourse& c) {

@@ -84,6 +84,16 @@ public:
     QList<RunningCourse> running() const;
     bool isViewerAdmitted(quint32 uid) const;
 
+    // Classes that run while their host is in the class's room (the local service's demo classes).
+    void setHostedCourses(const QList<RunningCourse>& courses);
+    // Starts the hosted classes whose host is in the room now and ends those whose host left; each start
+    // and end is pushed (as courseStarted / courseEnded) and handed to the hook of its kind.
+    void updatePresence(const std::function<bool(quint32 roomId, quint32 uid)>& inRoom);
+    void setPresenceHooks(std::function<void(const RunningCourse&)> started,
+                          std::function<void(const RunningCourse&)> ended);
+    // The demo hosts' classes (README), started at nowSec.
+    static QList<RunningCourse> demoHostedCourses(quint32 nowSec);
+
     static QJsonObject courseJson(const RunningCourse& course);
     static OrgConf demoOrgConf(qint32 orgId);
 
@@ -105,6 +115,10 @@ private:
     QHash<qint32, OrgConf> m_conf;
     QList<RunningCourse> m_running;
     QSet<quint32> m_admitted;
+    QList<RunningCourse> m_hosted;
+    QSet<QString> m_hostedRunning;  // course ids
+    std::function<void(const RunningCourse&)> m_onStarted;
+    std::function<void(const RunningCourse&)> m_onEnded;
 };
 
 }  // namespace SkyvaneServers

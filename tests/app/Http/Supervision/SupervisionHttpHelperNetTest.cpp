@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -227,6 +229,52 @@ TEST(SupervisionHttpHelperRoutes, UnknownRouteEmitsNothing) {
     helper.processReply(&reply);
     helper.processNetError(&reply);
     EXPECT_EQ(a.count() + b.count() + c.count() + d.count() + e.count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The service's running classes follow their hosts' presence; each start and end is pushed to the
+// monitors of the class's organisation only.
+TEST(SupervisionServicePresence, HostsStartAndEndTheirClasses) {
+    SkyvaneServers::AccountService accounts;
+    SupervisionService service(accounts);
+    struct Pushed {
+        quint32 uid;
+        quint16 msgid;
+        QByteArray data;
+    };
+    QList<Pushed> pushed;
+    service.setPusher([&](quint32 uid, quint16 msgid, const QByteArray& data) { pushed.append({uid, msgid, data}); });
+    QStringList hooks;
+    service.setPresenceHooks([&](const SupervisionService::RunningCourse& c) { hooks << "start " + c.courseId; },
+                             [&](const SupervisionService::RunningCourse& c) { hooks << "end " + c.courseId; });
+    service.setHostedCourses(SupervisionService::demoHostedCourses(1700000000));
+    QSet<quint32> present;
+    auto inRoom = [&](quint32, quint32 uid) { return present.contains(uid); };
+    service.updatePresence(inRoom);
+    EXPECT_TRUE(service.running().isEmpty());
+    present = {10011, 10012};
+    service.updatePresence(inRoom);
+    service.updatePresence(inRoom);  // no change
+    EXPECT_EQ(service.running().size(), 2);
+    EXPECT_EQ(hooks, QStringList({"start 900011", "start 900012"}));
+    // Only 王老师 (10001) may supervise: one push per start, 160 with the course record.
+    ASSERT_EQ(pushed.size(), 2);
+    EXPECT_EQ(pushed[0].uid, 10001u);
+    EXPECT_EQ(pushed[0].msgid, SupervisionService::kCourseStartedMsg);
+    const QJsonObject record = QJsonDocument::fromJson(pushed[0].data).object();
+    EXPECT_EQ(record.value("course_id").toString(), QStringLiteral("900011"));
+    EXPECT_EQ(record.value("host_uid").toInt(), 10011);
+    EXPECT_EQ(record.value("org_id").toInt(), 1001);
+    present = {10012};
+    service.updatePresence(inRoom);
+    ASSERT_EQ(service.running().size(), 1);
+    EXPECT_EQ(service.running()[0].courseId, QStringLiteral("900012"));
+    EXPECT_EQ(hooks.last(), QStringLiteral("end 900011"));
+    ASSERT_EQ(pushed.size(), 3);
+    EXPECT_EQ(pushed[2].msgid, SupervisionService::kCourseFinishedMsg);
 }
 
 }  // namespace
