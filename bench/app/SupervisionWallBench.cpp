@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTimer>
 
 #include <ctime>
 #include <memory>
@@ -76,14 +77,17 @@ void BM_SupervisionWall(benchmark::State& state) {
     for (int n = 0; n < kHosts; ++n) wall << host(n);
     manager.initPageMate(wall);
     // Warm up: every host has shown a picture.
-    while (delivered < 2 * kHosts) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The GUI thread sleeps until an event comes (a timer wakes it should the stream stop).
+    QTimer wake;
+    wake.start(50);
+    while (delivered < 2 * kHosts) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     double cpu = 0;
     uint64_t counted = 0;
     for (auto _ : state) {
         const uint64_t from = delivered;
         const double start = processCpuSeconds();
         while (delivered < from + kThumbnailsPerIteration) {
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         const double used = processCpuSeconds() - start;
         state.SetIterationTime(used / static_cast<double>(delivered - from));
@@ -100,7 +104,9 @@ void BM_SupervisionWall(benchmark::State& state) {
 }
 BENCHMARK(BM_SupervisionWall)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 
-void BM_PlainLibavcodecLoop(benchmark::State& state) {
+// The same key frames through libavcodec and the same libyuv calls. freshContext opens a decoder for every
+// thumbnail, as libParlo's peek player does (each thumbnail is decoded on its own), to tell that cost apart.
+void plainLoop(benchmark::State& state, bool freshContext) {
     peek_test::PeekServer server(wallConfig());
     if (!server.start()) {
         state.SkipWithError("peek server");
@@ -114,8 +120,13 @@ void BM_PlainLibavcodecLoop(benchmark::State& state) {
     }
     server.stop();
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
-    AVCodecContext* ctx = avcodec_alloc_context3(codec);
-    if (!ctx || avcodec_open2(ctx, codec, nullptr) != 0) {
+    auto open = [codec] {
+        AVCodecContext* ctx = avcodec_alloc_context3(codec);
+        if (ctx && avcodec_open2(ctx, codec, nullptr) != 0) avcodec_free_context(&ctx);
+        return ctx;
+    };
+    AVCodecContext* ctx = open();
+    if (!ctx) {
         state.SkipWithError("decoder");
         return;
     }
@@ -124,6 +135,10 @@ void BM_PlainLibavcodecLoop(benchmark::State& state) {
     size_t i = 0;
     uint64_t made = 0;
     for (auto _ : state) {
+        if (freshContext) {
+            avcodec_free_context(&ctx);
+            ctx = open();
+        }
         std::vector<uint8_t>& f = frames[i++ % frames.size()];
         pkt->data = f.data();
         pkt->size = static_cast<int>(f.size() - AV_INPUT_BUFFER_PADDING_SIZE);
@@ -145,7 +160,11 @@ void BM_PlainLibavcodecLoop(benchmark::State& state) {
     avcodec_free_context(&ctx);
     state.counters["thumbnails"] = static_cast<double>(made);
 }
+
+void BM_PlainLibavcodecLoop(benchmark::State& state) { plainLoop(state, false); }
 BENCHMARK(BM_PlainLibavcodecLoop)->Unit(benchmark::kMicrosecond);
+void BM_PlainLibavcodecFreshContext(benchmark::State& state) { plainLoop(state, true); }
+BENCHMARK(BM_PlainLibavcodecFreshContext)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
