@@ -33,12 +33,14 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
 
 #include "AccountService.h"
+#include "CloudFileService.h"
 #include "CourseService.h"
 #include "LocalServiceEndpoints.h"
 #include "LoopbackHttpsServer.h"
@@ -121,6 +123,8 @@ int main(int argc, char** argv) {
     SkyvaneServers::AccountService accounts;
     // The demo courses of the demo accounts, and their room connect.
     SkyvaneServers::CourseService courses(accounts);
+    // The cloud file endpoints, made before the server so it outlives the routes that use it.
+    SkyvaneServers::CloudFileService cloud;
     SkyvaneServers::LoopbackHttpsServer server(identity);
     SkyvaneServers::LocalServiceEndpoints::install(server);
     accounts.install(server);
@@ -129,8 +133,21 @@ int main(int argc, char** argv) {
     const AuthTable::Bytes uploadTable = SkyvaneServers::UploadService::randomTable();
     SkyvaneServers::UploadService upload(server, uploadTable);
     upload.install();
-    upload.setCompletionHook([](const SkyvaneServers::UploadedFile& file) {
+    // The cloud file tree of the demo accounts (README); a finished upload joins it at the net path its
+    // pre-check named (header X-Dorva-Filepath).
+    cloud.setAuthorizer([&accounts](const SkyvaneServers::ServedRequest& r) { return accounts.authorizedUid(r); });
+    cloud.seedDemo(SkyvaneServers::AccountService::kDemoTeacherUid);
+    cloud.install(server);
+    upload.setCompletionHook([&cloud](const SkyvaneServers::UploadedFile& file) {
         std::printf("uploaded %s %lld bytes\n", file.fileKey.constData(), static_cast<long long>(file.size));
+        QByteArray netPath;
+        for (const auto& header : file.headers) {
+            if (header.first.compare("X-Dorva-Filepath", Qt::CaseInsensitive) == 0) netPath = header.second;
+        }
+        if (!netPath.isEmpty() &&
+            cloud.addUploadedFile(QUrl::fromPercentEncoding(netPath), QString::fromLatin1(file.md5), quint32(file.size))) {
+            std::printf("cloud file %s\n", netPath.constData());
+        }
         std::fflush(stdout);
     });
     // The update check; an offered version comes with its package.
