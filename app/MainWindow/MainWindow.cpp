@@ -30,6 +30,7 @@
 #include "MainWindow/AboutDlg.h"
 #include "MainWindow/ContentWidget.h"
 #include "MainWindow/MainWindowScalingSupport.h"
+#include "MainWindow/FileSystem/Notifier/FileSystemNotifier.h"
 #include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Nav/NavWidget.h"
 #include "MainWindow/TokenKeeper/TokenKeeper.h"
@@ -57,12 +58,11 @@ MainWindow::MainWindow(QWidget* parent)
       m_netStatus(new NetStatusListener(std::function<void()>(), this)),
       m_relogin(new ReloginHttpHelper(this)),
       m_launcher(new ClassroomLauncher(this)) {
-    if (MainWindowUiHooks::connectFileSystemNotifier) {
-        MainWindowUiHooks::connectFileSystemNotifier(
-            this, [this](const QString& path, int status, int code, const QString& message) {
-                slotFileTransFailed(path, status, code, message);
-            });
-    }
+    // Conversion failures of the user's cloud files open their box wherever the file lies.
+    auto* notifier = new FileSystemNotifier(this);
+    connect(notifier, &FileSystemNotifier::fileStatusUpdated, this, [this](const FileStatusInfo& info) {
+        slotFileTransFailed(info.filepath, info.trans_status, info.trans_result_code, info.trans_result_msg);
+    });
     g_mainWindow = this;
     // The server-error handler's fatal codes log out through this window; the launcher's name check is
     // the nick-name rule.

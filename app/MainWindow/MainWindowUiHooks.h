@@ -54,13 +54,6 @@ public:
     // --- Cloud files
     // new Lyn::FileSystemWidget(parent) with its setTitle(). Unset: an empty page.
     static std::function<QWidget*(QWidget* parent)> createFileSystemWidget;
-    // Connects a new Lyn::FileSystemNotifier(context)'s fileStatusUpdated(info) to slot with the record's
-    // file path, transcoding status, transcoding result code and message. Unset: no status ever comes.
-    static std::function<void(QObject* context, std::function<void(const QString& filePath, int transStatus,
-                                                                   int transResultCode,
-                                                                   const QString& transResultMsg)>
-                                                    slot)>
-        connectFileSystemNotifier;
     // new Lyn::FileSystemTransStateMsgBox(fileName, resultCode, message, parent), its SetMaskRect(mask),
     // shown. Unset: the result is only logged.
     static std::function<void(const QString& fileName, int resultCode, const QString& message, QWidget* parent,
@@ -68,8 +61,6 @@ public:
         showFileSystemTransStateMsgBox;
     // Lyn::GlobalFileSystemModel::getInstance()->cdRootPath().
     static std::function<void()> globalFileSystemModelCdRootPath;
-    // Lyn::FileSystemUploader::Destroy(). Unset: there is no uploader to stop.
-    static std::function<void()> fileSystemUploaderDestroy;
 
     // --- Courseware cache
     // Lyn::MainCoursewareCacheManager::create() and destroy().

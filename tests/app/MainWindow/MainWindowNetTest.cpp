@@ -423,6 +423,23 @@ TEST_F(ShellNetTest, OnlyATranscodingFailureOpensTheResultBox) {
     EXPECT_EQ(boxes, QStringList{QStringLiteral("第一课.pptx 1201 bad")});
 }
 
+// The window's own notifier: a pushed failure opens the box whatever folder the file lies in.
+TEST_F(ShellNetTest, APushedTranscodingFailureOpensTheResultBox) {
+    QStringList boxes;
+    Lyn::MainWindowUiHooks::showFileSystemTransStateMsgBox = [&](const QString& name, int code, const QString& msg,
+                                                                QWidget*, const QRect&) {
+        boxes << QStringLiteral("%1 %2 %3").arg(name).arg(code).arg(msg);
+    };
+    openMainWindow();
+    auto* dispatcher = Lyn::WebSocketJobDispatcher::getInstance();
+    emit dispatcher->fileSysNotify(119, QStringLiteral(R"({"filepath":"/课件/第二课.pptx","trans_status":2})"));
+    emit dispatcher->fileSysNotify(118, QStringLiteral(R"({"file":{"filepath":"/课件/第二课.pptx"}})"));
+    EXPECT_TRUE(boxes.isEmpty());
+    emit dispatcher->fileSysNotify(
+        119, QStringLiteral(R"({"filepath":"/课件/第二课.pptx","trans_status":3,"trans_result_code":1005,"trans_result_msg":"第5页"})"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("第二课.pptx 1005 第5页")});
+}
+
 TEST_F(ShellNetTest, AReplayWithoutSpaceStartsOnlyAfterConfirming) {
     PPathManager::getInstance()->setFreeSpaceProbe([](const QString&) { return qint64(0); });
     openMainWindow();
