@@ -12,7 +12,6 @@
 #include "Http/Global/HttpReply.h"
 #include "Http/Global/HttpRequest.h"
 #include "Http/Global/HttpUtil.h"
-#include "Http/Global/JSONValueRules.h"
 #include "PLogin/PLoginManager.h"
 
 namespace Lyn {
@@ -20,17 +19,6 @@ namespace Lyn {
 namespace {
 
 int flag(bool value) { return value ? 1 : 0; }
-
-void encodeAddresses(FSFileResponse* file) {
-    file->fileurl = HttpUtil::getEncodedUrl(file->fileurl);
-    file->transurl = HttpUtil::getEncodedUrl(file->transurl);
-    file->trans_zip_url = HttpUtil::getEncodedUrl(file->trans_zip_url);
-}
-
-template <typename T>
-void readRecord(const QByteArray& body, T* record) {
-    JSONRecordReader<T>::read(body, record);
-}
 
 void warnFailure(const char* text, const HttpReply* reply) {
     qWarning().noquote() << text << reply->error() << " msg:" << reply->errorText();
@@ -144,54 +132,6 @@ void FileSystemHttpHelper::search(const QString& key) {
     const QByteArray text = compact(body);
     qDebug().noquote() << QString::fromUtf8(text);
     post(ServerConfig::NetdiskSearch, text, &FileSystemHttpHelper::slotSearchResponse);
-}
-
-// --- reply readers
-
-void FileSystemHttpHelper::parseCommonResp(const QByteArray& body, FSCommonResponse* resp) { readRecord(body, resp); }
-
-void FileSystemHttpHelper::parseCDResp(const QByteArray& body, FSCDResponse* resp) {
-    parseCommonResp(body, resp);
-    readRecord(body, resp);
-    for (FSFileResponse& file : resp->files) encodeAddresses(&file);
-}
-
-void FileSystemHttpHelper::parseGetFileResp(const QByteArray& body, FSGetFileResponse* resp) {
-    parseCommonResp(body, resp);
-    readRecord(body, resp);
-    encodeAddresses(&resp->file);
-}
-
-void FileSystemHttpHelper::parseDelDirResp(const QByteArray& body, FSDelDirResponse* resp) {
-    parseCommonResp(body, resp);
-}
-
-void FileSystemHttpHelper::parseDelFileResp(const QByteArray& body, FSDelFileResponse* resp) {
-    parseCommonResp(body, resp);
-}
-
-void FileSystemHttpHelper::parseCreateDirResp(const QByteArray& body, FSCreateDirResponse* resp) {
-    parseCommonResp(body, resp);
-}
-
-void FileSystemHttpHelper::parseUploadFileResp(const QByteArray& body, FSUploadFileResponse* resp) {
-    parseCommonResp(body, resp);
-    readRecord(body, resp);
-}
-
-void FileSystemHttpHelper::parseSearchResp(const QByteArray& body, FSSearchResponse* resp) {
-    parseCommonResp(body, resp);
-    readRecord(body, resp);
-    for (FSFileResponse& file : resp->files) encodeAddresses(&file);
-}
-
-QString FileSystemHttpHelper::replyLogText(const QByteArray& body) {
-    FSCommonResponse common;
-    parseCommonResp(body, &common);
-    return QStringLiteral("code:%1 msg:%2 length:%3")
-        .arg(common.code)
-        .arg(HttpUtil::maskLogText(common.msg))
-        .arg(body.size());
 }
 
 // --- reply handlers
