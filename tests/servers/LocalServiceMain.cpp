@@ -31,6 +31,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -208,6 +210,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     SkyvaneServers::PushServiceEndpoints::install(server, push);
+    // The cloud file tree's status changes (the demo decks' conversions) reach the user as push 119.
+    cloud.setPushHook([&push](quint32 uid, int msgId, const QJsonObject& body) {
+        push.push(uid, static_cast<uint16_t>(msgId), 1, QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString());
+    });
 
     vch_test::VchServer vch;
     bool vchPortOk = false;

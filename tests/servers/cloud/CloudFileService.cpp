@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 
 #include "LoopbackHttpsServer.h"
 
@@ -32,6 +33,59 @@ CloudFileService::CloudFileService() {
     reset();
 }
 
+CloudFileService::~CloudFileService() {
+    std::lock_guard<std::mutex> lock(m_life->mutex);
+    m_life->alive = false;
+}
+
+void CloudFileService::setPushHook(PushHook hook) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_push = std::move(hook);
+}
+
+void CloudFileService::scriptConversion(quint32 uid, const QString& path, quint32 transStatus, qint32 resultCode,
+                                        int delayMs) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_scripts.append(Script{uid, path, transStatus, resultCode, delayMs, false});
+}
+
+// Called with m_mutex held, on the server's thread (whose event loop runs the timers).
+void CloudFileService::armScripts(quint32 uid) {
+    for (Script& script : m_scripts) {
+        if (script.uid != uid || script.armed) continue;
+        script.armed = true;
+        const std::shared_ptr<Life> life = m_life;
+        const Script copy = script;
+        QTimer::singleShot(script.delayMs, [this, life, copy] {
+            std::lock_guard<std::mutex> lifeLock(life->mutex);
+            if (life->alive) finishConversion(copy);
+        });
+    }
+}
+
+void CloudFileService::finishConversion(const Script& script) {
+    PushHook push;
+    QJsonObject body;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Space& space = spaceOf(script.uid, false);
+        const auto it = space.files.find(script.path);
+        if (it == space.files.end()) return;
+        it->transStatus = script.transStatus;
+        it->transResultCode = script.resultCode;
+        if (script.transStatus == 2 && it->transUrl.isEmpty()) it->transUrl = QStringLiteral("/converted") + script.path;
+        body = QJsonObject{{"filepath", it->path},
+                           {"trans_status", qint64(it->transStatus)},
+                           {"upload_status", qint64(it->uploadStatus)},
+                           {"trans_result_code", it->transResultCode},
+                           {"trans_url", it->transUrl},
+                           {"trans_result_msg", script.transStatus == 3 ? QStringLiteral("转换失败") : QString()},
+                           {"trans_zip_url", it->transZipUrl}};
+        push = m_push;
+    }
+    if (push) push(script.uid, kFileStatusPush, body);
+}
+
 void CloudFileService::install(LoopbackHttpsServer& server) {
     for (const QByteArray& path : kPaths) {
         server.on("POST", path, [this, path](const ServedRequest& request) { return handle(path, request); });
@@ -51,6 +105,7 @@ void CloudFileService::reset() {
     m_pending.clear();
     m_refused.clear();
     m_faults.clear();
+    m_scripts.clear();
     m_gzip = false;
 }
 
@@ -166,6 +221,7 @@ ServedReply CloudFileService::handle(const QByteArray& path, const ServedRequest
     if (fault != m_faults.end() && !fault->isEmpty()) return fault->takeFirst();
     const std::optional<quint32> uid = m_authorizer(request);
     if (!uid) return ServedReply::envelope(kCodeUnauthorized, QStringLiteral("not signed in"));
+    armScripts(*uid);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
     if (!doc.isObject()) return ServedReply::envelope(kCodeBadRequest, QStringLiteral("body is not a JSON object"));
@@ -335,6 +391,9 @@ void CloudFileService::seedDemo(quint32 uid) {
     deck2.md5 = QStringLiteral("7d793037a0760186574b0282f2f435e7");
     deck2.createTime = t + 900;
     addFile(uid, false, deck2);
+    // Soon after the user's first listing one deck finishes converting and the other fails on page 5.
+    scriptConversion(uid, deck.path, 2, 0, kDemoConversionMs);
+    scriptConversion(uid, deck2.path, 3, 1005, kDemoConversionMs + 1000);
     addDir(0, true, QStringLiteral("/公共资料/"), t);
     File shared;
     shared.path = QStringLiteral("/公共资料/校历.pdf");

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -34,6 +35,8 @@ public:
     static constexpr int kCodeBadRequest = 1;
     static constexpr int kCodeNotFound = 1004;
     static constexpr int kCodeExists = 1006;
+    // How long after the first listing the demo decks' conversions end.
+    static constexpr int kDemoConversionMs = 3000;
 
     struct File {
         QString path;
@@ -52,7 +55,18 @@ public:
     // The caller's uid, or none (code 3). Default: the "lyn-uid" header as it is.
     using Authorizer = std::function<std::optional<quint32>(const ServedRequest&)>;
 
+    // Sends a push message (id, JSON body) to a signed-in user; runs on the server's thread.
+    using PushHook = std::function<void(quint32 uid, int msgId, const QJsonObject& body)>;
+    static constexpr int kFileStatusPush = 119;
+
     CloudFileService();
+    ~CloudFileService();
+    CloudFileService(const CloudFileService&) = delete;
+    CloudFileService& operator=(const CloudFileService&) = delete;
+    void setPushHook(PushHook hook);
+    // After the user's first request, delayMs later: the file's conversion ends with transStatus
+    // (2 converted, 3 failed) and resultCode, and a 119 push tells the user.
+    void scriptConversion(quint32 uid, const QString& path, quint32 transStatus, qint32 resultCode, int delayMs);
     void install(LoopbackHttpsServer& server);
     void setAuthorizer(Authorizer authorizer);
 
@@ -77,6 +91,19 @@ private:
     struct Space {
         QMap<QString, quint32> dirs;  // folder path -> creation time
         QMap<QString, File> files;
+    };
+    struct Script {
+        quint32 uid = 0;
+        QString path;
+        quint32 transStatus = 0;
+        qint32 resultCode = 0;
+        int delayMs = 0;
+        bool armed = false;
+    };
+    // Shared with pending timers, which must not touch a service that is gone.
+    struct Life {
+        std::mutex mutex;
+        bool alive = true;
     };
     struct Pending {
         quint32 uid = 0;
@@ -106,6 +133,12 @@ private:
     QStringList m_refused;
     QHash<QByteArray, QList<ServedReply>> m_faults;
     bool m_gzip = false;
+    PushHook m_push;
+    QList<Script> m_scripts;
+    std::shared_ptr<Life> m_life = std::make_shared<Life>();
+
+    void armScripts(quint32 uid);
+    void finishConversion(const Script& script);
 };
 
 }  // namespace SkyvaneServers

@@ -5,7 +5,9 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
+#include <mutex>
 #include <memory>
 
 #include "CloudFileService.h"
@@ -250,6 +252,76 @@ TEST_F(FileSystemHttpHelperTest, RepliesOfADestroyedClientAreReleased) {
     ASSERT_TRUE(waitUntil([&] { return deletions.count() == 1; }, 10000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(deletions.allGone());
+}
+
+}  // namespace
+
+namespace {
+
+// The cloud file module of the loopback service: the pre-check's answers, finished uploads joining the
+// tree, and the scripted conversions pushed as 119.
+using CloudFileServiceTest = FileSystemHttpHelperTest;
+
+TEST_F(CloudFileServiceTest, PrecheckAnswersAndFinishedUploadsJoinTheTree) {
+    cloud->refuseName(QStringLiteral("坏名字.pdf"));
+    FileSystemHttpHelper helper;
+    QSignalSpy spy(&helper, &FileSystemHttpHelper::uploadFileReply);
+    const auto precheck = [&](const QString& dir, const QString& name, const QString& md5) {
+        FSUploadFileRequest r;
+        r.upload_dir = dir;
+        r.filename = name;
+        r.md5 = md5;
+        r.file_size = 10;
+        const int before = spy.count();
+        helper.uploadFile(r);
+        EXPECT_TRUE(waitUntil([&] { return spy.count() == before + 1; }, 10000));
+        return spy.last()[0].value<QSharedPointer<FSUploadFileResponse>>();
+    };
+    // The same content already in that folder: nothing to send.
+    EXPECT_EQ(precheck("/课件/数学", "copy.pdf", "0f343b0931126a20f133d67c2b018a3b")->code, 0);
+    EXPECT_EQ(precheck("/课件", "坏名字.pdf", "aa")->code, CloudFileService::kCodeRefused);
+    const auto needed = precheck("/新文件夹", "a.pdf", "bb");
+    EXPECT_EQ(needed->code, CloudFileService::kCodeNeedsTransfer);
+    EXPECT_EQ(needed->file_path, "/新文件夹/a.pdf");
+    EXPECT_FALSE(cloud->addUploadedFile("/新文件夹/a.pdf", "other md5", 10));
+    EXPECT_TRUE(cloud->addUploadedFile("/新文件夹/a.pdf", "bb", 10));
+    EXPECT_TRUE(cloud->dirs(kUid, false).contains("/新文件夹/"));
+    ASSERT_TRUE(cloud->file(kUid, false, "/新文件夹/a.pdf").has_value());
+    // A fresh upload is still being handled at its first fetch, stored at the next.
+    QSignalSpy fetched(&helper, &FileSystemHttpHelper::fetchFileReply);
+    helper.fetchFile("/新文件夹/a.pdf", false);
+    helper.fetchFile("/新文件夹/a.pdf", false);
+    ASSERT_TRUE(waitUntil([&] { return fetched.count() == 2; }, 10000));
+    QList<quint32> states;
+    for (const auto& f : fetched) states << f[0].value<QSharedPointer<FSGetFileResponse>>()->file.upload_status;
+    std::sort(states.begin(), states.end());
+    EXPECT_EQ(states, (QList<quint32>{1, 2}));
+}
+
+TEST_F(CloudFileServiceTest, DemoConversionsArePushedAfterTheFirstRequest) {
+    cloud->reset();
+    std::mutex mutex;
+    QList<QJsonObject> pushes;
+    cloud->setPushHook([&](quint32 uid, int id, const QJsonObject& body) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (uid == kUid && id == 119) pushes << body;
+    });
+    cloud->scriptConversion(kUid, "/课件/第一课.pptx", 2, 0, 10);
+    cloud->scriptConversion(kUid, "/课件/第二课.pptx", 3, 1005, 20);
+    cloud->seedDemo(kUid);  // its own scripts too, seconds later
+    FileSystemHttpHelper helper;
+    helper.cd_pc("/", false);
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return pushes.size() >= 2;
+    }, 10000));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(pushes[0].value("filepath").toString(), "/课件/第一课.pptx");
+    EXPECT_EQ(pushes[0].value("trans_status").toInt(), 2);
+    EXPECT_EQ(pushes[1].value("filepath").toString(), "/课件/第二课.pptx");
+    EXPECT_EQ(pushes[1].value("trans_status").toInt(), 3);
+    EXPECT_EQ(pushes[1].value("trans_result_code").toInt(), 1005);
+    EXPECT_EQ(cloud->file(kUid, false, "/课件/第二课.pptx")->transStatus, 3u);
 }
 
 }  // namespace
