@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 namespace Lyn {
@@ -22,7 +23,28 @@ enum UploadFileErr : qint32 {
 // One local file on its way into the cloud file space.
 class UploadFileInfoItem {
 public:
+    // Limits of the checks.
+    static constexpr int kMaxNameLength = 100;  // UTF-16 code units
+    static constexpr qint64 kMaxFileBytes = 100LL * 1024 * 1024;
+    static constexpr qint64 kMaxSlidesBytes = 30LL * 1024 * 1024;
+    // The pre-check's answer for a name the service refuses.
+    static constexpr int kRefusedCode = 35;
+
     UploadFileInfoItem(const QString& localPath, const QString& netPath, qint64 size);
+
+    // A new entry the caller owns, checked; null when the local file does not exist.
+    static UploadFileInfoItem* createFileInfoItem(const QString& netFolder, const QString& localPath);
+    static bool isValidFileType(const QString& suffix);
+    static bool isValidFileName(const QString& name);
+
+    void checkFileError(const QFileInfo& info);
+    void setRejected(int code);
+    // Ready for a new attempt from that local file; net path, MD5 and space stay.
+    void restore(const QString& localPath);
+    QString errMsg() const;
+    QString getRatio() const;
+    void setRatio(int ratio) { m_ratio = ratio; }
+    void setSucceed(bool succeed) { m_succeed = succeed; }
 
     QString localPath() const { return m_localPath; }
     QString netPath() const { return m_netPath; }
