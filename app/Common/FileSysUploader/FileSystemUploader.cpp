@@ -106,10 +106,9 @@ bool FileSystemUploader::phoneHeaderAllowed() {
         .startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
-bool FileSystemUploader::uploadFile(const std::string& uid, const UploadFileInfoItem* item) {
-    if (!item) return false;
-    const QByteArray netPath = item->netPath().toUtf8();
-    const QByteArray localPath = item->localPath().toUtf8();
+std::map<std::string, std::string> FileSystemUploader::uploadHeaders(const std::string& uid,
+                                                                   const UploadFileInfoItem& item) {
+    const QByteArray netPath = item.netPath().toUtf8();
     std::map<std::string, std::string> headers;
     headers["X-Key-Biz"] = "velto";
     headers["X-Key-Uid"] = uid;
@@ -117,22 +116,34 @@ bool FileSystemUploader::uploadFile(const std::string& uid, const UploadFileInfo
     headers["X-File-Type"] = "7";
     headers["Forward-Service-Name"] = ServerConfig::GetInstance().getNetdiskServiceName().toStdString();
     headers["X-Dorva-Uid"] = uid;
-    headers["X-Dorva-Md5"] = item->md5().toStdString();
+    headers["X-Dorva-Md5"] = item.md5().toStdString();
     headers["X-Dorva-Filepath"] = netPath.toStdString();
-    headers["X-Dorva-Filesize"] = std::to_string(item->size());
+    headers["X-Dorva-Filesize"] = std::to_string(item.size());
     headers["X-Status-Notify"] = "1";
     // The phone number never travels in clear text (the library then sends its own placeholder).
     if (phoneHeaderAllowed()) headers["X-Key-Telephone"] = PLoginManager::getInstance()->getInfo().phoneno.toStdString();
-    const int ret = upload_file(localPath.constData(), headers);
-    RUV_LOG_INFO(QStringLiteral("upload_file localPathUtf8:") + QStringLiteral("netPathUtf8=%1").arg(item->netPath()) +
-                 QStringLiteral(",") + QStringLiteral("localPathUtf8=%1").arg(item->localPath()) +
-                 QStringLiteral(",") + QStringLiteral("ret=%1").arg(ret));
+    return headers;
+}
+
+bool FileSystemUploader::queueUpload(const QString& localPath, const QString& netPath,
+                                     std::map<std::string, std::string> headers) {
+    const int ret = upload_file(localPath.toUtf8().constData(), headers);
+    RUV_LOG_INFO(QStringLiteral("upload_file localPathUtf8:") + QStringLiteral("netPathUtf8=%1").arg(netPath) +
+                 QStringLiteral(",") + QStringLiteral("localPathUtf8=%1").arg(localPath) + QStringLiteral(",") +
+                 QStringLiteral("ret=%1").arg(ret));
     return ret == 0;
 }
 
-bool FileSystemUploader::cancelUploadFile(const QString& localPath) {
+bool FileSystemUploader::cancelUpload(const QString& localPath) {
     return cancel_upload(localPath.toUtf8().constData()) != 0;
 }
+
+bool FileSystemUploader::uploadFile(const std::string& uid, const UploadFileInfoItem* item) {
+    if (!item) return false;
+    return queueUpload(item->localPath(), item->netPath(), uploadHeaders(uid, *item));
+}
+
+bool FileSystemUploader::cancelUploadFile(const QString& localPath) { return cancelUpload(localPath); }
 
 void FileSystemUploader::OnFileUploadProgress(const char* path, int percent, void* context) {
     Q_UNUSED(context)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,6 +36,15 @@ public:
     bool uploadFile(const std::string& uid, const UploadFileInfoItem* item);
     // True when the library reported a failure (a non-zero result); false when the upload was dropped.
     bool cancelUploadFile(const QString& localPath);
+
+    // The two halves of uploadFile, for callers that keep the GUI thread free: the headers read the
+    // signed-in user (GUI thread); the hand-over blocks until the library's worker took the file and
+    // may run on any thread (a library that is not running refuses it).
+    static std::map<std::string, std::string> uploadHeaders(const std::string& uid, const UploadFileInfoItem& item);
+    static bool queueUpload(const QString& localPath, const QString& netPath,
+                            std::map<std::string, std::string> headers);
+    // cancelUploadFile for any thread.
+    static bool cancelUpload(const QString& localPath);
 
     void OnFileUploadProgress(const char* path, int percent, void* context);
 

@@ -76,6 +76,7 @@ QString UploadFileInfoItem::errMsg() const {
         case UPLOAD_INVALID_NAME: return Locale::Text("IDS_UPLOAD_INVALID_FILE_NAME");
         case UPLOAD_INVALID_TYPE: return Locale::Text("IDS_UPLOAD_FILE_INVALID_TYPE");
         case UPLOAD_NET_ERROR: return Locale::Text("IDS_NET_ERROR_PLEASE_RETRY");
+        case UPLOAD_FAILED: return Locale::Text("IDS_SERVER_UPLOAD_FAILED");
         case UPLOAD_NO_ERROR: break;
     }
     return QString();

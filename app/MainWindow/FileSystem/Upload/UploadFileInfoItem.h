@@ -18,6 +18,8 @@ enum UploadFileErr : qint32 {
     UPLOAD_INVALID_NAME = 8,
     UPLOAD_INVALID_TYPE = 9,
     UPLOAD_NET_ERROR = 10,
+    // The file service did not agree to the upload, or the upload library refused or gave up on it.
+    UPLOAD_FAILED = 11,
 };
 
 // One local file on its way into the cloud file space.

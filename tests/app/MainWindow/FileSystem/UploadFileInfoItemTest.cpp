@@ -101,6 +101,8 @@ TEST_F(UploadFileInfoItemTest, RejectionRestoreAndTexts) {
     EXPECT_EQ(item->errMsg(), "网络错误，请重试");
     item->setRejected(35);  // an error already set stays
     EXPECT_EQ(item->err(), UPLOAD_NET_ERROR);
+    item->setErrAndValid(UPLOAD_FAILED);
+    EXPECT_EQ(item->errMsg(), "上传失败");
     item->setErrAndValid(UploadFileErr(42));
     EXPECT_TRUE(item->errMsg().isEmpty());
     EXPECT_FALSE(item->isValid());
