@@ -35,7 +35,8 @@ FileSystemUploadTableModel* FileSystemUploadTableModel::getModelInstance() {
 FileSystemUploadTableModel::FileSystemUploadTableModel(QObject* parent) : QAbstractTableModel(parent) {
     FileSystemUploader* uploader = FileSystemUploader::getInstance();
     if (!uploader) {
-        RUV_LOG_CRITICAL(QStringLiteral("FileSystemHttpHelper::uploadFileReply connect filesystem uploader signal failed!"));
+        RUV_LOG_CRITICAL(
+            QStringLiteral("FileSystemHttpHelper::uploadFileReply connect filesystem uploader signal failed!"));
         return;
     }
     connectUploader(uploader);
@@ -123,7 +124,8 @@ bool FileSystemUploadTableModel::addItemAndPrepareUpload(const QString& netFolde
                                                          bool isPublic) {
     std::unique_ptr<UploadFileInfoItem> item(UploadFileInfoItem::createFileInfoItem(netFolder, localPath));
     if (!item) {
-        RUV_LOG_INFO(QStringLiteral("item is null") + QStringLiteral(":") + QStringLiteral("localPath=%1").arg(localPath));
+        RUV_LOG_INFO(QStringLiteral("item is null") + QStringLiteral(":") +
+                     QStringLiteral("localPath=%1").arg(localPath));
         return false;
     }
     item->setPublic(isPublic);
@@ -149,7 +151,8 @@ void FileSystemUploadTableModel::ensureNeedUpload(Entry& entry) {
         watcher->deleteLater();
         onMd5Ready(attempt, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &FileUtility::GetFileMd5, entry.item->localPath()));
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), &FileUtility::GetFileMd5, entry.item->localPath()));
 }
 
 void FileSystemUploadTableModel::onMd5Ready(quint64 attempt, const QString& md5) {
@@ -207,7 +210,8 @@ void FileSystemUploadTableModel::onUploadFileReply(QSharedPointer<FSUploadFileRe
     RUV_LOG_INFO(QStringLiteral("resp->code=%1").arg(resp->code) + QStringLiteral(",") +
                  QStringLiteral("resp->file_path=%1").arg(resp->file_path));
     Entry* entry = entryByNetPath(resp->file_path);
-    if (!entry) {
+    // Only an entry that waits for its answer takes one: a late answer must not start a second upload.
+    if (!entry || entry->stage != Stage::Checking) {
         RUV_LOG_CRITICAL(QStringLiteral("FileSystemHttpHelper::uploadFileReply, upload item not found") +
                          QStringLiteral(":") + QStringLiteral("resp->file_path=%1").arg(resp->file_path));
         return;
@@ -217,7 +221,8 @@ void FileSystemUploadTableModel::onUploadFileReply(QSharedPointer<FSUploadFileRe
 
 void FileSystemUploadTableModel::onUploadFileNetError(const QString& netPath) {
     if (auto* helper = qobject_cast<FileSystemHttpHelper*>(sender())) helper->deleteLater();
-    if (Entry* entry = entryByNetPath(netPath)) {
+    Entry* entry = entryByNetPath(netPath);
+    if (entry && entry->stage == Stage::Checking) {
         applyPreCheckNetError(*entry);
     } else {
         emitColumnsChanged(StatusColumn, ActionColumn);

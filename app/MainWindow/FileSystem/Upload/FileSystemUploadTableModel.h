@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QString>
-
 #include <deque>
 #include <functional>
 #include <memory>

@@ -9,10 +9,9 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 #include <QUrl>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -233,6 +232,22 @@ TEST_F(FileSystemUploadTableModelTest, AFileIsCheckedPreCheckedUploadedWithItsHe
     EXPECT_EQ(service().requestsTo("/filesys/try_upload").size(), 1);
     EXPECT_EQ(model->findItemByNetPath(QStringLiteral("/课件/函数 讲义.pdf")), item(0));
     EXPECT_EQ(model->findItemByNetPath(QStringLiteral("/课件/函数 讲义.PDF")), nullptr);
+
+    // Answers nobody waits for change nothing: a late one for the finished entry, one for no entry.
+    SkyvaneNetTest::LogCapture log;
+    auto late = QSharedPointer<FSUploadFileResponse>::create();
+    late->code = Model::kTransferNeededCode;
+    late->file_path = QStringLiteral("/课件/函数 讲义.pdf");
+    model->onUploadFileReply(late);
+    model->onUploadFileNetError(late->file_path);
+    late->file_path = QStringLiteral("/课件/别的.pdf");
+    model->onUploadFileReply(late);
+    EXPECT_TRUE(log.contains(QStringLiteral("upload item not found")));
+    EXPECT_TRUE(item(0)->isSucceed());
+    EXPECT_EQ(item(0)->err(), UPLOAD_NO_ERROR);
+    QTest::qWait(200);
+    EXPECT_EQ(service().requestsTo("/filesys/try_upload").size(), 1);
+    EXPECT_EQ(spy->finished.size(), 2);
 }
 
 TEST_F(FileSystemUploadTableModelTest, PreCheckAnswersOtherThanTheTransferCodeSendNothing) {
@@ -243,8 +258,8 @@ TEST_F(FileSystemUploadTableModelTest, PreCheckAnswersOtherThanTheTransferCodeSe
         Model::Option option;
     };
     const QList<Case> cases = {
-        {"refused.pdf", [](CloudFileService& c) { c.refuseName(QStringLiteral("refused.pdf")); },
-         UPLOAD_NAME_REJECTED, Model::Delete},
+        {"refused.pdf", [](CloudFileService& c) { c.refuseName(QStringLiteral("refused.pdf")); }, UPLOAD_NAME_REJECTED,
+         Model::Delete},
         {"garbled.pdf", [](CloudFileService& c) { c.failNext("/netdisk/upload_file", ServedReply::malformedJson()); },
          UPLOAD_FAILED, Model::Retry},
         {"fatal.pdf",
