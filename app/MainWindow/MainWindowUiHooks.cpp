@@ -23,8 +23,6 @@ std::function<void(const QString&, int, const QString&, QWidget*, const QRect&)>
     MainWindowUiHooks::showFileSystemTransStateMsgBox;
 std::function<void()> MainWindowUiHooks::globalFileSystemModelCdRootPath;
 std::function<void()> MainWindowUiHooks::fileSystemUploaderDestroy;
-std::function<void()> MainWindowUiHooks::mainCoursewareCacheCreate;
-std::function<void()> MainWindowUiHooks::mainCoursewareCacheDestroy;
 std::function<QWidget*(int, QWidget*, const MainWindowUiHooks::DeviceDetectSignals&)>
     MainWindowUiHooks::createDeviceDetectWidget;
 std::function<void(QWidget*, int)> MainWindowUiHooks::deviceRefresh;
@@ -50,8 +48,6 @@ void MainWindowUiHooks::reset() {
     showFileSystemTransStateMsgBox = nullptr;
     globalFileSystemModelCdRootPath = nullptr;
     fileSystemUploaderDestroy = nullptr;
-    mainCoursewareCacheCreate = nullptr;
-    mainCoursewareCacheDestroy = nullptr;
     createDeviceDetectWidget = nullptr;
     deviceRefresh = nullptr;
     deviceStartDetect = nullptr;

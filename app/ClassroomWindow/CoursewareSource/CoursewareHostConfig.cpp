@@ -1,0 +1,69 @@
+#include "ClassroomWindow/CoursewareSource/CoursewareHostConfig.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "Base/ServerConfig.h"
+#include "ClassroomWindow/CoursewareSource/CoursewareSourceUrlMaker.h"
+#include "Common/Log/RuvLog.h"
+#include "Http/Global/GlobalNetworkManager.h"
+#include "Http/Global/HttpReply.h"
+#include "PLogin/PLoginManager.h"
+
+namespace Lyn {
+
+CoursewareHostConfig::CoursewareHostConfig(QObject* parent) : HttpHelperBase(parent) {
+    qRegisterMetaType<QVector<CoursewareSourceInfo>>("QVector<Lyn::CoursewareSourceInfo>");
+}
+
+void CoursewareHostConfig::updateConfig() {
+    if (m_busy) return;
+    m_busy = true;
+    GlobalNetworkManager::GetInstance()->getUrlRequest(ServerConfig::GetInstance().getUrl(ServerConfig::NetdiskSourceInfo),
+                                                       this);
+}
+
+void CoursewareHostConfig::processReply(HttpReply* reply) { parseResponse(reply->resp()); }
+
+void CoursewareHostConfig::processNetError(HttpReply*) { fail(); }
+
+void CoursewareHostConfig::processHttpError(HttpReply*) { fail(); }
+
+void CoursewareHostConfig::fail() {
+    m_busy = false;
+    emit configUpdateFailed();
+}
+
+void CoursewareHostConfig::parseResponse(const QByteArray& body) {
+    // A service that says it failed is a failure, not an empty list.
+    const QJsonObject root = QJsonDocument::fromJson(body).object();
+    const QJsonValue code = root.value(QStringLiteral("code"));
+    if (!code.isUndefined() && !code.isNull() && !(code.isDouble() && code.toDouble() == 0)) {
+        RUV_LOG_WARNING(QStringLiteral("courseware source config refused") + QStringLiteral(":") +
+                        QStringLiteral("code=%1").arg(code.toVariant().toString()));
+        fail();
+        return;
+    }
+    CoursewareSourceResponse response;
+    JSONValueConverter<CoursewareSourceResponse> converter;
+    CoursewareSourceResponse::RegisterJSONConverter(&converter);
+    // What was read before a value of the wrong shape is kept.
+    converter.Convert(body, &response);
+    CoursewareSourceUrlMaker::setSourceHosts(response.sourceInfo);
+    const QVector<CoursewareSourceInfo> visible = sourceFilter(response.sourceInfo);
+    emit configUpdated(visible);
+    m_busy = false;
+}
+
+QVector<CoursewareSourceInfo> CoursewareHostConfig::sourceFilter(const QVector<CoursewareSourceInfo>& sources) {
+    QVector<CoursewareSourceInfo> out;
+    for (const CoursewareSourceInfo& source : sources) {
+        if (source.biz_whitelist.isEmpty() ||
+            source.biz_whitelist.contains(PLoginManager::getInstance()->getInfo().biz_type)) {
+            out.append(source);
+        }
+    }
+    return out;
+}
+
+}  // namespace Lyn

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QVector>
+
+#include "Http/Global/JSONValueConverter.h"
+
+namespace Lyn {
+
+// One courseware source of the extension-resource page: a web site, its tab caption and icons, and the
+// business types that may see it (empty: all).
+struct CoursewareSourceInfo {
+    QString url;  // without the user parameters the classroom adds
+    QString name;
+    QVector<QString> parameters;
+    QString normal_icon;
+    QString checked_icon;
+    QVector<int> biz_whitelist;
+
+    static void RegisterJSONConverter(JSONValueConverter<CoursewareSourceInfo>* converter);
+};
+
+// The courseware source configuration reply.
+struct CoursewareSourceResponse {
+    QVector<CoursewareSourceInfo> sourceInfo;
+
+    static void RegisterJSONConverter(JSONValueConverter<CoursewareSourceResponse>* converter);
+};
+
+}  // namespace Lyn
+
+Q_DECLARE_METATYPE(Lyn::CoursewareSourceInfo)
+Q_DECLARE_METATYPE(QVector<Lyn::CoursewareSourceInfo>)
