@@ -16,8 +16,12 @@ bool ZipArchiveWriter::write(const QString& path, const QList<Entry>& entries) {
         info.external_fa = entry.externalAttributes;
         const int method = entry.compress ? Z_DEFLATED : 0;
         const int level = entry.compress ? 1 : 0;
-        if (zipOpenNewFileInZip64(zip, entry.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, method, level,
-                                  entry.data.size() > 0x7fffffff ? 1 : 0) != ZIP_OK) {
+        // Names are UTF-8 (general purpose bit 11); attributes with a high word are Unix mode bits.
+        constexpr uLong kUtf8Names = 0x800;
+        const uLong madeBy = (entry.externalAttributes >> 16) != 0 ? (3u << 8) | 30u : 20u;
+        if (zipOpenNewFileInZip4_64(zip, entry.name.constData(), &info, nullptr, 0, nullptr, 0, nullptr, method, level,
+                                    0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, madeBy, kUtf8Names,
+                                    entry.data.size() > 0x7fffffff ? 1 : 0) != ZIP_OK) {
             ok = false;
             break;
         }

@@ -1,8 +1,5 @@
 #include "ClassroomWindow/CoursewareSource/CoursewareHostConfig.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include "Base/ServerConfig.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceUrlMaker.h"
 #include "Common/Log/RuvLog.h"
@@ -35,20 +32,13 @@ void CoursewareHostConfig::fail() {
 }
 
 void CoursewareHostConfig::parseResponse(const QByteArray& body) {
+    CoursewareSourceResponse response;
     // A service that says it failed is a failure, not an empty list.
-    const QJsonObject root = QJsonDocument::fromJson(body).object();
-    const QJsonValue code = root.value(QStringLiteral("code"));
-    if (!code.isUndefined() && !code.isNull() && !(code.isDouble() && code.toDouble() == 0)) {
-        RUV_LOG_WARNING(QStringLiteral("courseware source config refused") + QStringLiteral(":") +
-                        QStringLiteral("code=%1").arg(code.toVariant().toString()));
+    if (!CoursewareSourceResponse::read(body, &response)) {
+        RUV_LOG_WARNING(QStringLiteral("courseware source config refused"));
         fail();
         return;
     }
-    CoursewareSourceResponse response;
-    JSONValueConverter<CoursewareSourceResponse> converter;
-    CoursewareSourceResponse::RegisterJSONConverter(&converter);
-    // What was read before a value of the wrong shape is kept.
-    converter.Convert(body, &response);
     CoursewareSourceUrlMaker::setSourceHosts(response.sourceInfo);
     const QVector<CoursewareSourceInfo> visible = sourceFilter(response.sourceInfo);
     emit configUpdated(visible);

@@ -1,5 +1,10 @@
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceInfo.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "Http/Global/JSONValueRules.h"
+
 namespace Lyn {
 
 void CoursewareSourceInfo::RegisterJSONConverter(JSONValueConverter<CoursewareSourceInfo>* converter) {
@@ -13,6 +18,19 @@ void CoursewareSourceInfo::RegisterJSONConverter(JSONValueConverter<CoursewareSo
 
 void CoursewareSourceResponse::RegisterJSONConverter(JSONValueConverter<CoursewareSourceResponse>* converter) {
     converter->RegisterField("sourceInfo", &CoursewareSourceResponse::sourceInfo);
+}
+
+bool CoursewareSourceResponse::read(const QByteArray& body, CoursewareSourceResponse* out) {
+    // A body that is not JSON reads as an empty object: no code, no sources.
+    return read(QJsonDocument::fromJson(body).object(), out);
+}
+
+bool CoursewareSourceResponse::read(const QJsonObject& root, CoursewareSourceResponse* out) {
+    const QJsonValue code = root.value(QStringLiteral("code"));
+    if (!code.isUndefined() && !code.isNull() && !(code.isDouble() && code.toDouble() == 0)) return false;
+    // What was read before a value of the wrong shape is kept.
+    JSONRecordReader<CoursewareSourceResponse>::converter().ConvertObject(root, out);
+    return true;
 }
 
 }  // namespace Lyn

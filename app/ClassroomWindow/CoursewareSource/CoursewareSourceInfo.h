@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QMetaType>
 #include <QString>
 #include <QVector>
@@ -26,6 +27,10 @@ struct CoursewareSourceResponse {
     QVector<CoursewareSourceInfo> sourceInfo;
 
     static void RegisterJSONConverter(JSONValueConverter<CoursewareSourceResponse>* converter);
+    // Reads a reply body: false when the service says it failed (a "code" other than 0). Anything else
+    // reads as much of "sourceInfo" as has the right shape (nothing for a body that is not JSON).
+    static bool read(const QByteArray& body, CoursewareSourceResponse* out);
+    static bool read(const QJsonObject& root, CoursewareSourceResponse* out);
 };
 
 }  // namespace Lyn

@@ -1,9 +1,11 @@
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include "ClassroomWindow/CoursewareSource/CoursewareHostConfig.h"
+#include "CoursewareFiles.h"
 #include "NetTestEnvironment.h"
 #include "PLogin/PLoginManager.h"
 #include "TestWait.h"
@@ -142,5 +144,29 @@ TEST_F(CoursewareHostConfigTest, FailuresAreReportedAndTheNextCallAsksAgain) {
         config.updateConfig();
         ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return failed.count() == 2; }, 10000)) << c.label;
         EXPECT_EQ(service().requestsTo(kPath).size(), 2) << c.label;
+    }
+}
+
+TEST_F(CoursewareHostConfigTest, TheLocalServiceOffersThreeSourcesWithTheirIcons) {
+    SkyvaneServers::CoursewareFiles::install(service());
+    CoursewareHostConfig config(nullptr);
+    QSignalSpy updated(&config, &CoursewareHostConfig::configUpdated);
+    config.updateConfig();
+    ASSERT_TRUE(updated.wait(10000));
+    const auto sources = updated.at(0).at(0).value<QVector<CoursewareSourceInfo>>();
+    ASSERT_EQ(sources.size(), 2);
+    EXPECT_TRUE(sources[1].checked_icon.endsWith(QLatin1String("source2_checked.png")));
+    EXPECT_TRUE(sources[1].normal_icon.endsWith(QLatin1String("source2.png")));
+    setBizType(SkyvaneServers::CoursewareFiles::kOtherBizType);
+    config.updateConfig();
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return updated.count() == 2; }, 10000));
+    EXPECT_EQ(updated.at(1).at(0).value<QVector<CoursewareSourceInfo>>().size(), 3);
+    // The icons and pages are there.
+    for (const CoursewareSourceInfo& s : updated.at(1).at(0).value<QVector<CoursewareSourceInfo>>()) {
+        for (const QString& url : {s.normal_icon, s.checked_icon, s.url}) {
+            const QByteArray path = QUrl(url).path(QUrl::FullyEncoded).toLatin1();
+            const SkyvaneServers::ServedReply reply = service().dispatch(SkyvaneServers::ServedRequest{"GET", path});
+            EXPECT_EQ(reply.status, 200) << url.toStdString();
+        }
     }
 }

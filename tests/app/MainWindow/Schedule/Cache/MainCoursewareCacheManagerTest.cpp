@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "Http/Global/HttpUiHooks.h"
 #include "MainWindow/Schedule/Cache/CoursewareCacheNecessaryInfo.h"
 #include "MainWindow/Schedule/Cache/MainCoursewareCacheManager.h"
+#include "CoursewareFiles.h"
 #include "NetTestEnvironment.h"
 #include "TempHome.h"
 #include "TestWait.h"
@@ -205,4 +207,32 @@ TEST_F(MainCoursewareCacheManagerTest, DestroyDropsTheWaitingAndRequeuesOnlyTheS
     QTest::qWait(300);
     EXPECT_EQ(running(), 0);
     EXPECT_FALSE(QFile::exists(entryOf(a)));
+}
+
+TEST_F(MainCoursewareCacheManagerTest, TheDemoCoursesMainCoursewareFromTheLocalService) {
+    SkyvaneServers::CoursewareFiles::install(service());
+    auto demo = [this](const QString& netPath, const QString& zipPath) {
+        CourseInfo c;
+        c.course_time = 1;
+        c.mate_info.net_path = netPath;
+        // As the course record reader stores them: the path percent-encoded.
+        c.mate_info.origin_url = QString::fromLatin1(
+            QUrl(service().url(QStringLiteral("/local/files") + netPath)).toEncoded(QUrl::FullyEncoded));
+        if (!zipPath.isEmpty()) {
+            c.mate_info.trans_zip_url = service().url(QStringLiteral("/local/files") + zipPath);
+            c.mate_info.trans_zip_md5 = SkyvaneServers::CoursewareFiles::md5Of(zipPath);
+        }
+        return c;
+    };
+    const CourseInfo lecture =
+        demo(SkyvaneServers::CoursewareFiles::kLecturePptx, SkyvaneServers::CoursewareFiles::kLecturePackage);
+    const CourseInfo group = demo(SkyvaneServers::CoursewareFiles::kGroupPdf, QString());
+    manager()->download(lecture);
+    manager()->download(group);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(entryOf(lecture)).isDir() && QFile::exists(entryOf(group)); }, 20000));
+    EXPECT_TRUE(SkyvaneTest::readFile(entryOf(lecture) + "/index.html").contains("函数与图像"));
+    EXPECT_TRUE(QFileInfo(entryOf(lecture) + QStringLiteral("/data/空白 记录.txt")).isFile());
+    EXPECT_EQ(SkyvaneTest::readFile(entryOf(group)),
+              SkyvaneServers::CoursewareFiles::content(SkyvaneServers::CoursewareFiles::kGroupPdf));
+    EXPECT_TRUE(SkyvaneTest::readFile(entryOf(group)).startsWith("%PDF-1.4"));
 }
