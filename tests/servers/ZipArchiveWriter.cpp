@@ -1,9 +1,9 @@
 #include "ZipArchiveWriter.h"
 
+#include <zip.h>
+
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <zip.h>
 
 namespace SkyvaneServers {
 

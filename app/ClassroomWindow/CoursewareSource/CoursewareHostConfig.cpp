@@ -16,8 +16,8 @@ CoursewareHostConfig::CoursewareHostConfig(QObject* parent) : HttpHelperBase(par
 void CoursewareHostConfig::updateConfig() {
     if (m_busy) return;
     m_busy = true;
-    GlobalNetworkManager::GetInstance()->getUrlRequest(ServerConfig::GetInstance().getUrl(ServerConfig::NetdiskSourceInfo),
-                                                       this);
+    GlobalNetworkManager::GetInstance()->getUrlRequest(
+        ServerConfig::GetInstance().getUrl(ServerConfig::NetdiskSourceInfo), this);
 }
 
 void CoursewareHostConfig::processReply(HttpReply* reply) { parseResponse(reply->resp()); }

@@ -1,5 +1,8 @@
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceUrlMaker.h"
 
+#include <parlo/IZoneFrame.h>
+#include <parlo/UserInfo.h>
+
 #include <QSet>
 
 #include "Base/ServerConfig.h"
@@ -8,9 +11,6 @@
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "PLogin/PLoginManager.h"
-
-#include <parlo/IZoneFrame.h>
-#include <parlo/UserInfo.h>
 
 namespace Lyn {
 

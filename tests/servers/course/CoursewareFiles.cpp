@@ -38,10 +38,10 @@ QByteArray h5Package() {
 }
 
 QByteArray slidePackage() {
-    QList<ZipArchiveWriter::Entry> entries{
-        {"index.html", "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
-                       "<iframe src=\"slides/1.html\"></iframe></body></html>"},
-        {"slides/", {}, 0x10}};
+    QList<ZipArchiveWriter::Entry> entries{{"index.html",
+                                            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
+                                            "<iframe src=\"slides/1.html\"></iframe></body></html>"},
+                                           {"slides/", {}, 0x10}};
     for (int i = 1; i <= 3; ++i) {
         entries.append({QStringLiteral("slides/%1.html").arg(i).toUtf8(),
                         QStringLiteral("<html><body><h2>Lesson 1 · 第 %1 页</h2></body></html>").arg(i).toUtf8()});
@@ -50,8 +50,9 @@ QByteArray slidePackage() {
 }
 
 QByteArray sourcePage(int index) {
-    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
-                          "<h1>扩展资源 %1</h1><p>本地服务的示例资源站点。</p></body></html>")
+    return QStringLiteral(
+               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
+               "<h1>扩展资源 %1</h1><p>本地服务的示例资源站点。</p></body></html>")
         .arg(index)
         .toUtf8();
 }
@@ -61,9 +62,9 @@ QByteArray sourcePage(int index) {
 QByteArray CoursewareFiles::pdf(const QByteArray& text) {
     const QByteArray stream = "BT /F1 24 Tf 72 720 Td (" + text + ") Tj ET";
     QList<QByteArray> objects{
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >>",
+        "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> "
+        ">>",
         "<< /Length " + QByteArray::number(stream.size()) + " >>\nstream\n" + stream + "\nendstream",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
     QByteArray out = "%PDF-1.4\n";
@@ -100,8 +101,7 @@ QString CoursewareFiles::md5Of(const QString& cloudPath) {
 void CoursewareFiles::install(LoopbackHttpsServer& server) {
     initCoursewareFilesResource();
     server.onPrefix("GET", kFilesPrefix, [](const ServedRequest& request) {
-        const QString cloudPath =
-            QUrl::fromPercentEncoding(request.path.mid(static_cast<int>(qstrlen(kFilesPrefix))));
+        const QString cloudPath = QUrl::fromPercentEncoding(request.path.mid(static_cast<int>(qstrlen(kFilesPrefix))));
         const QByteArray bytes = content(cloudPath);
         if (bytes.isEmpty()) return ServedReply::raw(404, "no such file");
         const QByteArray type = cloudPath.endsWith(QLatin1String(".zip"))   ? "application/zip"
@@ -113,11 +113,13 @@ void CoursewareFiles::install(LoopbackHttpsServer& server) {
         const QString name = QString::fromUtf8(request.path.mid(static_cast<int>(qstrlen(kSourcesPrefix))));
         if (name.endsWith(QLatin1String(".png"))) {
             QFile icon(QStringLiteral(":/coursewarefiles/sources/") + name);
-            if (name.contains(QLatin1Char('/')) || !icon.open(QIODevice::ReadOnly)) return ServedReply::raw(404, "no icon");
+            if (name.contains(QLatin1Char('/')) || !icon.open(QIODevice::ReadOnly))
+                return ServedReply::raw(404, "no icon");
             return ServedReply::raw(200, icon.readAll(), "image/png");
         }
         for (int i = 1; i <= 3; ++i) {
-            if (name == QStringLiteral("%1/index.html").arg(i)) return ServedReply::raw(200, sourcePage(i), "text/html");
+            if (name == QStringLiteral("%1/index.html").arg(i))
+                return ServedReply::raw(200, sourcePage(i), "text/html");
         }
         return ServedReply::raw(404, "no page");
     });
@@ -128,12 +130,13 @@ void CoursewareFiles::install(LoopbackHttpsServer& server) {
             const QString base = server.url(QString::fromLatin1(kSourcesPrefix));
             QJsonArray whitelist;
             if (i == 3) whitelist.append(kOtherBizType);
-            sources.append(QJsonObject{{QStringLiteral("url"), base + QStringLiteral("%1/index.html").arg(i)},
-                                       {QStringLiteral("name"), names[i - 1]},
-                                       {QStringLiteral("parameters"), QJsonArray{QStringLiteral("uid"), QStringLiteral("role")}},
-                                       {QStringLiteral("normal_icon"), base + QStringLiteral("source%1.png").arg(i)},
-                                       {QStringLiteral("checked_icon"), base + QStringLiteral("source%1_checked.png").arg(i)},
-                                       {QStringLiteral("biz_whitelist"), whitelist}});
+            sources.append(
+                QJsonObject{{QStringLiteral("url"), base + QStringLiteral("%1/index.html").arg(i)},
+                            {QStringLiteral("name"), names[i - 1]},
+                            {QStringLiteral("parameters"), QJsonArray{QStringLiteral("uid"), QStringLiteral("role")}},
+                            {QStringLiteral("normal_icon"), base + QStringLiteral("source%1.png").arg(i)},
+                            {QStringLiteral("checked_icon"), base + QStringLiteral("source%1_checked.png").arg(i)},
+                            {QStringLiteral("biz_whitelist"), whitelist}});
         }
         return ServedReply::json(QJsonObject{{QStringLiteral("code"), 0},
                                              {QStringLiteral("msg"), QStringLiteral("ok")},

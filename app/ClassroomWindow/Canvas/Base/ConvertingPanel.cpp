@@ -50,9 +50,9 @@ void ConvertingPanel::SetConvertState(ConvertState state) {
     }
     m_animationLabel->setMovie(nullptr);
     m_movie->stop();
-    m_animationLabel->setPixmap(QPixmap(QStringLiteral(":/Image/Common/convert_failed.png"))
-                                    .scaled(kAnimationSize, kAnimationSize, Qt::IgnoreAspectRatio,
-                                            Qt::SmoothTransformation));
+    m_animationLabel->setPixmap(
+        QPixmap(QStringLiteral(":/Image/Common/convert_failed.png"))
+            .scaled(kAnimationSize, kAnimationSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     m_tip->setText(Locale::Text("IDS_COVERT_FAILED_TIP"));
     m_detail->show();
 }

@@ -86,8 +86,8 @@ void DownloadStatusView::SetStatus(Status status) {
 }
 
 void DownloadStatusView::UpdateDownloadingStatusText() {
-    m_status->setText(Locale::Text("IDS_DOWNLOADING") + QStringLiteral(": ") + QString::number(qMax(0, m_bar->value())) +
-                      QStringLiteral("%"));
+    m_status->setText(Locale::Text("IDS_DOWNLOADING") + QStringLiteral(": ") +
+                      QString::number(qMax(0, m_bar->value())) + QStringLiteral("%"));
 }
 
 void DownloadStatusView::SetProgress(qint64 done, qint64 total) {

@@ -8,7 +8,8 @@ namespace Lyn {
 
 QSharedPointer<CourseCacheTask> CoursewareCacheTaskFactory::createSharedTask(const CoursewareCacheNecessaryInfo& info) {
     if (!info.checkValid()) {
-        RUV_LOG_INFO(QStringLiteral("[Banned In Mac: ]") + QStringLiteral("CoursewareCacheTaskFactory::createSharedTask"));
+        RUV_LOG_INFO(QStringLiteral("[Banned In Mac: ]") +
+                     QStringLiteral("CoursewareCacheTaskFactory::createSharedTask"));
         return {};
     }
     if (info.isCompressionTask()) {

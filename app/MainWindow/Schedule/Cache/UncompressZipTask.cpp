@@ -1,11 +1,10 @@
 #include "MainWindow/Schedule/Cache/UncompressZipTask.h"
 
+#include <unzip.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSet>
-
-#include <unzip.h>
-
 #include <memory>
 #include <vector>
 
@@ -72,7 +71,8 @@ bool UncompressZipTask::unpack(const QString& zipFilePath, const QString& destDi
     auto writeMark = [&]() {
         if (!QDir().mkpath(destDir)) return fail(error, QStringLiteral("cannot create directory"));
         QFile mark(base + QLatin1String(kCompletionMarkName));
-        if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(error, QStringLiteral("cannot write mark"));
+        if (!mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail(error, QStringLiteral("cannot write mark"));
         return true;
     };
     std::unique_ptr<void, ZipCloser> zip(unzOpen64(zipFilePath.toUtf8().constData()));
@@ -106,8 +106,9 @@ bool UncompressZipTask::unpack(const QString& zipFilePath, const QString& destDi
         }
         const QString name = sanitizeEntryName(QByteArray(nameBuffer, static_cast<int>(info.size_filename)));
         if (name.isEmpty()) {
-            return fail(error, QStringLiteral("rejected entry name %1").arg(RuvDebugString(QString::fromUtf8(
-                                                                               nameBuffer, static_cast<int>(info.size_filename)))));
+            return fail(error,
+                        QStringLiteral("rejected entry name %1")
+                            .arg(RuvDebugString(QString::fromUtf8(nameBuffer, static_cast<int>(info.size_filename)))));
         }
         const QString target = base + name;
         if ((info.external_fa & kDosDirectoryAttribute) != 0 || name.endsWith(QLatin1Char('/'))) {
@@ -117,7 +118,8 @@ bool UncompressZipTask::unpack(const QString& zipFilePath, const QString& destDi
         const int slash = target.lastIndexOf(QLatin1Char('/'));
         if (!makeDir(target.left(slash))) return fail(error, QStringLiteral("cannot create directory"));
         QFile out(target);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(error, QStringLiteral("cannot create file"));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return fail(error, QStringLiteral("cannot create file"));
         if (unzOpenCurrentFile(zip.get()) != UNZ_OK) return fail(error, QStringLiteral("cannot open entry"));
         for (;;) {
             const int got = unzReadCurrentFile(zip.get(), block.data(), kCopyBlockBytes);

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
-
-#include <gtest/gtest.h>
 
 #include "ClassroomWindow/CoursewareSource/CoursewareHostConfig.h"
 #include "CoursewareFiles.h"
@@ -127,7 +127,8 @@ TEST_F(CoursewareHostConfigTest, FailuresAreReportedAndTheNextCallAsksAgain) {
     const QList<Case> cases{
         {"service refuses", [this] { answer(R"({"code":1001,"msg":"no right","sourceInfo":[]})"); }},
         {"status 500", [this] { answer("{}", 500); }},
-        {"connection dropped", [this] {
+        {"connection dropped",
+         [this] {
              service().on("GET", kPath, [](const ServedRequest&) { return ServedReply::raw(200, "").dropped(); });
          }},
     };

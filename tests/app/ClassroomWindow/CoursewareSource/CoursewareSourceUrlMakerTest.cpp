@@ -1,6 +1,7 @@
-#include <QUrl>
-
 #include <gtest/gtest.h>
+#include <parlo/ZoneFrameDefines.h>
+
+#include <QUrl>
 
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceInfo.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceUrlMaker.h"
@@ -10,8 +11,6 @@
 #include "NetTestEnvironment.h"
 #include "PLogin/PLoginManager.h"
 #include "TempHome.h"
-
-#include <parlo/ZoneFrameDefines.h>
 
 using Lyn::CoursewareSourceInfo;
 using Lyn::CoursewareSourceUrlMaker;
@@ -52,7 +51,9 @@ protected:
         me.identity = identity;
         fake->setLocalUser(me);
     }
-    static QString role(const QString& url) { return CoursewareSourceUrlMaker::makeRoleCommonUrl(QUrl(url)).toString(); }
+    static QString role(const QString& url) {
+        return CoursewareSourceUrlMaker::makeRoleCommonUrl(QUrl(url)).toString();
+    }
 
     SkyvaneTest::TempHome home;
     FakeZoneFrame* fake = nullptr;
@@ -71,7 +72,8 @@ TEST_F(CoursewareSourceUrlMakerTest, ParametersLandAfterTheFirstQuestionMark) {
         {"https://res.example.com/p?token=old&b=2", "https://res.example.com/p?b=2&uid=777&token=s3cr3t-t0ken&role=1"},
         // A hash route: the parameters go to its end.
         {"https://res.example.com/#/list", "https://res.example.com/#/list?uid=777&token=s3cr3t-t0ken&role=1"},
-        {"https://res.example.com/#/list?tab=2", "https://res.example.com/#/list?tab=2&uid=777&token=s3cr3t-t0ken&role=1"},
+        {"https://res.example.com/#/list?tab=2",
+         "https://res.example.com/#/list?tab=2&uid=777&token=s3cr3t-t0ken&role=1"},
         // The token only travels over https to the configured hosts.
         {"http://res.example.com/page", "http://res.example.com/page?uid=777&role=1"},
         {"https://evil.example.org/page?token=x", "https://evil.example.org/page?uid=777&role=1"},
@@ -87,14 +89,15 @@ TEST_F(CoursewareSourceUrlMakerTest, RoleByIdentity) {
         uint32_t identity;
         const char* suffix;
     };
-    for (const Case& c : {Case{Parlo::ezone_student, "&role=0"}, Case{Parlo::ezone_observer, "&role=3"},
-                          Case{Parlo::ezone_admin, "&role=2"}, Case{Parlo::ezone_teacher, "&role=1"},
-                          Case{4, "&role"}}) {
+    for (const Case& c :
+         {Case{Parlo::ezone_student, "&role=0"}, Case{Parlo::ezone_observer, "&role=3"},
+          Case{Parlo::ezone_admin, "&role=2"}, Case{Parlo::ezone_teacher, "&role=1"}, Case{4, "&role"}}) {
         setIdentity(c.identity);
         EXPECT_TRUE(role("https://res.example.com/p").endsWith(QString::fromLatin1(c.suffix))) << c.identity;
     }
     fake->setLocalUser(std::nullopt);
-    EXPECT_EQ(role("https://res.example.com/p"), QStringLiteral("https://res.example.com/p?uid=777&token=s3cr3t-t0ken"));
+    EXPECT_EQ(role("https://res.example.com/p"),
+              QStringLiteral("https://res.example.com/p?uid=777&token=s3cr3t-t0ken"));
 }
 
 TEST_F(CoursewareSourceUrlMakerTest, CourseIdOnlyInAClass) {
@@ -116,9 +119,11 @@ TEST_F(CoursewareSourceUrlMakerTest, TokenRemovalAndComparison) {
     const QUrl c(QStringLiteral("https://res.example.com/p?x=2&token=aaa"));
     EXPECT_TRUE(CoursewareSourceUrlMaker::isEqualSourceUrl(a, b));
     EXPECT_FALSE(CoursewareSourceUrlMaker::isEqualSourceUrl(a, c));
-    EXPECT_EQ(CoursewareSourceUrlMaker::removeTokenParameter(a).toString(), QStringLiteral("https://res.example.com/p?x=1"));
-    EXPECT_EQ(CoursewareSourceUrlMaker::removeTokenParameter(QUrl("https://res.example.com/#/r?token=t&y=1")).toString(),
-              QStringLiteral("https://res.example.com/#/r?y=1"));
+    EXPECT_EQ(CoursewareSourceUrlMaker::removeTokenParameter(a).toString(),
+              QStringLiteral("https://res.example.com/p?x=1"));
+    EXPECT_EQ(
+        CoursewareSourceUrlMaker::removeTokenParameter(QUrl("https://res.example.com/#/r?token=t&y=1")).toString(),
+        QStringLiteral("https://res.example.com/#/r?y=1"));
     EXPECT_EQ(CoursewareSourceUrlMaker::removeParameterDirectly(QUrl("https://res.example.com/p?token=t"), "token")
                   .toString(),
               QStringLiteral("https://res.example.com/p?"));
@@ -134,6 +139,7 @@ TEST_F(CoursewareSourceUrlMakerTest, NoLogLineCarriesTheToken) {
     CoursewareSourceUrlMaker::makeRoleCommonUrl(QUrl("https://res.example.com/#/r"));
     CoursewareSourceUrlMaker::removeTokenParameter(QUrl("https://res.example.com/#/r?token=s3cr3t-t0ken"));
     ASSERT_FALSE(log.lines().isEmpty());
-    for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(QString::fromLatin1(kToken))) << line.toStdString();
+    for (const QString& line : log.lines())
+        EXPECT_FALSE(line.contains(QString::fromLatin1(kToken))) << line.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("urlStr=https://res.example.com/p?uid=777&role=1")));
 }

@@ -1,11 +1,10 @@
 // Arbitrary bytes as a courseware source configuration reply: it is read or refused, never crashes, and
 // every source read is a plain record.
+#include <sanitizer/lsan_interface.h>
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <sanitizer/lsan_interface.h>
-
 #include <cstdint>
 
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceInfo.h"

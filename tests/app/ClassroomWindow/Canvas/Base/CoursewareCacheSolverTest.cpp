@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QUrl>
-
-#include <gtest/gtest.h>
 
 #include "ClassroomWindow/Canvas/Base/CoursewareCacheSolver.h"
 #include "Http/Download/Manager/GlobalDownloadManager.h"
@@ -36,8 +36,10 @@ protected:
         QByteArray picture(200000, '\0');
         quint32 seed = 7;
         for (char& c : picture) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
-        slides = ZipArchiveWriter::build({{"index.html", "<html>deck</html>"}, {"pages/", {}, 0x10},
-                                          {"pages/1.png", picture, 0, false}, {"pages/blank.txt", {}}});
+        slides = ZipArchiveWriter::build({{"index.html", "<html>deck</html>"},
+                                          {"pages/", {}, 0x10},
+                                          {"pages/1.png", picture, 0, false},
+                                          {"pages/blank.txt", {}}});
         service().onPrefix("GET", "/files/", [this](const ServedRequest& r) {
             if (r.path == "/files/deck.zip") return ServedReply::raw(200, slides).throttled(8192, 30);
             if (r.path.endsWith(".pdf")) return ServedReply::raw(200, pdf);
@@ -84,11 +86,11 @@ TEST_F(CoursewareCacheSolverTest, TheUrlFollowsTheKind) {
         CoursewareType type;
         QString path;
     };
-    for (const Case& c : {Case{Lyn::CoursewareTypeSlides, "/files/deck.zip"},
-                          Case{Lyn::CoursewareTypeDocument, "/files/%E8%BD%AC%E6%8D%A2%20%E5%90%8E.pdf"},
-                          Case{Lyn::CoursewareTypePdf, "/files/original.pdf"},
-                          Case{Lyn::CoursewareTypeVideo, "/files/original.pdf"},
-                          Case{Lyn::CoursewareTypeBoard, "/files/original.pdf"}}) {
+    for (const Case& c :
+         {Case{Lyn::CoursewareTypeSlides, "/files/deck.zip"},
+          Case{Lyn::CoursewareTypeDocument, "/files/%E8%BD%AC%E6%8D%A2%20%E5%90%8E.pdf"},
+          Case{Lyn::CoursewareTypePdf, "/files/original.pdf"}, Case{Lyn::CoursewareTypeVideo, "/files/original.pdf"},
+          Case{Lyn::CoursewareTypeBoard, "/files/original.pdf"}}) {
         const CoursewareInfo r = record(c.type, QStringLiteral("/云盘/课件 1.pptx"));
         CoursewareCacheSolver solver(&r, nullptr);
         EXPECT_EQ(solver.realDownloadUrl(c.type), service().url(c.path));

@@ -1,10 +1,10 @@
 // Shows the three courseware status panels over a classroom-sized frame on a real X display and leaves
 // their pictures in the build folder (courseware-display/*.png) for a person to look at.
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QLabel>
 #include <QTest>
-
-#include <gtest/gtest.h>
 
 #include "ClassroomWindow/Canvas/Base/ConvertingPanel.h"
 #include "ClassroomWindow/Canvas/Base/DownloadStatusView.h"

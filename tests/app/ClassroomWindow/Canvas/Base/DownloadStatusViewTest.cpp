@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
 
 #include "Base/Locale.h"
 #include "ClassroomWindow/Canvas/Base/ConvertingPanel.h"

@@ -1,6 +1,6 @@
-#include <QUrl>
-
 #include <gtest/gtest.h>
+
+#include <QUrl>
 
 #include "Common/core/FileUtility.h"
 #include "Http/Course/MateInfo.h"

@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
 
 #include "Common/core/FileUtility.h"
 #include "Http/Download/Manager/GlobalDownloadManager.h"

@@ -1,18 +1,18 @@
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
-#include <gtest/gtest.h>
-
+#include "CoursewareFiles.h"
 #include "Http/Course/CourseInfo.h"
 #include "Http/Download/Manager/GlobalDownloadManager.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "MainWindow/Schedule/Cache/CoursewareCacheNecessaryInfo.h"
 #include "MainWindow/Schedule/Cache/MainCoursewareCacheManager.h"
-#include "CoursewareFiles.h"
 #include "NetTestEnvironment.h"
 #include "TempHome.h"
 #include "TestWait.h"
@@ -34,9 +34,8 @@ protected:
         NetTest::SetUp();
         body = QByteArray(60000, 'c');
         // Throttled: a transfer lasts about a second, long enough to see the order and to stop it.
-        service().onPrefix("GET", "/mate/", [this](const ServedRequest&) {
-            return ServedReply::raw(200, body).throttled(4000, 60);
-        });
+        service().onPrefix("GET", "/mate/",
+                           [this](const ServedRequest&) { return ServedReply::raw(200, body).throttled(4000, 60); });
         manager()->setTaskInactivityInterval(kTestInactivityMs);
     }
     void TearDown() override {

@@ -1,11 +1,11 @@
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 #include "Common/core/PPathManager.h"
 #include "MainWindow/Schedule/Cache/CourseCompressedCacheTask.h"
@@ -83,9 +83,10 @@ TEST_F(UncompressZipTaskTest, WritesFilesDirectoriesAndTheCompletionMark) {
                         {"win\\style.css", "body{}"},
                         {"课件 一/空.txt", {}},
                         {"stored.txt", "plain", 0, false}}));
-    EXPECT_EQ(treeOf(dest), (QStringList{QStringLiteral(".courseware_complete"), "assets", "assets/big.bin", "index.html",
-                                         "mode-only", "stored.txt", "unix", "unix/page.js", "win", "win/style.css",
-                                         QStringLiteral("课件 一"), QStringLiteral("课件 一/空.txt")}));
+    EXPECT_EQ(treeOf(dest),
+              (QStringList{QStringLiteral(".courseware_complete"), "assets", "assets/big.bin", "index.html",
+                           "mode-only", "stored.txt", "unix", "unix/page.js", "win", "win/style.css",
+                           QStringLiteral("课件 一"), QStringLiteral("课件 一/空.txt")}));
     EXPECT_EQ(readAll(dest + "/assets/big.bin"), big);
     EXPECT_EQ(readAll(dest + "/win/style.css"), QByteArray("body{}"));
     EXPECT_EQ(QFileInfo(dest + QStringLiteral("/课件 一/空.txt")).size(), 0);
@@ -126,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArchive{"drive", {{"C:\\x", "evil"}}, kE, kB},
                       BadArchive{"long name", {{QByteArray(300, 'n'), "a"}}, kE, kB},
                       BadArchive{"too many entries", {{"1", "a"}, {"2", "b"}, {"3", "c"}}, 2, kB},
-                      BadArchive{"too many bytes", {{"a", QByteArray(5000, 'a')}, {"b", QByteArray(5000, 'b')}}, kE, 8000},
+                      BadArchive{
+                          "too many bytes", {{"a", QByteArray(5000, 'a')}, {"b", QByteArray(5000, 'b')}}, kE, 8000},
                       BadArchive{"file under a file", {{"f", "a"}, {"f/g", "b"}}, kE, kB}),
     [](const ::testing::TestParamInfo<BadArchive>& info) {
         QString name = QString::fromLatin1(info.param.label);
