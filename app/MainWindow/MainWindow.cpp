@@ -31,6 +31,7 @@
 #include "MainWindow/ContentWidget.h"
 #include "MainWindow/MainWindowScalingSupport.h"
 #include "MainWindow/FileSystem/Notifier/FileSystemNotifier.h"
+#include "MainWindow/Schedule/Cache/MainCoursewareCacheManager.h"
 #include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Nav/NavWidget.h"
 #include "MainWindow/TokenKeeper/TokenKeeper.h"
@@ -82,7 +83,7 @@ MainWindow::MainWindow(QWidget* parent)
     HttpErrorHandler::registerHandlerWindow(this);
     createWebSocketConnect();
     TimeCalibrator::getInstance()->calibrate();
-    if (MainWindowUiHooks::mainCoursewareCacheCreate) MainWindowUiHooks::mainCoursewareCacheCreate();
+    MainCoursewareCacheManager::create();
     if (MainWindowUiHooks::globalFileSystemModelCdRootPath) MainWindowUiHooks::globalFileSystemModelCdRootPath();
     RUV_LOG_INFO(QStringLiteral("main window") + QStringLiteral(":") +
                  QStringLiteral("uid=%1").arg(RuvDebugString(PLoginManager::getInstance()->getInfo().uid)));
@@ -94,7 +95,7 @@ MainWindow::~MainWindow() {
     m_tokenKeeper->stop();
     HttpErrorHandler::unregister(this);
     if (MainWindowUiHooks::courseMateDestroyInstance) MainWindowUiHooks::courseMateDestroyInstance();
-    if (MainWindowUiHooks::mainCoursewareCacheDestroy) MainWindowUiHooks::mainCoursewareCacheDestroy();
+    MainCoursewareCacheManager::destroy();
 }
 
 MainWindow* MainWindow::GetMainWindow() { return g_mainWindow; }

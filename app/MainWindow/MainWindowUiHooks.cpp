@@ -20,8 +20,6 @@ std::function<QWidget*(QWidget*)> MainWindowUiHooks::createFileSystemWidget;
 std::function<void(const QString&, int, const QString&, QWidget*, const QRect&)>
     MainWindowUiHooks::showFileSystemTransStateMsgBox;
 std::function<void()> MainWindowUiHooks::globalFileSystemModelCdRootPath;
-std::function<void()> MainWindowUiHooks::mainCoursewareCacheCreate;
-std::function<void()> MainWindowUiHooks::mainCoursewareCacheDestroy;
 std::function<QWidget*(int, QWidget*, const MainWindowUiHooks::DeviceDetectSignals&)>
     MainWindowUiHooks::createDeviceDetectWidget;
 std::function<void(QWidget*, int)> MainWindowUiHooks::deviceRefresh;
@@ -45,8 +43,6 @@ void MainWindowUiHooks::reset() {
     createFileSystemWidget = nullptr;
     showFileSystemTransStateMsgBox = nullptr;
     globalFileSystemModelCdRootPath = nullptr;
-    mainCoursewareCacheCreate = nullptr;
-    mainCoursewareCacheDestroy = nullptr;
     createDeviceDetectWidget = nullptr;
     deviceRefresh = nullptr;
     deviceStartDetect = nullptr;

@@ -13,8 +13,7 @@ class QWidget;
 namespace Lyn {
 
 // What the main window, its content pages and its navigation bar need of windows and pages they do not
-// own (the course schedule, the cloud files, the device tests, the supervision and classroom windows,
-// the courseware cache), as replaceable calls named after the calls they stand for. Those areas plug the
+// own (the course schedule, the cloud files, the device tests, the supervision and classroom windows), as replaceable calls named after the calls they stand for. Those areas plug the
 // real ones in when they exist; tests plug in fakes. Unset, each call does what its comment says. GUI
 // thread only.
 class MainWindowUiHooks {
@@ -61,11 +60,6 @@ public:
         showFileSystemTransStateMsgBox;
     // Lyn::GlobalFileSystemModel::getInstance()->cdRootPath().
     static std::function<void()> globalFileSystemModelCdRootPath;
-
-    // --- Courseware cache
-    // Lyn::MainCoursewareCacheManager::create() and destroy().
-    static std::function<void()> mainCoursewareCacheCreate;
-    static std::function<void()> mainCoursewareCacheDestroy;
 
     // --- Device tests
     enum DeviceKind : int { Mic = 0, Speaker = 1, Camera = 2 };

@@ -46,6 +46,7 @@
 #include "AccountService.h"
 #include "CloudFileService.h"
 #include "CourseService.h"
+#include "CoursewareFiles.h"
 #include "LocalServiceEndpoints.h"
 #include "LoopbackHttpsServer.h"
 #include "MediaDemoService.h"
@@ -140,6 +141,8 @@ int main(int argc, char** argv) {
     SkyvaneServers::LocalServiceEndpoints::install(server);
     accounts.install(server);
     courses.install(server);
+    // The demo courses' courseware and the courseware source configuration.
+    SkyvaneServers::CoursewareFiles::install(server);
     // A table made for this run: the service and the program share it through the files below.
     const AuthTable::Bytes uploadTable = SkyvaneServers::UploadService::randomTable();
     SkyvaneServers::UploadService upload(server, uploadTable);

@@ -303,14 +303,13 @@ TEST_F(ShellNetTest, PopupOrganisationSwitchIsShownAtOnce) {
 
 TEST_F(ShellNetTest, MainWindowShowsTheUserAndStartsTheServicesOfTheLogin) {
     QStringList started;
-    Lyn::MainWindowUiHooks::mainCoursewareCacheCreate = [&] { started << "cache"; };
     Lyn::MainWindowUiHooks::globalFileSystemModelCdRootPath = [&] { started << "root"; };
     Lyn::MainWindowUiHooks::courseMateCreateInstance = [&](QWidget*) { started << "mates"; };
     openMainWindow();
     EXPECT_EQ(Lyn::MainWindow::GetMainWindow(), window.data());
     EXPECT_EQ(window->size(), QSize(1060, 680));
     EXPECT_EQ(window->windowTitle(), Lyn::Locale::Text("IDS_APP_NAME"));
-    EXPECT_EQ(started, (QStringList{"mates", "cache", "root"}));
+    EXPECT_EQ(started, (QStringList{"mates", "root"}));
     EXPECT_TRUE(window->tokenKeeper()->isActive());
     EXPECT_EQ(Lyn::HttpErrorHandler::handlerWindow(), window.data());
     EXPECT_EQ(window->navWidget()->nameLabel()->text(), QStringLiteral("王老师"));
