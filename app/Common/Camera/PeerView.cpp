@@ -387,10 +387,6 @@ void PeerView::onRaiseAniFinished() {
     if (m_pUser) emit signal_raiseDone(this);
 }
 
-void PeerView::onFallAniFinished() { emit signal_fallDone(this); }
-
-void PeerView::onScaled() {}
-
 void PeerView::prepareRemoved() {
     {
         std::lock_guard<std::mutex> guard(m_frameSink->lock);

@@ -103,6 +103,35 @@ public:
     void startAppear();
     void startHide();
 
+    // --- placement between the strip and the canvas
+    bool SetMode(Mode mode);
+    bool canBigHead();
+    void fall();
+    void fallInAreaPosition();
+    void raiseToCameraView();
+    void setRaiseEndRect(const QRect& rect);
+    void moveToSyncGeometry(const QRect& rect);
+    void setParentToTopLevel();
+    void setParentToWidget(QWidget* widget);
+    void Adjust();
+    void onCanvasRectChanged(const QRect& rect);
+    void adjustCanvasSize(const QSize& now, const QSize& before);
+    void adjustCanvasPosition(const QSize& now, const QSize& before);
+    void onDirectionChanged(int direction, int bound);
+    QPoint getPosInBoundRect() const;
+    void addPositon();
+    void setLastMicState(uint32_t bits) { last_user_state_ = bits; }
+    uint32_t getLastMicState() const { return last_user_state_; }
+    void setMicStateToLast();
+    void setStageMicState();
+    void setFallForSharingDone(bool done) { m_fallForSharingDone = done; }
+    bool isFallForSharingDone() const { return m_fallForSharingDone; }
+    void setRaiseForSharing(bool raising) { m_raiseForSharing = raising; }
+    void changeResolutionRatio(const QSize& size);
+    PeerViewArea::PeerViewAreaPosition areaPosition() const { return m_areaPosition; }
+    // The capture size asked of the session for the local member's own tile (tests read it back).
+    static QSize captureSizeFor(const QSize& tileSize);
+
     // The raised hand shows for kHandupShowMs; tests shorten it.
     void setHandupShowMs(int ms) { m_handupShowMs = ms; }
     PeerViewAnimation* animation() const { return m_animation.data(); }
@@ -130,8 +159,17 @@ public slots:
     void onScaled();
     void slotUserDataChanged(uint32_t uid, PUser::ChangeTypes types, QVariant value);
     void onReportEchoClicked();
+    void onCrossUpBound();
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void onMoveIn() override;
+    void onMoveOut() override;
+    void onMouseHoverMove(QMouseEvent* event) override;
+    bool isShouldScale() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -166,6 +204,10 @@ private:
     // actions
     void createFunctionView();
     void initFunctionView();
+    // placement
+    void raiseToCameraViewImp();
+    bool askBigHead();
+    bool animating() const;
 
     bool m_isTeacher = false;
     Mode mode_ = CameraViewMode;
@@ -207,6 +249,9 @@ private:
     int m_handupShowMs = kHandupShowMs;
     std::shared_ptr<FrameSink> m_frameSink;
     QMetaObject::Connection m_userConnection;
+    // A drag asks for the big head once, at its first move; the answer holds until the release.
+    bool m_dragAsked = false;
+    bool m_dragAllowed = false;
 };
 
 // The tile's animations: the geometry moves onto the canvas, back to the strip and to a place set by
