@@ -203,6 +203,10 @@ TEST_F(PeerViewTest, RaisedHandRestartsItsTime) {
     view->OnUserHandup();
     ASSERT_TRUE(a.gif());
     EXPECT_EQ(a.gif()->size(), QSize(48, 48));
+    ASSERT_TRUE(a.gif()->movie());
+    EXPECT_TRUE(a.gif()->movie()->isValid());
+    EXPECT_EQ(a.gif()->movie()->frameCount(), 12);
+    EXPECT_EQ(a.gif()->movie()->state(), QMovie::Running);
     QTest::qWait(600);
     view->OnUserHandup();
     QTest::qWait(500);  // past the first one's time: still showing for the second
