@@ -42,8 +42,8 @@ void PeerView::initFunctionView() {
         if (mayAct() && m_praiseView) m_praiseView->praise();
     });
     auto allMics = [this](bool open) {
-        if (!mayAct()) return;
-        PUserManager::getInstance()->setUserMicState(0, open);
+        // A toast for a request the session did not take would tell of a change that never comes.
+        if (!mayAct() || !PUserManager::getInstance()->setUserMicState(0, open)) return;
         ToastWidget::Display(this, Locale::Text(open ? "IDS_OPEN_MICROPHONE_ON" : "IDS_CLOSE_MICROPHONE_ON"),
                              kAllMicToastMs);
     };

@@ -18,6 +18,7 @@
 #include "Common/Camera/PeerIconView.h"
 #include "Common/Camera/PeerPraiseView.h"
 #include "Common/Camera/PeerView.h"
+#include "Common/ui/ToastWidget.h"
 #include "Common/ui/VideoDisplayOpenGLWidget.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "RoomModelTestSupport.h"
@@ -274,6 +275,28 @@ TEST_F(PeerViewTest, TheBarActsOnlyForTeacherOrAdmin) {
     join(member(kStudent, 6, 0, Parlo::UserStateStage));
     PeerView* other = tile(kStudent);
     EXPECT_EQ(other->functionView(), nullptr);
+}
+
+TEST_F(PeerViewTest, AllMicrophonesToastOnlyWhenTheRequestWentOut) {
+    joinLocal(member(kTeacher, 9, 0, Parlo::UserStateStage));
+    PeerView* teacher = new PeerView(users->getUser(kTeacher), 0, 0, &window);
+    tiles << teacher;
+    teacher->setTeacherPUser(users->getUser(kTeacher));
+    window.show();
+    ASSERT_TRUE(teacher->functionView());
+    auto toasts = [&] { return window.findChildren<Lyn::ToastWidget*>().size(); };
+    fake->setResult("set_ctrl", -1);
+    clearCalls();
+    teacher->functionView()->button(Lyn::PeerFunctionView::CloseAllMicrophonesButton)->click();
+    EXPECT_EQ(ctrlCalls().size(), 1);
+    EXPECT_EQ(toasts(), 0);
+    fake->setResult("set_ctrl", 0);
+    clearCalls();
+    teacher->functionView()->button(Lyn::PeerFunctionView::CloseAllMicrophonesButton)->click();
+    const auto calls = ctrlCalls();
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0], (QList<qint64>{4, 0, Parlo::UserStateMic}));
+    EXPECT_EQ(toasts(), 1);
 }
 
 TEST_F(PeerViewTest, GeometryAnimationsRunOneAtATime) {
