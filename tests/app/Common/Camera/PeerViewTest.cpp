@@ -286,6 +286,9 @@ TEST_F(PeerViewTest, AllMicrophonesToastOnlyWhenTheRequestWentOut) {
     ASSERT_TRUE(teacher->functionView());
     auto toasts = [&] { return window.findChildren<Lyn::ToastWidget*>().size(); };
     fake->setResult("set_ctrl", -1);
+    EXPECT_FALSE(bridge->SetUserMicState(0, false));
+    EXPECT_FALSE(users->setUserMicState(0, false));
+    EXPECT_EQ(toasts(), 0) << "before the click";
     clearCalls();
     teacher->functionView()->button(Lyn::PeerFunctionView::CloseAllMicrophonesButton)->click();
     EXPECT_EQ(ctrlCalls().size(), 1);
