@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QTimer>
 
 #include "Base/Locale.h"
+#include "Common/Camera/DelayTimer.h"
 
 namespace Lyn {
 
@@ -81,10 +81,9 @@ void PeerFunctionView::initView() {
 }
 
 void PeerFunctionView::initTimer() {
-    m_hideTimer = new QTimer(this);
-    m_hideTimer->setSingleShot(true);
+    m_hideTimer = new DelayTimer(this);
     m_hideTimer->setInterval(kHideDelayMs);
-    connect(m_hideTimer, &QTimer::timeout, this, [this] {
+    connect(m_hideTimer, &DelayTimer::timeout, this, [this] {
         m_showAnimation->stop();
         m_hideAnimation->setEndValue(QPoint(0, -m_container->height()));
         m_hideAnimation->start();
@@ -120,6 +119,8 @@ void PeerFunctionView::initAnimations() {
 }
 
 void PeerFunctionView::setHideDelay(int ms) { m_hideTimer->setInterval(ms); }
+
+void PeerFunctionView::setClock(DelayClock* clock) { m_hideTimer->setClock(clock); }
 
 void PeerFunctionView::setSlideDuration(int ms) {
     m_showAnimation->setDuration(ms);

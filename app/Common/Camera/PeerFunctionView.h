@@ -8,9 +8,11 @@ class QFrame;
 class QHBoxLayout;
 class QPropertyAnimation;
 class QPushButton;
-class QTimer;
 
 namespace Lyn {
+
+class DelayClock;
+class DelayTimer;
 
 // The bar of icon buttons that slides down under a participant's tile while the pointer is over it:
 // the teacher's or an admin's actions on that participant. It only presents buttons and reports
@@ -49,6 +51,8 @@ public:
     // The delays are the look's; tests shorten them.
     void setHideDelay(int ms);
     void setSlideDuration(int ms);
+    // The hide delay runs on this clock (null: Qt's timers).
+    void setClock(DelayClock* clock);
 
 public slots:
     void show();
@@ -83,7 +87,7 @@ private:
 
     int m_identity;
     bool m_vertical = false;
-    QTimer* m_hideTimer = nullptr;
+    DelayTimer* m_hideTimer = nullptr;
     QFrame* m_container = nullptr;
     QPointer<QWidget> m_tile;
     QHBoxLayout* m_layout = nullptr;

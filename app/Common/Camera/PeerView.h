@@ -23,7 +23,6 @@ class QFrame;
 class QLabel;
 class QMovie;
 class QPropertyAnimation;
-class QTimer;
 
 namespace Parlo {
 struct VideoFrame;
@@ -32,6 +31,8 @@ struct VideoFrame;
 namespace Lyn {
 
 class CustomRoundedProgressBar;
+class DelayClock;
+class DelayTimer;
 class PeerIconView;
 class VideoDisplayOpenGLWidget;
 
@@ -134,6 +135,8 @@ public:
 
     // The raised hand shows for kHandupShowMs; tests shorten it.
     void setHandupShowMs(int ms) { m_handupShowMs = ms; }
+    // The raised hand's time and the function bar's hide delay run on this clock (null: Qt's timers).
+    void setClock(DelayClock* clock);
     PeerViewAnimation* animation() const { return m_animation.data(); }
     QGraphicsOpacityEffect* opacityEffect() const { return m_opacityEffect; }
     int direction() const { return m_direction; }
@@ -241,7 +244,8 @@ private:
     QSharedPointer<PUser> m_pUser;
     QPointer<QLabel> m_handupGif;
     QPointer<QMovie> m_handupMovie;
-    QPointer<QTimer> m_handupTimer;
+    QPointer<DelayTimer> m_handupTimer;
+    DelayClock* m_clock = nullptr;
     QPointer<QLabel> m_handupShade;
     bool m_fallForSharingDone = false;
     bool m_raiseForSharing = false;

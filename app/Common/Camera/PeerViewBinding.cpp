@@ -54,6 +54,7 @@ void PeerView::createFunctionView() {
     if (m_functionView) m_functionView->destroyLater();
     m_functionView = new PeerFunctionView(static_cast<int>(m_pUser->getInfo().identity), this, window());
     m_functionView->setVertical(m_direction == 1);
+    m_functionView->setClock(m_clock);
     m_functionView->hide();
     connect(this, &QObject::destroyed, m_functionView.data(), &PeerFunctionView::destroyLater);
     initFunctionView();

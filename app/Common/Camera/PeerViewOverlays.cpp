@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <QMovie>
 #include <QStyle>
-#include <QTimer>
+
+#include "Common/Camera/DelayTimer.h"
 
 namespace Lyn {
 
@@ -75,6 +76,12 @@ void PeerView::OnUserDeviceAuthStateChanged() {
     if (!away) m_devAuthLabel->raise();
 }
 
+void PeerView::setClock(DelayClock* clock) {
+    m_clock = clock;
+    if (m_handupTimer) m_handupTimer->setClock(clock);
+    if (m_functionView) m_functionView->setClock(clock);
+}
+
 void PeerView::OnUserHandup() {
     if (!m_handupTimer) {
         m_handupShade = new QLabel(this);
@@ -84,9 +91,9 @@ void PeerView::OnUserHandup() {
         m_handupGif = new QLabel(this);
         m_handupGif->hide();
         m_handupMovie = new QMovie(QStringLiteral(":/Lottie/Handup.gif"), QByteArray(), this);
-        m_handupTimer = new QTimer(this);
-        m_handupTimer->setSingleShot(true);
-        connect(m_handupTimer, &QTimer::timeout, this, [this] {
+        m_handupTimer = new DelayTimer(this);
+        m_handupTimer->setClock(m_clock);
+        connect(m_handupTimer, &DelayTimer::timeout, this, [this] {
             if (m_handupShade) m_handupShade->hide();
             if (m_handupGif) m_handupGif->hide();
             if (m_handupMovie) m_handupMovie->stop();

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "Base/Locale.h"
+#include "ManualDelayClock.h"
 #include "Common/Camera/CustomRoundedProgressBar.h"
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/Camera/PeerView.h"
@@ -374,6 +375,35 @@ TEST_F(PeerFunctionViewTest, HoverOverTheBarHoldsItAndLeavingHidesIt) {
     bar.show();
     QTest::qWait(120);
     EXPECT_TRUE(bar.isVisible());
+}
+
+TEST_F(PeerFunctionViewTest, TheHideDelayOnAClockIsHeldByTheBarToTheMillisecond) {
+    SkyvaneTest::ManualDelayClock clock;
+    PeerFunctionView bar(6, tile, &window);
+    bar.setClock(&clock);
+    bar.setSlideDuration(10);
+    bar.show();
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return bar.container()->pos() == QPoint(0, 0); }));
+    // The pointer leaves the tile; 99 ms later the bar is still there and nothing has started to go.
+    bar.hide();
+    clock.advance(99);
+    EXPECT_TRUE(bar.isHidePending());
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_EQ(bar.container()->pos(), QPoint(0, 0));
+    // It reaches the bar in time: however long it stays, the bar is held.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&bar, &enter);
+    clock.advance(60000);
+    EXPECT_FALSE(bar.isHidePending());
+    EXPECT_TRUE(bar.isVisible());
+    // Leaving the bar: the 100 ms run from then, and at the 100th the bar slides away.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&bar, &leave);
+    clock.advance(99);
+    EXPECT_EQ(bar.container()->pos(), QPoint(0, 0));
+    clock.advance(1);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !bar.isVisible(); }, 2000));
+    EXPECT_EQ(clock.watched(), 0);
 }
 
 TEST_F(PeerFunctionViewTest, DestroyLaterFollowsTheTile) {

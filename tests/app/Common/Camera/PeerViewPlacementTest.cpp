@@ -147,7 +147,9 @@ TEST_F(PeerViewPlacementTest, MicrophoneRestoreUsesTheSavedBits) {
         view->setMicStateToLast();
         const auto calls = ctrlCalls();
         ASSERT_EQ(calls.size(), c.calls) << c.saved;
-        if (c.calls) EXPECT_EQ(calls[0][0], c.kind) << c.saved;
+        if (c.calls) {
+            EXPECT_EQ(calls[0][0], c.kind) << c.saved;
+        }
         echo();
     }
 }

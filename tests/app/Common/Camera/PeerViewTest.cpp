@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Base/Locale.h"
+#include "ManualDelayClock.h"
 #include "Common/Camera/CustomRoundedProgressBar.h"
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/Camera/PeerIconView.h"
@@ -213,6 +214,34 @@ TEST_F(PeerViewTest, RaisedHandRestartsItsTime) {
     QTest::qWait(500);  // past the first one's time: still showing for the second
     EXPECT_TRUE(a.gif()->isVisible());
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !a.gif()->isVisible(); }, 3000));
+}
+
+TEST_F(PeerViewTest, TwoRaisedHandsThreeSecondsApartShowUntilFiveSecondsAfterTheSecond) {
+    SkyvaneTest::ManualDelayClock clock;
+    joinLocal(member(kTeacher, 9));
+    join(member(kStudent, 6, 0, Parlo::UserStateStage));
+    PeerView* view = tile(kStudent);
+    view->setClock(&clock);  // the real five seconds, on a clock the test moves
+    struct Unset {
+        PeerView* v;
+        ~Unset() { v->setClock(nullptr); }
+    } unset{view};
+    window.show();
+    PeerViewTestAccess a(view);
+    view->OnUserHandup();
+    ASSERT_TRUE(a.gif());
+    EXPECT_TRUE(a.gif()->isVisible());
+    clock.advance(3000);
+    view->OnUserHandup();
+    EXPECT_EQ(a.gif()->movie()->state(), QMovie::Running);
+    clock.advance(2000);  // the first one's five seconds are over
+    EXPECT_TRUE(a.gif()->isVisible());
+    clock.advance(2999);
+    EXPECT_TRUE(a.gif()->isVisible());
+    EXPECT_EQ(a.gif()->movie()->state(), QMovie::Running);
+    clock.advance(1);
+    EXPECT_FALSE(a.gif()->isVisible());
+    EXPECT_EQ(a.gif()->movie()->state(), QMovie::NotRunning);
 }
 
 TEST_F(PeerViewTest, TitleNameAndContestIcon) {
