@@ -104,6 +104,8 @@ void PeersClassroom::enter() {
                 .arg(static_cast<int>(types))
                 .arg(user ? user->getInfo().state_bits : 0u));
     });
+    connect(PStageManager::getInstance(), &PStageManager::sigReachMaxBigHead, this,
+            [] { out(QStringLiteral("bighead limit")); });
     emit entering();
     Parlo::ConnectRoomInfo info;
     info.uid = PLoginManager::getInstance()->getInfo().uid;

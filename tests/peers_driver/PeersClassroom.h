@@ -7,7 +7,8 @@
 // Output: OK signin <code> <uid> | OK signin neterror <code>, launched <room> <course id>,
 // launch rejected|neterror, OK classroom <rc>, connect <result>, local <uid> <identity>,
 // member <uid> <identity> <on stage 0|1>, gone <uid>, changed <uid> <change types> <state bits>,
-// ctrl <sender> <sync command type>, error <code>, OK ctl <rc>, BYE.
+// ctrl <sender> <sync command type>, bighead limit (a big head refused at the limit), error <code>,
+// OK ctl <rc>, BYE.
 #include <QObject>
 
 #include <functional>

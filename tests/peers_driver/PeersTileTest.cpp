@@ -10,9 +10,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AccountTestSupport.h"
 #include "CourseService.h"
+#include "DriverProcess.h"
 #include "PeersDriverClient.h"
 #include "PulseAudioSink.h"
 #include "RoomServer.h"
@@ -214,6 +216,54 @@ TEST_F(PeersTileTest, ADoubleClickMakesABigHeadEverywhereAndAnotherRaisesItWithI
     expectBitsEverywhere(kB, kMicBit | 32, kMicBit);
     for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) {
         EXPECT_TRUE(d->waitTile(kB, [](const QJsonObject& t) { return mode(t) == QStringLiteral("strip"); }));
+    }
+    quitAll();
+}
+
+TEST_F(PeersTileTest, AtTheBigHeadLimitADragOfTheTeacherStopsAfterOneRequest) {
+    classOfThree();
+    press(kB, kStage);
+    expectBitsEverywhere(kB, kStageBit, kStageBit);
+    // Seven more members, each made a big head by the teacher: the limit is reached.
+    std::vector<std::unique_ptr<room_test::DriverProcess>> others;
+    for (unsigned i = 0; i < 7; ++i) {
+        const unsigned uid = 20001 + i;
+        auto z = std::make_unique<room_test::DriverProcess>(PARLO_ZONE_DRIVER);
+        ASSERT_TRUE(z->ok());
+        ASSERT_GE(z->waitPrefix("READY", PeersDriverClient::kBudget), 0);
+        z->send("enter " + std::to_string(room.port()) + " " + std::to_string(uid) + " " +
+                std::to_string(CourseService::kDemoLectureRoom) + " z" + std::to_string(uid) + " -");
+        ASSERT_GE(z->waitPrefix("EV 100 0 0 ", PeersDriverClient::kBudget), 0) << uid;
+        EXPECT_TRUE(a->waitTile(uid, [](const QJsonObject&) { return true; }));
+        EXPECT_EQ(a->ask("ctl " + std::to_string(uid) + " 1 32"), "OK ctl 0");
+        EXPECT_TRUE(a->waitTile(uid, [](const QJsonObject& t) { return (bits(t) & 32) != 0; }));
+        others.push_back(std::move(z));
+    }
+    const QJsonObject before = a->tile(kB);
+    ASSERT_EQ(mode(before), QStringLiteral("strip"));
+
+    // A long drag of B's tile down onto the canvas: one request, refused at the limit, and the tile stays.
+    const size_t aFrom = a->mark(), bFrom = b->mark(), cFrom = c->mark();
+    EXPECT_EQ(a->ask("drag " + sB + " 0 400 8"),
+              "OK drag " + sB + " strip " + std::to_string(before.value(QStringLiteral("x")).toInt()) + " " +
+                  std::to_string(before.value(QStringLiteral("y")).toInt()));
+    // The state round trip orders the check after everything the drag caused on A.
+    const QJsonObject after = a->tile(kB);
+    size_t limits = 0;
+    const auto lines = a->process().lines();
+    for (size_t i = aFrom; i < lines.size(); ++i) limits += lines[i] == "bighead limit" ? 1 : 0;
+    EXPECT_EQ(limits, 1u);
+    EXPECT_EQ(mode(after), QStringLiteral("strip"));
+    EXPECT_EQ(after.value(QStringLiteral("y")).toInt(), before.value(QStringLiteral("y")).toInt());
+    // Nothing went to the room: a later request of A's passes it in order, and B is no big head anywhere.
+    press(kB, kMic);
+    expectBitsEverywhere(kB, kMicBit, kMicBit);
+    for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) EXPECT_EQ(bits(d->tile(kB)) & 32, 0u);
+    EXPECT_FALSE(b->has("fell " + sB + " 0 0", bFrom));
+    EXPECT_FALSE(c->has("fell " + sB + " 0 0", cFrom));
+    for (auto& z : others) {
+        z->send("leave");
+        z->finish();
     }
     quitAll();
 }
