@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <cstdio>
 #include <iostream>
@@ -13,6 +14,14 @@ void out(const QString& line) {
     std::fputs(line.toUtf8().constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+PeersScript::PeersScript() {
+    // Lets the window run for a while (animations, delays) before the next command.
+    add(QStringLiteral("wait"), [](const QStringList& a) {
+        const int ms = a.value(0).toInt();
+        QTimer::singleShot(ms, QCoreApplication::instance(), [ms] { out(QStringLiteral("OK wait %1").arg(ms)); });
+    });
 }
 
 void PeersScript::add(const QString& name, Handler handler) { m_handlers.insert(name, std::move(handler)); }

@@ -19,6 +19,8 @@ public:
     // The command's words after its name.
     using Handler = std::function<void(const QStringList& args)>;
 
+    // With "wait <ms>" (answered "OK wait <ms>" once that time has passed on the GUI thread).
+    PeersScript();
     void add(const QString& name, Handler handler);
     // Runs one line (as read); an unknown command answers "OK <cmd> unknown".
     void run(const QString& line);

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <memory>
@@ -178,7 +179,15 @@ TEST_F(PeersTileTest, TheTeachersBarChangesAStudentEverywhereAndTheTilesFollowTh
     // The teacher's window with B's video tile and the bar out, for a person to look at.
     const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/peers-display");
     QDir().mkpath(dir);
+    EXPECT_TRUE(a->waitTile(kC, [](const QJsonObject& t) { return icon(t, "video"); }));
     EXPECT_EQ(a->ask("hover " + sB), "OK hover " + sB + " 1");
+    EXPECT_EQ(a->ask("wait 600"), "OK wait 600");
+    const QJsonObject shot = a->state();
+    for (const auto& t : shot.value(QStringLiteral("tiles")).toArray()) {
+        const QJsonObject tile = t.toObject();
+        const bool hovered = static_cast<unsigned>(tile.value(QStringLiteral("uid")).toDouble()) == kB;
+        EXPECT_EQ(tile.value(QStringLiteral("barShown")).toBool(), hovered) << tile.value(QStringLiteral("uid")).toDouble();
+    }
     EXPECT_EQ(a->ask("screenshot " + (dir + QStringLiteral("/teacher.png")).toStdString()), "OK screenshot 0");
     EXPECT_FALSE(QImage(dir + QStringLiteral("/teacher.png")).isNull());
     quitAll();
@@ -203,6 +212,13 @@ TEST_F(PeersTileTest, ADoubleClickMakesABigHeadEverywhereAndAnotherRaisesItWithI
         EXPECT_EQ(mode(t), QStringLiteral("canvas"));
         EXPECT_GE(t.value(QStringLiteral("y")).toInt(), d->state().value(QStringLiteral("canvasY")).toInt());
     }
+
+    // The big head on the teacher's canvas and on C's, for a person to look at.
+    const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/peers-display");
+    QDir().mkpath(dir);
+    EXPECT_EQ(a->ask("wait 300"), "OK wait 300");
+    EXPECT_EQ(a->ask("screenshot " + (dir + QStringLiteral("/bighead-teacher.png")).toStdString()), "OK screenshot 0");
+    EXPECT_EQ(c->ask("screenshot " + (dir + QStringLiteral("/bighead-student.png")).toStdString()), "OK screenshot 0");
 
     // On the canvas the microphone is closed; the raise gives it back, everywhere, and B is back in the strip.
     press(kB, kMic);
