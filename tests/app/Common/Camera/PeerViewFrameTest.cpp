@@ -1,6 +1,6 @@
-// The tile's frame path with the session library's own codec: a thread encodes moving pictures with
-// the H.264 encoder, decodes them with the H.264 decoder and hands each decoded frame to the tile's
-// sink, while the GUI thread builds, stages, unstages and destroys tiles.
+// The tile's frame path with the session library's own codec: a thread encodes the synthetic camera's
+// test pattern with the H.264 encoder, decodes it with the H.264 decoder and hands each decoded frame to
+// the tile's sink, while the GUI thread builds, stages, unstages and destroys tiles.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -15,6 +15,7 @@
 #include "object/VideoDecoder.h"
 #include "object/VideoEncoder.h"
 #include "object/VideoFramePlanes.h"
+#include "object/camera/TestPatternSource.h"
 
 namespace {
 
@@ -40,22 +41,27 @@ TEST_F(PeerViewFrameTest, DecodedFramesWhileTilesComeAndGo) {
         Parlo::VideoEncoderInfo info{15, 320, 240};
         enc->SetCodecInfo(info);
         auto dec = Parlo::CreateX264Decoder();
-        if (!enc->Init() || !dec->Init()) {
+        ParloCapture::TestPatternSource camera;
+        if (!enc->Init() || !dec->Init() || !camera.Open(320, 240, 15)) {
             codecReady = false;
             return;
         }
-        std::vector<uint8_t> y(320 * 240), u(160 * 120, 100), v(160 * 120, 150);
         for (int n = 0; !stop.load(); ++n) {
-            for (int r = 0; r < 240; ++r)
-                for (int c = 0; c < 320; ++c) y[r * 320 + c] = static_cast<uint8_t>((c + r + n * 4) & 0xFF);
+            const uint8_t* planes[3] = {};
+            int strides[3] = {};
+            if (!camera.Next(planes, strides)) {
+                codecReady = false;
+                return;
+            }
             Parlo::VideoFrame in;
-            in.data_y = y.data();
-            in.data_u = u.data();
-            in.data_v = v.data();
+            in.data_y = const_cast<uint8_t*>(planes[0]);
+            in.data_u = const_cast<uint8_t*>(planes[1]);
+            in.data_v = const_cast<uint8_t*>(planes[2]);
             in.width = 320;
             in.height = 240;
-            in.stride_y = 320;
-            in.stride_u = in.stride_v = 160;
+            in.stride_y = strides[0];
+            in.stride_u = strides[1];
+            in.stride_v = strides[2];
             unsigned char* data = nullptr;
             int length = 0, key = 0;
             if (!enc->EncodeVideoData(in, &data, &length, &key, n == 0) || length <= 0) continue;
