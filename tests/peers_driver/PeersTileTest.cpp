@@ -200,6 +200,9 @@ TEST_F(PeersTileTest, ADoubleClickMakesABigHeadEverywhereAndAnotherRaisesItWithI
     press(kB, kMic);
     expectBitsEverywhere(kB, kMicBit, kMicBit);
 
+    const QJsonObject seat = a->tile(kB);
+    ASSERT_EQ(mode(seat), QStringLiteral("strip"));
+
     // Down onto the canvas: cell (0, 0) on every client, the head bit everywhere.
     const size_t aFrom = a->mark(), bFrom = b->mark(), cFrom = c->mark();
     EXPECT_EQ(a->ask("dblclick " + sB), "OK dblclick " + sB + " canvas");
@@ -232,6 +235,11 @@ TEST_F(PeersTileTest, ADoubleClickMakesABigHeadEverywhereAndAnotherRaisesItWithI
     expectBitsEverywhere(kB, kMicBit | 32, kMicBit);
     for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) {
         EXPECT_TRUE(d->waitTile(kB, [](const QJsonObject& t) { return mode(t) == QStringLiteral("strip"); }));
+    }
+    // On the teacher's client back to the very seat it left.
+    const QJsonObject back = a->tile(kB);
+    for (const char* key : {"x", "y", "w", "h"}) {
+        EXPECT_EQ(back.value(QLatin1String(key)).toInt(), seat.value(QLatin1String(key)).toInt()) << key;
     }
     quitAll();
 }

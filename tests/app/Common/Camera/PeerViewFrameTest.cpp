@@ -17,12 +17,24 @@
 #include "object/VideoFramePlanes.h"
 #include "object/camera/TestPatternSource.h"
 
+namespace VideoTest {
+// With an X server at hand the offscreen platform draws the video displays with Mesa (GlSanitizerOptions.cpp).
+void pinGlDriverLibraries();
+}
+
 namespace {
 
 using Lyn::PeerView;
 using RoomModelTest::member;
 
-class PeerViewFrameTest : public RoomModelTest::RoomModelFixture {};
+class PeerViewFrameTest : public RoomModelTest::RoomModelFixture {
+protected:
+    void TearDown() override {
+        RoomModelFixture::TearDown();
+        // Last: a display going away may be what loads the driver.
+        VideoTest::pinGlDriverLibraries();
+    }
+};
 
 TEST_F(PeerViewFrameTest, DecodedFramesWhileTilesComeAndGo) {
     constexpr uint32_t kStudent = 20;

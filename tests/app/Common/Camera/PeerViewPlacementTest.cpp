@@ -10,6 +10,11 @@
 #include "Http/Global/HttpUiHooks.h"
 #include "RoomModelTestSupport.h"
 
+namespace VideoTest {
+// With an X server at hand the offscreen platform draws the video displays with Mesa (GlSanitizerOptions.cpp).
+void pinGlDriverLibraries();
+}
+
 namespace {
 
 using Lyn::PeerView;
@@ -40,6 +45,8 @@ protected:
         for (auto& t : tiles) delete t.data();
         Lyn::HttpUiHooks::reset();
         RoomModelFixture::TearDown();
+        // Last: a display going away may be what loads the driver.
+        VideoTest::pinGlDriverLibraries();
     }
     PeerView* tile(uint32_t uid) {
         auto* t = new PeerView(users->getUser(uid), 2, 0, &window);

@@ -51,6 +51,11 @@ public:
 };
 }  // namespace Lyn
 
+namespace VideoTest {
+// With an X server at hand the offscreen platform draws the video displays with Mesa (GlSanitizerOptions.cpp).
+void pinGlDriverLibraries();
+}
+
 namespace {
 
 using Lyn::PeerView;
@@ -90,6 +95,8 @@ protected:
         for (auto& t : tiles) delete t.data();
         Lyn::HttpUiHooks::reset();
         RoomModelFixture::TearDown();
+        // Last: a display going away may be what loads the driver.
+        VideoTest::pinGlDriverLibraries();
     }
     PeerView* tile(uint32_t uid) {
         auto* t = new PeerView(users->getUser(uid), 2, 0, &window);
