@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QDir>
 #include <QTest>
@@ -193,7 +194,15 @@ TEST_F(SupervisionThumbnailTest, StopShowsTheNoPictureImage) {
     const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QImage none = QImage(QStringLiteral(":/Image/Camera/bg_leave_bg_black.png")).convertToFormat(QImage::Format_ARGB32);
     const QRect cell = view->visualRect(view->listModel()->index(2));
-    EXPECT_LE(maxChannelDifference(shot.copy(cell.x(), cell.y(), 160, 80), none.copy(0, 0, 160, 80)), 2);
+    // The no-picture image at its own size, centred in the cell over the list's background (the nick name
+    // lies below the compared part).
+    QImage expected(160, 120, QImage::Format_ARGB32);
+    expected.fill(shot.pixel(cell.topLeft()));
+    {
+        QPainter painter(&expected);
+        painter.drawImage((160 - none.width()) / 2, (120 - none.height()) / 2, none);
+    }
+    EXPECT_LE(maxChannelDifference(shot.copy(cell.x(), cell.y(), 160, 90), expected.copy(0, 0, 160, 90)), 2);
     EXPECT_TRUE(view->listDelegate()->hasUserImage(1002, 2));
 }
 
