@@ -31,6 +31,12 @@ set(ubsan "halt_on_error=1:print_stacktrace=1")
 if(DEFINED UBSAN_SUPPRESSIONS)
     set(ubsan "suppressions=${UBSAN_SUPPRESSIONS}:${ubsan}")
 endif()
+# Leak suppressions name a frame (QJsonDocument::fromJson, say) that can lie deeper than the short
+# allocation stacks a fuzzer keeps by default; keep whole stacks so they match.
+set(asan "malloc_context_size=30")
+if(DEFINED ENV{ASAN_OPTIONS} AND NOT "$ENV{ASAN_OPTIONS}" STREQUAL "")
+    set(asan "$ENV{ASAN_OPTIONS}:${asan}")
+endif()
 math(EXPR last "${fuzzer_count} - 1")
 foreach(i RANGE ${last})
     list(GET fuzzers ${i} fuzzer)
@@ -40,7 +46,7 @@ foreach(i RANGE ${last})
     file(REMOVE_RECURSE ${work})
     file(MAKE_DIRECTORY ${work})
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env "UBSAN_OPTIONS=${ubsan}"
+        COMMAND ${CMAKE_COMMAND} -E env "UBSAN_OPTIONS=${ubsan}" "ASAN_OPTIONS=${asan}"
                 ${BUILD_DIR}/${fuzzer} -max_total_time=${SECONDS} -max_len=${MAX_LEN} -rss_limit_mb=1024
                 -print_final_stats=1 ${work} ${corpus}
         WORKING_DIRECTORY ${BUILD_DIR}
