@@ -42,6 +42,11 @@ PACKAGES=(
     libglfw3-dev libepoxy-dev libstb-dev libx11-dev
     # video channel benchmark (SRT in live mode beside ENet)
     libsrt-openssl-dev
+    # media layer (FFmpeg 5.1 demuxing, decoding, scaling and resampling; Sonic for tempo; Qt Multimedia
+    # audio output and its PulseAudio plug-in; pulseaudio and libpulse-dev: the private null-sink daemon of the
+    # sound tests and the recorder of its monitor)
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libsonic-dev qtmultimedia5-dev
+    libqt5multimedia5-plugins pulseaudio libpulse-dev
     # video pipeline (x264 and x265 encoders, FFmpeg decoders and scaler, libavdevice v4l2 camera and x11grab
     # screen capture, libavfilter's test-pattern camera; libyuv above)
     libx264-dev libx265-dev libavcodec-dev libavformat-dev libavdevice-dev libavfilter-dev libswscale-dev

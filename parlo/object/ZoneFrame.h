@@ -26,6 +26,7 @@
 #include "ServerConfig.h"
 #include "TrackTypes.h"
 #include "object/FilterList.h"
+#include "object/ReplayerFrame.h"
 #include "parlo/IZoneFrame.h"
 #include "voice/AudioDeviceObserver.h"
 #include "voice/TraceCallback.h"
@@ -69,6 +70,9 @@ public:
     // object's.
     static constexpr size_t kChatDecompressedMax = 65535;
     static constexpr size_t kKvDecompressedMax = size_t(1) << 20;
+    // Decompresses one frame whose header names a content size of at most `limit` bytes; false (with the
+    // log line) otherwise, and silently for a frame that names no content. The replay decompresses with it too.
+    static bool decompress(const uint8_t* data, size_t len, size_t limit, std::vector<uint8_t>& out);
     // Every fifth state report closes an average.
     static constexpr uint32_t kReportsPerRecord = 5;
     // The processor count video sizes are chosen for.
@@ -246,9 +250,6 @@ private:
     void clearRemoteMembers();
     // Compresses at the library's highest level into out; false for an empty or failed input.
     static bool compress(const unsigned char* data, int len, std::vector<uint8_t>& out);
-    // Decompresses one frame whose header names a content size of at most `limit` bytes; false (with the
-    // log line) otherwise, and silently for a frame that names no content.
-    static bool decompress(const uint8_t* data, size_t len, size_t limit, std::vector<uint8_t>& out);
     // Publishes the camera and sets the scope the local state bits ask for, once both clients are in.
     void publishLocalStage(uint32_t state_bits);
     void setScope(uint32_t state_bits);
@@ -342,6 +343,9 @@ private:
     // backend's thread.
     ServerConfig::Config audio_settings_ = AudioSettingsBeforeEnter();
     Voice::VoiceEngine* voe_ = nullptr;
+    // The replay while one runs: created by enter_room_replay, ended by leave_room. The main program's
+    // control calls, which the facade routes to it, are serialized by the caller.
+    std::unique_ptr<ReplayerFrame> replayer_;
     VoiceTransportAdapter transport_adapter_;
     DeviceEventAdapter device_adapter_;
     std::atomic<int> local_channel_{-1};

@@ -242,6 +242,7 @@ int WBZoneFrame::get_out_audio_level() {
 }
 
 int WBZoneFrame::get_out_audio_level(unsigned int uid) {
+    if (replayer_) return replayer_->get_out_audio_level(uid);
     if (output_enable_.load() != 1 || !voe_) return 0;
     int channel = -1;
     {
@@ -366,6 +367,7 @@ int WBZoneFrame::stop_audio_recorder() {
 }
 
 int WBZoneFrame::start_audio_player(unsigned int uid) {
+    if (replayer_) return replayer_->open_audio(uid);
     {
         std::lock_guard<std::mutex> lock(players_mutex_);
         if (audio_players_.count(uid)) {
@@ -404,6 +406,7 @@ int WBZoneFrame::start_audio_player(unsigned int uid) {
 }
 
 int WBZoneFrame::stop_audio_player(unsigned int uid) {
+    if (replayer_) return replayer_->close_audio(uid);
     int channel = -1;
     {
         std::lock_guard<std::mutex> lock(players_mutex_);
@@ -424,6 +427,10 @@ int WBZoneFrame::stop_audio_player(unsigned int uid) {
 }
 
 void WBZoneFrame::stop_audio_players() {
+    if (replayer_) {
+        replayer_->close_all_audio();
+        return;
+    }
     for (;;) {
         uint32_t uid;
         {

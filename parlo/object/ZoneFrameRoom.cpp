@@ -34,7 +34,7 @@ unsigned elapsedMs(std::chrono::steady_clock::time_point since) {
 
 int WBZoneFrame::enter_room(const ConnectRoomInfo& info) {
     uint32_t status = status_.load();
-    if (status != kStatusNoRoom) {
+    if (status != kStatusNoRoom || replayer_) {
         Error("enter_room: state error, state=%d", int(status));
         return -1;
     }
@@ -110,12 +110,30 @@ int WBZoneFrame::enter_room(const ConnectRoomInfo& info) {
 }
 
 IReplayer* WBZoneFrame::enter_room_replay(const ConnectRoomInfo& info) {
-    // Recorded classes are played by the replay objects, which this library does not have yet.
-    Error("enter_room_replay: replay not available, path_len=%zu", info.replay_path.size());
-    return nullptr;
+    if (replayer_) {
+        Error("enter_room_replay: a replay exists");
+        return nullptr;
+    }
+    auto replay = std::make_unique<ReplayerFrame>(event_, voe_);
+    int rc = replay->start(info);
+    if (rc != 0) {
+        Error("enter_room_replay: start failed, ret=%d", rc);
+        return nullptr;
+    }
+    replay->add_filter(this);
+    replayer_ = std::move(replay);
+    Info("enter_room_replay: started");
+    return replayer_.get();
 }
 
 void WBZoneFrame::leave_room() {
+    if (replayer_) {
+        Info("leave_room: replay ends");
+        replayer_->stop();
+        replayer_.reset();
+        resetPlayoutSpeed();
+        return;
+    }
     uint32_t status = status_.load();
     if (status == kStatusNoRoom) {
         Error("leave_room: status error, status=%d", int(status));
@@ -188,13 +206,14 @@ unsigned int WBZoneFrame::get_room_id() {
 
 int WBZoneFrame::get_status() { return int(status_.load()); }
 
-int WBZoneFrame::get_replay_status() { return 0; }
+int WBZoneFrame::get_replay_status() { return replayer_ ? int(replayer_->get_state()) : 0; }
 
-unsigned int WBZoneFrame::get_room_mode() { return room_mode_.load(); }
+unsigned int WBZoneFrame::get_room_mode() { return replayer_ ? replayer_->get_room_mode() : room_mode_.load(); }
 
-unsigned int WBZoneFrame::get_room_state() { return room_state_.load(); }
+unsigned int WBZoneFrame::get_room_state() { return replayer_ ? replayer_->get_room_state() : room_state_.load(); }
 
 int WBZoneFrame::get_local_user_info(UserInfo& info) {
+    if (replayer_) return replayer_->get_local_user_info(info);
     if (!inRoom()) return -1;
     std::lock_guard<std::mutex> lock(users_mutex_);
     info = local_user_;
@@ -202,6 +221,7 @@ int WBZoneFrame::get_local_user_info(UserInfo& info) {
 }
 
 int WBZoneFrame::get_remote_user_info(unsigned int uid, UserInfo& info) {
+    if (replayer_) return replayer_->get_remote_user_info(uid, info);
     if (!inRoom()) return -1;
     std::lock_guard<std::mutex> lock(users_mutex_);
     auto it = remote_users_.find(uid);
@@ -211,6 +231,7 @@ int WBZoneFrame::get_remote_user_info(unsigned int uid, UserInfo& info) {
 }
 
 int WBZoneFrame::get_remote_user_info(std::map<unsigned int, UserInfo>& users) {
+    if (replayer_) return replayer_->get_remote_user_info(users);
     if (!inRoom()) return -1;
     std::lock_guard<std::mutex> lock(users_mutex_);
     users = remote_users_;
@@ -218,7 +239,7 @@ int WBZoneFrame::get_remote_user_info(std::map<unsigned int, UserInfo>& users) {
 }
 
 int WBZoneFrame::get_remote_user_list(std::list<unsigned int>& uids) {
-    if (!inRoom()) return -1;
+    if (replayer_ || !inRoom()) return -1;
     std::lock_guard<std::mutex> lock(users_mutex_);
     uids = join_order_;
     return 0;

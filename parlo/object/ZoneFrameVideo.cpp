@@ -281,6 +281,7 @@ void WBZoneFrame::stop_video_recorders() {
 // ---- players
 
 int WBZoneFrame::start_video_player(unsigned int uid, unsigned char pic) {
+    if (replayer_) return replayer_->open_video(uid, pic);
     const uint64_t key = playerKey(uid, pic);
     std::lock_guard<std::mutex> lock(video_players_mutex_);
     if (video_players_.count(key)) {
@@ -301,6 +302,10 @@ int WBZoneFrame::start_video_player(unsigned int uid, unsigned char pic) {
 }
 
 void WBZoneFrame::stop_video_player(unsigned int uid, unsigned char pic) {
+    if (replayer_) {
+        replayer_->close_video(uid, pic);
+        return;
+    }
     std::shared_ptr<VideoPlayer> player;
     {
         std::lock_guard<std::mutex> lock(video_players_mutex_);
@@ -316,6 +321,10 @@ void WBZoneFrame::stop_video_player(unsigned int uid, unsigned char pic) {
 }
 
 void WBZoneFrame::stop_video_players() {
+    if (replayer_) {
+        replayer_->close_all_video();
+        return;
+    }
     std::unordered_map<uint64_t, std::shared_ptr<VideoPlayer>> players;
     {
         std::lock_guard<std::mutex> lock(video_players_mutex_);

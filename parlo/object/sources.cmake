@@ -5,5 +5,7 @@ set(PARLO_ZONEFRAME_SOURCES
     ZoneFrameEvents.cpp
     ZoneFrameRoom.cpp
     ZoneFrameVideo.cpp
+    ReplayerFrame.cpp
+    VideoReplayer.cpp
 )
 list(TRANSFORM PARLO_ZONEFRAME_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -55,3 +55,12 @@ set(PARLO_PEEK_SOURCES
     wb_peek_tcp.c
 )
 list(TRANSFORM PARLO_PEEK_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+
+# Class replay: the recorded-class file reader and simulator, the replayed streams' frame rings and the
+# replay C API (needs zstd). Shared with the stand-alone fuzzing build.
+set(PARLO_REPLAY_SOURCES
+    api_replayer.c
+    sim_receiver.c
+    sim_vch.c
+)
+list(TRANSFORM PARLO_REPLAY_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -601,27 +601,6 @@ static void process_sync(zone_t* room, const zone_header_t* h, const zone_sync_s
 
 /* ---- dispatch ---- */
 
-static void member_record(zone_evt_member_t* rec, uint8_t entered, const zone_member_t* m) {
-    memset(rec, 0, sizeof(*rec));
-    rec->entered = entered;
-    rec->identity = m->identity;
-    rec->state = m->state;
-    rec->uid = m->uid;
-    rec->nick_len = m->nick.len > ZONE_NAME_CAPACITY ? ZONE_NAME_CAPACITY : m->nick.len;
-    memcpy(rec->nick, m->nick.data, rec->nick_len);
-    rec->group_id = m->group_id;
-    rec->group_len = m->group_name.len > ZONE_NAME_CAPACITY ? ZONE_NAME_CAPACITY : m->group_name.len;
-    memcpy(rec->group, m->group_name.data, rec->group_len);
-}
-
-static void message_record(zone_evt_message_t* rec, const zone_message_t* m) {
-    rec->from = m->from;
-    rec->to = m->to;
-    rec->priority = m->priority;
-    rec->len = m->text.len > ZONE_SEGMENT_CAPACITY ? ZONE_SEGMENT_CAPACITY : m->text.len;
-    memcpy(rec->data, m->text.data, rec->len);
-}
-
 void zone_process_msg(zone_t* room, zone_header_t* h, zone_msg_body_t* body) {
     if (h->zid != room->zid) {
         zone_ext_log(ZONE_LOG_ERROR, "zone_process_msg: header->zid!=zone->zid, header_zid=%u, zone_zid=%u", h->zid,
@@ -650,7 +629,7 @@ void zone_process_msg(zone_t* room, zone_header_t* h, zone_msg_body_t* body) {
             for (int i = 0; i < n->count && i < ZONE_MEMBERS_MAX; ++i) {
                 const zone_member_t* m = &n->members[i];
                 zone_evt_member_t rec;
-                member_record(&rec, n->enter ? 1 : 0, m);
+                zone_member_record(&rec, n->enter ? 1 : 0, m);
                 zone_ext_log(ZONE_LOG_INFO,
                              "zone_process_user_notify: type=%s, uid=%d, identity=%s, nick_name=%s, state=%s, "
                              "group_id=%d, group_name=%s",
@@ -669,12 +648,12 @@ void zone_process_msg(zone_t* room, zone_header_t* h, zone_msg_body_t* body) {
             if (room->state != zone_normal) return;
             if (h->msgId == ZONE_MESSAGE) {
                 zone_evt_message_t rec;
-                message_record(&rec, &body->message);
+                zone_message_record(&rec, &body->message);
                 zone_notify(room, ZONE_EVT_TEXT, 0, &rec);
                 zone_ext_log(ZONE_LOG_DEBUG, "zone_process_text: pop message to layer");
             } else {
                 zone_evt_chat_t rec;
-                message_record(&rec.message, &body->message);
+                zone_message_record(&rec.message, &body->message);
                 rec.group_id = body->message.group_id;
                 zone_notify(room, ZONE_EVT_CHAT, 0, &rec);
                 zone_ext_log(ZONE_LOG_DEBUG, "zone_process_chat: pop message to layer");

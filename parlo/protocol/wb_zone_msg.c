@@ -3,6 +3,7 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "api_zone.h"
 #include "wb_zone_log.h"
 
 _Static_assert(sizeof(zone_header_t) == ZONE_HEADER_BYTES, "header record");
@@ -606,4 +607,25 @@ const char* zone_get_msg_name(uint16_t msgId) {
         default:
             return "UNKNOW MESSAGE";
     }
+}
+
+void zone_member_record(zone_evt_member_t* rec, uint8_t entered, const zone_member_t* m) {
+    memset(rec, 0, sizeof(*rec));
+    rec->entered = entered;
+    rec->identity = m->identity;
+    rec->state = m->state;
+    rec->uid = m->uid;
+    rec->nick_len = m->nick.len > ZONE_NAME_CAPACITY ? ZONE_NAME_CAPACITY : m->nick.len;
+    memcpy(rec->nick, m->nick.data, rec->nick_len);
+    rec->group_id = m->group_id;
+    rec->group_len = m->group_name.len > ZONE_NAME_CAPACITY ? ZONE_NAME_CAPACITY : m->group_name.len;
+    memcpy(rec->group, m->group_name.data, rec->group_len);
+}
+
+void zone_message_record(zone_evt_message_t* rec, const zone_message_t* m) {
+    rec->from = m->from;
+    rec->to = m->to;
+    rec->priority = m->priority;
+    rec->len = m->text.len > ZONE_SEGMENT_CAPACITY ? ZONE_SEGMENT_CAPACITY : m->text.len;
+    memcpy(rec->data, m->text.data, rec->len);
 }

@@ -280,5 +280,11 @@ void zone_encode_msg_sid(wb_bin_stream_t* s, uint32_t sid);
 void zone_encode_msg_tuid(wb_bin_stream_t* s, uint32_t tuid);
 uint32_t zone_msg_body_size(uint16_t msgId);
 const char* zone_get_msg_name(uint16_t msgId);
+/* The event records of a member and of a text or chat message, as the room client and the replay report
+ * them (strings cut to their capacities). */
+struct zone_evt_member_s;
+struct zone_evt_message_s;
+void zone_member_record(struct zone_evt_member_s* rec, uint8_t entered, const zone_member_t* m);
+void zone_message_record(struct zone_evt_message_s* rec, const zone_message_t* m);
 
 PARLO_END_DECLS

@@ -2,6 +2,7 @@
 //
 //   skyvane-localservice [--port N] [--room-port N] [--vch-port N] [--push-port N] [--state-dir DIR]
 //                        [--write-config [PATH]] [--peek-port N] [--peek-access TEXT]
+//                        [--record-dir DIR]
 //
 // Makes a throwaway CA and certificate in DIR (a temporary folder by default), serves HTTPS on
 // 127.0.0.1:N (a free port when 0 or absent) and, with --write-config, writes the program's "config"
@@ -19,6 +20,7 @@
 // prints "peek tcp://127.0.0.1:<port>"; it wants the program's PEEK_ACCESS text (--peek-access, which
 // --write-config writes into "config"; the program's default otherwise).
 //
+// It also serves demo media (tests/servers/media) under /media/demo/ and prints "media <url>" for each file.
 // It also serves the upload side of the file service (tests/servers/upload) on the same port; with
 // --write-config it writes "upload.json" and the credential table beside "config" (in "upload/")
 // and names that folder in "config" as UPLOAD_CONFIG_DIR.
@@ -42,9 +44,11 @@
 #include "CourseService.h"
 #include "LocalServiceEndpoints.h"
 #include "LoopbackHttpsServer.h"
+#include "MediaDemoService.h"
 #include "PeekServer.h"
 #include "PushServer.h"
 #include "PushServiceEndpoints.h"
+#include "ClassRecorder.h"
 #include "RoomServer.h"
 #include "TestCertificates.h"
 #include "UpdateService.h"
@@ -102,6 +106,11 @@ int main(int argc, char** argv) {
                                               QStringLiteral("text"));
     parser.addOption(peekPortOption);
     parser.addOption(peekAccessOption);
+    const QCommandLineOption recordDirOption(QStringLiteral("record-dir"),
+                                             QStringLiteral("Record every class held on the room and video-channel "
+                                                            "servers into this folder and serve the recordings."),
+                                             QStringLiteral("dir"));
+    parser.addOption(recordDirOption);
     parser.process(app);
 
     std::unique_ptr<QTemporaryDir> temp;
@@ -202,6 +211,35 @@ int main(int argc, char** argv) {
     }
     courses.setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
 
+    // The recording tap: each class held here becomes "<room>-<start ms>.rec" in the folder, served at
+    // /recordings/<file name> (names only: nothing outside the folder is reachable).
+    std::shared_ptr<ClassRecorder> recorder;  // the taps hold it until the servers stop
+    if (parser.isSet(recordDirOption)) {
+        const QString recordDir = parser.value(recordDirOption);
+        if (!QDir().mkpath(recordDir)) {
+            std::fprintf(stderr, "skyvane-localservice: cannot make the record folder %s\n", qPrintable(recordDir));
+            return 1;
+        }
+        recorder = std::make_shared<ClassRecorder>(recordDir.toStdString());
+        room.setTap([recorder](uint32_t zid, const uint8_t* d, size_t n) { recorder->onZone(zid, d, n); });
+        vch.setTap([recorder](uint32_t rid, const uint8_t* d, size_t n) { recorder->onVch(rid, d, n); });
+        // The demo courses' "recordurl" names "/local/records/<room>.rec": a recording of that name in the
+        // folder is served there too.
+        for (const QByteArray prefix : {QByteArrayLiteral("/recordings/"), QByteArrayLiteral("/local/records/")}) {
+            server.onPrefix("GET", prefix, [recordDir, prefix](const SkyvaneServers::ServedRequest& r) {
+                const QByteArray name = r.path.mid(prefix.size());
+                if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.startsWith('.') ||
+                    !name.endsWith(".rec"))
+                    return SkyvaneServers::ServedReply::raw(404, "not found", "text/plain");
+                QFile file(recordDir + QLatin1Char('/') + QString::fromUtf8(name));
+                if (!file.open(QIODevice::ReadOnly)) return SkyvaneServers::ServedReply::raw(404, "not found", "text/plain");
+                return SkyvaneServers::ServedReply::raw(200, file.readAll());
+            });
+        }
+        std::printf("recordings %s\n", qPrintable(server.url(QStringLiteral("/recordings/"))));
+        std::fflush(stdout);
+    }
+
     // Thumbnails of a few running classes for the supervision window: their hosts and rooms.
     peek_test::PeekServer::Config peekConfig;
     peekConfig.speakers = {{10001, 60001}, {10011, 60002}, {10012, 60003}, {10013, 60004}};
@@ -214,6 +252,14 @@ int main(int argc, char** argv) {
                      qPrintable(parser.value(peekPortOption)));
         return 1;
     }
+
+    // Demo media for the board's audio and video objects (README): made here, served as static files.
+    SkyvaneServers::MediaDemoService media(server);
+    QString mediaError;
+    if (!media.install(QDir(stateDir).filePath(QStringLiteral("media")), &mediaError)) {
+        std::fprintf(stderr, "skyvane-localservice: no demo media: %s\n", qPrintable(mediaError));
+    }
+    for (const QString& url : media.urls()) std::printf("media %s\n", qPrintable(url));
 
     if (parser.isSet(configOption)) {
         QString path = parser.positionalArguments().value(0);

@@ -9,6 +9,9 @@
 
 using Ruv::logPiece;
 
+// A decision point's trace line; a macro so that it names the deciding function, file and line.
+#define PUSER_BREAK_LINE() RUV_LOG_INFO(QStringLiteral("break on this line"))
+
 namespace {
 
 const QString kComma = QStringLiteral(",");
@@ -16,8 +19,6 @@ const QString kComma = QStringLiteral(",");
 QString bitsText(quint32 bits) { return QStringLiteral("%1b").arg(bits, 8, 2, QLatin1Char('0')); }
 
 PCourse::Info courseInfo() { return PCourseManager::getInstance()->getCurrentCourse()->getInfo(); }
-
-void breakLine() { RUV_LOG_INFO(QStringLiteral("break on this line")); }
 
 }  // namespace
 
@@ -52,7 +53,7 @@ bool PUser::isVisible() const {
     } else {
         const PCourse::Info info = courseInfo();
         if (!info.isGroup()) {
-            breakLine();
+            PUSER_BREAK_LINE();
             visible = true;
         } else if (!info.isRealtimeCourse) {
             line = 296;
@@ -101,9 +102,19 @@ bool PUser::isLockType(Parlo::UserStateFlag flag) { return getUserLockFlags().co
 bool PUser::isGroupLockType(Parlo::UserStateFlag flag) { return flag == Parlo::UserStateHead; }
 
 bool PUser::isVisibleType(Parlo::UserStateFlag flag, bool group) {
-    const bool valid = flag == Parlo::UserStateStage || !group || flag == Parlo::UserStateGroupStage ||
-                       flag == Parlo::UserStateHead;
-    breakLine();
+    bool valid = true;
+    if (flag == Parlo::UserStateStage) {
+        PUSER_BREAK_LINE();
+    } else if (!group) {
+        PUSER_BREAK_LINE();
+    } else if (flag == Parlo::UserStateGroupStage) {
+        PUSER_BREAK_LINE();
+    } else if (flag == Parlo::UserStateHead) {
+        PUSER_BREAK_LINE();
+    } else {
+        PUSER_BREAK_LINE();
+        valid = false;
+    }
     RUV_LOG_INFO(logPiece("flag", flag) + kComma + logPiece("valid", valid));
     return valid;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Base/Base64.h"
+#include "ClassRecorder.h"
 #include "DriverProcess.h"
 #include "RoomServer.h"
 #include "TimestampedPcmFile.h"
@@ -210,6 +212,31 @@ TEST_F(ZoneFrameAudioNetTest, AsToneIsHeardAtBOnceARecordsAndBPlays) {
     EXPECT_EQ(ask(*b, "stopplayer " + std::to_string(kA)), "OK stopplayer 0");
     EXPECT_TRUE(silent("b.pcm"));
     EXPECT_EQ(ask(*b, "jitter " + std::to_string(kA)).substr(0, 12), "OK jitter -1");
+}
+
+// A class recorded by the servers' tap while A speaks; C replays it and opens a player for A when the
+// replay tells A's microphone is open: the tone reaches C's speaker through the replay's audio player.
+TEST_F(ZoneFrameAudioNetTest, TheRecordedToneReachesTheReplaysAudioPlayer) {
+    ASSERT_TRUE(std::filesystem::create_directories(dir_.file("recordings")));
+    auto recorder = std::make_shared<ClassRecorder>(dir_.file("recordings"));
+    room_.setTap([recorder](uint32_t zid, const uint8_t* d, size_t n) { recorder->onZone(zid, d, n); });
+    {
+        Talking t = talking();
+        EXPECT_TRUE(hearsTone("b.pcm", 1500));
+        std::this_thread::sleep_for(1500ms);
+    }
+    room_.setTap(nullptr);
+    recorder->close();
+    auto files = recorder->files();
+    ASSERT_EQ(files.size(), 1u);
+    auto c = start("-", "c.pcm");
+    EXPECT_EQ(ask(*c, "replay 3003 " + files[0]), "OK replay 0");
+    ASSERT_GE(find(*c, "CB on_open_remote_mic_notify " + std::to_string(kA)), 0);
+    EXPECT_EQ(ask(*c, "player " + std::to_string(kA)), "OK player 0");
+    EXPECT_EQ(ask(*c, "player " + std::to_string(kA)), "OK player -1") << "one replay player per uid";
+    EXPECT_TRUE(hearsTone("c.pcm", 1000));
+    EXPECT_EQ(ask(*c, "stopplayer " + std::to_string(kA)), "OK stopplayer 0");
+    ask(*c, "leave");
 }
 
 TEST_F(ZoneFrameAudioNetTest, InputOffAtAOrOutputOffAtBIsSilenceWhileTheChannelsStayOpen) {

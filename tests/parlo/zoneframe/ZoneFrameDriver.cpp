@@ -378,6 +378,31 @@ std::string command(Parlo::IZoneFrame* f, const std::string& line) {
         info.course_name = "course " + info.course_id;
         return result(f->enter_room(info));
     }
+    // Replay: "replay <uid> <path>" enters it; rseek, rpause, rresume, rspeed and rstate drive it.
+    static Parlo::IReplayer* replayer = nullptr;
+    if (cmd == "replay") {
+        Parlo::ConnectRoomInfo info;
+        in >> info.uid >> info.replay_path;
+        info.nick_name = "viewer";
+        replayer = f->enter_room_replay(info);
+        return result(replayer ? 0 : -1);
+    }
+    if (cmd == "rseek" || cmd == "rpause" || cmd == "rresume" || cmd == "rspeed" || cmd == "rstate") {
+        if (!replayer || f->get_replay_status() == 0) return result(-1);
+        if (cmd == "rseek") {
+            uint32_t ms = 0;
+            in >> ms;
+            return result(replayer->seek(ms));
+        }
+        if (cmd == "rpause") return result(replayer->pause());
+        if (cmd == "rresume") return result(replayer->resume());
+        if (cmd == "rspeed") {
+            float speed = 1.0f;
+            in >> speed;
+            return result(replayer->set_speed(speed));
+        }
+        return result(0, std::to_string(replayer->get_state()));
+    }
     if (cmd == "leave") {
         auto start = std::chrono::steady_clock::now();
         f->leave_room();

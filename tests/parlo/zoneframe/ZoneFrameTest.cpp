@@ -4,11 +4,13 @@
 #include <zstd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Base/Base64.h"
@@ -715,9 +717,24 @@ TEST_F(ZoneFrameTest, AudioAnswersWithoutEngineReplayWithoutObjects) {
     EXPECT_EQ(frame_->start_detect_speaker("ring.wav"), -1);
     EXPECT_EQ(frame_->stop_detect_speaker(), 0);
 
+    // A replay needs the path of a recorded class; a missing file is reported by the replay itself.
     Parlo::ConnectRoomInfo replay;
-    replay.replay_path = "/tmp/class.rec";
     EXPECT_EQ(frame_->enter_room_replay(replay), nullptr);
+    EXPECT_EQ(frame_->get_replay_status(), 0);
+    replay.replay_path = "/nonexistent/class.rec";
+    Parlo::IReplayer* replayer = frame_->enter_room_replay(replay);
+    ASSERT_NE(replayer, nullptr);
+    EXPECT_EQ(frame_->enter_room_replay(replay), nullptr) << "one replay at a time";
+    auto readNotices = [] {
+        auto all = events();
+        return std::count(all.begin(), all.end(), "CB on_rep_read_notify -1 0");
+    };
+    for (int i = 0; i < 200 && readNotices() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(readNotices(), 1);
+    EXPECT_EQ(frame_->get_replay_status(), 1) << "a file that cannot be opened leaves the replay reading";
+    EXPECT_EQ(replayer->seek(0), -1);
+    EXPECT_EQ(frame_->start_audio_player(20), -1) << "audio players go to the replay";
+    frame_->leave_room();
     EXPECT_EQ(frame_->get_replay_status(), 0);
     EXPECT_EQ(frame_->start_local_video(0), 0);  // the video channel takes the request
     EXPECT_EQ(frame_->set_usergroup_state(2, 1234), 0);

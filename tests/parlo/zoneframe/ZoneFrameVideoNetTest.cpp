@@ -4,6 +4,9 @@
 // the recorders and the players.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "ClassRecorder.h"
 #include "ZoneFrameVideoNetFixture.h"
 
 namespace {
@@ -45,6 +48,49 @@ TEST_F(ZoneFrameVideoNetTest, StageBitPublishesTheCameraAndAPlayerShowsItAsSent)
     const int first_sent = findPrefix(*b, "SENT 0 ");
     ASSERT_GE(first_sent, 0);
     EXPECT_EQ(b->lines()[size_t(first_sent)].substr(0, 11), "SENT 0 1 0 ");
+}
+
+// B's camera recorded by the servers' tap; C replays the class and opens a player for the replayed stream
+// when the replay starts it: C's remote filter gets the pictures B sent.
+TEST_F(ZoneFrameVideoNetTest, ReplayedVideoDecodesToTheCamerasPictures) {
+    TempDir recordings, dir_c;
+    auto recorder = std::make_shared<ClassRecorder>(recordings.path());
+    room_.setTap([recorder](uint32_t zid, const uint8_t* d, size_t n) { recorder->onZone(zid, d, n); });
+    vch_.setTap([recorder](uint32_t rid, const uint8_t* d, size_t n) { recorder->onVch(rid, d, n); });
+    {
+        auto a = join(kA, "alice");
+        auto b = join(kB, "bob");
+        cameraStream(*a, *b);
+        ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 640 480 ") >= 30; }, 30000ms));
+    }
+    room_.setTap(nullptr);
+    vch_.setTap(nullptr);
+    recorder->close();
+    auto files = recorder->files();
+    ASSERT_EQ(files.size(), 1u);
+    std::vector<video_test::Picture> sent;
+    for (int k = 0; k < 60; ++k) {
+        video_test::Picture p = readPicture(dir_b_.path() + "/local_0_" + std::to_string(k) + ".yuv", 640, 480);
+        if (!p.y.empty()) sent.push_back(std::move(p));
+    }
+    ASSERT_GE(sent.size(), 15u);
+
+    auto c = start();
+    EXPECT_EQ(ask(*c, "videofilters " + dir_c.path() + " 10"), "OK videofilters 0");
+    EXPECT_EQ(ask(*c, "replay 3003 " + files[0]), "OK replay 0");
+    ASSERT_GE(findPrefix(*c, "CB on_vch_start_play 0 2002"), 0);
+    EXPECT_EQ(ask(*c, "videoplayer 2002 0"), "OK videoplayer 0");
+    EXPECT_EQ(ask(*c, "videoplayer 2002 0"), "OK videoplayer -1") << "one replay player per stream";
+    ASSERT_TRUE(waitUntil([&] { return lines(*c, "RVIDEO 2002 0 640 480 ") >= 5; }, 30000ms));
+    for (int n = 0; n < 5; ++n) {
+        video_test::Picture shown = readPicture(dir_c.path() + "/remote_2002_0_" + std::to_string(n) + ".yuv", 640, 480);
+        ASSERT_FALSE(shown.y.empty()) << n;
+        double best = 0;
+        for (const auto& p : sent) best = std::max(best, video_test::psnr(shown.view(), p.view()));
+        EXPECT_GT(best, 30.0) << "replayed picture " << n;
+    }
+    ask(*c, "stopvideoplayers");
+    ask(*c, "leave");
 }
 
 TEST_F(ZoneFrameVideoNetTest, ANewSubscribersKeyFrameRequestGivesAKeyPicture) {

@@ -126,6 +126,13 @@ struct Delayed {
 
 struct RoomServer::Impl {
     RoomServer* owner = nullptr;
+    RoomServer::Tap tap;
+    // The message last given to the tap: its copies to the other members of the room follow at once.
+    struct Tapped {
+        uint32_t zid = 0;
+        uint64_t now = 0;
+        Bytes body;  // message id and body, without the per-member header fields
+    } tapped;
     Config config;
     Impairment imp;
     std::mt19937 rng{1};
@@ -214,11 +221,24 @@ struct RoomServer::Impl {
         rawSend(encode(h, body), c.addr, c.sock, now);
     }
 
+    // A fan-out sends the same message id and body to every member in one pass; only the first copy is
+    // recorded.
+    void tapMessage(uint32_t zid, const Bytes& data, uint64_t now) {
+        if (!tap || data.size() < ZONE_HEADER_BYTES) return;
+        Bytes key(data.begin() + 4, data.begin() + 6);
+        key.insert(key.end(), data.begin() + 8, data.begin() + 12);  // the sender
+        key.insert(key.end(), data.begin() + ZONE_HEADER_BYTES, data.end());
+        if (tapped.zid == zid && tapped.now == now && tapped.body == key) return;
+        tapped = {zid, now, key};
+        tap(zid, data.data(), data.size());
+    }
+
     void sendOrdered(Client& c, uint16_t msg_id, void* body, uint64_t now, uint32_t from_uid = 0) {
         zone_header_t h = header(c, msg_id, ZONE_CHANNEL_ORDERED, from_uid);
         h.cid = c.tx_next++;
         OutOrdered o;
         o.data = encode(h, body);
+        tapMessage(c.zid, o.data, now);
         uint32_t first = c.out.empty() ? h.cid : c.out.begin()->first;
         if (h.cid - first < kOrderInFlight) {
             o.sent_us = now;
@@ -643,6 +663,13 @@ struct RoomServer::Impl {
             c.pen_parked.erase(it);
             c.pen_rx_base++;
             if (room.pens.size() < config.pen_history_max) room.pens.emplace_back(c.uid, payload);
+            if (tap) {
+                zone_header_t h = header(c, ZONE_PEN, ZONE_CHANNEL_RELIABLE, c.uid);
+                zone_pen_t body{};
+                body.data.len = static_cast<uint16_t>(std::min<size_t>(ZONE_SEGMENT_CAPACITY, payload.size()));
+                std::memcpy(body.data.data, payload.data(), body.data.len);
+                tapMessage(c.zid, encode(h, &body), now);
+            }
             for (Client* other : roomClients(c.zid)) {
                 if (other->sid == c.sid) continue;
                 queuePen(*other, c.uid, payload, now);
@@ -670,6 +697,7 @@ struct RoomServer::Impl {
         Bytes raw(data, data + len);
         c.audio[seq] = raw;
         while (c.audio.size() > kAudioCache) c.audio.erase(c.audio.begin());
+        tapMessage(c.zid, raw, now);
         for (Client* other : roomClients(c.zid)) {
             if (other->sid == c.sid) continue;
             Bytes copy = raw;
@@ -990,6 +1018,11 @@ size_t RoomServer::kvCount(uint32_t zid) {
 size_t RoomServer::penHistory(uint32_t zid) {
     std::lock_guard<std::mutex> lock(mutex_);
     return impl_->rooms[zid].pens.size();
+}
+
+void RoomServer::setTap(Tap tap) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    impl_->tap = std::move(tap);
 }
 
 }  // namespace room_test

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -98,6 +99,11 @@ public:
     size_t kvCount(uint32_t zid);
     size_t penHistory(uint32_t zid);
     const Stats& stats() const { return stats_; }
+    // The recording tap: called on the server thread once per message the server sends into a room
+    // (a message fanned out to every member counts once, retransmissions not at all), with the datagram
+    // as the first member was sent it. Set it before start.
+    using Tap = std::function<void(uint32_t zid, const uint8_t* datagram, size_t len)>;
+    void setTap(Tap tap);
 
     struct Impl;
 

@@ -64,6 +64,7 @@ uint64_t streamKey(uint32_t publisher, uint8_t pic) { return (static_cast<uint64
 
 struct VchServer::Impl {
     VchServer* owner = nullptr;
+    VchServer::Tap tap;
     Config config;
     Impairment imp;
     std::mt19937 rng{1};
@@ -110,6 +111,29 @@ struct VchServer::Impl {
                 ++i;
             }
         }
+    }
+
+    // One stream start or release of the room, as its members get it.
+    void tapStream(uint32_t rid, uint8_t type, uint32_t publisher, uint8_t pic) {
+        if (!tap) return;
+        vch_header_t h{};
+        h.sid = VCH_UNASSIGNED_SID;
+        h.type = type;
+        h.rid = rid;
+        h.uid = publisher;
+        vch_publish_t p{};
+        vch_stream_ref_t r{};
+        p.uid = r.uid = publisher;
+        p.pic_id = r.pic_id = pic;
+        p.param = 12;
+        wb_bin_stream_t s;
+        wb_bin_stream_init(&s);
+        if (type == VCH_PUBLISH)
+            vch_encode_msg(&s, &h, &p);
+        else
+            vch_encode_msg(&s, &h, &r);
+        tap(rid, s.buf, static_cast<size_t>(s.used));
+        wb_bin_stream_destroy(&s);
     }
 
     void send(const Client& c, uint8_t type, const void* body, uint64_t now, uint32_t from_uid) {
@@ -172,8 +196,10 @@ struct VchServer::Impl {
     }
 
     void releaseStreams(Client& c, uint64_t now) {
-        for (uint8_t pic : c.streams)
+        for (uint8_t pic : c.streams) {
+            tapStream(c.rid, VCH_RELEASE, c.uid, pic);
             for (Client* other : room(c.rid, c.sid)) announce(*other, VCH_RELEASE, c.uid, pic, now);
+        }
         c.streams.clear();
     }
 
@@ -220,6 +246,7 @@ struct VchServer::Impl {
         send(c, VCH_PUBLISH_ACK, &ack, now, 0);
         if (refuse != 0 || c.streams.count(p.pic_id)) return;
         c.streams.insert(p.pic_id);
+        tapStream(c.rid, VCH_PUBLISH, c.uid, p.pic_id);
         for (Client* other : room(c.rid, c.sid)) announce(*other, VCH_PUBLISH, c.uid, p.pic_id, now);
     }
 
@@ -283,8 +310,10 @@ struct VchServer::Impl {
                 vch_decode_msg(&dec, &h, &r);
                 vch_stream_ack_t ack{r.first, 0, c.uid, r.pic_id};
                 send(c, VCH_RELEASE_ACK, &ack, now, 0);
-                if (c.streams.erase(r.pic_id))
+                if (c.streams.erase(r.pic_id)) {
+                    tapStream(c.rid, VCH_RELEASE, c.uid, r.pic_id);
                     for (Client* other : room(c.rid, c.sid)) announce(*other, VCH_RELEASE, c.uid, r.pic_id, now);
+                }
                 return;
             }
             case VCH_PING: {
@@ -295,6 +324,11 @@ struct VchServer::Impl {
                 return;
             }
             case VCH_SEG:
+                if (tap) {
+                    Bytes copy(data, data + len);
+                    wb_mach_put_4(copy.data() + kUidOffset, c.uid);
+                    tap(c.rid, copy.data(), copy.size());
+                }
                 for (Client* other : room(c.rid, c.sid)) {
                     forward(data, len, *other, now, &c.uid);
                     owner->stats_.segments_forwarded++;
@@ -453,6 +487,11 @@ size_t VchServer::pendingAnnouncements(uint32_t rid) {
     size_t n = 0;
     for (Client* c : impl_->room(rid)) n += c->pending.size();
     return n;
+}
+
+void VchServer::setTap(Tap tap) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    impl_->tap = std::move(tap);
 }
 
 }  // namespace vch_test

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -51,6 +52,11 @@ public:
 
     // Binds 127.0.0.1:port (0: any free port) and starts the server thread.
     bool start(uint16_t port = 0);
+    // The recording tap: called on the server thread once per stream start, stream release and segment
+    // the server passes into a room (not per member, not per retransmission), with a datagram as a member
+    // gets it. Set it before start.
+    using Tap = std::function<void(uint32_t rid, const uint8_t* datagram, size_t len)>;
+    void setTap(Tap tap);
     void stop();
     uint16_t port() const { return port_; }
 

@@ -1,6 +1,8 @@
 #include "BoardTestSupport.h"
 
 #include <QByteArray>
+#include <QGraphicsSceneMouseEvent>
+#include <QTest>
 
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
@@ -71,6 +73,31 @@ Lyn::BoardOffset TestBoardView::convertPositionToOffset(const QPointF& position,
 void TestBoardView::resizeEvent(QResizeEvent* event) {
     Lyn::BoardView::resizeEvent(event);
     if (getScene()) getScene()->setSceneRect(0, 0, width(), m_pages * m_pageHeight);
+}
+
+std::unique_ptr<TestBoardView> activeBoard() {
+    auto view = std::make_unique<TestBoardView>(1080, 1);
+    view->setPageDetail(1, 16.0 / 9);
+    view->resize(1920, 1080);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // Items have the focus only in an active scene.
+    view->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->getScene()->setAction(Lyn::ActionSelect);
+    return view;
+}
+
+void sendMouse(QGraphicsItem* item, QEvent::Type type, const QPointF& scenePoint, TestBoardView* view) {
+    QGraphicsSceneMouseEvent event(type);
+    event.setWidget(view->viewport());
+    event.setButton(type == QEvent::GraphicsSceneMouseMove ? Qt::NoButton : Qt::LeftButton);
+    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+    event.setScenePos(scenePoint);
+    event.setLastScenePos(scenePoint);
+    event.setPos(item->mapFromScene(scenePoint));
+    event.setAccepted(false);
+    view->getScene()->sendEvent(item, &event);
 }
 
 CountingItem::CountingItem(bool squeezable, Lyn::BoardLayer* layer, const QRectF& rect, bool removable)

@@ -13,9 +13,11 @@
 #include <QResizeEvent>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Layer/BoardLayerObject.h"
+#include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
 #include "ClassroomWindow/Board/Shape/BoardShapeObject.h"
 #include "ClassroomWindow/Board/Standard/BoardStandardObject.h"
@@ -66,6 +68,11 @@ private:
     const int m_pages;
 };
 
+// A shown, active 1920 x 1080 board of one 16:9 page under the select tool: layer units equal scene units.
+std::unique_ptr<TestBoardView> activeBoard();
+// Sends a left-button press, move or release at a scene point straight to an item, as the view would.
+void sendMouse(QGraphicsItem* item, QEvent::Type type, const QPointF& scenePoint, TestBoardView* view);
+
 // A plain layer item of a given rectangle that counts squeezes, unsqueezes and removals.
 class CountingItem : public Lyn::BoardLayerObject {
 public:
@@ -109,8 +116,27 @@ public:
     explicit PlainStandard(Lyn::BoardLayer* layer) : Lyn::BoardStandardObject(false, layer) {}
 };
 
-using TextItem = RectObject<Lyn::BoardTextObject>;
-using ShapeItem = RectObject<Lyn::BoardShapeObject>;
+// A shape without geometry of its own: the scene tells shapes apart by their class.
+class PlainShape : public Lyn::BoardShapeObject {
+public:
+    explicit PlainShape(Lyn::BoardLayer* layer) : Lyn::BoardShapeObject(layer) {}
+    QVector<QPointF> getPoints() const override { return {}; }
+    void setPoints(const QVector<QPointF>&) override {}
+    void prepareBorderPen(const QPen&) override {}
+    void handleMouseMoveEvent(QGraphicsSceneMouseEvent*) override {}
+    void handleMousePressEvent(QGraphicsSceneMouseEvent*) override {}
+    void handleMouseReleaseEvent(QGraphicsSceneMouseEvent*) override {}
+};
+
+// A text box from the room with a fixed rectangle.
+class PlainText : public Lyn::BoardTextObject {
+public:
+    explicit PlainText(Lyn::BoardLayer* layer)
+        : Lyn::BoardTextObject(false, qobject_cast<Lyn::BoardObjectLayer*>(layer)) {}
+};
+
+using TextItem = RectObject<PlainText>;
+using ShapeItem = RectObject<PlainShape>;
 using MediaItem = RectObject<PlainStandard>;
 
 }  // namespace BoardTest

@@ -1,6 +1,7 @@
 // The session bridge over the recording fake facade: creation and release of the facade, the member
 // queries, the room operations with the usage events that reach the loopback service, and the
 // callbacks that the fake makes from its own thread.
+#include <algorithm>
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,7 +85,13 @@ protected:
             out.append({o.value("EventID").toInt(), static_cast<qint64>(o.value("UID").toDouble()),
                         o.value("Param1").toString()});
         }
-        return out;
+        // Each report is a request of its own, and requests may travel on parallel connections: the
+        // service sees them in any order.
+        return sorted(out);
+    }
+    static QList<std::tuple<int, qint64, QString>> sorted(QList<std::tuple<int, qint64, QString>> events) {
+        std::sort(events.begin(), events.end());
+        return events;
     }
     // No event arrives within a short while.
     void expectNoEvents() {
@@ -287,7 +294,7 @@ TEST_F(ZoneFrameWrapperTest, SetUserCtlValueTable) {
         if (c.events.isEmpty()) {
             expectNoEvents();
         } else {
-            EXPECT_EQ(events(c.events.size()), c.events) << c.name;
+            EXPECT_EQ(events(c.events.size()), sorted(c.events)) << c.name;
         }
     }
     bridge->SetRoomAnswerSheetFlag(false);
@@ -325,7 +332,7 @@ TEST_F(ZoneFrameWrapperTest, RoomSwitchesAndTheirEvents) {
               (std::vector<std::vector<int64_t>>{{5, 0, 1}, {6, 0, 1}, {5, 0, 2}, {2, 0, 7}, {3, 5, 1}, {3, 5, 4},
                                                  {3, 5, 32}}));
     const QString me = QString::number(kSignedInUid);
-    EXPECT_EQ(events(4), (QList<std::tuple<int, qint64, QString>>{
+    EXPECT_EQ(events(4), sorted(QList<std::tuple<int, qint64, QString>>{
                              {10013, kSignedInUid, ""}, {10014, kSignedInUid, ""}, {10002, 5, me}, {10012, 5, me}}));
 }
 
@@ -405,7 +412,7 @@ TEST_F(ZoneFrameWrapperTest, ChatKeyValuesAndAtomicIds) {
 
     // The chat event names no text; rotation events carry the time.
     const QString me = QString::number(kSignedInUid);
-    EXPECT_EQ(events(3), (QList<std::tuple<int, qint64, QString>>{
+    EXPECT_EQ(events(3), sorted(QList<std::tuple<int, qint64, QString>>{
                              {10010, kSignedInUid, ""}, {10017, kSignedInUid, "12"}, {10018, kSignedInUid, "12"}}));
 }
 

@@ -3,9 +3,11 @@
 // the loopback course service.
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSignalSpy>
 
 #include <atomic>
+#include <tuple>
 
 #include "RoomModelTestSupport.h"
 #include "TestWait.h"
@@ -67,6 +69,48 @@ TEST_F(PUserTest, VisibilityRules) {
         EXPECT_EQ(user->isVisible(), c.visible) << c.name;
         EXPECT_EQ(user->isRotated(), c.visible) << c.name;
     }
+}
+
+// A decision's trace line names the deciding function and its own place in the source, not a helper's.
+TEST_F(PUserTest, DecisionPointsWriteTheirTraceLine) {
+    course(0, 4);
+    joinLocal(member(kTeacher, 9));
+    join(member(kStudent, 6, 0, Parlo::UserStateStage));
+    const auto user = users->getUser(kStudent);
+    ASSERT_TRUE(user);
+    auto traceLines = [](const SkyvaneNetTest::LogCapture& log) {
+        QStringList found;
+        for (const QString& line : log.lines()) {
+            if (line.contains(QStringLiteral("break on this line"))) found << line;
+        }
+        return found;
+    };
+    {
+        SkyvaneNetTest::LogCapture log;
+        EXPECT_TRUE(user->isVisible());  // on stage in a class without groups
+        const QStringList lines = traceLines(log);
+        ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("FUN:isVisible]"))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("PUser.cpp]"))) << lines[0].toStdString();
+    }
+    // Each outcome of the flag check has a line of its own.
+    QSet<QString> places;
+    for (const auto& [flag, group, valid] :
+         {std::make_tuple(Parlo::UserStateStage, true, true), std::make_tuple(Parlo::UserStateMic, false, true),
+          std::make_tuple(Parlo::UserStateGroupStage, true, true), std::make_tuple(Parlo::UserStateHead, true, true),
+          std::make_tuple(Parlo::UserStateMic, true, false)}) {
+        SkyvaneNetTest::LogCapture log;
+        EXPECT_EQ(PUser::isVisibleType(flag, group), valid) << flag;
+        const QStringList lines = traceLines(log);
+        ASSERT_EQ(lines.size(), 1) << flag;
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("FUN:isVisibleType]"))) << lines[0].toStdString();
+        const int at = lines[0].indexOf(QStringLiteral("LN:"));
+        ASSERT_GE(at, 0);
+        places << lines[0].mid(at, lines[0].indexOf(QLatin1Char(']'), at) - at);
+        const QString validText = valid ? QStringLiteral("true") : QStringLiteral("false");
+        EXPECT_TRUE(log.contains(QStringLiteral("valid=%1").arg(validText))) << flag;
+    }
+    EXPECT_EQ(places.size(), 5);
 }
 
 TEST_F(PUserTest, UnstagingAStudentClearsMicHeadAndPen) {

@@ -1,0 +1,74 @@
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardVideoMediaWidget.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
+
+namespace Lyn {
+
+BoardVideoMediaWidget::BoardVideoMediaWidget(QGraphicsItem* parent)
+    : BoardMediaWidget(parent),
+      m_frame(new QFrame),
+      m_iconLabel(new QLabel(m_frame)),
+      m_playButton(new QPushButton(m_frame)) {
+    m_frame->setObjectName(QStringLiteral("VideoFrame"));
+    m_frame->setFixedSize(kWidth, kHeight);
+    m_frame->setCursor(Qt::SizeAllCursor);
+    m_frame->setAttribute(Qt::WA_TranslucentBackground);
+    m_iconLabel->setGeometry(0, 0, kWidth, kHeight);
+    m_iconLabel->setScaledContents(true);
+    m_iconLabel->setPixmap(QPixmap(QString::fromLatin1(kDefaultIcon)));
+    m_playButton->setObjectName(QStringLiteral("VideoPlayButton"));
+    m_playButton->setGeometry(97, 41, 61, 61);
+    m_playButton->setCursor(Qt::PointingHandCursor);
+    setWidget(m_frame);
+    connect(m_playButton, &QPushButton::clicked, this, &BoardMediaWidget::playButtonClicked);
+    m_iconLabel->installEventFilter(this);
+}
+
+BoardVideoMediaWidget::~BoardVideoMediaWidget() = default;
+
+void BoardVideoMediaWidget::setIcon(const QString& file) { m_iconLabel->setPixmap(QPixmap(file)); }
+
+void BoardVideoMediaWidget::setPos(int) {}
+
+void BoardVideoMediaWidget::setTime(int) {}
+
+void BoardVideoMediaWidget::setLoop(bool) {}
+
+void BoardVideoMediaWidget::setFinished(bool) {}
+
+void BoardVideoMediaWidget::setPlay(bool play) {
+    // The video object hides behind its player object while it plays.
+    if (QGraphicsItem* item = parentItem()) {
+        item->setVisible(!play);
+        item->setOpacity(play ? 0.0 : 1.0);
+    }
+}
+
+void BoardVideoMediaWidget::setName(const QString& name) {
+    // A name comes from the room: shown as text in the tool tip, never as markup.
+    setToolTip(QStringLiteral("<qt>%1</qt>").arg(name.toHtmlEscaped()));
+}
+
+bool BoardVideoMediaWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_iconLabel && event->type() == QEvent::Paint) {
+        const QPixmap picture = m_iconLabel->pixmap(Qt::ReturnByValue);
+        if (!picture.isNull()) {
+            QPainter painter(m_iconLabel);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            QPixmap scaled = picture.scaled(m_iconLabel->size() * m_iconLabel->devicePixelRatioF(),
+                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(m_iconLabel->devicePixelRatioF());
+            m_iconLabel->style()->drawItemPixmap(&painter, m_iconLabel->rect(), Qt::AlignCenter, scaled);
+        }
+        return true;
+    }
+    return BoardMediaWidget::eventFilter(watched, event);
+}
+
+}  // namespace Lyn

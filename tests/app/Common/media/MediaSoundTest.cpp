@@ -1,0 +1,137 @@
+// Sound for real: a private PulseAudio daemon with a null sink (tests/support), the player's output going
+// into it and its monitor recorded. A tone keeps its frequency at speeds 1 and 1.5 and lasts its length
+// divided by the speed; the output is the player's clock, so the pictures of a clip follow it.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "Common/media/MediaPlayer.h"
+#include "MediaTestSupport.h"
+#include "PulseAudioSink.h"
+#include "TestWait.h"
+#include "ToneAnalysis.h"
+
+using Lyn::MediaPlayer;
+using MediaTest::Fixtures;
+using SkyvaneTest::PulseAudioSink;
+
+namespace {
+
+// One sound server for the whole binary: Qt Multimedia connects to it once, at its first use.
+class SoundServer : public ::testing::Environment {
+public:
+    static SoundServer* instance() {
+        static SoundServer* const server = new SoundServer;
+        return server;
+    }
+    void SetUp() override {
+        QString error;
+        ASSERT_TRUE(m_sink.start(&error)) << error.toStdString();
+    }
+    void TearDown() override { m_sink.stop(); }
+    PulseAudioSink& sink() { return m_sink; }
+
+private:
+    PulseAudioSink m_sink;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_sound = ::testing::AddGlobalTestEnvironment(SoundServer::instance());
+
+struct SpeedCase {
+    const char* file;
+    double speed;
+};
+
+}  // namespace
+
+class MediaSoundTest : public ::testing::TestWithParam<SpeedCase> {};
+
+TEST_P(MediaSoundTest, ToneKeepsItsPitchAndLastsItsLengthOverTheSpeed) {
+    const SpeedCase c = GetParam();
+    PulseAudioSink& sink = SoundServer::instance()->sink();
+    QString error;
+    ASSERT_TRUE(sink.startRecording(&error)) << error.toStdString();
+
+    MediaPlayer player;
+    QSignalSpy stopped(&player, &MediaPlayer::stopped);
+    QSignalSpy errors(&player, &MediaPlayer::error);
+    player.setSource(Fixtures::instance()->path(QString::fromLatin1(c.file)));
+    player.setSpeed(c.speed);
+    player.play();
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped, 8000));
+    const QByteArray pcm = sink.stopRecording();
+    EXPECT_EQ(errors.count(), 0);
+
+    const MediaTest::ToneMeasure tone = MediaTest::measureTone(pcm, PulseAudioSink::kRecordRate);
+    ASSERT_TRUE(tone.found) << "silence: " << pcm.size() << " bytes recorded";
+    EXPECT_NEAR(tone.frequencyHz, 1000.0, 10.0);
+    EXPECT_NEAR(tone.lengthMs, Fixtures::kToneMs / c.speed, 60.0);
+    EXPECT_GT(tone.peak, 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, MediaSoundTest,
+                         ::testing::Values(SpeedCase{"tone.wav", 1.0}, SpeedCase{"tone.wav", 1.5},
+                                           SpeedCase{"tone.mp3", 1.0}, SpeedCase{"tone.m4a", 1.5}),
+                         [](const ::testing::TestParamInfo<SpeedCase>& info) {
+                             return std::string(info.param.file).substr(5, 3) + "_x" +
+                                    std::to_string(static_cast<int>(info.param.speed * 10));
+                         });
+
+TEST(MediaSoundClockTest, PicturesFollowTheSoundOutput) {
+    PulseAudioSink& sink = SoundServer::instance()->sink();
+    QString error;
+    ASSERT_TRUE(sink.startRecording(&error)) << error.toStdString();
+    MediaPlayer player;
+    MediaTest::RecordingSink pictures;
+    player.setFrameSink(&pictures);
+    QSignalSpy stopped(&player, &MediaPlayer::stopped);
+    // Small pictures: what is measured is the clock, not how fast a loaded machine decodes.
+    player.setSource(Fixtures::instance()->smallClip());
+    player.play();
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped, 8000));
+    const QByteArray pcm = sink.stopRecording();
+
+    const MediaTest::ToneMeasure tone = MediaTest::measureTone(pcm, PulseAudioSink::kRecordRate);
+    ASSERT_TRUE(tone.found);
+    EXPECT_NEAR(tone.frequencyHz, 440.0, 5.0);
+    EXPECT_NEAR(tone.lengthMs, Fixtures::kClipFrames * 1000.0 / Fixtures::kFps, 80.0);
+
+    const QVector<MediaTest::RecordingSink::Delivery> d = pictures.deliveries();
+    ASSERT_GE(d.size(), Fixtures::kClipFrames * 3 / 4);
+    std::vector<qint64> lag;
+    for (int i = 0; i < d.size(); ++i) {
+        if (i > 0) {
+            EXPECT_GT(d[i].number, d[i - 1].number);
+        }
+        lag.push_back(d[i].arrivedUs / 1000 - d[i].positionMs);
+    }
+    EXPECT_EQ(d.last().number, Fixtures::kClipFrames - 1);
+    // The output plays in real time, so pictures paced by it keep a steady lag: that of the second half is
+    // that of the first within a frame (unpaced pictures would gain 40 ms each). A single picture may come
+    // late on a loaded machine (its decoding was slow), which says nothing of the clock.
+    const auto median = [](std::vector<qint64> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const std::vector<qint64> firstHalf(lag.begin(), lag.begin() + lag.size() / 2);
+    const std::vector<qint64> secondHalf(lag.begin() + lag.size() / 2, lag.end());
+    EXPECT_LE(std::abs(median(secondHalf) - median(firstHalf)), 40 + 10);
+}
+
+TEST(MediaSoundClockTest, MutedPlayerIsSilentButKeepsTime) {
+    PulseAudioSink& sink = SoundServer::instance()->sink();
+    ASSERT_TRUE(sink.startRecording());
+    MediaPlayer player;
+    player.setMute(true);
+    QSignalSpy stopped(&player, &MediaPlayer::stopped);
+    player.setSource(Fixtures::instance()->wav());
+    QElapsedTimer clock;
+    clock.start();
+    player.play();
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped, 8000));
+    EXPECT_GE(clock.elapsed(), Fixtures::kToneMs - 100);
+    EXPECT_FALSE(MediaTest::measureTone(sink.stopRecording(), PulseAudioSink::kRecordRate).found);
+}

@@ -1,0 +1,185 @@
+#include "PulseAudioSink.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace SkyvaneTest {
+
+namespace {
+
+constexpr int kStartTimeoutMs = 10000;
+// Monitor reads of 10 ms.
+constexpr int kReadBytes = PulseAudioSink::kRecordRate / 100 * 2;
+
+}  // namespace
+
+PulseAudioSink::PulseAudioSink() = default;
+
+PulseAudioSink::~PulseAudioSink() { stop(); }
+
+QString PulseAudioSink::serverAddress() const {
+    return m_dir ? QStringLiteral("unix:") + m_dir->filePath(QStringLiteral("native")) : QString();
+}
+
+QProcessEnvironment PulseAudioSink::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), serverAddress());
+    return env;
+}
+
+bool PulseAudioSink::isRunning() const { return m_daemon && m_daemon->state() == QProcess::Running; }
+
+bool PulseAudioSink::start(QString* error, bool exportToProcess) {
+    stop();
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
+    if (daemon.isEmpty()) {
+        if (error) *error = QStringLiteral("pulseaudio is not installed");
+        return false;
+    }
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/skyvane-pulse.XXXXXX"));
+    if (!m_dir->isValid()) {
+        if (error) *error = QStringLiteral("no temporary folder");
+        return false;
+    }
+    const QString root = m_dir->path();
+    QDir().mkpath(root + QStringLiteral("/run"));
+    QFile::setPermissions(root + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Only what the tests need: the socket and one null sink (no device detection, no idle suspension, so
+    // the monitor runs all the time).
+    QFile script(root + QStringLiteral("/default.pa"));
+    if (!script.open(QIODevice::WriteOnly)) {
+        if (error) *error = QStringLiteral("cannot write the daemon script");
+        return false;
+    }
+    script.write(QStringLiteral("load-module module-native-protocol-unix auth-anonymous=1 socket=%1/native\n"
+                                "load-module module-null-sink sink_name=%2 rate=48000 channels=2\n"
+                                "set-default-sink %2\n")
+                     .arg(root, QString::fromLatin1(kSinkName))
+                     .toUtf8());
+    script.close();
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), root);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), root + QStringLiteral("/run"));
+    env.insert(QStringLiteral("PULSE_STATE_PATH"), root + QStringLiteral("/state"));
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    m_daemon = std::make_unique<QProcess>();
+    m_daemon->setProcessEnvironment(env);
+    m_daemon->setProcessChannelMode(QProcess::MergedChannels);
+    m_daemon->setStandardOutputFile(root + QStringLiteral("/daemon.log"));
+    m_daemon->start(daemon, {QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(),
+                             QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                             QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
+                             QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=warning")});
+    if (!m_daemon->waitForStarted(kStartTimeoutMs)) {
+        if (error) *error = QStringLiteral("pulseaudio did not start");
+        m_daemon.reset();
+        return false;
+    }
+    // Ready once the monitor can be recorded.
+    const QByteArray server = serverAddress().toUtf8();
+    const QByteArray device = QByteArray(kSinkName) + ".monitor";
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_S16LE;
+    spec.rate = kRecordRate;
+    spec.channels = 1;
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<uint32_t>(-1);
+    attr.fragsize = kReadBytes;
+    pa_simple* stream = nullptr;
+    QElapsedTimer waited;
+    waited.start();
+    int pulseError = 0;
+    while (!stream) {
+        if (QFile::exists(root + QStringLiteral("/native"))) {
+            stream = pa_simple_new(server.constData(), "skyvane-tests", PA_STREAM_RECORD, device.constData(), "monitor",
+                                   &spec, nullptr, &attr, &pulseError);
+        }
+        if (stream) break;
+        if (m_daemon->state() != QProcess::Running || waited.elapsed() > kStartTimeoutMs) {
+            QFile log(root + QStringLiteral("/daemon.log"));
+            log.open(QIODevice::ReadOnly);
+            if (error) {
+                *error = QStringLiteral("pulseaudio did not answer (%1): %2")
+                             .arg(QString::fromUtf8(pa_strerror(pulseError)), QString::fromUtf8(log.readAll()));
+            }
+            stop();
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    m_stopReading.store(false);
+    m_totalBytes.store(0);
+    m_reader = std::thread(&PulseAudioSink::readMonitor, this, stream);
+    if (exportToProcess) qputenv("PULSE_SERVER", server);
+    return true;
+}
+
+void PulseAudioSink::readMonitor(void* opaque) {
+    auto* stream = static_cast<pa_simple*>(opaque);
+    QByteArray buffer(kReadBytes, Qt::Uninitialized);
+    while (!m_stopReading.load()) {
+        int pulseError = 0;
+        if (pa_simple_read(stream, buffer.data(), static_cast<size_t>(buffer.size()), &pulseError) < 0) break;
+        m_totalBytes += buffer.size();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_recording) m_recorded += buffer;
+    }
+    pa_simple_free(stream);
+}
+
+void PulseAudioSink::stop() {
+    m_stopReading.store(true);
+    if (m_daemon) {
+        m_daemon->terminate();
+        if (!m_daemon->waitForFinished(kStartTimeoutMs)) {
+            m_daemon->kill();
+            m_daemon->waitForFinished();
+        }
+    }
+    // A read in progress ends when the daemon goes, at the latest.
+    if (m_reader.joinable()) m_reader.join();
+    m_daemon.reset();
+    m_dir.reset();
+}
+
+bool PulseAudioSink::startRecording(QString* error) {
+    if (!isRunning()) {
+        if (error) *error = QStringLiteral("no daemon");
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (m_totalBytes.load() == 0) {
+        if (waited.elapsed() > kStartTimeoutMs) {
+            if (error) *error = QStringLiteral("the monitor gives nothing");
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recorded.clear();
+    m_recording = true;
+    return true;
+}
+
+QByteArray PulseAudioSink::stopRecording(int tailMs) {
+    if (tailMs > 0) QThread::msleep(static_cast<unsigned long>(tailMs));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recording = false;
+    QByteArray out;
+    out.swap(m_recorded);
+    return out;
+}
+
+}  // namespace SkyvaneTest
