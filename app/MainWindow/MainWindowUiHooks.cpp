@@ -25,11 +25,6 @@ std::function<void()> MainWindowUiHooks::globalFileSystemModelCdRootPath;
 std::function<void()> MainWindowUiHooks::fileSystemUploaderDestroy;
 std::function<void()> MainWindowUiHooks::mainCoursewareCacheCreate;
 std::function<void()> MainWindowUiHooks::mainCoursewareCacheDestroy;
-std::function<QWidget*(int, QWidget*, const MainWindowUiHooks::DeviceDetectSignals&)>
-    MainWindowUiHooks::createDeviceDetectWidget;
-std::function<void(QWidget*, int)> MainWindowUiHooks::deviceRefresh;
-std::function<void(QWidget*)> MainWindowUiHooks::deviceStartDetect;
-std::function<void(QWidget*)> MainWindowUiHooks::deviceStopDetect;
 
 void MainWindowUiHooks::reset() {
     closeSupervisionWindow = nullptr;
@@ -52,10 +47,6 @@ void MainWindowUiHooks::reset() {
     fileSystemUploaderDestroy = nullptr;
     mainCoursewareCacheCreate = nullptr;
     mainCoursewareCacheDestroy = nullptr;
-    createDeviceDetectWidget = nullptr;
-    deviceRefresh = nullptr;
-    deviceStartDetect = nullptr;
-    deviceStopDetect = nullptr;
 }
 
 }  // namespace Lyn
