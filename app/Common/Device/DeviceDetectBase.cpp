@@ -188,7 +188,7 @@ void DeviceDetectBase::onClickDetect() {
     if (m_deviceCombo->count() == 0) {
         m_stateWidget->setSearchingState();
         m_detectBtn->setEnabled(false);
-        refreshDevice(kSearchDelayMs);
+        refreshDevice(m_searchDelayMs);
         return;
     }
     if (m_detecting) {

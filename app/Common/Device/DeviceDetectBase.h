@@ -64,6 +64,8 @@ public:
     QComboBox* deviceCombo() const { return m_deviceCombo; }
     DetectStateWidget* stateWidget() const { return m_stateWidget; }
     QTimer* noDeviceTimer() const { return m_noDeviceTimer; }
+    // How long a search that finds nothing shows the searching text (tests shorten it).
+    void setSearchDelayMs(int ms) { m_searchDelayMs = ms; }
 
 public slots:
     virtual void refreshDevice(int noDeviceDelayMs);
@@ -115,6 +117,7 @@ protected:
     QComboBox* m_deviceCombo = nullptr;
     DetectStateWidget* m_stateWidget = nullptr;
     QTimer* m_noDeviceTimer = nullptr;
+    int m_searchDelayMs = kSearchDelayMs;
 };
 
 }  // namespace Lyn
