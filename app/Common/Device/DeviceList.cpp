@@ -100,9 +100,21 @@ void DeviceList::stopTest(Kind kind) {
     }
 }
 
+namespace {
+
+QString& givenTestSound() {
+    static QString path;
+    return path;
+}
+
+}  // namespace
+
 QString DeviceList::testSoundPath() {
+    if (!givenTestSound().isEmpty()) return givenTestSound();
     return PPathManager::getInstance()->getResourceDir() + QStringLiteral("/Assets/Sound/Test.wav");
 }
+
+void DeviceList::setTestSoundPath(const QString& path) { givenTestSound() = path; }
 
 QString DeviceList::current(Kind kind) {
     char buffer[kNameBytes];

@@ -40,8 +40,10 @@ public:
     static int level(Kind kind);
     static int startTest(Kind kind);
     static void stopTest(Kind kind);
-    // Where the speaker test sound lies: the resources folder's "Assets/Sound/Test.wav".
+    // Where the speaker test sound lies: the resources folder's "Assets/Sound/Test.wav", unless another
+    // file was given (tests; empty: the resources folder's again).
     static QString testSoundPath();
+    static void setTestSoundPath(const QString& path);
 
     // The text of a name buffer: UTF-8 up to the first zero byte, never beyond kNameBytes.
     static QString text(const char* buffer);
