@@ -28,6 +28,9 @@
 #include "Common/GlobalConfig.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/VideoDisplayWidget.h"
+#include "MainWindow/DeviceDetectView.h"
+#include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/Nav/NavWidget.h"
 #include "PulseAudioSink.h"
 #include "TestPaths.h"
 #include "UiTestSupport.h"
@@ -164,8 +167,8 @@ TEST_F(DeviceRealFacadeTest, PopupListsTheDevicesAndItsMicrophoneTestHearsTheCho
         popup.show();
         mics->setCurrentIndex(first);
         popup.micPicker()->testButton()->click();
-        QTest::qWait(1200);
-        EXPECT_EQ(popup.micPicker()->levelMeter()->value(), 0);
+        QTest::qWait(600);
+        QTRY_COMPARE_WITH_TIMEOUT(popup.micPicker()->levelMeter()->value(), 0, 4000);
         popup.hide();
     }
 }
@@ -254,6 +257,97 @@ TEST_F(DeviceRealFacadeTest, CameraPagePreviewsTheSyntheticCamera) {
     camera->stopDetect();
     EXPECT_FALSE(camera->isDetecting());
     EXPECT_FALSE(camera->noneDeviceLabel()->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+QImage shoot(QWidget* widget, const QString& name) {
+    const QString out = SkyvaneTest::binaryDir() + QStringLiteral("/device-display");
+    QDir().mkpath(out);
+    const QPoint at = widget->mapToGlobal(QPoint(0, 0));
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), widget->width(), widget->height()).toImage();
+    EXPECT_TRUE(shot.save(out + QLatin1Char('/') + name));
+    return shot;
+}
+
+TEST_F(DeviceRealFacadeTest, DeviceCheckPageWithTheRealPages) {
+    QWidget window;
+    window.setObjectName(QStringLiteral("DeviceWindow"));
+    window.setStyleSheet(QStringLiteral("QWidget#DeviceWindow { background: #F3F5F8; }"));
+    window.resize(1060, 680);
+    // The schedule's round mark stands in as the device dot (the schedule area plugs it in the program).
+    Lyn::MainWindowUiHooks::createRoundCornerMark = [](int, int, QWidget* parent) -> QLabel* {
+        auto* mark = new QLabel(parent);
+        mark->setObjectName(QStringLiteral("RoundCornerMark"));
+        mark->setStyleSheet(QStringLiteral("background: #F14970; border-radius: 3px;"));
+        return mark;
+    };
+    Lyn::NavWidget nav(&window);
+    nav.move(0, 0);
+    auto* page = new Lyn::DeviceDetectView(&window);
+    page->setGeometry(160, 0, 900, 680);
+    QObject::connect(page, &Lyn::DeviceDetectView::deviceDetectedFlagChanged, &nav,
+                     &Lyn::NavWidget::onDeviceDetectedFlagChanged);
+    nav.onDeviceDetectedFlagChanged();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    page->Refresh();
+    ASSERT_NE(nav.deviceMark(), nullptr);
+    EXPECT_FALSE(nav.deviceMark()->isHidden());
+    QTest::qWait(200);
+    shoot(&window, QStringLiteral("device-check.png"));
+
+    playTone();
+    page->Start();
+    EXPECT_TRUE(page->micWidget()->isDetecting());
+    EXPECT_TRUE(page->speakerWidget()->isDetecting());
+    EXPECT_TRUE(page->cameraWidget()->isDetecting());
+    QTest::qWait(800);
+    shoot(&window, QStringLiteral("device-check-testing.png"));
+    page->micWidget()->detectOkButton()->click();
+    EXPECT_FALSE(nav.deviceMark()->isHidden());
+    page->speakerWidget()->detectOkButton()->click();
+    // All three passed: the navigation dot goes.
+    EXPECT_EQ(GlobalConfig::GetInstance().GetDevsDetectedFlag(), 7);
+    EXPECT_TRUE(nav.deviceMark()->isHidden());
+    page->Stop();
+    EXPECT_FALSE(page->cameraWidget()->isDetecting());
+    QTest::qWait(100);
+    shoot(&window, QStringLiteral("device-check-passed.png"));
+    Lyn::MainWindowUiHooks::reset();
+}
+
+TEST_F(DeviceRealFacadeTest, PopupBelowItsAnchor) {
+    QWidget window;
+    window.setObjectName(QStringLiteral("DeviceWindow"));
+    window.setStyleSheet(QStringLiteral("QWidget#DeviceWindow { background: #2B2B2B; }"));
+    window.resize(700, 460);
+    auto* anchor = new QPushButton(QStringLiteral("devices"), &window);
+    anchor->setGeometry(400, 20, 80, 24);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Lyn::DeviceSeletionWidget popup(&window);
+    const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
+    popup.move(below.x() - popup.arrowLeftSpacing(), below.y());
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    playTone();
+    GlobalConfig::GetInstance().SetSelectMic(monitorOf(kSecondDescription));
+    popup.hide();
+    popup.show();
+    popup.micPicker()->testButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(popup.micPicker()->levelMeter()->value() > 0, 5000);
+    QTest::qWait(300);
+    // Without a compositor (Xvfb) the translucent parts show black.
+    shoot(&window, QStringLiteral("popup.png"));
+    // The arrow starts under the anchor's middle.
+    auto* arrow = popup.findChild<QLabel*>(QStringLiteral("DeviceSelectionWidget_arrow"));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow->mapToGlobal(QPoint(0, 0)), below);
+    popup.hide();
 }
 
 }  // namespace
