@@ -36,10 +36,6 @@ DeviceDetectCameraWidget::DeviceDetectCameraWidget(QWidget* parent) : DeviceDete
     m_detectBtn = DeviceDetectPageParts::makeDetectButton(this);
     m_stateWidget = new DetectStateWidget();
     m_stateWidget->hide();
-    m_displayWidget = new VideoDisplayOpenGLWidget(this);
-    m_displayWidget->setFixedSize(kPreviewSize);
-    m_displayWidget->SetClearColor(displayClearColor());
-    m_displayWidget->hide();
     m_noneDeviceLabel = new QLabel(this);
     m_noneDeviceLabel->setObjectName(QStringLiteral("DeviceDetectCameraWidget_noneDev"));
     m_noneDeviceLabel->setFixedSize(kPreviewSize);
@@ -90,7 +86,20 @@ DeviceDetectCameraWidget::~DeviceDetectCameraWidget() {
     if (Parlo::IZoneFrame* frame = getZoneFrame()) frame->remove_local_video_filter(this);
 }
 
+VideoDisplayWidget* DeviceDetectCameraWidget::ensureDisplayWidget() {
+    // Made at the first start: an OpenGL child turns the whole window into an OpenGL one, so a
+    // device-check page that never previews never loads the graphics driver.
+    if (!m_displayWidget) {
+        m_displayWidget = new VideoDisplayOpenGLWidget(this);
+        m_displayWidget->setFixedSize(kPreviewSize);
+        m_displayWidget->SetClearColor(displayClearColor());
+        m_displayWidget->hide();
+    }
+    return m_displayWidget;
+}
+
 void DeviceDetectCameraWidget::on_local_video(unsigned char, const Parlo::VideoFrame& frame) {
+    // The display exists before the page registers as a filter, and outlives the registration.
     if (!m_displayWidget) return;
     const unsigned char* planes[3] = {frame.data_y, frame.data_u, frame.data_v};
     const int strides[3] = {frame.stride_y, frame.stride_u, frame.stride_v};
@@ -125,7 +134,7 @@ void DeviceDetectCameraWidget::stopDetect() {
             frame->remove_local_video_filter(this);
             frame->stop_video_view();
         }
-        m_displayWidget->Clear();
+        if (m_displayWidget) m_displayWidget->Clear();
         m_detecting = false;
     }
     adjustState();
@@ -133,12 +142,15 @@ void DeviceDetectCameraWidget::stopDetect() {
 }
 
 void DeviceDetectCameraWidget::showNoneDeviceLabel() {
-    if (QLayoutItem* old = m_previewLayout->replaceWidget(m_displayWidget, m_noneDeviceLabel)) delete old;
+    if (m_displayWidget) {
+        if (QLayoutItem* old = m_previewLayout->replaceWidget(m_displayWidget, m_noneDeviceLabel)) delete old;
+        m_displayWidget->hide();
+    }
     m_noneDeviceLabel->show();
-    m_displayWidget->hide();
 }
 
 void DeviceDetectCameraWidget::showDisplayWidget() {
+    ensureDisplayWidget();
     if (QLayoutItem* old = m_previewLayout->replaceWidget(m_noneDeviceLabel, m_displayWidget)) delete old;
     m_noneDeviceLabel->hide();
     m_displayWidget->show();

@@ -24,6 +24,7 @@ public:
     void showNoneDeviceLabel();
     void showDisplayWidget();
 
+    // The preview, made at the first start (null before).
     VideoDisplayWidget* displayWidget() const { return m_displayWidget; }
     QLabel* noneDeviceLabel() const { return m_noneDeviceLabel; }
     QPushButton* beautyButton() const { return m_beautyBtn; }
@@ -54,6 +55,8 @@ protected:
     void setSelectDevImpl(const QString& name) override;
 
 private:
+    VideoDisplayWidget* ensureDisplayWidget();
+
     VideoDisplayWidget* m_displayWidget = nullptr;
     QLabel* m_noneDeviceLabel = nullptr;
     QHBoxLayout* m_previewLayout = nullptr;

@@ -231,7 +231,8 @@ TEST_F(DeviceDetectPagesTest, CameraPreviewStopOrderSwitchesAndFailures) {
     GlobalConfig::GetInstance().SetDevsDetectedFlag(GlobalConfig::kCameraTested);
     Lyn::DeviceDetectCameraWidget camera(nullptr);
     camera.refreshDevice(0);
-    EXPECT_TRUE(camera.displayWidget()->isHidden());
+    // No OpenGL display until a preview is asked for.
+    EXPECT_EQ(camera.displayWidget(), nullptr);
     EXPECT_FALSE(camera.noneDeviceLabel()->isHidden());
 
     fake->setResult("start_video_view", 3);
@@ -247,6 +248,7 @@ TEST_F(DeviceDetectPagesTest, CameraPreviewStopOrderSwitchesAndFailures) {
     EXPECT_TRUE(camera.isDetecting());
     EXPECT_EQ(flag(), GlobalConfig::kCameraTested);
     EXPECT_EQ(changed.count(), 1);
+    ASSERT_NE(camera.displayWidget(), nullptr);
     EXPECT_FALSE(camera.displayWidget()->isHidden());
     EXPECT_TRUE(camera.noneDeviceLabel()->isHidden());
     EXPECT_EQ(fake->localFilterCount(), 1u);
@@ -303,7 +305,7 @@ TEST_F(DeviceDetectPagesTest, CameraPageWithoutCameraShowsThePicture) {
     // The facade decides; here it refuses a view without a camera.
     EXPECT_FALSE(camera.isDetecting());
     EXPECT_FALSE(camera.noneDeviceLabel()->isHidden());
-    EXPECT_TRUE(camera.displayWidget()->isHidden());
+    EXPECT_EQ(camera.displayWidget(), nullptr);
 }
 
 }  // namespace

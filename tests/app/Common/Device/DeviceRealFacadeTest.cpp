@@ -233,20 +233,23 @@ TEST_F(DeviceRealFacadeTest, CameraPagePreviewsTheSyntheticCamera) {
     camera->startDetect();
     ASSERT_TRUE(camera->isDetecting());
     EXPECT_TRUE(GlobalConfig::GetInstance().GetDevsDetectedFlag() & GlobalConfig::kCameraTested);
-    QTest::qWait(1000);
+    ASSERT_NE(camera->displayWidget(), nullptr);
+    // The test pattern's colours, not the clear colour alone (the first pictures may take a while under load).
+    const auto colours = [camera] {
+        const QPoint at = camera->displayWidget()->mapToGlobal(QPoint(0, 0));
+        const QImage preview = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 160, 120).toImage();
+        QSet<QRgb> seen;
+        for (int y = 0; y < preview.height(); y += 8)
+            for (int x = 0; x < preview.width(); x += 8) seen.insert(preview.pixel(x, y) & 0xF0F0F0);
+        return seen.size();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(colours() > 8, 15000);
     const QString out = SkyvaneTest::binaryDir() + QStringLiteral("/device-display");
     QDir().mkpath(out);
-    const QPoint at = camera->displayWidget()->mapToGlobal(QPoint(0, 0));
-    const QImage preview = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 160, 120).toImage();
     const QPoint windowAt = window.mapToGlobal(QPoint(0, 0));
     QGuiApplication::primaryScreen()
         ->grabWindow(0, windowAt.x(), windowAt.y(), window.width(), window.height())
         .save(out + QStringLiteral("/camera-page.png"));
-    // The test pattern's colours, not the clear colour alone.
-    QSet<QRgb> colours;
-    for (int y = 0; y < preview.height(); y += 8)
-        for (int x = 0; x < preview.width(); x += 8) colours.insert(preview.pixel(x, y) & 0xF0F0F0);
-    EXPECT_GT(colours.size(), 8);
 
     // Beauty on and off, mirror twice, while the preview runs.
     camera->beautyButton()->click();
