@@ -2,14 +2,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
-#include <functional>
-
 #include "Base/Locale.h"
+#include "Common/Device/DeviceDetectCameraWidget.h"
+#include "Common/Device/DeviceDetectMicWidget.h"
+#include "Common/Device/DeviceDetectSpeakerWidget.h"
 #include "Common/ui/ToastWidget.h"
-#include "MainWindow/MainWindowUiHooks.h"
 
 namespace Lyn {
 
@@ -17,44 +16,24 @@ namespace {
 
 const QSize kDeviceSize(270, 568);
 
-QWidget* createDevice(int kind, DeviceDetectView* page) {
-    QPointer<DeviceDetectView> guard(page);
-    MainWindowUiHooks::DeviceDetectSignals out;
-    out.detectedFlagChanged = [guard] {
-        if (guard) emit guard->deviceDetectedFlagChanged();
-    };
-    out.beautyOpenStateChanged = [guard](bool on) {
-        if (guard) guard->onBeautyOpenStateChanged(on);
-    };
-    out.faceMirrorStateChanged = [guard](bool on) {
-        if (guard) guard->onFaceMirrorStateChanged(on);
-    };
-    QWidget* device =
-        MainWindowUiHooks::createDeviceDetectWidget ? MainWindowUiHooks::createDeviceDetectWidget(kind, page, out) : nullptr;
-    if (!device) {
-        device = new QFrame(page);
-        device->setObjectName(QStringLiteral("DeviceDetectEmpty"));
-    }
-    return device;
-}
-
-void forEach(std::initializer_list<QWidget*> devices, const std::function<void(QWidget*)>& call) {
-    if (!call) return;
-    for (QWidget* device : devices) call(device);
-}
-
 }  // namespace
 
 DeviceDetectView::DeviceDetectView(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("DeviceDetectView"));
-    m_mic = createDevice(MainWindowUiHooks::Mic, this);
-    m_speaker = createDevice(MainWindowUiHooks::Speaker, this);
-    m_camera = createDevice(MainWindowUiHooks::Camera, this);
+    m_mic = new DeviceDetectMicWidget(this);
+    m_speaker = new DeviceDetectSpeakerWidget(this);
+    m_camera = new DeviceDetectCameraWidget(this);
+    for (DeviceDetectBase* device : devices())
+        connect(device, &DeviceDetectBase::detectedFlagChanged, this, &DeviceDetectView::deviceDetectedFlagChanged);
+    connect(m_camera, &DeviceDetectCameraWidget::beautyOpenStateChanged, this,
+            &DeviceDetectView::onBeautyOpenStateChanged);
+    connect(m_camera, &DeviceDetectCameraWidget::faceMirrorStateChanged, this,
+            &DeviceDetectView::onFaceMirrorStateChanged);
     auto* title = new QLabel(this);
     title->setObjectName(QStringLiteral("DeviceDetectTitle"));
     title->setFixedSize(112, 28);
     title->move(20, 10);
-    for (QWidget* device : {m_mic, m_speaker, m_camera}) device->setFixedSize(kDeviceSize);
+    for (DeviceDetectBase* device : devices()) device->setFixedSize(kDeviceSize);
 
     auto* row = new QHBoxLayout();
     row->setContentsMargins(20, 0, 20, 0);
@@ -72,14 +51,19 @@ DeviceDetectView::DeviceDetectView(QWidget* parent) : QFrame(parent) {
 
 DeviceDetectView::~DeviceDetectView() { Stop(); }
 
+std::array<DeviceDetectBase*, 3> DeviceDetectView::devices() const { return {m_mic, m_speaker, m_camera}; }
+
 void DeviceDetectView::Refresh() {
-    if (!MainWindowUiHooks::deviceRefresh) return;
-    for (QWidget* device : {m_mic, m_speaker, m_camera}) MainWindowUiHooks::deviceRefresh(device, 0);
+    for (DeviceDetectBase* device : devices()) device->refreshDevice(0);
 }
 
-void DeviceDetectView::Start() { forEach({m_mic, m_speaker, m_camera}, MainWindowUiHooks::deviceStartDetect); }
+void DeviceDetectView::Start() {
+    for (DeviceDetectBase* device : devices()) device->startDetect();
+}
 
-void DeviceDetectView::Stop() { forEach({m_mic, m_speaker, m_camera}, MainWindowUiHooks::deviceStopDetect); }
+void DeviceDetectView::Stop() {
+    for (DeviceDetectBase* device : devices()) device->stopDetect();
+}
 
 void DeviceDetectView::onBeautyOpenStateChanged(bool bopned) {
     ToastWidget::Display(this, Locale::Text(bopned ? "IDS_BEAUTY_FACE_OPENED" : "IDS_BEAUTY_FACE_CLOSED"), kToastMs);

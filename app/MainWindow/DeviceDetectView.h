@@ -2,7 +2,14 @@
 
 #include <QFrame>
 
+#include <array>
+
 namespace Lyn {
+
+class DeviceDetectBase;
+class DeviceDetectCameraWidget;
+class DeviceDetectMicWidget;
+class DeviceDetectSpeakerWidget;
 
 // The device-check page: the microphone, speaker and camera tests side by side, refreshed, started and
 // stopped together; stopped before the page goes.
@@ -19,9 +26,9 @@ public:
     void Start();
     void Stop();
 
-    QWidget* micWidget() const { return m_mic; }
-    QWidget* speakerWidget() const { return m_speaker; }
-    QWidget* cameraWidget() const { return m_camera; }
+    DeviceDetectMicWidget* micWidget() const { return m_mic; }
+    DeviceDetectSpeakerWidget* speakerWidget() const { return m_speaker; }
+    DeviceDetectCameraWidget* cameraWidget() const { return m_camera; }
 
 signals:
     void deviceDetectedFlagChanged();
@@ -31,9 +38,11 @@ public slots:
     void onFaceMirrorStateChanged(bool on);
 
 private:
-    QWidget* m_mic = nullptr;
-    QWidget* m_speaker = nullptr;
-    QWidget* m_camera = nullptr;
+    std::array<DeviceDetectBase*, 3> devices() const;
+
+    DeviceDetectMicWidget* m_mic = nullptr;
+    DeviceDetectSpeakerWidget* m_speaker = nullptr;
+    DeviceDetectCameraWidget* m_camera = nullptr;
 };
 
 }  // namespace Lyn

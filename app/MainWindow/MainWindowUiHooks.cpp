@@ -20,11 +20,6 @@ std::function<QWidget*(QWidget*)> MainWindowUiHooks::createFileSystemWidget;
 std::function<void(const QString&, int, const QString&, QWidget*, const QRect&)>
     MainWindowUiHooks::showFileSystemTransStateMsgBox;
 std::function<void()> MainWindowUiHooks::globalFileSystemModelCdRootPath;
-std::function<QWidget*(int, QWidget*, const MainWindowUiHooks::DeviceDetectSignals&)>
-    MainWindowUiHooks::createDeviceDetectWidget;
-std::function<void(QWidget*, int)> MainWindowUiHooks::deviceRefresh;
-std::function<void(QWidget*)> MainWindowUiHooks::deviceStartDetect;
-std::function<void(QWidget*)> MainWindowUiHooks::deviceStopDetect;
 
 void MainWindowUiHooks::reset() {
     closeSupervisionWindow = nullptr;
@@ -43,10 +38,6 @@ void MainWindowUiHooks::reset() {
     createFileSystemWidget = nullptr;
     showFileSystemTransStateMsgBox = nullptr;
     globalFileSystemModelCdRootPath = nullptr;
-    createDeviceDetectWidget = nullptr;
-    deviceRefresh = nullptr;
-    deviceStartDetect = nullptr;
-    deviceStopDetect = nullptr;
 }
 
 }  // namespace Lyn

@@ -13,9 +13,9 @@ class QWidget;
 namespace Lyn {
 
 // What the main window, its content pages and its navigation bar need of windows and pages they do not
-// own (the course schedule, the cloud files, the device tests, the supervision and classroom windows), as replaceable calls named after the calls they stand for. Those areas plug the
-// real ones in when they exist; tests plug in fakes. Unset, each call does what its comment says. GUI
-// thread only.
+// own (the course schedule, the cloud files, the supervision and classroom windows), as replaceable
+// calls named after the calls they stand for. Those areas plug the real ones in when they exist; tests
+// plug in fakes. Unset, each call does what its comment says. GUI thread only.
 class MainWindowUiHooks {
 public:
     // --- Class supervision
@@ -60,24 +60,6 @@ public:
         showFileSystemTransStateMsgBox;
     // Lyn::GlobalFileSystemModel::getInstance()->cdRootPath().
     static std::function<void()> globalFileSystemModelCdRootPath;
-
-    // --- Device tests
-    enum DeviceKind : int { Mic = 0, Speaker = 1, Camera = 2 };
-    // What a device test reports: detectedFlagChanged(), and for the camera beautyOpenStateChanged(bool)
-    // and faceMirrorStateChanged(bool).
-    struct DeviceDetectSignals {
-        std::function<void()> detectedFlagChanged;
-        std::function<void(bool)> beautyOpenStateChanged;
-        std::function<void(bool)> faceMirrorStateChanged;
-    };
-    // new Lyn::DeviceDetectMicWidget / DeviceDetectSpeakerWidget / DeviceDetectCameraWidget(parent), its
-    // signals connected to the given calls. Unset: an empty frame.
-    static std::function<QWidget*(int kind, QWidget* parent, const DeviceDetectSignals& signalsOut)>
-        createDeviceDetectWidget;
-    // Lyn::DeviceDetectBase::refreshDevice(interval), startDetect(), stopDetect() on such a widget.
-    static std::function<void(QWidget* device, int interval)> deviceRefresh;
-    static std::function<void(QWidget* device)> deviceStartDetect;
-    static std::function<void(QWidget* device)> deviceStopDetect;
 
     // Back to the unset state (tests).
     static void reset();

@@ -1,6 +1,8 @@
 #include "FakeZoneFrame.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstring>
 
 namespace SkyvaneTest {
@@ -186,6 +188,78 @@ void FakeZoneFrame::runLibraryThread() {
     }
 }
 
+void FakeZoneFrame::setDevices(int kind, const std::vector<std::string>& names, int current,
+                               const std::vector<int>& unreadable) {
+    if (kind < 0 || kind > 2) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_devices[kind] = DeviceTable{true, names, current, unreadable};
+}
+
+int FakeZoneFrame::currentDevice(int kind) const {
+    if (kind < 0 || kind > 2) return -1;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_devices[kind].current;
+}
+
+int FakeZoneFrame::deliverLocalFrame(const Parlo::VideoFrame& frame) {
+    std::lock_guard<std::mutex> lock(m_filterMutex);
+    for (Parlo::ILocalVideoFilter* f : m_localFilters) f->on_local_video(0, frame);
+    return static_cast<int>(m_localFilters.size());
+}
+
+size_t FakeZoneFrame::localFilterCount() const {
+    std::lock_guard<std::mutex> lock(m_filterMutex);
+    return m_localFilters.size();
+}
+
+int FakeZoneFrame::deviceCount(int kind, const char* call) {
+    const int scripted = record(call);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_devices[kind].set || m_results.count(call)) return scripted;
+    return static_cast<int>(m_devices[kind].names.size());
+}
+
+int FakeZoneFrame::deviceName(int kind, const char* call, int index, char* name) {
+    if (name) name[0] = '\0';
+    const int scripted = record(call, {index});
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const DeviceTable& table = m_devices[kind];
+    if (!table.set || m_results.count(call)) return scripted;
+    if (index == -1) index = table.current;
+    if (index < 0 || index >= static_cast<int>(table.names.size())) return 1;
+    for (int u : table.unreadable)
+        if (u == index) return 1;
+    if (!name) return 1;
+    const std::string& text = table.names[static_cast<size_t>(index)];
+    std::memcpy(name, text.data(), std::min<size_t>(text.size(), 128));
+    if (text.size() < 128) name[text.size()] = '\0';
+    return 0;
+}
+
+int FakeZoneFrame::switchDevice(int kind, const char* call, const char* name, unsigned int len) {
+    const std::string given = name ? std::string(name, len) : std::string();
+    const int scripted = record(call, {len}, given);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    DeviceTable& table = m_devices[kind];
+    if (!table.set || m_results.count(call)) return scripted;
+    if (given.empty()) return -1;
+    for (size_t i = 0; i < table.names.size(); ++i) {
+        const std::string& candidate = table.names[i];
+        bool match = false;
+        if (kind == Cameras) {
+            match = candidate == given;
+        } else if (candidate.size() >= given.size()) {
+            match = std::equal(given.begin(), given.end(), candidate.begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            });
+        }
+        if (!match) continue;
+        table.current = static_cast<int>(i);
+        return 0;
+    }
+    return -1;
+}
+
 int FakeZoneFrame::record(const std::string& name, std::vector<int64_t> args, std::string data) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_calls.push_back(Call{name, std::move(args), std::move(data)});
@@ -221,20 +295,17 @@ void FakeZoneFrame::destroy() {
 void FakeZoneFrame::set_uid(unsigned int uid) { record("set_uid", {uid}); }
 void FakeZoneFrame::set_user_phone_number(const std::string& phone) { record("set_user_phone_number", {}, phone); }
 void FakeZoneFrame::set_pen_log_dir(const std::string& dir) { record("set_pen_log_dir", {}, dir); }
-int FakeZoneFrame::get_audio_in_dev_count() { return record("get_audio_in_dev_count"); }
+int FakeZoneFrame::get_audio_in_dev_count() { return deviceCount(Microphones, "get_audio_in_dev_count"); }
 int FakeZoneFrame::get_audio_in_dev_name(int index, char* name) {
-    if (name) name[0] = '\0';
-    return record("get_audio_in_dev_name", {index});
+    return deviceName(Microphones, "get_audio_in_dev_name", index, name);
 }
-int FakeZoneFrame::get_audio_out_dev_count() { return record("get_audio_out_dev_count"); }
+int FakeZoneFrame::get_audio_out_dev_count() { return deviceCount(Speakers, "get_audio_out_dev_count"); }
 int FakeZoneFrame::get_audio_out_dev_name(int index, char* name) {
-    if (name) name[0] = '\0';
-    return record("get_audio_out_dev_name", {index});
+    return deviceName(Speakers, "get_audio_out_dev_name", index, name);
 }
-int FakeZoneFrame::get_video_dev_count() { return record("get_video_dev_count"); }
+int FakeZoneFrame::get_video_dev_count() { return deviceCount(Cameras, "get_video_dev_count"); }
 int FakeZoneFrame::get_video_dev_name(int index, char* name) {
-    if (name) name[0] = '\0';
-    return record("get_video_dev_name", {index});
+    return deviceName(Cameras, "get_video_dev_name", index, name);
 }
 std::string FakeZoneFrame::get_curr_use_mic() {
     record("get_curr_use_mic");
@@ -249,13 +320,13 @@ std::string FakeZoneFrame::get_curr_use_camera() {
     return {};
 }
 int FakeZoneFrame::set_audio_in_device(const char* name, unsigned int len) {
-    return record("set_audio_in_device", {len}, name ? std::string(name) : std::string());
+    return switchDevice(Microphones, "set_audio_in_device", name, len);
 }
 int FakeZoneFrame::set_audio_ou_device(const char* name, unsigned int len) {
-    return record("set_audio_ou_device", {len}, name ? std::string(name) : std::string());
+    return switchDevice(Speakers, "set_audio_ou_device", name, len);
 }
 int FakeZoneFrame::set_video_device(const char* name, unsigned int len) {
-    return record("set_video_device", {len}, name ? std::string(name) : std::string());
+    return switchDevice(Cameras, "set_video_device", name, len);
 }
 int FakeZoneFrame::get_in_audio_level() { return record("get_in_audio_level"); }
 int FakeZoneFrame::get_out_audio_level() { return record("get_out_audio_level"); }
@@ -356,8 +427,24 @@ int FakeZoneFrame::start_detect_speaker(const char* file) {
     return record("start_detect_speaker", {}, file ? std::string(file) : std::string());
 }
 int FakeZoneFrame::stop_detect_speaker() { return record("stop_detect_speaker"); }
-int FakeZoneFrame::add_local_video_filter(Parlo::ILocalVideoFilter*) { return record("add_local_video_filter"); }
-int FakeZoneFrame::remove_local_video_filter(Parlo::ILocalVideoFilter*) { return record("remove_local_video_filter"); }
+int FakeZoneFrame::add_local_video_filter(Parlo::ILocalVideoFilter* filter) {
+    const int scripted = record("add_local_video_filter");
+    std::lock_guard<std::mutex> lock(m_filterMutex);
+    for (Parlo::ILocalVideoFilter* f : m_localFilters)
+        if (f == filter) return -1;
+    if (filter) m_localFilters.push_back(filter);
+    return scripted;
+}
+int FakeZoneFrame::remove_local_video_filter(Parlo::ILocalVideoFilter* filter) {
+    const int scripted = record("remove_local_video_filter");
+    std::lock_guard<std::mutex> lock(m_filterMutex);
+    for (auto it = m_localFilters.begin(); it != m_localFilters.end(); ++it) {
+        if (*it != filter) continue;
+        m_localFilters.erase(it);
+        return scripted;
+    }
+    return -1;
+}
 int FakeZoneFrame::add_remote_video_filter(Parlo::IRemoteVideoFilter*) { return record("add_remote_video_filter"); }
 int FakeZoneFrame::remove_remote_video_filter(Parlo::IRemoteVideoFilter*) {
     return record("remove_remote_video_filter");

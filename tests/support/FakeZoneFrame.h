@@ -65,6 +65,20 @@ public:
     void setRemoteUsers(const std::map<unsigned int, Parlo::UserInfo>& users, int result = 0);
     void setGroups(const std::map<unsigned int, std::string>& groups);
     void setRoomId(unsigned int roomId);
+    // Device tables, as the library enumerates them: kind 0 microphones, 1 speakers, 2 cameras. With a
+    // table set (and no result scripted for the call), the count is its size, a name query copies the
+    // name at the index into the caller's 128 bytes (index -1: the device in use; no terminator for a
+    // name of 128 bytes or more), a switch picks the first name that begins with the bytes regardless of
+    // case (cameras: the equal name) and answers -1 without one; listed indices in `unreadable` answer 1.
+    enum DeviceKind : int { Microphones = 0, Speakers = 1, Cameras = 2 };
+    void setDevices(int kind, const std::vector<std::string>& names, int current = 0,
+                    const std::vector<int>& unreadable = {});
+    // The index of the device in use of a table (-1 when none).
+    int currentDevice(int kind) const;
+    // Hands a frame to every registered local video filter, under the filter list's lock as the
+    // library does; how many filters got it.
+    int deliverLocalFrame(const Parlo::VideoFrame& frame);
+    size_t localFilterCount() const;
 
     // --- What was asked.
     std::vector<Call> calls() const;
@@ -183,6 +197,18 @@ private:
     int record(const std::string& name, std::vector<int64_t> args = {}, std::string data = {});
     static std::string bytes(const unsigned char* data, int len);
     void runLibraryThread();
+    struct DeviceTable {
+        bool set = false;
+        std::vector<std::string> names;
+        int current = -1;
+        std::vector<int> unreadable;
+    };
+    int deviceCount(int kind, const char* call);
+    int deviceName(int kind, const char* call, int index, char* name);
+    int switchDevice(int kind, const char* call, const char* name, unsigned int len);
+    DeviceTable m_devices[3];
+    mutable std::mutex m_filterMutex;
+    std::vector<Parlo::ILocalVideoFilter*> m_localFilters;
 
     mutable std::mutex m_mutex;
     std::vector<Call> m_calls;

@@ -1,7 +1,9 @@
 // The navigation bar, the content pages, the device-check page and the about dialog, offscreen, with
-// the schedule, cloud-file and device areas played by recording fakes behind the shell's hooks.
+// the schedule and cloud-file areas played by recording fakes behind the shell's hooks and the device
+// tests driving the recording fake facade.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -14,7 +16,11 @@
 #include <QTest>
 
 #include "Base/ServerConfig.h"
+#include "Common/Device/DeviceDetectCameraWidget.h"
+#include "Common/Device/DeviceDetectMicWidget.h"
+#include "Common/Device/DeviceDetectSpeakerWidget.h"
 #include "Common/GlobalConfig.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/core/PPathManager.h"
 #include "Common/ui/ClickableLabel.h"
 #include "Common/ui/CommonTitleBar.h"
@@ -29,6 +35,7 @@
 #include "MainWindow/Nav/NavNamedButton.h"
 #include "MainWindow/Nav/NavWidget.h"
 #include "PLogin/PLoginManager.h"
+#include "FakeZoneFrame.h"
 #include "UiTestSupport.h"
 #include "update/PVersionInfo.h"
 
@@ -69,22 +76,14 @@ protected:
             return mark;
         };
         MainWindowUiHooks::roundCornerMarkIncrNumber = incrNumber;
-        MainWindowUiHooks::createDeviceDetectWidget = [this](int kind, QWidget* parent,
-                                                             const MainWindowUiHooks::DeviceDetectSignals& out) {
-            auto* device = new QFrame(parent);
-            device->setProperty("kind", kind);
-            deviceSignals[kind] = out;
-            return device;
-        };
-        MainWindowUiHooks::deviceRefresh = [this](QWidget* device, int interval) {
-            calls << QStringLiteral("refresh%1:%2").arg(device->property("kind").toInt()).arg(interval);
-        };
-        MainWindowUiHooks::deviceStartDetect = [this](QWidget* device) {
-            calls << QStringLiteral("start%1").arg(device->property("kind").toInt());
-        };
-        MainWindowUiHooks::deviceStopDetect = [this](QWidget* device) {
-            calls << QStringLiteral("stop%1").arg(device->property("kind").toInt());
-        };
+        Lyn::ZoneFrameWrapper::DestroyInstance();
+        SkyvaneTest::FakeZoneFrame::resetFactory();
+        ASSERT_TRUE(Lyn::ZoneFrameWrapper::GetInstance()->Init(home.path()));
+        fake = SkyvaneTest::FakeZoneFrame::current();
+        ASSERT_NE(fake, nullptr);
+        fake->setDevices(SkyvaneTest::FakeZoneFrame::Microphones, {"mic"});
+        fake->setDevices(SkyvaneTest::FakeZoneFrame::Speakers, {"speaker"});
+        fake->setDevices(SkyvaneTest::FakeZoneFrame::Cameras, {"camera"});
         MainWindowUiHooks::createScheduleView = [](int type, QWidget* parent) -> QWidget* {
             auto* view = new QFrame(parent);
             view->setObjectName(QStringLiteral("schedule%1").arg(type));
@@ -102,6 +101,9 @@ protected:
     }
 
     void TearDown() override {
+        Lyn::ZoneFrameWrapper::GetInstance()->UnInit();
+        Lyn::ZoneFrameWrapper::DestroyInstance();
+        SkyvaneTest::FakeZoneFrame::resetFactory();
         MainWindowUiHooks::reset();
         Lyn::HttpUiHooks::reset();
         PLoginManager::getInstance()->resetInfo();
@@ -109,7 +111,23 @@ protected:
 
     QTemporaryDir home;
     QStringList calls;
-    MainWindowUiHooks::DeviceDetectSignals deviceSignals[3];
+    SkyvaneTest::FakeZoneFrame* fake = nullptr;
+
+    // The device tests' facade calls: list refreshes and test stops, in order.
+    QStringList deviceCalls() const {
+        static const std::map<std::string, QString> shown = {
+            {"get_audio_in_dev_count", "refresh0"}, {"get_audio_out_dev_count", "refresh1"},
+            {"get_video_dev_count", "refresh2"},    {"stop_detect_mic", "stop0"},
+            {"stop_detect_speaker", "stop1"},       {"stop_video_view", "stop2"},
+            {"start_detect_mic", "start0"},         {"start_detect_speaker", "start1"},
+            {"start_video_view", "start2"}};
+        QStringList out;
+        for (const auto& call : fake->calls()) {
+            const auto it = shown.find(call.name);
+            if (it != shown.end()) out << it->second;
+        }
+        return out;
+    }
 };
 
 TEST_F(ShellPagesTest, PageButtonsEmitOnlyForAnotherPage) {
@@ -270,27 +288,41 @@ TEST_F(ShellPagesTest, NoPhotoUrlMeansNoDownloadAndNoPicture) {
 
 TEST_F(ShellPagesTest, ContentAreaPagesTitleAndTransitions) {
     Lyn::ContentWidget content(nullptr);
-    EXPECT_EQ(calls, (QStringList{"refresh0:0", "refresh1:0", "refresh2:0", "manager schedule0 schedule1",
-                                  "current schedule0", "refresh schedule1"}));
+    EXPECT_EQ(calls, (QStringList{"manager schedule0 schedule1", "current schedule0", "refresh schedule1"}));
+    EXPECT_EQ(deviceCalls(), (QStringList{"refresh0", "refresh1", "refresh2"}));
     calls.clear();
+    fake->clearCalls();
     EXPECT_EQ(content.titleBar()->height(), 36);
     EXPECT_EQ(content.titleBar()->objectName(), QStringLiteral("ContentWidgetTitle"));
     EXPECT_EQ(content.stack()->currentIndex(), 0);
     content.transTo(3);
     content.transTo(3);
-    EXPECT_EQ(calls, (QStringList{"refresh0:0", "refresh1:0", "refresh2:0", "refresh0:0", "refresh1:0", "refresh2:0"}));
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(deviceCalls(), (QStringList{"refresh0", "refresh1", "refresh2", "refresh0", "refresh1", "refresh2"}));
     EXPECT_EQ(content.stack()->currentWidget(), content.page(3));
-    calls.clear();
+    // Leaving the page stops the tests that run.
+    auto* devices = qobject_cast<Lyn::DeviceDetectView*>(content.page(3));
+    ASSERT_NE(devices, nullptr);
+    devices->Start();
+    fake->clearCalls();
     content.transTo(1);
-    EXPECT_EQ(calls, (QStringList{"current schedule1", "stop0", "stop1", "stop2"}));
+    EXPECT_EQ(calls, (QStringList{"current schedule1"}));
+    EXPECT_EQ(deviceCalls(), (QStringList{"stop0", "stop1", "stop2"}));
     calls.clear();
+    devices->Start();
+    fake->clearCalls();
     content.transTo(2);
-    EXPECT_EQ(calls, (QStringList{"stop0", "stop1", "stop2"}));
+    EXPECT_EQ(deviceCalls(), (QStringList{"stop0", "stop1", "stop2"}));
+    EXPECT_FALSE(devices->micWidget()->isDetecting());
+    EXPECT_FALSE(devices->speakerWidget()->isDetecting());
+    EXPECT_FALSE(devices->cameraWidget()->isDetecting());
     calls.clear();
+    fake->clearCalls();
     content.titleBar()->SetTitle(QStringLiteral("kept"));
     content.transTo(4);
     content.transTo(-1);
     EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(deviceCalls().isEmpty());
     EXPECT_EQ(content.stack()->currentWidget(), content.page(2));
     content.forwardToSchedule();
     EXPECT_EQ(calls, (QStringList{"jumpTo schedule0"}));
@@ -309,23 +341,32 @@ TEST_F(ShellPagesTest, TitleNamesEnvironmentAndVersionOutsideProduction) {
 
 TEST_F(ShellPagesTest, DeviceCheckPageBuildsStartsAndStopsItsTests) {
     auto* page = new Lyn::DeviceDetectView(nullptr);
-    EXPECT_EQ(calls, (QStringList{"refresh0:0", "refresh1:0", "refresh2:0"}));
+    EXPECT_EQ(deviceCalls(), (QStringList{"refresh0", "refresh1", "refresh2"}));
     EXPECT_EQ(page->micWidget()->size(), QSize(270, 568));
+    EXPECT_EQ(page->speakerWidget()->size(), QSize(270, 568));
+    EXPECT_EQ(page->cameraWidget()->size(), QSize(270, 568));
+    EXPECT_EQ(page->micWidget()->deviceCombo()->currentText(), QStringLiteral("mic"));
     QSignalSpy flag(page, &Lyn::DeviceDetectView::deviceDetectedFlagChanged);
-    deviceSignals[1].detectedFlagChanged();
-    EXPECT_EQ(flag.count(), 1);
-    calls.clear();
+    fake->clearCalls();
     page->Start();
-    EXPECT_EQ(calls, (QStringList{"start0", "start1", "start2"}));
-    deviceSignals[2].beautyOpenStateChanged(true);
-    deviceSignals[2].beautyOpenStateChanged(false);
-    deviceSignals[2].faceMirrorStateChanged(true);
+    EXPECT_EQ(deviceCalls(), (QStringList{"start0", "start1", "start2"}));
+    // Only the camera passes at its start; the others wait for the user's answer.
+    EXPECT_EQ(flag.count(), 1);
+    EXPECT_EQ(Lyn::GlobalConfig::GetInstance().GetDevsDetectedFlag(), Lyn::GlobalConfig::kCameraTested);
+    const bool beauty = Lyn::GlobalConfig::GetInstance().IsFaceBeautyEnabled();
+    page->cameraWidget()->beautyButton()->click();
+    page->cameraWidget()->beautyButton()->click();
+    const char* beautyFirst = beauty ? "IDS_BEAUTY_FACE_CLOSED" : "IDS_BEAUTY_FACE_OPENED";
+    const char* beautySecond = beauty ? "IDS_BEAUTY_FACE_OPENED" : "IDS_BEAUTY_FACE_CLOSED";
+    const bool mirror = Lyn::GlobalConfig::GetInstance().IsFaceMirrorEnabled();
+    page->cameraWidget()->faceMirrorButton()->click();
+    const char* mirrorKey = mirror ? "IDS_MIRROR_FACE_CLOSED" : "IDS_MIRROR_FACE_OPENED";
     EXPECT_EQ(toastTexts(page),
-              (QStringList{Lyn::Locale::Text("IDS_BEAUTY_FACE_OPENED"), Lyn::Locale::Text("IDS_BEAUTY_FACE_CLOSED"),
-                           Lyn::Locale::Text("IDS_MIRROR_FACE_OPENED")}));
-    calls.clear();
+              (QStringList{Lyn::Locale::Text(beautyFirst), Lyn::Locale::Text(beautySecond),
+                           Lyn::Locale::Text(mirrorKey)}));
+    fake->clearCalls();
     delete page;
-    EXPECT_EQ(calls, (QStringList{"stop0", "stop1", "stop2"}));
+    EXPECT_EQ(deviceCalls(), (QStringList{"stop0", "stop1", "stop2"}));
 }
 
 TEST_F(ShellPagesTest, AboutLogoShakesTwiceThenFliesAway) {

@@ -4,7 +4,7 @@
 //
 // Commands: init <dir> | enter <uid> <room> <nick> <conn param> | praise <uid> |
 // ctl <uid> <0|1> <flag>... | boardtext <key> <object id> <text> | rotate <0|1> | chat <text> | idblock |
-// roomstate <state> | local | quit
+// roomstate <state> | player <uid> (plays that member's audio) | local | quit
 // Output: READY, OK <cmd> <result>, connect <result>, local <uid> <identity>, remote <uid> <identity>,
 // ctrl <sender> <type> [<uid>], state <kind> <uid> <0|1>, kvsync <key> <type> <detail>,
 // kvop <op> <key> <type>, chat <sender> <text>, atomic <type> <base> <limit>, error <code>, BYE.
@@ -220,6 +220,9 @@ void handle(const QString& line) {
         out(QStringLiteral("OK idblock 0"));
     } else if (cmd == QLatin1String("roomstate")) {
         out(QStringLiteral("OK roomstate %1").arg(bridge->SetRoomState(arg(1).toUInt())));
+    } else if (cmd == QLatin1String("player")) {
+        Parlo::IZoneFrame* frame = bridge->GetZoneFrameInterface();
+        out(QStringLiteral("OK player %1").arg(frame ? frame->start_audio_player(arg(1).toUInt()) : -1));
     } else if (cmd == QLatin1String("local")) {
         out(QStringLiteral("OK local %1 %2").arg(bridge->IsSelfTeacher()).arg(bridge->IsSelfStudent()));
     } else if (cmd == QLatin1String("signin")) {

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Common/Device/RobotPenKitDelegate.h"
+
+namespace Lyn {
+class IRobotPenEngineListener;
+}
+
+// The process-wide receiver of every pen-kit report: configures the kit once, keeps the pens found since
+// the last search and the connected pen, and turns reports into calls on one listener. Made on first use
+// and never destroyed; main thread only (the kit reports there), so it takes no locks. Its lines go to
+// the system log, not to the program's log files.
+class RobotPenMacBridge : public Lyn::RobotPenKitDelegate {
+public:
+    // The standard board space the kit optimizes points into.
+    static constexpr int kSceneWidth = 19200;
+    static constexpr int kSceneHeight = 10800;
+    static constexpr float kStrokeWidth = 1.2f;
+    static constexpr int kListCapacity = 10;
+
+    static RobotPenMacBridge& sharedInstance();
+
+    void setEventCb(Lyn::IRobotPenEngineListener* listener) { cb = listener; }
+    void searchDev();
+    void stopSearch();
+    std::vector<std::string> getDevList() const;
+    bool connectDev(int index);
+    void disconnectDev();
+
+    void onDevConnected();
+    void onDevConnectFailed();
+    void onDevDisconnect();
+    void onGetDevInfo();
+
+    // Lyn::RobotPenKitDelegate
+    void onDeviceState(int state) override;
+    void onDeviceEvent(int event) override;
+    void onDeviceFound(const Lyn::RobotPenKitDevice& device) override;
+    void onSyncState(int state) override;
+    void onOptimizedPoint(Lyn::RobotPenKitPoint& point) override;
+
+    // For tests: the last point passed on ((-1, -1): none) and whether a pen is connected.
+    double lastPointX() const { return last_point_x; }
+    double lastPointY() const { return last_point_y; }
+    bool hasConnectedDevice() const { return connectDevice.has_value(); }
+
+private:
+    RobotPenMacBridge();
+    void log(const std::string& text) const;
+
+    Lyn::IRobotPenEngineListener* cb = nullptr;
+    int min_down_point_space = 1;
+    int min_hover_point_space = 1;
+    double last_point_x = -1;
+    double last_point_y = -1;
+    std::vector<Lyn::RobotPenKitDevice> dataSource;
+    std::optional<Lyn::RobotPenKitDevice> connectDevice;
+};
