@@ -2,6 +2,8 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
+#include <algorithm>
 
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
@@ -52,7 +54,13 @@ QPainterPath BoardAbstractWritingUnit::shape() const {
         frame.addRect(rect());
         return frame;
     }
-    return outline();
+    // The ink itself, not the path's fill: an open path encloses nothing, so a click on a straight
+    // stroke would never hit it.
+    QPainterPathStroker stroker;
+    stroker.setWidth(std::max(1.0, m_pen.widthF()));
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    return stroker.createStroke(outline());
 }
 
 void BoardAbstractWritingUnit::draw(QPainter* painter) {

@@ -2,6 +2,10 @@
 
 namespace Lyn {
 
+namespace {
+constexpr double kDotLength = 1e-3;
+}  // namespace
+
 BoardPlainWritingUnit::BoardPlainWritingUnit(double penWidth, const QColor& color, quint32 unitId, quint32 userId,
                                              BoardWritingLayer* layer)
     : BoardAbstractWritingUnit(penWidth, color, unitId, userId, layer) {}
@@ -9,7 +13,9 @@ BoardPlainWritingUnit::BoardPlainWritingUnit(double penWidth, const QColor& colo
 void BoardPlainWritingUnit::doAddPoints(const QPointF& p1, const QPointF& p2, bool update) {
     if (update) prepareGeometryChange();
     m_path.moveTo(p1);
-    m_path.lineTo(p2);
+    // A tap of the pen is a dot: the path drops a line to where it already is, so it gets a
+    // vanishing length and the round cap draws the dot.
+    m_path.lineTo(p1 == p2 ? p2 + QPointF(kDotLength, 0) : p2);
     if (update) this->update();
 }
 
