@@ -76,9 +76,30 @@ void BoardAbstractWritingUnit::draw(QPainter* painter) {
     }
 }
 
-void BoardAbstractWritingUnit::squeeze() { setCacheMode(QGraphicsItem::NoCache); }
+namespace {
+// A stroke larger than this (scene units, either side) is drawn uncached: a peer's record far off the
+// board would otherwise ask for a cache image of any size.
+constexpr double kMaxCachedSide = 8192;
+}  // namespace
 
-void BoardAbstractWritingUnit::unsqueeze() { setCacheMode(QGraphicsItem::DeviceCoordinateCache); }
+void BoardAbstractWritingUnit::squeeze() {
+    m_cached = false;
+    setCacheMode(QGraphicsItem::NoCache);
+}
+
+void BoardAbstractWritingUnit::unsqueeze() {
+    m_cached = true;
+    limitCache();
+    if (m_cached) setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+}
+
+void BoardAbstractWritingUnit::limitCache() {
+    if (!m_cached) return;
+    const QRectF bounds = mapRectToScene(rect());
+    if (bounds.width() <= kMaxCachedSide && bounds.height() <= kMaxCachedSide) return;
+    m_cached = false;
+    setCacheMode(QGraphicsItem::NoCache);
+}
 
 void BoardAbstractWritingUnit::processRemoving() {
     if (m_writingLayer) m_writingLayer->removeUnit(getUniqueId(), false, false);
@@ -88,9 +109,11 @@ void BoardAbstractWritingUnit::addPoints(const QPointF& p1, const QPointF& p2, b
     m_segments.append(QLineF(p1, p2));
     if (!m_writingLayer) {
         doAddPoints(p1, p2, update);
+        limitCache();
         return;
     }
     doAddPoints(m_writingLayer->transformToScaled(p1), m_writingLayer->transformToScaled(p2), update);
+    limitCache();
 }
 
 void BoardAbstractWritingUnit::doUpdatePos() {

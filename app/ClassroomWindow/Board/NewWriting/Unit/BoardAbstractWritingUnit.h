@@ -65,6 +65,8 @@ signals:
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    // Drops the device cache once the stroke outgrows what a cache image can hold.
+    void limitCache();
 
 private:
     BoardWritingLayer* const m_writingLayer;
@@ -76,6 +78,7 @@ private:
     QList<QLineF> m_segments;
     const quint32 m_unitId;
     const quint32 m_userId;
+    bool m_cached = false;
 };
 
 }  // namespace Lyn

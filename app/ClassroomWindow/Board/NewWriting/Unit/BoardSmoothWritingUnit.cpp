@@ -17,6 +17,7 @@ void BoardSmoothWritingUnit::doAddPoints(const QPointF& p1, const QPointF& p2, b
 void BoardSmoothWritingUnit::setPath(const QPainterPath& path) {
     prepareGeometryChange();
     m_path = path;
+    limitCache();
 }
 
 void BoardSmoothWritingUnit::setPoints(const QList<QPointF>& points) {
