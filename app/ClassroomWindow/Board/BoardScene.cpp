@@ -18,6 +18,7 @@
 #include "ClassroomWindow/Board/Indicator/BoardSelectionIndicator.h"
 #include "ClassroomWindow/Board/Indicator/BoardWritingIndicator.h"
 #include "ClassroomWindow/Board/NewWriting/Unit/BoardAbstractWritingUnit.h"
+#include "ClassroomWindow/Board/NewWriting/Unit/BoardWritingCanvas.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextItem.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
 #include "ClassroomWindow/Board/Shape/BoardShapeFactory.h"
@@ -556,7 +557,11 @@ void BoardScene::helpEvent(QGraphicsSceneHelpEvent* event) {
     if (!event) return;
     for (QGraphicsItem* item : items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder)) {
         QGraphicsObject* object = item->toGraphicsObject();
-        if (qobject_cast<BoardLayer*>(object) || qobject_cast<BoardBoundingBox*>(object)) continue;
+        // The writing canvas is a sheet over the whole view: the items beneath it keep their tips.
+        if (qobject_cast<BoardLayer*>(object) || qobject_cast<BoardBoundingBox*>(object) ||
+            qobject_cast<BoardWritingCanvas*>(object)) {
+            continue;
+        }
         const QString tip = item->toolTip();
         if (tip.isEmpty()) return;
         QToolTip::showText(event->screenPos(), tip, event->widget());

@@ -1,7 +1,11 @@
 // The scene's routing of presses by tool, its keys, the wheel and deletion with strokes.
 #include <gtest/gtest.h>
 
+#include <QGraphicsSceneHelpEvent>
 #include <QGraphicsSceneWheelEvent>
+#include <QToolTip>
+#include <QApplication>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -221,4 +225,26 @@ TEST_F(BoardInputTest, DeleteGoesGroupByGroupWithStrokesLast) {
     key(QEvent::KeyRelease, Qt::Key_Delete);
     EXPECT_EQ(erased.count(), 1);
     EXPECT_EQ(layer->getUnit((50ull << 32) | kOwnUid), nullptr);
+}
+
+// The text of the tool tip on screen, if one shows.
+QString shownTip() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (label && label->objectName() == QLatin1String("qtooltip_label") && label->isVisible()) return label->text();
+    }
+    return QString();
+}
+
+TEST_F(BoardInputTest, ToolTipsOfTheItemsUnderThePoint) {
+    auto* item = new CountingItem(false, scene->getObjectLayer(), QRectF(0, 0, 100, 100));
+    item->setPos(100, 100);
+    item->setToolTip(QStringLiteral("a box"));
+    QGraphicsSceneHelpEvent help(QEvent::GraphicsSceneHelp);
+    help.setScenePos(QPointF(150, 150));
+    help.setScreenPos(view->viewport()->mapToGlobal(QPoint(150, 150)));
+    help.setWidget(view->viewport());
+    QCoreApplication::sendEvent(scene, &help);
+    // Found beneath the writing canvas, which covers the whole view.
+    EXPECT_EQ(shownTip(), QStringLiteral("a box"));
 }
