@@ -4,7 +4,8 @@
 //   QImage shown by a plain QGraphicsView;
 // - a full repaint of a board of 10,000 strokes beside a plain QGraphicsScene of QGraphicsPathItems of
 //   the same outlines;
-// - 100,000 remote segments through addData beside building the same paths plainly.
+// - 100,000 remote segments through addData beside building the same paths plainly (paths alone, and
+//   path items set again after every segment).
 // Run once as it is and once with QT_SCALE_FACTOR=2 for a device pixel ratio of 2.
 #include <benchmark/benchmark.h>
 
@@ -94,7 +95,8 @@ void BM_BoardMouseMove(benchmark::State& state) {
     sendMouse(view.get(), QEvent::MouseButtonPress, strokePoint(0));
     for (auto _ : state) {
         sendMouse(view.get(), QEvent::MouseMove, strokePoint(++move));
-        view->viewport()->repaint();
+        // The view's dirty region is painted and flushed as the event loop does it.
+        QCoreApplication::processEvents();
         if (move == kMoves) {
             state.PauseTiming();
             sendMouse(view.get(), QEvent::MouseButtonRelease, strokePoint(move));
@@ -171,7 +173,7 @@ void BM_PlainQtQuadPiecesMove(benchmark::State& state) {
         const QPointF last = strokePoint(move);
         const QPointF now = strokePoint(++move);
         sheet->piece(last, now);
-        view.viewport()->repaint();
+        QCoreApplication::processEvents();
         if (move == kMoves) {
             move = 0;
             sheet->start(strokePoint(0));
@@ -238,8 +240,36 @@ void BM_BoardAddData100k(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardAddData100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The plain way: a path per stroke found by its key, one quad per segment, an item per stroke.
+// The plain way: a path per stroke found by its key, one quad per segment, and an item per stroke
+// made once all its segments are in (a lower bound: no item follows the stroke as it grows).
 void BM_PlainQtPaths100k(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<QGraphicsScene>(0, 0, kWidth, kHeight);
+        QHash<quint64, QPainterPath> paths;
+        state.ResumeTiming();
+        for (int s = 0; s < kRemoteStrokes; ++s) {
+            for (int i = 0; i < kRemoteSegments; ++i) {
+                const Lyn::BoardWritingData data = remoteSegment(s, i);
+                const quint64 key = (static_cast<quint64>(data.unitId) << 32) | data.userId;
+                QPainterPath& path = paths[key];
+                if (path.isEmpty()) path.moveTo(data.point1);
+                path.quadTo(data.point1, (data.point1 + data.point2) / 2);
+            }
+        }
+        for (const QPainterPath& path : qAsConst(paths)) {
+            scene->addPath(path, QPen(Qt::red, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PlainQtPaths100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The plain way with an item that follows its stroke: one QGraphicsPathItem per stroke, its path set
+// again after every segment.
+void BM_PlainQtGrowingPathItems100k(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<QGraphicsScene>(0, 0, kWidth, kHeight);
@@ -265,7 +295,7 @@ void BM_PlainQtPaths100k(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PlainQtPaths100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainQtGrowingPathItems100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -41,6 +42,7 @@ constexpr double kImageMargin = 25;
 constexpr double kRestartDistance = 1.0;
 constexpr int kRecognizeIntervalMs = 300;
 constexpr int kRecognizeIntervalAITestMs = 1000;
+constexpr int kStrokeCacheKb = 256 * 1024;
 
 // Peers' widths of 0 (or garbage below) draw as a thin line instead of nothing.
 double usableWidth(double width) { return width > 0 && std::isfinite(width) ? width : kDefaultWidth; }
@@ -64,6 +66,9 @@ QGraphicsSceneMouseEvent* makeMouse(QGraphicsSceneMouseEvent& event, const QPoin
 }  // namespace
 
 BoardWritingLayer::BoardWritingLayer(BoardScene* scene) : BoardLayer(true, scene) {
+    // Strokes in view keep a device-pixel cache image each; with Qt's default 10 MB for all cached
+    // pictures a busy board would evict and re-render its strokes on every repaint.
+    if (QPixmapCache::cacheLimit() < kStrokeCacheKb) QPixmapCache::setCacheLimit(kStrokeCacheKb);
     createRecognizer();
     QTimer::singleShot(0, this, [this]() {
         BoardView* view = getBoardView();
