@@ -68,6 +68,15 @@ TEST_F(BoardWritingTest, SmoothOutlineThroughMidpoints) {
     EXPECT_TRUE(single.outline().isEmpty());
     EXPECT_TRUE(single.getSegments().isEmpty());
 
+    // The kept bounds are the outline's, curve bulges included.
+    Lyn::BoardSmoothWritingUnit zigzag(4, Qt::red, 5, kOwnUid, layer);
+    zigzag.setPoints({QPointF(0, 0), QPointF(40, 80), QPointF(80, -30), QPointF(120, 60), QPointF(125, 61)});
+    const QRectF exact = zigzag.outline().boundingRect().adjusted(-2, -2, 2, 2);
+    EXPECT_NEAR(zigzag.rect().left(), exact.left(), 1e-9);
+    EXPECT_NEAR(zigzag.rect().top(), exact.top(), 1e-9);
+    EXPECT_NEAR(zigzag.rect().right(), exact.right(), 1e-9);
+    EXPECT_NEAR(zigzag.rect().bottom(), exact.bottom(), 1e-9);
+
     Lyn::BoardPlainWritingUnit plain(4, Qt::red, 3, kOwnUid, layer);
     plain.addPoints(QPointF(7, 7), QPointF(7, 7), true);
     EXPECT_EQ(plain.outline().elementCount(), 2);

@@ -43,7 +43,7 @@ void BoardAbstractWritingUnit::setPenWidth(double width) {
 void BoardAbstractWritingUnit::setPenColor(const QColor& color) { m_pen.setColor(color); }
 
 QRectF BoardAbstractWritingUnit::rect() const {
-    const QRectF bounds = outline().boundingRect();
+    const QRectF bounds = outlineBounds();
     return QRectF(bounds.x() - m_marginLeft, bounds.y() - m_marginTop, bounds.width() + m_marginLeft + m_marginRight,
                   bounds.height() + m_marginTop + m_marginBottom);
 }

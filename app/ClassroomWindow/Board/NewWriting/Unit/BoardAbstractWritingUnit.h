@@ -23,6 +23,9 @@ public:
     ~BoardAbstractWritingUnit() override;
 
     virtual QPainterPath outline() const = 0;
+    // The outline's bounding rectangle; the kinds keep it as they grow instead of measuring the
+    // whole path again for every segment.
+    virtual QRectF outlineBounds() const { return outline().boundingRect(); }
     virtual void doAddPoints(const QPointF& p1, const QPointF& p2, bool update) = 0;
 
     QRectF rect() const override;

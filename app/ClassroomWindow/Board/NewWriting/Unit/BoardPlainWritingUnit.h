@@ -14,10 +14,12 @@ public:
                           BoardWritingLayer* layer);
 
     QPainterPath outline() const override { return m_path; }
+    QRectF outlineBounds() const override { return m_bounds; }
     void doAddPoints(const QPointF& p1, const QPointF& p2, bool update) override;
 
 private:
     QPainterPath m_path;
+    QRectF m_bounds;
 };
 
 }  // namespace Lyn

@@ -16,6 +16,7 @@ public:
                            BoardWritingLayer* layer);
 
     QPainterPath outline() const override { return m_path; }
+    QRectF outlineBounds() const override { return m_bounds; }
     void doAddPoints(const QPointF& p1, const QPointF& p2, bool update) override;
 
     void setPath(const QPainterPath& path);
@@ -24,6 +25,7 @@ public:
 
 private:
     QPainterPath m_path;
+    QRectF m_bounds;
 };
 
 }  // namespace Lyn
