@@ -100,6 +100,12 @@ void BM_BoardMouseMove(benchmark::State& state) {
         if (move == kMoves) {
             state.PauseTiming();
             sendMouse(view.get(), QEvent::MouseButtonRelease, strokePoint(move));
+            // The board stays as it began: the finished stroke goes again.
+            Lyn::BoardWritingLayer* layer = scene->getWritingLayer();
+            for (Lyn::BoardAbstractWritingUnit* unit : layer->getUnits()) {
+                if (unit->getUserId() != 99) layer->removeUnit(unit->getUniqueId(), true, false);
+            }
+            QCoreApplication::processEvents();
             move = 0;
             sendMouse(view.get(), QEvent::MouseButtonPress, strokePoint(0));
             state.ResumeTiming();
@@ -133,6 +139,13 @@ public:
                       std::abs(last.x() - now.x()) + 300, std::abs(last.y() - now.y()) + 300));
     }
     void start(const QPointF& p) { m_current = p * m_dpr; }
+    void clear() {
+        m_painter.save();
+        m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+        m_painter.fillRect(m_image.rect(), Qt::transparent);
+        m_painter.restore();
+        update();
+    }
 
 private:
     int m_dpr;
@@ -141,9 +154,30 @@ private:
     QPointF m_current;
 };
 
+// A plain view that paints the piece from its own mouse moves, so both sides start at the view's event.
+class SheetView : public QGraphicsView {
+public:
+    explicit SheetView(QGraphicsScene* scene) : QGraphicsView(scene) {}
+    SheetItem* sheet = nullptr;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        m_last = mapToScene(event->pos());
+        if (sheet) sheet->start(m_last);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QPointF now = mapToScene(event->pos());
+        if (sheet) sheet->piece(m_last, now);
+        m_last = now;
+    }
+
+private:
+    QPointF m_last;
+};
+
 void BM_PlainQtQuadPiecesMove(benchmark::State& state) {
     QGraphicsScene scene(0, 0, kWidth, kHeight);
-    QGraphicsView view(&scene);
+    SheetView view(&scene);
     view.setRenderHint(QPainter::Antialiasing);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -166,17 +200,19 @@ void BM_PlainQtQuadPiecesMove(benchmark::State& state) {
     auto* sheet = new SheetItem(static_cast<int>(std::min(2.0, std::max(1.0, std::floor(qApp->devicePixelRatio())))));
     sheet->setZValue(10000);
     scene.addItem(sheet);
+    view.sheet = sheet;
     view.viewport()->repaint();
     int move = 0;
-    sheet->start(strokePoint(0));
+    sendMouse(&view, QEvent::MouseButtonPress, strokePoint(0));
     for (auto _ : state) {
-        const QPointF last = strokePoint(move);
-        const QPointF now = strokePoint(++move);
-        sheet->piece(last, now);
+        sendMouse(&view, QEvent::MouseMove, strokePoint(++move));
         QCoreApplication::processEvents();
         if (move == kMoves) {
+            state.PauseTiming();
+            sheet->clear();
             move = 0;
-            sheet->start(strokePoint(0));
+            sendMouse(&view, QEvent::MouseButtonPress, strokePoint(0));
+            state.ResumeTiming();
         }
     }
     state.counters["dpr"] = qApp->devicePixelRatio();

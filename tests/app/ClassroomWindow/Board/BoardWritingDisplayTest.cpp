@@ -81,3 +81,21 @@ TEST_F(BoardWritingDisplayTest, StrokesShowWhereTheyWereDrawn) {
     EXPECT_TRUE(inked(shotB, QPointF(onPen.x() * 1000 / 1280, onPen.y() * 700 / 720).toPoint()));
     EXPECT_FALSE(inked(shotA, QPoint(640, 650)));
 }
+
+TEST_F(BoardWritingDisplayTest, LiveStrokeShowsOnTheCanvasBeforeRelease) {
+    auto board = plainBoard(1280, 720);
+    Lyn::BoardGlobalData::getInstance()->setWritingColor(Lyn::castToColor(Lyn::BoardColorGreen));
+    Lyn::BoardGlobalData::getInstance()->setWritingWidth(8);
+    board->setAction(Lyn::ActionWriting);
+    viewMouse(board.get(), QEvent::MouseButtonPress, QPointF(100, 300));
+    for (int x = 120; x <= 900; x += 20) viewMouse(board.get(), QEvent::MouseMove, QPointF(x, 300 + (x % 40)));
+    // Repaint piece by piece, as the moves asked for.
+    QTest::qWait(50);
+    const QImage shot = board->grab().toImage();
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/board-display");
+    QDir().mkpath(dir);
+    ASSERT_TRUE(shot.save(dir + QStringLiteral("/writing-live.png")));
+    EXPECT_TRUE(inked(shot, QPoint(500, 300 + 10)));
+    EXPECT_FALSE(inked(shot, QPoint(500, 500)));
+    viewMouse(board.get(), QEvent::MouseButtonRelease, QPointF(900, 300));
+}

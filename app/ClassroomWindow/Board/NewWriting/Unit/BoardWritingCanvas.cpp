@@ -113,7 +113,12 @@ QRectF BoardWritingCanvas::rect() const {
 
 void BoardWritingCanvas::draw(QPainter* painter) {
     if (!painter || !m_image) return;
-    painter->drawImage(rect(), *m_image);
+    // Each move repaints a small rectangle: copy only the part of the sheet it exposes.
+    QRectF target = rect();
+    if (painter->hasClipping()) target &= painter->clipBoundingRect();
+    if (target.isEmpty()) return;
+    const double s = m_scalingFactor;
+    painter->drawImage(target, *m_image, QRectF(target.x() * s, target.y() * s, target.width() * s, target.height() * s));
 }
 
 void BoardWritingCanvas::handleMousePressEvent(QGraphicsSceneMouseEvent* event) {
