@@ -10,6 +10,7 @@
 #include "Base/FontLoader.h"
 #include "Base/Locale.h"
 #include "Base/commandline/CArgumentParser.h"
+#include "Common/FileSysUploader/FileSystemUploader.h"
 #include "Base/log/Log.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
@@ -85,7 +86,7 @@ void GlobalUnInit() {
     Lyn::ZoneFrameWrapper::DestroyInstance();
     Lyn::Log::GetInstance().UnInit();
     // The cloud files' uploader stops the upload library, when it was ever created.
-    if (Lyn::MainWindowUiHooks::fileSystemUploaderDestroy) Lyn::MainWindowUiHooks::fileSystemUploaderDestroy();
+    Lyn::FileSystemUploader::Destroy();
     Lyn::GlobalNetworkManager::GetInstance()->exitThread();
 }
 

@@ -60,6 +60,9 @@ PACKAGES=(
     xdg-utils dpkg
     # the screen tool of tools/xdrive (screenshots and XTEST input for checking windows under Xvfb)
     libxtst-dev
+    # courseware cache (minizip unpacks zip courseware; zip makes the tests' archives, unzip is the unpacking
+    # benchmark's peer)
+    libminizip-dev zip unzip
 )
 
 missing=()

@@ -30,6 +30,8 @@
 #include "MainWindow/AboutDlg.h"
 #include "MainWindow/ContentWidget.h"
 #include "MainWindow/MainWindowScalingSupport.h"
+#include "MainWindow/FileSystem/Notifier/FileSystemNotifier.h"
+#include "MainWindow/Schedule/Cache/MainCoursewareCacheManager.h"
 #include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Nav/NavWidget.h"
 #include "MainWindow/TokenKeeper/TokenKeeper.h"
@@ -57,12 +59,11 @@ MainWindow::MainWindow(QWidget* parent)
       m_netStatus(new NetStatusListener(std::function<void()>(), this)),
       m_relogin(new ReloginHttpHelper(this)),
       m_launcher(new ClassroomLauncher(this)) {
-    if (MainWindowUiHooks::connectFileSystemNotifier) {
-        MainWindowUiHooks::connectFileSystemNotifier(
-            this, [this](const QString& path, int status, int code, const QString& message) {
-                slotFileTransFailed(path, status, code, message);
-            });
-    }
+    // Conversion failures of the user's cloud files open their box wherever the file lies.
+    auto* notifier = new FileSystemNotifier(this);
+    connect(notifier, &FileSystemNotifier::fileStatusUpdated, this, [this](const FileStatusInfo& info) {
+        slotFileTransFailed(info.filepath, info.trans_status, info.trans_result_code, info.trans_result_msg);
+    });
     g_mainWindow = this;
     // The server-error handler's fatal codes log out through this window; the launcher's name check is
     // the nick-name rule.
@@ -82,7 +83,7 @@ MainWindow::MainWindow(QWidget* parent)
     HttpErrorHandler::registerHandlerWindow(this);
     createWebSocketConnect();
     TimeCalibrator::getInstance()->calibrate();
-    if (MainWindowUiHooks::mainCoursewareCacheCreate) MainWindowUiHooks::mainCoursewareCacheCreate();
+    MainCoursewareCacheManager::create();
     if (MainWindowUiHooks::globalFileSystemModelCdRootPath) MainWindowUiHooks::globalFileSystemModelCdRootPath();
     RUV_LOG_INFO(QStringLiteral("main window") + QStringLiteral(":") +
                  QStringLiteral("uid=%1").arg(RuvDebugString(PLoginManager::getInstance()->getInfo().uid)));
@@ -94,7 +95,7 @@ MainWindow::~MainWindow() {
     m_tokenKeeper->stop();
     HttpErrorHandler::unregister(this);
     if (MainWindowUiHooks::courseMateDestroyInstance) MainWindowUiHooks::courseMateDestroyInstance();
-    if (MainWindowUiHooks::mainCoursewareCacheDestroy) MainWindowUiHooks::mainCoursewareCacheDestroy();
+    MainCoursewareCacheManager::destroy();
 }
 
 MainWindow* MainWindow::GetMainWindow() { return g_mainWindow; }

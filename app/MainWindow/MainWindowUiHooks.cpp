@@ -17,14 +17,9 @@ std::function<QLabel*(int, int, QWidget*)> MainWindowUiHooks::createRoundCornerM
 std::function<void(QLabel*, const QColor&)> MainWindowUiHooks::roundCornerMarkSetColor;
 std::function<void(QLabel*, int)> MainWindowUiHooks::roundCornerMarkIncrNumber;
 std::function<QWidget*(QWidget*)> MainWindowUiHooks::createFileSystemWidget;
-std::function<void(QObject*, std::function<void(const QString&, int, int, const QString&)>)>
-    MainWindowUiHooks::connectFileSystemNotifier;
 std::function<void(const QString&, int, const QString&, QWidget*, const QRect&)>
     MainWindowUiHooks::showFileSystemTransStateMsgBox;
 std::function<void()> MainWindowUiHooks::globalFileSystemModelCdRootPath;
-std::function<void()> MainWindowUiHooks::fileSystemUploaderDestroy;
-std::function<void()> MainWindowUiHooks::mainCoursewareCacheCreate;
-std::function<void()> MainWindowUiHooks::mainCoursewareCacheDestroy;
 std::function<QWidget*(int, QWidget*, const MainWindowUiHooks::DeviceDetectSignals&)>
     MainWindowUiHooks::createDeviceDetectWidget;
 std::function<void(QWidget*, int)> MainWindowUiHooks::deviceRefresh;
@@ -46,12 +41,8 @@ void MainWindowUiHooks::reset() {
     roundCornerMarkSetColor = nullptr;
     roundCornerMarkIncrNumber = nullptr;
     createFileSystemWidget = nullptr;
-    connectFileSystemNotifier = nullptr;
     showFileSystemTransStateMsgBox = nullptr;
     globalFileSystemModelCdRootPath = nullptr;
-    fileSystemUploaderDestroy = nullptr;
-    mainCoursewareCacheCreate = nullptr;
-    mainCoursewareCacheDestroy = nullptr;
     createDeviceDetectWidget = nullptr;
     deviceRefresh = nullptr;
     deviceStartDetect = nullptr;

@@ -13,8 +13,7 @@ class QWidget;
 namespace Lyn {
 
 // What the main window, its content pages and its navigation bar need of windows and pages they do not
-// own (the course schedule, the cloud files, the device tests, the supervision and classroom windows,
-// the courseware cache), as replaceable calls named after the calls they stand for. Those areas plug the
+// own (the course schedule, the cloud files, the device tests, the supervision and classroom windows), as replaceable calls named after the calls they stand for. Those areas plug the
 // real ones in when they exist; tests plug in fakes. Unset, each call does what its comment says. GUI
 // thread only.
 class MainWindowUiHooks {
@@ -54,13 +53,6 @@ public:
     // --- Cloud files
     // new Lyn::FileSystemWidget(parent) with its setTitle(). Unset: an empty page.
     static std::function<QWidget*(QWidget* parent)> createFileSystemWidget;
-    // Connects a new Lyn::FileSystemNotifier(context)'s fileStatusUpdated(info) to slot with the record's
-    // file path, transcoding status, transcoding result code and message. Unset: no status ever comes.
-    static std::function<void(QObject* context, std::function<void(const QString& filePath, int transStatus,
-                                                                   int transResultCode,
-                                                                   const QString& transResultMsg)>
-                                                    slot)>
-        connectFileSystemNotifier;
     // new Lyn::FileSystemTransStateMsgBox(fileName, resultCode, message, parent), its SetMaskRect(mask),
     // shown. Unset: the result is only logged.
     static std::function<void(const QString& fileName, int resultCode, const QString& message, QWidget* parent,
@@ -68,13 +60,6 @@ public:
         showFileSystemTransStateMsgBox;
     // Lyn::GlobalFileSystemModel::getInstance()->cdRootPath().
     static std::function<void()> globalFileSystemModelCdRootPath;
-    // Lyn::FileSystemUploader::Destroy(). Unset: there is no uploader to stop.
-    static std::function<void()> fileSystemUploaderDestroy;
-
-    // --- Courseware cache
-    // Lyn::MainCoursewareCacheManager::create() and destroy().
-    static std::function<void()> mainCoursewareCacheCreate;
-    static std::function<void()> mainCoursewareCacheDestroy;
 
     // --- Device tests
     enum DeviceKind : int { Mic = 0, Speaker = 1, Camera = 2 };

@@ -33,15 +33,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
 
 #include "AccountService.h"
+#include "CloudFileService.h"
 #include "CourseService.h"
+#include "CoursewareFiles.h"
 #include "LocalServiceEndpoints.h"
 #include "LoopbackHttpsServer.h"
 #include "MediaDemoService.h"
@@ -130,16 +135,33 @@ int main(int argc, char** argv) {
     SkyvaneServers::AccountService accounts;
     // The demo courses of the demo accounts, and their room connect.
     SkyvaneServers::CourseService courses(accounts);
+    // The cloud file endpoints, made before the server so it outlives the routes that use it.
+    SkyvaneServers::CloudFileService cloud;
     SkyvaneServers::LoopbackHttpsServer server(identity);
     SkyvaneServers::LocalServiceEndpoints::install(server);
     accounts.install(server);
     courses.install(server);
+    // The demo courses' courseware and the courseware source configuration.
+    SkyvaneServers::CoursewareFiles::install(server);
     // A table made for this run: the service and the program share it through the files below.
     const AuthTable::Bytes uploadTable = SkyvaneServers::UploadService::randomTable();
     SkyvaneServers::UploadService upload(server, uploadTable);
     upload.install();
-    upload.setCompletionHook([](const SkyvaneServers::UploadedFile& file) {
+    // The cloud file tree of the demo accounts (README); a finished upload joins it at the net path its
+    // pre-check named (header X-Dorva-Filepath).
+    cloud.setAuthorizer([&accounts](const SkyvaneServers::ServedRequest& r) { return accounts.authorizedUid(r); });
+    cloud.seedDemo(SkyvaneServers::AccountService::kDemoTeacherUid);
+    cloud.install(server);
+    upload.setCompletionHook([&cloud](const SkyvaneServers::UploadedFile& file) {
         std::printf("uploaded %s %lld bytes\n", file.fileKey.constData(), static_cast<long long>(file.size));
+        QByteArray netPath;
+        for (const auto& header : file.headers) {
+            if (header.first.compare("X-Dorva-Filepath", Qt::CaseInsensitive) == 0) netPath = header.second;
+        }
+        if (!netPath.isEmpty() &&
+            cloud.addUploadedFile(QUrl::fromPercentEncoding(netPath), QString::fromLatin1(file.md5), quint32(file.size))) {
+            std::printf("cloud file %s\n", netPath.constData());
+        }
         std::fflush(stdout);
     });
     // The update check; an offered version comes with its package.
@@ -200,6 +222,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     SkyvaneServers::PushServiceEndpoints::install(server, push);
+    // The cloud file tree's status changes (the demo decks' conversions) reach the user as push 119.
+    cloud.setPushHook([&push](quint32 uid, int msgId, const QJsonObject& body) {
+        push.push(uid, static_cast<uint16_t>(msgId), 1, QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString());
+    });
 
     vch_test::VchServer vch;
     bool vchPortOk = false;

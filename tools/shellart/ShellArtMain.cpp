@@ -1,6 +1,7 @@
 // Draws the main window's pictures: the five navigation buttons in their three states, the device
 // page's title, the cache clean-up's loading animation (a GIF: Qt reads GIF but does not write it, so
-// the few lines of the format are written here) and the demo teacher's photo of the local service.
+// the few lines of the format are written here), the demo teacher's photo of the local service, the
+// courseware panels' failure pictures and the local service's courseware source icons.
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QDir>
@@ -255,6 +256,72 @@ bool saveLoadingGif(const QString& path) {
     return true;
 }
 
+// A document with a folded corner and a red exclamation badge: the conversion failed.
+void drawConvertFailed(QPainter& p) {
+    p.setPen(QPen(QColor(0xB8, 0xC2, 0xCC), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(0xF3, 0xF5, 0xF7));
+    QPainterPath page;
+    page.moveTo(18, 8);
+    page.lineTo(58, 8);
+    page.lineTo(76, 26);
+    page.lineTo(76, 86);
+    page.lineTo(18, 86);
+    page.closeSubpath();
+    p.drawPath(page);
+    p.drawLine(QPointF(58, 8), QPointF(58, 26));
+    p.drawLine(QPointF(58, 26), QPointF(76, 26));
+    p.setPen(QPen(QColor(0xCF, 0xD6, 0xDD), 4, Qt::SolidLine, Qt::RoundCap));
+    for (int y = 40; y <= 64; y += 12) p.drawLine(QPointF(28, y), QPointF(56, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xFF, 0x5E, 0x3A));
+    p.drawEllipse(QPointF(70, 72), 20, 20);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(67, 59, 6, 17), 3, 3);
+    p.drawEllipse(QPointF(70, 83), 3.5, 3.5);
+}
+
+// A browser window whose page tore apart: the page failed to load.
+void drawLoadFail(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xF6, 0xF7, 0xF8));
+    p.drawEllipse(QPointF(90, 96), 80, 74);
+    p.setBrush(Qt::white);
+    p.setPen(QPen(QColor(0xB8, 0xC2, 0xCC), 4));
+    p.drawRoundedRect(QRectF(30, 42, 120, 96), 10, 10);
+    p.drawLine(QPointF(30, 64), QPointF(150, 64));
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(i == 0 ? QColor(0xFF, 0x80, 0x80) : QColor(0xCF, 0xD6, 0xDD));
+        p.drawEllipse(QPointF(44 + i * 12, 53), 4, 4);
+    }
+    QPainterPath tear;
+    tear.moveTo(92, 64);
+    tear.lineTo(84, 84);
+    tear.lineTo(96, 98);
+    tear.lineTo(86, 118);
+    tear.lineTo(94, 138);
+    p.setPen(QPen(kOrange, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tear);
+    p.setPen(QPen(QColor(0xCF, 0xD6, 0xDD), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(46, 84), QPointF(72, 84));
+    p.drawLine(QPointF(46, 100), QPointF(68, 100));
+    p.drawLine(QPointF(108, 92), QPointF(134, 92));
+    p.drawLine(QPointF(112, 108), QPointF(134, 108));
+}
+
+// A tab icon of a courseware source of the local service: a rounded tile with the source's glyph, grey or
+// (checked) orange.
+void drawSourceIcon(QPainter& p, const QString& glyph, bool checked) {
+    const QColor color = checked ? kOrange : QColor(0x8A, 0x96, 0xA3);
+    p.setPen(QPen(color, 2));
+    p.setBrush(checked ? QColor(0xFF, 0xF0, 0xE6) : Qt::transparent);
+    p.drawRoundedRect(QRectF(2, 2, 28, 28), 7, 7);
+    p.setPen(color);
+    p.setFont(chinese(16, QFont::Bold));
+    p.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, glyph);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,6 +331,8 @@ int main(int argc, char** argv) {
     parser.addOption(
         {QStringLiteral("output"), QStringLiteral("The resources folder (app/resources)."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("photo"), QStringLiteral("The folder of the demo photo."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("sources"), QStringLiteral("The folder of the local service's courseware source icons."),
+                      QStringLiteral("dir")});
     parser.process(app);
     const QString out = parser.value(QStringLiteral("output"));
     const QString photo = parser.value(QStringLiteral("photo"));
@@ -292,5 +361,18 @@ int main(int argc, char** argv) {
                    drawDeviceTitle);
     ok &= saveLoadingGif(out + QStringLiteral("/Image/Content/schedule/loading.gif"));
     ok &= save(paint(QSize(120, 120), 1, drawPhoto), photo + QStringLiteral("/DemoTeacherPhoto.png"));
+    ok &= save(paint(QSize(96, 96), 1, drawConvertFailed), out + QStringLiteral("/Image/Common/convert_failed.png"));
+    ok &= save(paint(QSize(180, 180), 1, drawLoadFail), out + QStringLiteral("/Image/Common/load_fail.png"));
+    const QString sources = parser.value(QStringLiteral("sources"));
+    if (!sources.isEmpty()) {
+        const QStringList glyphs = {QStringLiteral("课"), QStringLiteral("题"), QStringLiteral("游")};
+        for (int i = 0; i < glyphs.size(); ++i) {
+            for (const bool checked : {false, true}) {
+                const QString name = QStringLiteral("/source%1%2.png").arg(i + 1).arg(checked ? "_checked" : "");
+                ok &= save(paint(QSize(32, 32), 2, [&](QPainter& p) { drawSourceIcon(p, glyphs[i], checked); }),
+                           sources + name);
+            }
+        }
+    }
     return ok ? 0 : 1;
 }

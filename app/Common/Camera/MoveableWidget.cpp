@@ -29,7 +29,10 @@ bool MoveableWidget::isMoveable(const QPoint&) { return true; }
 
 void MoveableWidget::mousePressEvent(QMouseEvent* event) {
     if (!m_movable || !(event->buttons() & Qt::LeftButton)) return;
-    if (event->button() == Qt::LeftButton) m_lastMousePos = event->screenPos().toPoint();
+    if (event->button() == Qt::LeftButton) {
+        m_lastMousePos = event->screenPos().toPoint();
+        m_pressPos = pos();
+    }
     QWidget::mousePressEvent(event);
 }
 
@@ -50,7 +53,8 @@ void MoveableWidget::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MoveableWidget::finishDrag() {
-    if (m_eventedBound >= 0 && m_eventMode == EventsOn && m_lastMousePos != pos()) {
+    // A press and release in place is a click, not a drop.
+    if (m_eventedBound >= 0 && m_eventMode == EventsOn && m_pressPos != pos()) {
         if (m_eventedBound < y()) {
             onMoveOut();
         } else {

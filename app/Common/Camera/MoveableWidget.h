@@ -55,6 +55,7 @@ private:
     bool m_dragging = false;
     bool m_movable = true;
     QPoint m_lastMousePos;
+    QPoint m_pressPos;  // the frame's own position when the button went down
     QRect m_boundRect;
     int m_eventedBound = -1;
     EnventMode m_eventMode = EventsOn;

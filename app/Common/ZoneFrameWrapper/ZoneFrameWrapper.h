@@ -101,7 +101,8 @@ public:
     // that is to be cleared (it cannot be), else the facade's result.
     int SetUserCtlValue(uint uid, const QList<Parlo::UserStateFlag>& flags, bool on);
     void KickOutUser(uint uid);
-    void SetUserMicState(uint uid, bool on);
+    // True when the facade took the request (the room's report follows).
+    bool SetUserMicState(uint uid, bool on);
     void SetUserSpeakState(uint uid, bool on);
     // Refused with signal_answer_sheet_authorization_error while an answer sheet runs.
     void SetUserAuthorizeState(uint uid, bool on);

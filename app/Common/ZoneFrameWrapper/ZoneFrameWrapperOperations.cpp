@@ -154,11 +154,11 @@ void ZoneFrameWrapper::KickOutUser(uint uid) {
     }
 }
 
-void ZoneFrameWrapper::SetUserMicState(uint uid, bool on) {
-    if (!m_zoneFrame) return;
-    if (m_zoneFrame->set_ctrl(kindFor(on), uid, Parlo::UserStateMic) == 0) {
-        postEvent(on ? kEventMicOn : kEventMicOff, uid, signedInUid());
-    }
+bool ZoneFrameWrapper::SetUserMicState(uint uid, bool on) {
+    if (!m_zoneFrame) return false;
+    if (m_zoneFrame->set_ctrl(kindFor(on), uid, Parlo::UserStateMic) != 0) return false;
+    postEvent(on ? kEventMicOn : kEventMicOff, uid, signedInUid());
+    return true;
 }
 
 void ZoneFrameWrapper::SetUserSpeakState(uint uid, bool on) {

@@ -26,6 +26,9 @@ public:
     static QString GetFileUrlMd5(const QByteArray& bytes);
     static QByteArray ReadFileTextData(const QString& path);
     static QByteArray ReadFilesTextData(const QStringList& paths);
+    // Whether a name that came from outside (a URL, a server record) may name one entry of a folder:
+    // not empty, not "." or "..", no separator and no control character.
+    static bool IsSafeFileName(const QString& name);
 
     // Bytes read per digest step.
     static constexpr qint64 kMd5BlockBytes = 4096;

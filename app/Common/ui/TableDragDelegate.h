@@ -11,10 +11,10 @@ class QMouseEvent;
 class QTableView;
 class QWidget;
 
-// The cloud file service's reply to a file operation; only carried through here, never read.
-class FSCommonResponse;
-
 namespace Lyn {
+
+// The cloud file service's reply to a file operation; only carried through here, never read.
+struct FSCommonResponse;
 
 // Turns a left press and move on a table's viewport into dragging a row onto another row, from plain
 // mouse events (no Qt drag and drop): a floating frame follows the mouse once it has moved far enough
@@ -36,7 +36,7 @@ public:
     QWidget* displayFrame() const { return m_displayFrame; }
 
 signals:
-    void dragDone(QSharedPointer<FSCommonResponse> response);
+    void dragDone(QSharedPointer<Lyn::FSCommonResponse> response);
     void dragFailed();
 
 public slots:

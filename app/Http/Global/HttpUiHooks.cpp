@@ -13,6 +13,10 @@ std::function<QWidget*()> HttpUiHooks::classroomGetCurrentClassroom;
 std::function<void(QWidget*, CourseInfo&)> HttpUiHooks::classroomGetCourseInfo;
 std::function<int(QWidget*)> HttpUiHooks::classroomGetClassMode;
 std::function<bool(const CourseInfo&, const QString&, bool)> HttpUiHooks::classroomEnterRoom;
+std::function<QSize(QWidget*)> HttpUiHooks::classroomGetCanvasViewSize;
+std::function<QPoint(QWidget*)> HttpUiHooks::classroomGetCanvasViewPos;
+std::function<QSize(QWidget*)> HttpUiHooks::classroomGetCameraViewSize;
+std::function<QSize(QWidget*)> HttpUiHooks::classroomGetTitleBarSize;
 
 void HttpUiHooks::showToast(QWidget* parent, const QString& text, int msec) {
     if (toastDisplay) {
@@ -34,6 +38,22 @@ bool HttpUiHooks::doLogout(QWidget* window, const QString& reason) {
 
 QWidget* HttpUiHooks::currentClassroom() { return classroomGetCurrentClassroom ? classroomGetCurrentClassroom() : nullptr; }
 
+QSize HttpUiHooks::canvasViewSize(QWidget* classroom) {
+    return classroom && classroomGetCanvasViewSize ? classroomGetCanvasViewSize(classroom) : QSize(0, 0);
+}
+
+QPoint HttpUiHooks::canvasViewPos(QWidget* classroom) {
+    return classroom && classroomGetCanvasViewPos ? classroomGetCanvasViewPos(classroom) : QPoint(0, 0);
+}
+
+QSize HttpUiHooks::cameraViewSize(QWidget* classroom) {
+    return classroom && classroomGetCameraViewSize ? classroomGetCameraViewSize(classroom) : QSize(-1, -1);
+}
+
+QSize HttpUiHooks::titleBarSize(QWidget* classroom) {
+    return classroom && classroomGetTitleBarSize ? classroomGetTitleBarSize(classroom) : QSize(-1, -1);
+}
+
 void HttpUiHooks::reset() {
     toastDisplay = nullptr;
     classroomIsInRoom = nullptr;
@@ -43,6 +63,10 @@ void HttpUiHooks::reset() {
     classroomGetCourseInfo = nullptr;
     classroomGetClassMode = nullptr;
     classroomEnterRoom = nullptr;
+    classroomGetCanvasViewSize = nullptr;
+    classroomGetCanvasViewPos = nullptr;
+    classroomGetCameraViewSize = nullptr;
+    classroomGetTitleBarSize = nullptr;
 }
 
 }  // namespace Lyn

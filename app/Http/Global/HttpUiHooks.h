@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -32,12 +34,23 @@ public:
     static std::function<int(QWidget* classroom)> classroomGetClassMode;
     // Lyn::ClassroomWindow::EnterRoom(info, conn_param, replay). Unset: the entry is only logged.
     static std::function<bool(const CourseInfo& info, const QString& connParam, bool replay)> classroomEnterRoom;
+    // That window's getCanvasViewSize(), getCanvasViewPos(), getCameraViewSize() and getTitleBarSize().
+    // Unset or no class open: the window's own defaults (no canvas: 0 by 0 at (0, 0); no strip or title
+    // bar: -1 by -1).
+    static std::function<QSize(QWidget* classroom)> classroomGetCanvasViewSize;
+    static std::function<QPoint(QWidget* classroom)> classroomGetCanvasViewPos;
+    static std::function<QSize(QWidget* classroom)> classroomGetCameraViewSize;
+    static std::function<QSize(QWidget* classroom)> classroomGetTitleBarSize;
 
     static void showToast(QWidget* parent, const QString& text, int msec);
     static bool isInRoom();
     static bool currentCourse(unsigned int& roomId, QString& courseId);
     static bool doLogout(QWidget* window, const QString& reason);
     static QWidget* currentClassroom();
+    static QSize canvasViewSize(QWidget* classroom);
+    static QPoint canvasViewPos(QWidget* classroom);
+    static QSize cameraViewSize(QWidget* classroom);
+    static QSize titleBarSize(QWidget* classroom);
     // Back to the unset state (tests).
     static void reset();
 };

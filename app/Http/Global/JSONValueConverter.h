@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,7 +33,7 @@
 // Conversions follow QVariant's rules (a number into an integer is rounded, a string into a number is
 // parsed, ...). An absent or null key is skipped, unless the field is registered with
 // RegisterFieldAlways; the first value that does not convert stops the reading with false, the members
-// read before it keep their new values. Nothing throws or logs.
+// read before it keep their new values. Nothing throws; only a list that skips bad elements logs them.
 //
 // Values are read straight from the parsed JSON: objects and lists are never turned into variant maps
 // and lists on the way, which keeps a list of a thousand records cheap.
@@ -198,16 +199,28 @@ private:
     BasicValueConverter<F> m_element;
 };
 
-template <typename M>
+// What a list of records does with an element that is not an object or does not convert.
+enum class BadListElement {
+    Stop,  // the list ends before it and counts as a failed value
+    Skip,  // it is left out with a warning line; the list and the keys after it are still read
+};
+
+template <typename M, BadListElement OnBad = BadListElement::Stop>
 class RepeatedMessageConverter : public ValueConverter<QVector<M>> {
 public:
     RepeatedMessageConverter() { M::RegisterJSONConverter(&m_converter); }
     bool convert(const QVariant& value, QVector<M>* out) const override {
         if (!value.canConvert(QMetaType::QVariantList)) return false;
         const QVariantList list = value.toList();
+        int index = 0;
         for (const QVariant& element : list) {
             M item{};
-            if (!m_converter.Convert(element, &item)) return false;
+            if (!m_converter.Convert(element, &item)) {
+                if (OnBad == BadListElement::Stop) return false;
+                skipped(index++);
+                continue;
+            }
+            ++index;
             if (out) out->append(item);
         }
         return true;
@@ -216,15 +229,25 @@ public:
         if (!value.isArray()) return false;
         const QJsonArray array = value.toArray();
         if (out) out->reserve(out->size() + array.size());
+        int index = 0;
         for (const QJsonValue element : array) {
             M item{};
-            if (!element.isObject() || !m_converter.ConvertObject(element.toObject(), &item)) return false;
+            if (!element.isObject() || !m_converter.ConvertObject(element.toObject(), &item)) {
+                if (OnBad == BadListElement::Stop) return false;
+                skipped(index++);
+                continue;
+            }
+            ++index;
             if (out) out->append(std::move(item));
         }
         return true;
     }
 
 private:
+    static void skipped(int index) {
+        qWarning("a list element is not a valid record and is skipped: index=%d", index);
+    }
+
     JSONValueConverter<M> m_converter;
 };
 

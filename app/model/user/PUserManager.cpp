@@ -164,13 +164,10 @@ int PUserManager::getListUserIndex(uint uid, const QList<QSharedPointer<PUser>>&
     return -1;
 }
 
-void PUserManager::setUserMicState(uint32_t uid, bool set) {
+bool PUserManager::setUserMicState(uint32_t uid, bool set) {
     RUV_LOG_INFO(logPiece("uid", uid) + kComma + logPiece("set", set));
-    if (uid == 0) {
-        Lyn::ZoneFrameWrapper::GetInstance()->SetUserMicState(0, set);
-    } else {
-        PStageManager::getInstance()->setState(uid, Parlo::UserStateMic, set);
-    }
+    if (uid == 0) return Lyn::ZoneFrameWrapper::GetInstance()->SetUserMicState(0, set);
+    return PStageManager::getInstance()->setState(uid, Parlo::UserStateMic, set) == 0;
 }
 
 void PUserManager::setUserChatState(uint uid, bool set) {

@@ -56,7 +56,8 @@ public:
     static QSharedPointer<PUser> takeListUser(uint uid, QList<QSharedPointer<PUser>>& list);
     static int getListUserIndex(uint uid, const QList<QSharedPointer<PUser>>& list);
 
-    void setUserMicState(uint32_t uid, bool set);
+    // True when the request went out (the room's report changes the member).
+    bool setUserMicState(uint32_t uid, bool set);
     void setUserChatState(uint uid, bool set);
     void kickUser(uint uid);
     void setUserAuthState(uint uid, bool set);

@@ -30,6 +30,12 @@ NetTestEnvironment* NetTestEnvironment::instance() {
     return env;
 }
 
+namespace {
+bool g_useUploadConfigDir = false;
+}  // namespace
+
+void NetTestEnvironment::useUploadConfigDir() { g_useUploadConfigDir = true; }
+
 void NetTestEnvironment::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
     // The process's home: ServerConfig reads "config" from its application-data folder once.
@@ -56,10 +62,16 @@ void NetTestEnvironment::SetUp() {
     }
 
     const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString uploadLine;
+    if (g_useUploadConfigDir) {
+        ASSERT_TRUE(QDir().mkpath(appData + QStringLiteral("/upload")));
+        uploadLine = QStringLiteral("UPLOAD_CONFIG_DIR=upload\n");
+    }
     ASSERT_TRUE(SkyvaneTest::writeFile(appData + QStringLiteral("/config"),
-                                       QStringLiteral("ENV=rd\nHOST_OVERRIDE=127.0.0.1:%1\nCA_CERT_FILE=%2\n")
-                                           .arg(m_service->port())
-                                           .arg(trusted.caFile)
+                                       (QStringLiteral("ENV=rd\nHOST_OVERRIDE=127.0.0.1:%1\nCA_CERT_FILE=%2\n")
+                                            .arg(m_service->port())
+                                            .arg(trusted.caFile) +
+                                        uploadLine)
                                            .toUtf8()));
     ASSERT_EQ(Lyn::ServerConfig::GetInstance().caCertificateFile(), QDir::cleanPath(trusted.caFile));
     Lyn::GlobalNetworkManager::GetInstance()->startThread();

@@ -19,6 +19,9 @@ namespace SkyvaneNetTest {
 class NetTestEnvironment : public ::testing::Environment {
 public:
     static NetTestEnvironment* instance();
+    // Before the environment is set up: "config" also names a folder for the upload library's
+    // "upload.json" (uploadConfigDir()), empty until a test writes it.
+    static void useUploadConfigDir();
 
     void SetUp() override;
     void TearDown() override;

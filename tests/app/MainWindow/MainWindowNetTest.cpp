@@ -303,14 +303,13 @@ TEST_F(ShellNetTest, PopupOrganisationSwitchIsShownAtOnce) {
 
 TEST_F(ShellNetTest, MainWindowShowsTheUserAndStartsTheServicesOfTheLogin) {
     QStringList started;
-    Lyn::MainWindowUiHooks::mainCoursewareCacheCreate = [&] { started << "cache"; };
     Lyn::MainWindowUiHooks::globalFileSystemModelCdRootPath = [&] { started << "root"; };
     Lyn::MainWindowUiHooks::courseMateCreateInstance = [&](QWidget*) { started << "mates"; };
     openMainWindow();
     EXPECT_EQ(Lyn::MainWindow::GetMainWindow(), window.data());
     EXPECT_EQ(window->size(), QSize(1060, 680));
     EXPECT_EQ(window->windowTitle(), Lyn::Locale::Text("IDS_APP_NAME"));
-    EXPECT_EQ(started, (QStringList{"mates", "cache", "root"}));
+    EXPECT_EQ(started, (QStringList{"mates", "root"}));
     EXPECT_TRUE(window->tokenKeeper()->isActive());
     EXPECT_EQ(Lyn::HttpErrorHandler::handlerWindow(), window.data());
     EXPECT_EQ(window->navWidget()->nameLabel()->text(), QStringLiteral("王老师"));
@@ -421,6 +420,23 @@ TEST_F(ShellNetTest, OnlyATranscodingFailureOpensTheResultBox) {
     EXPECT_TRUE(boxes.isEmpty());
     window->slotFileTransFailed(QStringLiteral("/课件/第一课.pptx"), 3, 1201, QStringLiteral("bad"));
     EXPECT_EQ(boxes, QStringList{QStringLiteral("第一课.pptx 1201 bad")});
+}
+
+// The window's own notifier: a pushed failure opens the box whatever folder the file lies in.
+TEST_F(ShellNetTest, APushedTranscodingFailureOpensTheResultBox) {
+    QStringList boxes;
+    Lyn::MainWindowUiHooks::showFileSystemTransStateMsgBox = [&](const QString& name, int code, const QString& msg,
+                                                                QWidget*, const QRect&) {
+        boxes << QStringLiteral("%1 %2 %3").arg(name).arg(code).arg(msg);
+    };
+    openMainWindow();
+    auto* dispatcher = Lyn::WebSocketJobDispatcher::getInstance();
+    emit dispatcher->fileSysNotify(119, QStringLiteral(R"({"filepath":"/课件/第二课.pptx","trans_status":2})"));
+    emit dispatcher->fileSysNotify(118, QStringLiteral(R"({"file":{"filepath":"/课件/第二课.pptx"}})"));
+    EXPECT_TRUE(boxes.isEmpty());
+    emit dispatcher->fileSysNotify(
+        119, QStringLiteral(R"({"filepath":"/课件/第二课.pptx","trans_status":3,"trans_result_code":1005,"trans_result_msg":"第5页"})"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("第二课.pptx 1005 第5页")});
 }
 
 TEST_F(ShellNetTest, AReplayWithoutSpaceStartsOnlyAfterConfirming) {

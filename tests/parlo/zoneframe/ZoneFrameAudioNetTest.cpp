@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "Base/Base64.h"
-#include "ClassRecorder.h"
 #include "DriverProcess.h"
+#include "RecordingTap.h"
 #include "RoomServer.h"
-#include "TimestampedPcmFile.h"
+#include "SpeakerRecord.h"
 #include "VchServer.h"
 #include "VoiceTestSupport.h"
 
@@ -35,12 +35,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(room_.start());
         ASSERT_TRUE(vch_.start());
-        // A 1 kHz tone whose loudness swells four times a second, as speech does: noise suppression takes a
-        // steady tone for noise and keeps this.
-        auto tone = voice_test::tone(1000, 1.0, 48000);
-        for (size_t i = 0; i < tone.size(); ++i)
-            tone[i] = int16_t(tone[i] * (0.6 + 0.4 * std::sin(2 * M_PI * 4 * double(i) / 48000)));
-        ASSERT_TRUE(voice_test::writeWav(dir_.file("tone.wav"), tone, 48000));
+        ASSERT_TRUE(zoneframe_test::writeSpeechTone(dir_.file("tone.wav")));
     }
 
     std::string connParam() const {
@@ -136,35 +131,12 @@ protected:
         return d.lines()[static_cast<size_t>(at)];
     }
 
-    // The left channel of a playout record, from `from_us` on (the record's clock).
+    // What the speaker record `name` of the test's folder played (SpeakerRecord.h).
     std::vector<int16_t> played(const std::string& name, int64_t from_us = 0) {
-        int rate = 0, ch = 0;
-        std::vector<Parlo::Voice::TimestampedPcmFile::Block> blocks;
-        std::vector<int16_t> left;
-        if (!Parlo::Voice::TimestampedPcmFile::Read(dir_.file(name), &rate, &ch, &blocks)) return left;
-        for (auto& b : blocks) {
-            if (b.time_us < from_us) continue;
-            for (size_t i = 0; i < b.samples.size(); i += static_cast<size_t>(ch)) left.push_back(b.samples[i]);
-        }
-        return left;
+        return zoneframe_test::playedLeft(dir_.file(name), from_us);
     }
-
-    // Whether the last `ms` of B's record (from now back) carry the 1 kHz tone.
-    bool hearsTone(const std::string& name, int ms = 1000) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        auto heard = played(name, nowUs() - int64_t(ms) * 1000);
-        if (heard.size() < size_t(ms) * 40) return false;
-        // The sender's noise suppression takes much of a steady tone away, never its frequency.
-        return voice_test::peakFrequency(heard.data(), heard.size(), 48000) == 1000 &&
-               voice_test::rms(heard.data(), heard.size()) > 200;
-    }
-    // Whether the speaker played only silence (or nothing: a speaker without players is closed) over the
-    // last `ms` - 200 ms.
-    bool silent(const std::string& name, int ms = 600) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-        auto heard = played(name, nowUs() - int64_t(ms - 200) * 1000);
-        return voice_test::rms(heard.data(), heard.size()) < 50;
-    }
+    bool hearsTone(const std::string& name, int ms = 1000) { return zoneframe_test::hearsTone(dir_.file(name), ms); }
+    bool silent(const std::string& name, int ms = 600) { return zoneframe_test::silent(dir_.file(name), ms); }
     // Fields of an "OK <cmd> <rc> ..." answer after the rc.
     static std::vector<std::string> fields(const std::string& answer) {
         std::istringstream in(answer);
@@ -176,10 +148,7 @@ protected:
         return out;
     }
 
-    static int64_t nowUs() {
-        return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
+    static int64_t nowUs() { return zoneframe_test::nowUs(); }
 
     voice_test::TempDir dir_;
     room_test::RoomServer room_;
@@ -218,16 +187,14 @@ TEST_F(ZoneFrameAudioNetTest, AsToneIsHeardAtBOnceARecordsAndBPlays) {
 // replay tells A's microphone is open: the tone reaches C's speaker through the replay's audio player.
 TEST_F(ZoneFrameAudioNetTest, TheRecordedToneReachesTheReplaysAudioPlayer) {
     ASSERT_TRUE(std::filesystem::create_directories(dir_.file("recordings")));
-    auto recorder = std::make_shared<ClassRecorder>(dir_.file("recordings"));
-    room_.setTap([recorder](uint32_t zid, const uint8_t* d, size_t n) { recorder->onZone(zid, d, n); });
+    RecordingTap tap(room_, nullptr, dir_.file("recordings"));
     {
         Talking t = talking();
         EXPECT_TRUE(hearsTone("b.pcm", 1500));
         std::this_thread::sleep_for(1500ms);
     }
-    room_.setTap(nullptr);
-    recorder->close();
-    auto files = recorder->files();
+    tap.stop();
+    auto files = tap.files();
     ASSERT_EQ(files.size(), 1u);
     auto c = start("-", "c.pcm");
     EXPECT_EQ(ask(*c, "replay 3003 " + files[0]), "OK replay 0");

@@ -4,7 +4,9 @@
 // nothing is ever asked of the facade from inside one.
 //
 // Commands: log <min level>|off | zonetiming <connect us> <ping us> <disconnect us> <report us> <pen ms> |
-// vchtiming <10 numbers of vch_timing_t> | pendir <dir> | init [null] | destroy |
+// vchtiming <10 numbers of vch_timing_t> | stepclock <step ms> <hold ms> (the library's wall clock from then
+// on moves <step ms> every <hold ms> of real time) | replay <uid> <path> | rseek <ms> | rpause | rresume |
+// rspeed <speed> | rstate | pendir <dir> | init [null] | destroy |
 // enter <uid> <room> <course> <nick> <group id> <group name|-> <conn param|-> | leave | status |
 // local | remote <uid> | remotes | list | groups | room |
 // ctrl <to> <pri> <hex> | chat <to> <pri> <group> <hex> | blob <to> <token> <size> | setctrl <op> <uid> <value> |
@@ -18,7 +20,8 @@
 // setin <len> <name> | setout <len> <name> | curdevs | levels | level <uid> | micvol [v] | spkvol [v] |
 // jitter <uid> | playoutspeed <speed> | speed | defdev <flow> <name|-> | the video commands of
 // VideoCommands.h | quit
-// Output: READY, OK <cmd> <rc> [values], CB <callback> <arguments> (payloads as hex), LOG <level> <text>,
+// Output: READY, OK <cmd> <rc> [values], CB <callback> <arguments> (payloads as hex; after stepclock each
+// follows an AT <clock ms> line), LOG <level> <text>,
 // LAT <chat|kv> <seq> <µs from the call to the callback>, BENCHDONE <kind> <sent> <refused>, the video lines of
 // VideoCommands.h, SENT <pic> <key> <codec> <length> <rc> (every encoded picture handed to the video channel),
 // BYE.
@@ -50,6 +53,7 @@
 #pragma GCC diagnostic ignored "-Wpedantic"
 #include "api_vch.h"
 #include "api_zone.h"
+#include "su_platform.h"
 #pragma GCC diagnostic pop
 
 namespace {
@@ -66,12 +70,15 @@ public:
         cv_.notify_all();
         thread_.join();
     }
-    void emit(std::string line) {
-        for (char& c : line)
-            if (c == '\n' || c == '\r') c = ' ';
+    // Lines given together stay together.
+    void emit(std::initializer_list<std::string> lines) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            lines_.push_back(std::move(line));
+            for (std::string line : lines) {
+                for (char& c : line)
+                    if (c == '\n' || c == '\r') c = ' ';
+                lines_.push_back(std::move(line));
+            }
         }
         cv_.notify_all();
     }
@@ -104,8 +111,52 @@ private:
 Writer* g_writer = nullptr;
 std::atomic<int> g_log_level{99};
 
+// The library's wall clock, once "stepclock" has replaced it: it moves in steps, each held long enough for
+// the library's threads to see it, so what happens at a moment of it is exact to a step under any load.
+class SteppedClock {
+public:
+    ~SteppedClock() { stop(); }
+    void start(uint64_t step_ms, uint64_t hold_ms) {
+        stop();
+        us_ = su_get_sys_time();
+        running_ = true;
+        thread_ = std::thread([this, step_ms, hold_ms] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            while (!cv_.wait_for(lock, std::chrono::milliseconds(hold_ms), [this] { return !running_; }))
+                us_ += step_ms * 1000u;
+        });
+        su_set_wall_clock([] { return g_clock.us_.load(); });
+    }
+    // The library keeps the clock's last reading; stamps stop.
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            running_ = false;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    bool stamping() const { return us_.load() != 0; }
+    uint64_t ms() const { return us_.load() / 1000u; }
+
+    static SteppedClock g_clock;
+
+private:
+    std::atomic<uint64_t> us_{0};
+    bool running_ = false;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::thread thread_;
+};
+SteppedClock SteppedClock::g_clock;
+
+// With a stepped clock every callback line follows an "AT <clock ms>" line, the clock when it came.
 void emit(const std::string& line) {
-    if (g_writer) g_writer->emit(line);
+    if (!g_writer) return;
+    if (SteppedClock::g_clock.stamping() && line.compare(0, 3, "CB ") == 0)
+        g_writer->emit({"AT " + std::to_string(SteppedClock::g_clock.ms()), line});
+    else
+        g_writer->emit({line});
 }
 
 std::vector<unsigned char> unhex(const std::string& text) {
@@ -346,6 +397,12 @@ std::string command(Parlo::IZoneFrame* f, const std::string& line) {
         api_zone_set_timing(&t);
         return result(0);
     }
+    if (cmd == "stepclock") {
+        unsigned step_ms = 10, hold_ms = 20;
+        in >> step_ms >> hold_ms;
+        SteppedClock::g_clock.start(step_ms, hold_ms);
+        return result(0);
+    }
     if (cmd == "vchtiming") {
         vch_timing_t t{};
         uint32_t* fields[] = {&t.timer_pass_ms,      &t.attempt_interval_ms, &t.connect_attempts,  &t.ping_interval_ms,
@@ -549,6 +606,7 @@ int main() {
     }
     f->destroy();
     Parlo::destroy_zone_frame();
+    SteppedClock::g_clock.stop();
     emit("BYE");
     g_writer = nullptr;
     return 0;

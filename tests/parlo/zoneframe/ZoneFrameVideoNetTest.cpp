@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "ClassRecorder.h"
+#include "RecordingTap.h"
 #include "ZoneFrameVideoNetFixture.h"
 
 namespace {
@@ -20,11 +20,7 @@ TEST_F(ZoneFrameVideoNetTest, StageBitPublishesTheCameraAndAPlayerShowsItAsSent)
     EXPECT_GE(lines(*b, "LVIDEO 0 640 480 "), 15u);
     // Each picture A was shown is one B showed itself before sending it (mirrored, as the camera
     // starts): the best match among B's first pictures is above 30 dB.
-    std::vector<video_test::Picture> sent;
-    for (int k = 0; k < 60; ++k) {
-        video_test::Picture p = readPicture(dir_b_.path() + "/local_0_" + std::to_string(k) + ".yuv", 640, 480);
-        if (!p.y.empty()) sent.push_back(std::move(p));
-    }
+    std::vector<video_test::Picture> sent = keptPictures(dir_b_.path() + "/local_0_", 60);
     ASSERT_GE(sent.size(), 15u);
     // Pictures arrive in order, so each search starts at the previous match.
     size_t at = 0;
@@ -54,25 +50,17 @@ TEST_F(ZoneFrameVideoNetTest, StageBitPublishesTheCameraAndAPlayerShowsItAsSent)
 // when the replay starts it: C's remote filter gets the pictures B sent.
 TEST_F(ZoneFrameVideoNetTest, ReplayedVideoDecodesToTheCamerasPictures) {
     TempDir recordings, dir_c;
-    auto recorder = std::make_shared<ClassRecorder>(recordings.path());
-    room_.setTap([recorder](uint32_t zid, const uint8_t* d, size_t n) { recorder->onZone(zid, d, n); });
-    vch_.setTap([recorder](uint32_t rid, const uint8_t* d, size_t n) { recorder->onVch(rid, d, n); });
+    RecordingTap tap(room_, &vch_, recordings.path());
     {
         auto a = join(kA, "alice");
         auto b = join(kB, "bob");
         cameraStream(*a, *b);
         ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 640 480 ") >= 30; }, 30000ms));
     }
-    room_.setTap(nullptr);
-    vch_.setTap(nullptr);
-    recorder->close();
-    auto files = recorder->files();
+    tap.stop();
+    auto files = tap.files();
     ASSERT_EQ(files.size(), 1u);
-    std::vector<video_test::Picture> sent;
-    for (int k = 0; k < 60; ++k) {
-        video_test::Picture p = readPicture(dir_b_.path() + "/local_0_" + std::to_string(k) + ".yuv", 640, 480);
-        if (!p.y.empty()) sent.push_back(std::move(p));
-    }
+    std::vector<video_test::Picture> sent = keptPictures(dir_b_.path() + "/local_0_", 60);
     ASSERT_GE(sent.size(), 15u);
 
     auto c = start();
@@ -85,9 +73,7 @@ TEST_F(ZoneFrameVideoNetTest, ReplayedVideoDecodesToTheCamerasPictures) {
     for (int n = 0; n < 5; ++n) {
         video_test::Picture shown = readPicture(dir_c.path() + "/remote_2002_0_" + std::to_string(n) + ".yuv", 640, 480);
         ASSERT_FALSE(shown.y.empty()) << n;
-        double best = 0;
-        for (const auto& p : sent) best = std::max(best, video_test::psnr(shown.view(), p.view()));
-        EXPECT_GT(best, 30.0) << "replayed picture " << n;
+        EXPECT_GT(bestMatch(shown, sent), 30.0) << "replayed picture " << n;
     }
     ask(*c, "stopvideoplayers");
     ask(*c, "leave");

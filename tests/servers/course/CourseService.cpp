@@ -10,6 +10,7 @@
 
 #include "AccountService.h"
 #include "ConnParamParser.h"
+#include "CoursewareFiles.h"
 #include "LoopbackHttpsServer.h"
 
 namespace SkyvaneServers {
@@ -113,6 +114,9 @@ QList<CourseService::Course> CourseService::demoCourses(qint64 now) {
     lecture.stageCount = 4;
     lecture.praiseQuota = kDemoPraiseQuota;
     lecture.praises = {{student1, 2}};
+    // Main courseware on this service (CoursewareFiles): an H5 package for the lecture, a PDF for the group class.
+    lecture.matePath = CoursewareFiles::kLecturePptx;
+    lecture.mateZipPath = CoursewareFiles::kLecturePackage;
     lecture.members = {member(teacher, kTeacherIdentity, teacherName, mac),
                        member(student1, kStudentIdentity, student1Name, pc),
                        member(student2, kStudentIdentity, student2Name, pad)};
@@ -127,6 +131,8 @@ QList<CourseService::Course> CourseService::demoCourses(qint64 now) {
     group.groups = true;
     group.board = 1;
     group.praises.clear();
+    group.matePath = CoursewareFiles::kGroupPdf;
+    group.mateZipPath.clear();
     group.members = {member(teacher, kTeacherIdentity, teacherName, mac),
                      member(student1, kStudentIdentity, student1Name, pc, 1, QStringLiteral("红队")),
                      member(student2, kStudentIdentity, student2Name, pad, 2, QStringLiteral("蓝队"))};
@@ -338,6 +344,10 @@ QJsonObject CourseService::wrapper(const Course& course) const {
     if (!course.matePath.isEmpty()) {
         mate.insert(QStringLiteral("origin_url"), url(QStringLiteral("/local/files") + course.matePath));
         mate.insert(QStringLiteral("trans_status"), 0);
+    }
+    if (!course.mateZipPath.isEmpty()) {
+        mate.insert(QStringLiteral("trans_zip_url"), url(QStringLiteral("/local/files") + course.mateZipPath));
+        mate.insert(QStringLiteral("trans_zip_md5"), CoursewareFiles::md5Of(course.mateZipPath));
     }
     const QJsonObject teacher{{QStringLiteral("nick_name"), host ? host->nickName : QString()},
                               {QStringLiteral("photo_url"), host ? host->photoUrl : QString()}};

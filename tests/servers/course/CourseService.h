@@ -72,6 +72,7 @@ public:
         qint64 recordDuraMs = 0;
         qint64 recordFileSize = 0;
         QString matePath;  // the courseware's path in the cloud file space; empty: none
+        QString mateZipPath;  // the cloud path of its converted zip package (published with its digest); empty: none
         qint32 praiseQuota = 0;
         QHash<quint32, qint32> praises;  // uid -> praises received
         QList<Member> members;           // the host included

@@ -63,6 +63,8 @@ protected:
     virtual void afterDownload();
     // Ends the run with a failure of the given code.
     void failWith(int code);
+    // The file was moved after the transfer (a subclass renames it); later reports name the new path.
+    void setDownloadFilePath(const QString& path) { m_localPath = path; }
 
 private slots:
     void slotWriteLocalFile(const QByteArray& data);

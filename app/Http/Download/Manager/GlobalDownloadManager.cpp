@@ -4,23 +4,11 @@
 
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/core/FileUtility.h"
 #include "Common/core/PPathManager.h"
 #include "Http/Global/HttpUtil.h"
 
 namespace Lyn {
-
-namespace {
-
-// A file name from a URL that may become a file in the cache folder.
-bool isSafeFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) return false;
-    }
-    return true;
-}
-
-}  // namespace
 
 QSharedPointer<DownloadTask> GlobalDownloadManager::makeTask(const QString& filePath, const QString& url) {
     return QSharedPointer<DownloadTask>(new DownloadTask(filePath, url), &QObject::deleteLater);
@@ -88,7 +76,7 @@ void GlobalDownloadManager::removeTask(const QString& filePath) {
 
 QSharedPointer<DownloadTask> GlobalDownloadManager::downloadToTempDir(const QString& url) {
     const QString fileName = QUrl(url).fileName(QUrl::FullyDecoded);
-    if (!isSafeFileName(fileName)) return {};
+    if (!FileUtility::IsSafeFileName(fileName)) return {};
     return download(url, PPathManager::getInstance()->joinUserCachePath(fileName));
 }
 

@@ -76,6 +76,27 @@ TEST(MoveableWidgetTest, PressAndReleaseWithoutMoveEmitNothing) {
     EXPECT_EQ(frame.movedIn + frame.movedOut, 0);
 }
 
+TEST(MoveableWidgetTest, ADragBackToWhereItStartedIsNoDrop) {
+    QWidget parent;
+    parent.resize(800, 600);
+    Frame frame(&parent);
+    frame.setGeometry(50, 250, 100, 100);
+    frame.SetEventedBound(200);
+    QSignalSpy moved(&frame, &Lyn::MoveableWidget::moved);
+    press(&frame, QPoint(10, 10));
+    moveHeld(&frame, QPoint(10, 40));
+    moveHeld(&frame, QPoint(10, -20));  // local to the moved frame: back up by 30
+    ASSERT_EQ(frame.pos(), QPoint(50, 250));
+    release(&frame, QPoint(10, 10));
+    EXPECT_EQ(frame.movedIn + frame.movedOut, 0);
+    EXPECT_EQ(moved.count(), 1);
+    // Moved since the press: a drop below the bound.
+    press(&frame, QPoint(10, 10));
+    moveHeld(&frame, QPoint(10, 30));
+    release(&frame, QPoint(10, 30));
+    EXPECT_EQ(frame.movedOut, 1);
+}
+
 TEST(MoveableWidgetTest, CrossingTheEventedBoundIsSignalledAndDropsCallTheHooks) {
     QWidget parent;
     parent.resize(800, 600);

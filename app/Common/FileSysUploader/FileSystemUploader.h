@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Lyn {
+
+class CredentialStore;
+class UploadFileInfoItem;
+
+// The program's one way into the resumable upload library: starts it for the signed-in user, hands it
+// one local file at a time with the headers the cloud file service wants, cancels uploads, and turns
+// its reports from the library's worker thread into signals (queued to the GUI thread for receivers
+// there). Create/Destroy and getInstance on the GUI thread; uploadFile and cancelUploadFile block until
+// the library's worker took the request, so callers run them off the GUI thread.
+class FileSystemUploader : public QObject {
+    Q_OBJECT
+
+public:
+    // The instance, started for the signed-in user; started again when another user signed in since.
+    // Null when the library cannot start.
+    static FileSystemUploader* getInstance();
+    static bool Create();
+    static void Destroy();
+    // The store of upload session tokens from the next start on (default: the desktop keyring).
+    static void setCredentialStore(std::shared_ptr<CredentialStore> store);
+
+    ~FileSystemUploader() override;
+
+    // True when the library took the file. uid: the signed-in user's id in decimal.
+    bool uploadFile(const std::string& uid, const UploadFileInfoItem* item);
+    // True when the library reported a failure (a non-zero result); false when the upload was dropped.
+    bool cancelUploadFile(const QString& localPath);
+
+    // The two halves of uploadFile, for callers that keep the GUI thread free: the headers read the
+    // signed-in user (GUI thread); the hand-over blocks until the library's worker took the file and
+    // may run on any thread (a library that is not running refuses it).
+    static std::map<std::string, std::string> uploadHeaders(const std::string& uid, const UploadFileInfoItem& item);
+    static bool queueUpload(const QString& localPath, const QString& netPath,
+                            std::map<std::string, std::string> headers);
+    // cancelUploadFile for any thread.
+    static bool cancelUpload(const QString& localPath);
+
+    void OnFileUploadProgress(const char* path, int percent, void* context);
+
+    // The header that carries the phone number travels only over an encrypted link.
+    static bool phoneHeaderAllowed();
+
+signals:
+    void signal_fileUploadProgress(QString file_path, int ration);
+    // The service refused the file, or its retries slowed to their longest wait.
+    void signal_fileUploadFailed(QString file_path);
+
+private:
+    FileSystemUploader() = default;
+    static bool init();
+
+    quint32 m_uid = 0;  // whose data directory the library runs in
+};
+
+// The progress callback registered with the library (its worker thread).
+void fileUploadProgressCallback(const char* path, int percent, void* context);
+
+}  // namespace Lyn

@@ -1,0 +1,537 @@
+#include "MainWindow/FileSystem/Upload/FileSystemUploadTableModel.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFutureWatcher>
+#include <QRegularExpression>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include "Base/Locale.h"
+#include "Common/FileSysUploader/FileSystemUploader.h"
+#include "Common/Log/RuvLog.h"
+#include "Common/core/FileUtility.h"
+#include "Common/ui/RORirode.h"
+#include "Http/FileSystem/FileSystemHttpHelper.h"
+#include "MainWindow/FileSystem/FileItem.h"
+#include "PLogin/PLoginManager.h"
+
+namespace Lyn {
+
+namespace {
+
+bool isRetryable(UploadFileErr err) { return err == UPLOAD_NET_ERROR || err == UPLOAD_FAILED; }
+
+}  // namespace
+
+FileSystemUploadTableModel* FileSystemUploadTableModel::getModelInstance() {
+    // Never deleted: the queue outlives every window that shows it, and the process reclaims it.
+    static FileSystemUploadTableModel* const instance = new FileSystemUploadTableModel;
+    return instance;
+}
+
+FileSystemUploadTableModel::FileSystemUploadTableModel(QObject* parent) : QAbstractTableModel(parent) {
+    FileSystemUploader* uploader = FileSystemUploader::getInstance();
+    if (!uploader) {
+        RUV_LOG_CRITICAL(
+            QStringLiteral("FileSystemHttpHelper::uploadFileReply connect filesystem uploader signal failed!"));
+        return;
+    }
+    connectUploader(uploader);
+}
+
+FileSystemUploadTableModel::~FileSystemUploadTableModel() = default;
+
+void FileSystemUploadTableModel::connectUploader(FileSystemUploader* uploader) {
+    if (!uploader || m_uploader == uploader) return;
+    if (m_uploader) disconnect(m_uploader, nullptr, this, nullptr);
+    m_uploader = uploader;
+    // Reports come from the library's worker thread: queued to this thread.
+    connect(uploader, &FileSystemUploader::signal_fileUploadProgress, this,
+            &FileSystemUploadTableModel::updateProgressByLocalPath);
+    connect(uploader, &FileSystemUploader::signal_fileUploadFailed, this,
+            &FileSystemUploadTableModel::onUploadFileFailed);
+}
+
+// --- finding entries
+
+FileSystemUploadTableModel::Entry* FileSystemUploadTableModel::entryByAttempt(quint64 attempt) {
+    for (Entry& entry : m_entries) {
+        if (entry.attempt == attempt) return &entry;
+    }
+    return nullptr;
+}
+
+FileSystemUploadTableModel::Entry* FileSystemUploadTableModel::entryByNetPath(const QString& netPath) {
+    for (Entry& entry : m_entries) {
+        if (entry.item->netPath() == netPath) return &entry;
+    }
+    return nullptr;
+}
+
+int FileSystemUploadTableModel::rowOf(const Entry* entry) const {
+    for (size_t row = 0; row < m_entries.size(); ++row) {
+        if (&m_entries[row] == entry) return int(row);
+    }
+    return -1;
+}
+
+UploadFileInfoItem* FileSystemUploadTableModel::findItemByNetPath(const QString& netPath) const {
+    for (const Entry& entry : m_entries) {
+        if (entry.item->netPath() == netPath) return entry.item.get();
+    }
+    return nullptr;
+}
+
+bool FileSystemUploadTableModel::libraryHolds(const QString& localPath, const Entry* except) const {
+    for (const Entry& entry : m_entries) {
+        if (&entry == except || entry.item->localPath() != localPath) continue;
+        if (entry.stage == Stage::Handing || entry.stage == Stage::InLibrary || entry.stage == Stage::Removing) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FileSystemUploadTableModel::checkIfAllFinished() const {
+    for (const Entry& entry : m_entries) {
+        if (!entry.item->isValid() || !entry.item->isSucceed()) return false;
+    }
+    return true;
+}
+
+// --- putting files in
+
+void FileSystemUploadTableModel::pushFront(const QString& netFolder, const QString& localPath, bool isPublic) {
+    beginResetModel();
+    const QString netPath = netFolder + QFileInfo(localPath).fileName();
+    bool added = false;
+    Entry* found = entryByNetPath(netPath);
+    if (!found) {
+        added = addItemAndPrepareUpload(netFolder, localPath, isPublic);
+    } else if (found->item->isSucceed() || !found->item->isValid()) {
+        found->item->restore(localPath);
+        ensureNeedUpload(*found);
+    }
+    // An entry still under way stays as it is.
+    endResetModel();
+    if (added) emit sigItemListChanged(rowCount());
+}
+
+bool FileSystemUploadTableModel::addItemAndPrepareUpload(const QString& netFolder, const QString& localPath,
+                                                         bool isPublic) {
+    std::unique_ptr<UploadFileInfoItem> item(UploadFileInfoItem::createFileInfoItem(netFolder, localPath));
+    if (!item) {
+        RUV_LOG_INFO(QStringLiteral("item is null") + QStringLiteral(":") +
+                     QStringLiteral("localPath=%1").arg(localPath));
+        return false;
+    }
+    item->setPublic(isPublic);
+    Entry entry;
+    entry.item = std::move(item);
+    m_entries.insert(m_entries.begin(), std::move(entry));
+    ensureNeedUpload(m_entries.front());
+    return true;
+}
+
+void FileSystemUploadTableModel::ensureNeedUpload(Entry& entry) {
+    // An entry with an error is not sent to the file service.
+    if (!entry.item->isValid()) {
+        entry.stage = Stage::Idle;
+        return;
+    }
+    entry.attempt = ++m_lastAttempt;
+    entry.stage = Stage::Checking;
+    const quint64 attempt = entry.attempt;
+    // Up to 100 MiB of reading: never on this thread.
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, attempt] {
+        watcher->deleteLater();
+        onMd5Ready(attempt, watcher->result());
+    });
+    watcher->setFuture(
+        QtConcurrent::run(QThreadPool::globalInstance(), &FileUtility::GetFileMd5, entry.item->localPath()));
+}
+
+void FileSystemUploadTableModel::onMd5Ready(quint64 attempt, const QString& md5) {
+    Entry* entry = entryByAttempt(attempt);
+    if (!entry || entry->stage != Stage::Checking) return;  // removed or pushed again meanwhile
+    UploadFileInfoItem* item = entry->item.get();
+    if (md5.isEmpty()) {
+        // The file went away or became unreadable after the checks.
+        RUV_LOG_WARNING(QStringLiteral("md5 of the local file failed") + QStringLiteral(":") +
+                        QStringLiteral("localPath=%1").arg(item->localPath()));
+        item->setErrAndValid(UPLOAD_READ_ERROR);
+        entry->stage = Stage::Idle;
+        emitColumnsChanged(StatusColumn, ActionColumn);
+        return;
+    }
+    item->setMd5(md5);
+    const QFileInfo net(item->netPath());
+    FSUploadFileRequest request;
+    request.upload_dir = net.path();
+    request.filename = net.fileName();
+    request.md5 = md5;
+    request.file_size = quint32(item->size());
+    request.isPublic = item->isPublic();
+    const QString netPath = item->netPath();
+    auto* helper = new FileSystemHttpHelper(this);
+    helper->uploadFile(request);
+    connect(helper, &FileSystemHttpHelper::uploadFileReply, this,
+            [this, helper, attempt](QSharedPointer<FSUploadFileResponse> resp) {
+                helper->deleteLater();
+                RUV_LOG_INFO(QStringLiteral("resp->code=%1").arg(resp->code) + QStringLiteral(",") +
+                             QStringLiteral("resp->file_path=%1").arg(resp->file_path));
+                Entry* answered = entryByAttempt(attempt);
+                if (!answered || answered->stage != Stage::Checking) {
+                    RUV_LOG_CRITICAL(QStringLiteral("FileSystemHttpHelper::uploadFileReply, upload item not found") +
+                                     QStringLiteral(":") + QStringLiteral("resp->file_path=%1").arg(resp->file_path));
+                    return;
+                }
+                applyPreCheckReply(*answered, *resp);
+            });
+    connect(helper, &FileSystemHttpHelper::uploadFileNetError, this, [this, helper, attempt, netPath] {
+        helper->deleteLater();
+        Entry* answered = entryByAttempt(attempt);
+        if (!answered || answered->stage != Stage::Checking) {
+            RUV_LOG_INFO(QStringLiteral("upload item not found") + QStringLiteral(":") +
+                         QStringLiteral("netPath=%1").arg(netPath));
+            return;
+        }
+        applyPreCheckNetError(*answered);
+    });
+}
+
+void FileSystemUploadTableModel::onUploadFileReply(QSharedPointer<FSUploadFileResponse> resp) {
+    if (auto* helper = qobject_cast<FileSystemHttpHelper*>(sender())) helper->deleteLater();
+    if (!resp) return;
+    RUV_LOG_INFO(QStringLiteral("resp->code=%1").arg(resp->code) + QStringLiteral(",") +
+                 QStringLiteral("resp->file_path=%1").arg(resp->file_path));
+    Entry* entry = entryByNetPath(resp->file_path);
+    // Only an entry that waits for its answer takes one: a late answer must not start a second upload.
+    if (!entry || entry->stage != Stage::Checking) {
+        RUV_LOG_CRITICAL(QStringLiteral("FileSystemHttpHelper::uploadFileReply, upload item not found") +
+                         QStringLiteral(":") + QStringLiteral("resp->file_path=%1").arg(resp->file_path));
+        return;
+    }
+    applyPreCheckReply(*entry, *resp);
+}
+
+void FileSystemUploadTableModel::onUploadFileNetError(const QString& netPath) {
+    if (auto* helper = qobject_cast<FileSystemHttpHelper*>(sender())) helper->deleteLater();
+    Entry* entry = entryByNetPath(netPath);
+    if (entry && entry->stage == Stage::Checking) {
+        applyPreCheckNetError(*entry);
+    } else {
+        emitColumnsChanged(StatusColumn, ActionColumn);
+    }
+}
+
+void FileSystemUploadTableModel::applyPreCheckReply(Entry& entry, const FSUploadFileResponse& resp) {
+    UploadFileInfoItem* item = entry.item.get();
+    entry.stage = Stage::Idle;
+    switch (resp.code) {
+        case kAlreadyStoredCode:
+            RUV_LOG_INFO(QStringLiteral("FileSystemHttpHelper::uploadFileReply, upload item already in server"));
+            setItemProgress(item, 100);
+            return;
+        case UploadFileInfoItem::kRefusedCode:
+            item->setRejected(resp.code);
+            emitColumnsChanged(StatusColumn, StatusColumn);
+            RUV_LOG_INFO(QStringLiteral("FileSystemHttpHelper::uploadFileReply, item rejected"));
+            return;
+        case kTransferNeededCode:
+            RUV_LOG_INFO(QStringLiteral("FileSystemHttpHelper::uploadFileReply, start upload item"));
+            startUpload(entry);
+            return;
+        default:
+            // An unreadable answer (-1) or a service error: nothing was agreed, so nothing is sent.
+            RUV_LOG_WARNING(QStringLiteral("FileSystemHttpHelper::uploadFileReply, item not accepted") +
+                            QStringLiteral(":") + QStringLiteral("resp->code=%1").arg(resp.code));
+            markFailed(entry);
+            return;
+    }
+}
+
+void FileSystemUploadTableModel::applyPreCheckNetError(Entry& entry) {
+    entry.item->setErrAndValid(UPLOAD_NET_ERROR);
+    entry.stage = Stage::Idle;
+    emitColumnsChanged(StatusColumn, ActionColumn);
+}
+
+void FileSystemUploadTableModel::markFailed(Entry& entry) {
+    entry.item->setErrAndValid(UPLOAD_FAILED);
+    entry.stage = Stage::Idle;
+    emitColumnsChanged(StatusColumn, ActionColumn);
+}
+
+// --- the library
+
+void FileSystemUploadTableModel::startUpload(Entry& entry) {
+    UploadFileInfoItem* item = entry.item.get();
+    if (!item) return;
+    if (!item->isValid()) {
+        RUV_LOG_INFO(QStringLiteral("start upload failed for invaild item :") +
+                     QStringLiteral("item->errMsg()=%1").arg(item->errMsg()));
+        return;
+    }
+    // The library keeps one upload per local path: a second folder's copy goes after the first.
+    if (libraryHolds(item->localPath(), &entry)) {
+        RUV_LOG_INFO(QStringLiteral("upload waits for the same local file") + QStringLiteral(":") +
+                     QStringLiteral("item->netPath()=%1").arg(item->netPath()));
+        entry.stage = Stage::Waiting;
+        return;
+    }
+    FileSystemUploader* uploader = FileSystemUploader::getInstance();
+    if (!uploader) {
+        RUV_LOG_INFO(QStringLiteral("uploadFile failed item netPath:") +
+                     QStringLiteral("item->netPath()=%1").arg(item->netPath()) + QStringLiteral(",") +
+                     QStringLiteral("item->localPath()=%1").arg(item->localPath()));
+        markFailed(entry);
+        return;
+    }
+    connectUploader(uploader);
+    const std::string uid = QString::number(PLoginManager::getInstance()->getInfo().uid).toStdString();
+    auto headers = FileSystemUploader::uploadHeaders(uid, *item);
+    const QString localPath = item->localPath();
+    const QString netPath = item->netPath();
+    const quint64 attempt = entry.attempt;
+    entry.stage = Stage::Handing;
+    runLibraryCall(
+        [localPath, netPath, headers]() { return FileSystemUploader::queueUpload(localPath, netPath, headers); },
+        [this, attempt](bool accepted) { onHandedOver(attempt, accepted); });
+}
+
+void FileSystemUploadTableModel::onHandedOver(quint64 attempt, bool accepted) {
+    Entry* entry = entryByAttempt(attempt);
+    // Gone, being removed (the cancel queued behind takes over), or already finished by its reports.
+    if (!entry || entry->stage != Stage::Handing) return;
+    if (accepted) {
+        entry->stage = Stage::InLibrary;
+        return;
+    }
+    const QString localPath = entry->item->localPath();
+    RUV_LOG_INFO(QStringLiteral("uploadFile failed item netPath:") +
+                 QStringLiteral("item->netPath()=%1").arg(entry->item->netPath()) + QStringLiteral(",") +
+                 QStringLiteral("item->localPath()=%1").arg(localPath));
+    markFailed(*entry);
+    startNextWaiting(localPath);
+}
+
+void FileSystemUploadTableModel::onUploadFileFailed(const QString& filePath) {
+    for (Entry& entry : m_entries) {
+        if (entry.item->localPath() != filePath) continue;
+        if (entry.stage != Stage::Handing && entry.stage != Stage::InLibrary) continue;
+        RUV_LOG_WARNING(QStringLiteral("upload failed") + QStringLiteral(":") +
+                        QStringLiteral("item->netPath()=%1").arg(entry.item->netPath()));
+        markFailed(entry);
+        // The library would keep retrying behind a row that shows the failure; a retry starts afresh.
+        runLibraryCall([filePath]() { return FileSystemUploader::cancelUpload(filePath); },
+                       [this, filePath](bool) { startNextWaiting(filePath); });
+        return;
+    }
+}
+
+void FileSystemUploadTableModel::startNextWaiting(const QString& localPath) {
+    if (libraryHolds(localPath, nullptr)) return;
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        if (it->stage == Stage::Waiting && it->item->localPath() == localPath) {
+            startUpload(*it);
+            return;
+        }
+    }
+}
+
+void FileSystemUploadTableModel::runLibraryCall(std::function<bool()> work, std::function<void(bool)> done) {
+    m_libraryCalls.push_back({std::move(work), std::move(done)});
+    startNextLibraryCall();
+}
+
+void FileSystemUploadTableModel::startNextLibraryCall() {
+    if (m_libraryCallRunning || m_libraryCalls.empty()) return;
+    m_libraryCallRunning = true;
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const std::function<void(bool)> done = std::move(m_libraryCalls.front().done);
+        m_libraryCalls.pop_front();
+        m_libraryCallRunning = false;
+        done(watcher->result());
+        startNextLibraryCall();
+    });
+    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), m_libraryCalls.front().work));
+}
+
+// --- progress
+
+void FileSystemUploadTableModel::updateProgressByLocalPath(QString filePath, int ratio) {
+    if (ratio < 0 || filePath.isEmpty()) return;
+    for (Entry& entry : m_entries) {
+        UploadFileInfoItem* item = entry.item.get();
+        if (!item->isValid() || item->isSucceed() || item->localPath() != filePath) continue;
+        // Only the entry whose upload the library runs: another folder's copy of the file waits.
+        if (entry.stage != Stage::Handing && entry.stage != Stage::InLibrary) continue;
+        const bool finished = ratio >= 100;
+        if (finished) entry.stage = Stage::Idle;
+        setItemProgress(item, qMin(ratio, 100));
+        if (finished) startNextWaiting(filePath);
+        return;
+    }
+}
+
+void FileSystemUploadTableModel::setItemProgress(UploadFileInfoItem* item, int ratio) {
+    if (ratio == item->ratio()) return;
+    item->setRatio(ratio);
+    if (ratio == 100) {
+        RUV_LOG_INFO(QStringLiteral("item->localPath()=%1").arg(item->localPath()));
+        item->setSucceed(true);
+        emit oneTaskFinished(item);
+        if (checkIfAllFinished()) emit allTaskFinished();
+    }
+    // The bar, the percent, the status and the button all follow the ratio.
+    emitColumnsChanged(ProgressColumn, ActionColumn);
+}
+
+// --- row actions
+
+void FileSystemUploadTableModel::remove(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    Entry& entry = m_entries[size_t(row)];
+    if (entry.stage == Stage::Removing) return;
+    if (!entry.item->isValid()) {
+        const QString netPath = entry.item->netPath();
+        eraseRow(row);
+        emit oneTaskRemoved(netPath);
+        emit sigItemListChanged(rowCount());
+        if (checkIfAllFinished()) emit allTaskFinished();
+        return;
+    }
+    if (entry.stage == Stage::Handing || entry.stage == Stage::InLibrary) {
+        // The row goes once the library has dropped the file (its resumable record too).
+        entry.stage = Stage::Removing;
+        const quint64 attempt = entry.attempt;
+        const QString localPath = entry.item->localPath();
+        runLibraryCall([localPath]() { return FileSystemUploader::cancelUpload(localPath); },
+                       [this, attempt, localPath](bool failed) { finishRemoval(attempt, localPath, failed); });
+        return;
+    }
+    // Not with the library (pre-check out, waiting for the same file, or finished): nothing to cancel, and
+    // cancelling its local path would stop another folder's upload of the same file.
+    eraseRow(row);
+    emit sigItemListChanged(rowCount());
+    if (checkIfAllFinished()) emit allTaskFinished();
+}
+
+void FileSystemUploadTableModel::finishRemoval(quint64 attempt, const QString& localPath, bool cancelFailed) {
+    Entry* entry = entryByAttempt(attempt);
+    if (!entry) return;
+    if (cancelFailed) {
+        RUV_LOG_CRITICAL(QStringLiteral("cancel upload failed :") + localPath);
+        entry->stage = Stage::InLibrary;
+        return;
+    }
+    eraseRow(rowOf(entry));
+    emit sigItemListChanged(rowCount());
+    if (checkIfAllFinished()) emit allTaskFinished();
+    startNextWaiting(localPath);
+}
+
+void FileSystemUploadTableModel::eraseRow(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    beginResetModel();
+    m_entries.erase(m_entries.begin() + row);
+    endResetModel();
+}
+
+void FileSystemUploadTableModel::retry(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    Entry& entry = m_entries[size_t(row)];
+    // An entry under way has nothing to retry.
+    if (entry.item->isValid() && !entry.item->isSucceed()) return;
+    entry.item->restore(entry.item->localPath());
+    ensureNeedUpload(entry);
+    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+// --- the table
+
+QString FileSystemUploadTableModel::getRatioMsg(const UploadFileInfoItem* item) {
+    if (!item) return QString();
+    if (item->ratio() < 1) return Locale::Text("IDS_WAIT_UPLOAD");
+    if (item->ratio() > 100) return QString();
+    const QString sizeText = FileItem::transFileSizeUnit(item->size(), FileItem::OTHER);
+    static const QRegularExpression kNumber(QStringLiteral("\\d+\\.\\d+"));
+    const QRegularExpressionMatch match = kNumber.match(sizeText);
+    QString number;
+    QString unit;
+    if (match.hasMatch()) {
+        number = match.captured(0);
+        unit = sizeText.mid(match.capturedEnd(0));
+    }
+    return QString::asprintf("%.1f", number.toDouble() * item->ratio() * 0.01) + QLatin1Char('/') + number + unit;
+}
+
+void FileSystemUploadTableModel::emitColumnsChanged(int first, int last) {
+    if (m_entries.empty()) return;
+    emit dataChanged(index(0, first), index(rowCount() - 1, last));
+}
+
+int FileSystemUploadTableModel::rowCount(const QModelIndex& parent) const {
+    // A table: cells have no children of their own.
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+int FileSystemUploadTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(ColumnCount);
+}
+
+QModelIndex FileSystemUploadTableModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= ColumnCount) return QModelIndex();
+    return createIndex(row, column, m_entries[size_t(row)].item.get());
+}
+
+QVariant FileSystemUploadTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.model() != this || index.row() >= rowCount() || index.column() >= ColumnCount) {
+        return QVariant();
+    }
+    const UploadFileInfoItem* item = m_entries[size_t(index.row())].item.get();
+    const int column = index.column();
+    switch (role) {
+        case Qt::DisplayRole:
+            if (column == NameColumn) {
+                QFont font;
+                font.setPointSize(kNameFontPointSize);
+                return QFontMetrics(font).elidedText(QFileInfo(item->localPath()).fileName(), Qt::ElideMiddle,
+                                                     kNameElideWidth);
+            }
+            if (column == PercentColumn) return item->getRatio();
+            if (column == StatusColumn) return item->err() != UPLOAD_NO_ERROR ? item->errMsg() : getRatioMsg(item);
+            break;
+        case Qt::ForegroundRole:
+            if (column == StatusColumn && !item->isValid()) {
+                return QColor(RORirode::getStyleColor(QStringLiteral("#FF4F4F")));
+            }
+            break;
+        case Qt::UserRole:
+            if (column == ProgressColumn) return item->ratio();
+            if (column == ActionColumn) return item->isSucceed();
+            break;
+        case kOptionRole:
+            if (isRetryable(item->err())) return int(Retry);
+            return int(item->isSucceed() ? Finished : Delete);
+        default:
+            break;
+    }
+    return QVariant();
+}
+
+bool FileSystemUploadTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    Q_UNUSED(index)
+    Q_UNUSED(value)
+    Q_UNUSED(role)
+    return false;
+}
+
+}  // namespace Lyn

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "Base/ServerConfig.h"
+#include "Common/FileSysUploader/FileSystemUploader.h"
+#include "Common/core/PPathManager.h"
+#include "Common/credential/MemoryCredentialStore.h"
+#include "MainWindow/FileSystem/Upload/UploadFileInfoItem.h"
+#include "NetTestEnvironment.h"
+#include "PLogin/PLoginManager.h"
+#include "TestWait.h"
+#include "UploadService.h"
+
+using namespace Lyn;
+using SkyvaneServers::UploadService;
+using SkyvaneTest::waitUntil;
+
+namespace {
+
+// "config" names the folder of "upload.json" before the table is first read.
+const bool kUploadConfig = [] {
+    SkyvaneNetTest::NetTestEnvironment::useUploadConfigDir();
+    return true;
+}();
+
+class FileSystemUploaderTest : public SkyvaneNetTest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        ASSERT_TRUE(kUploadConfig);
+        signIn(10001, "13800000001", "teacher");
+        table = UploadService::randomTable();
+        upload = std::make_unique<UploadService>(service(), table);
+        upload->install();
+        ASSERT_TRUE(UploadService::writeConfig(ServerConfig::GetInstance().uploadConfigDir(), service(),
+                                               ServerConfig::GetInstance().caCertificateFile(), table));
+        FileSystemUploader::setCredentialStore(std::make_shared<MemoryCredentialStore>());
+        ASSERT_TRUE(files.isValid());
+    }
+    void TearDown() override {
+        FileSystemUploader::Destroy();
+        NetTest::TearDown();
+    }
+
+    static void signIn(quint32 uid, const char* phone, const char* account) {
+        PLoginManager::getInstance()->updateLoginInfo(
+            QStringLiteral(R"({"uid":%1,"token":"t-%1","phoneno":"%2"})").arg(uid).arg(phone).toUtf8());
+        PPathManager::getInstance()->setUserId(QString::fromLatin1(account));
+    }
+
+    QString makeFile(const QString& name, const QByteArray& content) {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    // Every report of the uploader, received on this thread.
+    struct Reports : QObject {
+        QList<QPair<QString, int>> progress;
+        QStringList failed;
+    };
+    std::unique_ptr<Reports> listen(FileSystemUploader* uploader) {
+        auto reports = std::make_unique<Reports>();
+        Reports* r = reports.get();
+        QObject::connect(uploader, &FileSystemUploader::signal_fileUploadProgress, r,
+                         [r](const QString& path, int percent) { r->progress.append({path, percent}); });
+        QObject::connect(uploader, &FileSystemUploader::signal_fileUploadFailed, r,
+                         [r](const QString& path) { r->failed << path; });
+        return reports;
+    }
+
+    AuthTable::Bytes table{};
+    std::unique_ptr<UploadService> upload;
+    QTemporaryDir files;
+};
+
+TEST_F(FileSystemUploaderTest, UploadsWithTheElevenHeadersAndReportsProgressByLocalPath) {
+    FileSystemUploader* uploader = FileSystemUploader::getInstance();
+    ASSERT_NE(uploader, nullptr);
+    auto reports = listen(uploader);
+    const QString local = makeFile(QStringLiteral("函数 讲义.pdf"), QByteArray(300 * 1024, 'p'));
+    UploadFileInfoItem item(local, QStringLiteral("/课件/函数 讲义.pdf"), 300 * 1024);
+    item.setMd5(QStringLiteral("0123456789abcdef0123456789abcdef"));
+    ASSERT_TRUE(uploader->uploadFile("10001", &item));
+    ASSERT_TRUE(waitUntil([&] { return !reports->progress.isEmpty() && reports->progress.last().second == 100; }, 20000));
+    for (const auto& report : reports->progress) EXPECT_EQ(report.first, local);
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }, 5000));
+    const SkyvaneServers::UploadedFile done = upload->completed()[0];
+    const auto header = [&](const char* name) {
+        for (const auto& h : done.headers) {
+            if (h.first.compare(name, Qt::CaseInsensitive) == 0) return QString::fromUtf8(h.second);
+        }
+        return QStringLiteral("<none>");
+    };
+    EXPECT_EQ(header("X-Key-Biz"), "velto");
+    EXPECT_EQ(header("X-Key-Uid"), "10001");
+    EXPECT_EQ(header("X-Key-Filekey"), "_课件_函数 讲义.pdf");
+    EXPECT_EQ(header("X-File-Type"), "7");
+    EXPECT_EQ(header("Forward-Service-Name"), ServerConfig::GetInstance().getNetdiskServiceName());
+    EXPECT_EQ(header("X-Dorva-Uid"), "10001");
+    EXPECT_EQ(header("X-Dorva-Md5"), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(header("X-Dorva-Filepath"), "/课件/函数 讲义.pdf");
+    EXPECT_EQ(header("X-Dorva-Filesize"), "307200");
+    EXPECT_EQ(header("X-Status-Notify"), "1");
+    EXPECT_EQ(header("X-Key-Telephone"), "13800000001");  // an https link
+    EXPECT_EQ(done.size, 300 * 1024);
+}
+
+TEST_F(FileSystemUploaderTest, RefusedFileCancelAndRestart) {
+    FileSystemUploader* uploader = FileSystemUploader::getInstance();
+    ASSERT_NE(uploader, nullptr);
+    const QString empty = makeFile(QStringLiteral("empty.pdf"), QByteArray());
+    UploadFileInfoItem item(empty, QStringLiteral("/empty.pdf"), 0);
+    EXPECT_FALSE(uploader->uploadFile("10001", &item));
+    EXPECT_FALSE(uploader->uploadFile("10001", nullptr));
+    // The library answers 0 for a file it does not hold: the cancel succeeded.
+    EXPECT_FALSE(uploader->cancelUploadFile(files.filePath(QStringLiteral("never.pdf"))));
+    FileSystemUploader::Destroy();
+    FileSystemUploader::Destroy();  // no instance: nothing to do
+    ASSERT_NE(FileSystemUploader::getInstance(), nullptr);
+    EXPECT_TRUE(FileSystemUploader::Create());
+}
+
+TEST_F(FileSystemUploaderTest, AnotherUsersLoginRestartsTheLibraryInTheirFolderKeepingTheInstance) {
+    FileSystemUploader* first = FileSystemUploader::getInstance();
+    ASSERT_NE(first, nullptr);
+    const QString firstDb = QDir(PPathManager::getInstance()->getUserRootPath()).filePath(QStringLiteral("upload.db"));
+    EXPECT_TRUE(QFileInfo::exists(firstDb));
+    signIn(10002, "13800000002", "student");
+    const QString secondDb = QDir(PPathManager::getInstance()->getUserRootPath()).filePath(QStringLiteral("upload.db"));
+    ASSERT_NE(firstDb, secondDb);
+    EXPECT_FALSE(QFileInfo::exists(secondDb));
+    FileSystemUploader* second = FileSystemUploader::getInstance();
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(QFileInfo::exists(secondDb));
+    auto reports = listen(second);
+    const QString local = makeFile(QStringLiteral("b.pdf"), QByteArray(1000, 'b'));
+    UploadFileInfoItem item(local, QStringLiteral("/b.pdf"), 1000);
+    ASSERT_TRUE(second->uploadFile("10002", &item));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }, 20000));
+    EXPECT_EQ(upload->completed()[0].uid, QByteArray("10002"));
+}
+
+}  // namespace

@@ -1,0 +1,493 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QColor>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QUrl>
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "Base/Locale.h"
+#include "Base/ServerConfig.h"
+#include "CloudFileService.h"
+#include "Common/FileSysUploader/FileSystemUploader.h"
+#include "Common/core/PPathManager.h"
+#include "Common/credential/MemoryCredentialStore.h"
+#include "MainWindow/FileSystem/Upload/FileSystemUploadTableModel.h"
+#include "NetTestEnvironment.h"
+#include "PLogin/PLoginManager.h"
+#include "TestWait.h"
+#include "UploadService.h"
+#include "uploader.h"
+
+using namespace Lyn;
+using SkyvaneServers::CloudFileService;
+using SkyvaneServers::ServedReply;
+using SkyvaneServers::UploadService;
+using SkyvaneTest::waitUntil;
+using Model = Lyn::FileSystemUploadTableModel;
+
+namespace {
+
+// "config" names the folder of "upload.json" before the table is first read.
+const bool kUploadConfig = [] {
+    SkyvaneNetTest::NetTestEnvironment::useUploadConfigDir();
+    return true;
+}();
+
+constexpr int kUploadMs = 30000;
+
+QByteArray pattern(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) bytes[i] = char((i * 131 + 7) % 251);
+    return bytes;
+}
+
+QString md5Of(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+QString headerOf(const SkyvaneServers::UploadedFile& file, const char* name) {
+    for (const auto& h : file.headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) return QString::fromUtf8(h.second);
+    }
+    return QStringLiteral("<none>");
+}
+
+// Everything the queue announced, in order.
+struct Signals {
+    explicit Signals(Model& model) {
+        QObject::connect(&model, &Model::oneTaskFinished,
+                         [this](const UploadFileInfoItem* item) { finished << item->netPath(); });
+        QObject::connect(&model, &Model::allTaskFinished, [this] { ++allFinished; });
+        QObject::connect(&model, &Model::oneTaskRemoved, [this](const QString& path) { removed << path; });
+        QObject::connect(&model, &Model::sigItemListChanged, [this](int n) { counts << n; });
+    }
+    QStringList finished;
+    int allFinished = 0;
+    QStringList removed;
+    QList<int> counts;
+};
+
+class FileSystemUploadTableModelTest : public SkyvaneNetTest::NetTest {
+protected:
+    static void SetUpTestSuite() {
+        if (Locale::GetInstance().size() == 0) Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
+    }
+
+    void SetUp() override {
+        NetTest::SetUp();
+        ASSERT_TRUE(kUploadConfig);
+        signIn(10001, "13800000001", "teacher");
+        cloud = std::make_unique<CloudFileService>();
+        cloud->install(service());
+        upload = std::make_unique<UploadService>(service(), table);
+        upload->install();
+        CloudFileService* tree = cloud.get();
+        upload->setCompletionHook([tree](const SkyvaneServers::UploadedFile& file) {
+            tree->addUploadedFile(QUrl::fromPercentEncoding(headerOf(file, "X-Dorva-Filepath").toUtf8()),
+                                  QString::fromLatin1(file.md5), quint32(file.size));
+        });
+        ASSERT_TRUE(UploadService::writeConfig(ServerConfig::GetInstance().uploadConfigDir(), service(),
+                                               ServerConfig::GetInstance().caCertificateFile(), table));
+        FileSystemUploader::setCredentialStore(std::make_shared<MemoryCredentialStore>());
+        ASSERT_TRUE(files.isValid());
+        model = std::make_unique<Model>();
+        tester = std::make_unique<QAbstractItemModelTester>(model.get(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
+        spy = std::make_unique<Signals>(*model);
+    }
+    void TearDown() override {
+        // Unblocks calls still waiting for the library's worker, then lets them end.
+        FileSystemUploader::Destroy();
+        QThreadPool::globalInstance()->waitForDone();
+        tester.reset();
+        spy.reset();
+        model.reset();
+        g_uploader.set_pass_length(uploader::kPassLength);
+        service().clearHandlers();
+        NetTest::TearDown();
+    }
+
+    static void signIn(quint32 uid, const char* phone, const char* account) {
+        PLoginManager::getInstance()->updateLoginInfo(
+            QStringLiteral(R"({"uid":%1,"token":"t-%1","phoneno":"%2"})").arg(uid).arg(phone).toUtf8());
+        PPathManager::getInstance()->setUserId(QString::fromLatin1(account));
+    }
+
+    QString makeFile(const QString& name, const QByteArray& content) {
+        const QString path = files.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    // A file of that size without writing its bytes.
+    QString makeSparse(const QString& name, qint64 size) {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(file.resize(size));
+        return path;
+    }
+
+    UploadFileInfoItem* item(int row) const {
+        return static_cast<UploadFileInfoItem*>(model->index(row, 0).internalPointer());
+    }
+    QVariant cell(int row, int column, int role = Qt::DisplayRole) const {
+        return model->data(model->index(row, column), role);
+    }
+    int preChecks() { return service().requestsTo("/netdisk/upload_file").size(); }
+    bool settled(int row) const {
+        const UploadFileInfoItem* it = item(row);
+        return it && (!it->isValid() || it->isSucceed());
+    }
+
+    static inline AuthTable::Bytes table = UploadService::randomTable();
+    std::unique_ptr<CloudFileService> cloud;
+    std::unique_ptr<UploadService> upload;
+    QTemporaryDir files;
+    std::unique_ptr<Model> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+    std::unique_ptr<Signals> spy;
+};
+
+TEST_F(FileSystemUploadTableModelTest, AFileIsCheckedPreCheckedUploadedWithItsHeadersAndFinishesOnce) {
+    const QByteArray content = pattern(700 * 1024);
+    const QString local = makeFile(QStringLiteral("函数 讲义.pdf"), content);
+    QList<int> shown;
+    QObject::connect(model.get(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex&) {
+        if (from.row() == 0 && model->rowCount() == 1) shown << item(0)->ratio();
+    });
+
+    model->pushFront(QStringLiteral("/课件/"), local, false);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(spy->counts, QList<int>({1}));
+    // The digest is taken off this thread: the entry waits for it.
+    EXPECT_TRUE(item(0)->md5().isEmpty());
+    EXPECT_EQ(cell(0, Model::StatusColumn).toString(), QStringLiteral("等待上传"));
+    EXPECT_EQ(cell(0, Model::ActionColumn, Model::kOptionRole).toInt(), Model::Delete);
+
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    EXPECT_EQ(item(0)->md5(), md5Of(content));
+    const QJsonObject precheck =
+        QJsonDocument::fromJson(service().requestsTo("/netdisk/upload_file").value(0).body).object();
+    EXPECT_EQ(precheck.value("upload_dir").toString(), QStringLiteral("/课件"));
+    EXPECT_EQ(precheck.value("filename").toString(), QStringLiteral("函数 讲义.pdf"));
+    EXPECT_EQ(precheck.value("md5").toString(), md5Of(content));
+    EXPECT_EQ(precheck.value("file_size").toInt(), content.size());
+    EXPECT_EQ(precheck.value("public").toInt(), 0);
+
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }, 5000));
+    const SkyvaneServers::UploadedFile done = upload->completed()[0];
+    EXPECT_EQ(headerOf(done, "X-Key-Biz"), "velto");
+    EXPECT_EQ(headerOf(done, "X-Key-Uid"), "10001");
+    EXPECT_EQ(headerOf(done, "X-Key-Filekey"), "_课件_函数 讲义.pdf");
+    EXPECT_EQ(headerOf(done, "X-File-Type"), "7");
+    EXPECT_EQ(headerOf(done, "Forward-Service-Name"), ServerConfig::GetInstance().getNetdiskServiceName());
+    EXPECT_EQ(headerOf(done, "X-Dorva-Uid"), "10001");
+    EXPECT_EQ(headerOf(done, "X-Dorva-Md5"), md5Of(content));
+    EXPECT_EQ(headerOf(done, "X-Dorva-Filepath"), "/课件/函数 讲义.pdf");
+    EXPECT_EQ(headerOf(done, "X-Dorva-Filesize"), QString::number(content.size()));
+    EXPECT_EQ(headerOf(done, "X-Status-Notify"), "1");
+    EXPECT_EQ(headerOf(done, "X-Key-Telephone"), "13800000001");
+    EXPECT_EQ(done.content, content);
+    ASSERT_TRUE(cloud->file(10001, false, QStringLiteral("/课件/函数 讲义.pdf")).has_value());
+
+    // Progress went up through the upload and ended at 100; the repeated 100 of the completion is ignored.
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    EXPECT_EQ(shown.last(), 100);
+    EXPECT_GT(shown.size(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(spy->finished, QStringList({QStringLiteral("/课件/函数 讲义.pdf")}));
+    EXPECT_EQ(spy->allFinished, 1);
+    EXPECT_EQ(cell(0, Model::PercentColumn).toString(), QStringLiteral("100%"));
+    EXPECT_EQ(cell(0, Model::StatusColumn).toString(), QStringLiteral("700.0/700.0KB"));
+    EXPECT_EQ(cell(0, Model::ActionColumn, Model::kOptionRole).toInt(), Model::Finished);
+    EXPECT_TRUE(cell(0, Model::ActionColumn, Qt::UserRole).toBool());
+    EXPECT_EQ(cell(0, Model::ProgressColumn, Qt::UserRole).toInt(), 100);
+    EXPECT_TRUE(model->checkIfAllFinished());
+
+    // Pushed again into the same folder: the row is restored where it is, and the service, which now
+    // holds the same content there, answers 0: finished without a transfer.
+    model->pushFront(QStringLiteral("/课件/"), local, false);
+    EXPECT_EQ(model->rowCount(), 1);
+    EXPECT_FALSE(item(0)->isSucceed());
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 2; }, kUploadMs));
+    EXPECT_EQ(preChecks(), 2);
+    EXPECT_EQ(spy->counts, QList<int>({1}));
+    EXPECT_EQ(upload->completed().size(), 1);
+    EXPECT_EQ(service().requestsTo("/filesys/try_upload").size(), 1);
+    EXPECT_EQ(model->findItemByNetPath(QStringLiteral("/课件/函数 讲义.pdf")), item(0));
+    EXPECT_EQ(model->findItemByNetPath(QStringLiteral("/课件/函数 讲义.PDF")), nullptr);
+
+    // Answers nobody waits for change nothing: a late one for the finished entry, one for no entry.
+    SkyvaneNetTest::LogCapture log;
+    auto late = QSharedPointer<FSUploadFileResponse>::create();
+    late->code = Model::kTransferNeededCode;
+    late->file_path = QStringLiteral("/课件/函数 讲义.pdf");
+    model->onUploadFileReply(late);
+    model->onUploadFileNetError(late->file_path);
+    late->file_path = QStringLiteral("/课件/别的.pdf");
+    model->onUploadFileReply(late);
+    EXPECT_TRUE(log.contains(QStringLiteral("upload item not found")));
+    EXPECT_TRUE(item(0)->isSucceed());
+    EXPECT_EQ(item(0)->err(), UPLOAD_NO_ERROR);
+    QTest::qWait(200);
+    EXPECT_EQ(service().requestsTo("/filesys/try_upload").size(), 1);
+    EXPECT_EQ(spy->finished.size(), 2);
+}
+
+TEST_F(FileSystemUploadTableModelTest, PreCheckAnswersOtherThanTheTransferCodeSendNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(CloudFileService&)> arm;
+        UploadFileErr err;
+        Model::Option option;
+    };
+    const QList<Case> cases = {
+        {"refused.pdf", [](CloudFileService& c) { c.refuseName(QStringLiteral("refused.pdf")); }, UPLOAD_NAME_REJECTED,
+         Model::Delete},
+        {"garbled.pdf", [](CloudFileService& c) { c.failNext("/netdisk/upload_file", ServedReply::malformedJson()); },
+         UPLOAD_FAILED, Model::Retry},
+        {"fatal.pdf",
+         [](CloudFileService& c) {
+             c.failNext("/netdisk/upload_file", ServedReply::envelope(3, QStringLiteral("token invalid")));
+         },
+         UPLOAD_FAILED, Model::Retry},
+        {"service-error.pdf",
+         [](CloudFileService& c) {
+             c.failNext("/netdisk/upload_file",
+                        ServedReply::envelope(25, QStringLiteral("failed"), {{"file_path", "/service-error.pdf"}}));
+         },
+         UPLOAD_FAILED, Model::Retry},
+        {"dropped.pdf",
+         [](CloudFileService& c) {
+             ServedReply drop;
+             drop.drop = true;
+             c.failNext("/netdisk/upload_file", drop);
+         },
+         UPLOAD_NET_ERROR, Model::Retry},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arm(*cloud);
+        model->pushFront(QStringLiteral("/"), makeFile(QString::fromLatin1(c.name), pattern(2000)), false);
+        ASSERT_TRUE(waitUntil([&] { return settled(0); }, kUploadMs));
+        EXPECT_EQ(item(0)->err(), c.err);
+        EXPECT_EQ(cell(0, Model::StatusColumn).toString(), item(0)->errMsg());
+        EXPECT_FALSE(cell(0, Model::StatusColumn).toString().isEmpty());
+        EXPECT_EQ(cell(0, Model::StatusColumn, Qt::ForegroundRole).value<QColor>(), QColor(0xFF, 0x4F, 0x4F));
+        EXPECT_EQ(cell(0, Model::ActionColumn, Model::kOptionRole).toInt(), c.option);
+    }
+    EXPECT_TRUE(service().requestsTo("/filesys/try_upload").isEmpty());
+    EXPECT_TRUE(upload->completed().isEmpty());
+    EXPECT_TRUE(spy->finished.isEmpty());
+    EXPECT_EQ(spy->allFinished, 0);
+
+    // A retry runs the checks and the pre-check again; this time the service wants the file.
+    const int dropped = 0;
+    ASSERT_EQ(item(dropped)->err(), UPLOAD_NET_ERROR);
+    model->retry(dropped);
+    EXPECT_EQ(item(dropped)->err(), UPLOAD_NO_ERROR);
+    EXPECT_EQ(cell(dropped, Model::StatusColumn).toString(), QStringLiteral("等待上传"));
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    EXPECT_EQ(spy->finished, QStringList({QStringLiteral("/dropped.pdf")}));
+    // Other entries still carry errors.
+    EXPECT_EQ(spy->allFinished, 0);
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }, 5000));
+}
+
+TEST_F(FileSystemUploadTableModelTest, TheChecksStopAFileBeforeThePreCheckAtTheirLimits) {
+    struct Case {
+        QString name;
+        qint64 size;
+        UploadFileErr err;
+    };
+    const QString hundred = QString(96, QLatin1Char('n')) + QStringLiteral(".pdf");
+    const QList<Case> cases = {
+        {QStringLiteral("empty.pdf"), 0, UPLOAD_EMPTY},
+        {hundred, 10, UPLOAD_NO_ERROR},
+        {QStringLiteral("x") + hundred, 10, UPLOAD_NAME_TOO_LONG},
+        {QStringLiteral("a|b.exe"), 10, UPLOAD_INVALID_TYPE},
+        {QStringLiteral("a|b.pdf"), 10, UPLOAD_INVALID_NAME},
+        {QStringLiteral("deck.pptx"), UploadFileInfoItem::kMaxSlidesBytes, UPLOAD_PPT_EXCEED_30M},
+        {QStringLiteral("deck2.pptx"), UploadFileInfoItem::kMaxSlidesBytes - 1, UPLOAD_NO_ERROR},
+        {QStringLiteral("big.pdf"), UploadFileInfoItem::kMaxFileBytes, UPLOAD_EXCEED_100M},
+    };
+    // The valid slides file is refused by name, so 30 MiB are not sent.
+    cloud->refuseName(QStringLiteral("deck2.pptx"));
+    int valid = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString local = c.size > 4096 ? makeSparse(c.name, c.size) : makeFile(c.name, pattern(int(c.size)));
+        model->pushFront(QStringLiteral("/检查/"), local, false);
+        EXPECT_EQ(item(0)->err(), c.err);
+        if (c.err == UPLOAD_NO_ERROR) ++valid;
+    }
+    QDir().mkpath(files.filePath(QStringLiteral("folder.pdf")));
+    model->pushFront(QStringLiteral("/检查/"), files.filePath(QStringLiteral("folder.pdf")), false);
+    EXPECT_EQ(item(0)->err(), UPLOAD_IS_DIR);
+    {
+        SkyvaneNetTest::LogCapture log;
+        model->pushFront(QStringLiteral("/检查/"), files.filePath(QStringLiteral("missing.pdf")), false);
+        EXPECT_TRUE(log.contains(QStringLiteral("item is null")));
+    }
+    EXPECT_EQ(model->rowCount(), cases.size() + 1);
+    EXPECT_EQ(spy->counts.size(), cases.size() + 1);
+    // Only the valid ones are asked about.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (int row = 0; row < model->rowCount(); ++row) {
+                if (!settled(row)) return false;
+            }
+            return true;
+        },
+        60000));
+    EXPECT_EQ(preChecks(), valid);
+    EXPECT_EQ(spy->finished, QStringList({QStringLiteral("/检查/") + hundred}));
+    EXPECT_EQ(model->findItemByNetPath(QStringLiteral("/检查/deck2.pptx"))->err(), UPLOAD_NAME_REJECTED);
+}
+
+TEST_F(FileSystemUploadTableModelTest, RemoveCancelsARunningUploadAndAnErrorRowAnnouncesItsRemoval) {
+    // Pieces answer slowly: the upload is still running when the row goes.
+    UploadService::Fault slow;
+    slow.delayMs = 300;
+    slow.keepPiece = true;
+    upload->failNext(UploadService::Endpoint::Piece, slow, 1000);
+    const QString local = makeFile(QStringLiteral("slow.pdf"), pattern(2 * 1024 * 1024));
+    model->pushFront(QStringLiteral("/"), makeFile(QStringLiteral("bad.exe"), pattern(10)), false);
+    model->pushFront(QStringLiteral("/"), local, false);
+    ASSERT_TRUE(waitUntil([&] { return item(0)->ratio() > 0; }, kUploadMs));
+    EXPECT_FALSE(item(0)->isSucceed());
+    const int completedBefore = upload->completed().size();
+
+    model->remove(0);
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 1; }, kUploadMs));
+    EXPECT_EQ(spy->counts, QList<int>({1, 2, 1}));
+    EXPECT_TRUE(spy->removed.isEmpty());
+    EXPECT_EQ(spy->allFinished, 0);  // the error row is still there
+    const int piecesAtRemoval = service().requestsTo("/upload").size();
+    QTest::qWait(1000);
+    EXPECT_LE(service().requestsTo("/upload").size(), piecesAtRemoval + 1);
+    EXPECT_EQ(upload->completed().size(), completedBefore);
+    EXPECT_TRUE(spy->finished.isEmpty());
+
+    model->remove(0);
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(spy->removed, QStringList({QStringLiteral("/bad.exe")}));
+    EXPECT_EQ(spy->counts, QList<int>({1, 2, 1, 0}));
+    EXPECT_EQ(spy->allFinished, 1);
+    model->remove(0);  // nothing there
+    model->retry(3);
+    EXPECT_EQ(spy->allFinished, 1);
+}
+
+TEST_F(FileSystemUploadTableModelTest, TheSameLocalFileIntoASecondFolderWaitsForTheFirst) {
+    const QByteArray content = pattern(600 * 1024);
+    const QString local = makeFile(QStringLiteral("同一个.pdf"), content);
+    model->pushFront(QStringLiteral("/甲/"), local, false);
+    model->pushFront(QStringLiteral("/乙/"), local, true);
+    ASSERT_EQ(model->rowCount(), 2);
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 2; }, 2 * kUploadMs));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 2; }, 5000));
+    QStringList paths;
+    for (const auto& file : upload->completed()) {
+        paths << headerOf(file, "X-Dorva-Filepath");
+        EXPECT_EQ(file.content, content);
+    }
+    QStringList finished = spy->finished;
+    finished.sort();
+    paths.sort();
+    EXPECT_EQ(finished, paths);
+    QStringList expected = {QStringLiteral("/甲/同一个.pdf"), QStringLiteral("/乙/同一个.pdf")};
+    expected.sort();
+    EXPECT_EQ(paths, expected);
+    EXPECT_TRUE(cloud->file(10001, false, QStringLiteral("/甲/同一个.pdf")).has_value());
+    EXPECT_TRUE(cloud->file(10001, true, QStringLiteral("/乙/同一个.pdf")).has_value());
+    EXPECT_EQ(spy->allFinished, 1);
+}
+
+TEST_F(FileSystemUploadTableModelTest, AFileTheLibraryGivesUpOnShowsFailedAndARetrySendsIt) {
+    // The storage service's credential step keeps failing until the library's retries reach their
+    // longest wait (short passes make that quick).
+    g_uploader.set_pass_length(std::chrono::microseconds(20));
+    UploadService::Fault down;
+    down.httpStatus = 500;
+    upload->failNext(UploadService::Endpoint::Credential, down, 1000);
+    const QString local = makeFile(QStringLiteral("refused.pdf"), pattern(3000));
+    model->pushFront(QStringLiteral("/"), local, false);
+    ASSERT_TRUE(waitUntil([&] { return settled(0); }, 120000));
+    EXPECT_EQ(item(0)->err(), UPLOAD_FAILED);
+    EXPECT_EQ(cell(0, Model::StatusColumn).toString(), QStringLiteral("上传失败"));
+    EXPECT_EQ(cell(0, Model::ActionColumn, Model::kOptionRole).toInt(), Model::Retry);
+    EXPECT_TRUE(spy->finished.isEmpty());
+
+    // The library was told to drop it, so nothing goes on behind the failed row.
+    upload->reset();
+    QThreadPool::globalInstance()->waitForDone();
+    service().clearRequests();
+    QTest::qWait(300);
+    EXPECT_TRUE(service().requestsTo("/filesys/ask_auth").isEmpty());
+
+    model->retry(0);
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    EXPECT_EQ(upload->completed().size(), 1);
+}
+
+TEST_F(FileSystemUploadTableModelTest, WithoutAnUploaderAFileThatNeedsSendingShowsFailed) {
+    FileSystemUploader::Destroy();
+    // The library cannot start without its settings.
+    QFile::remove(QDir(ServerConfig::GetInstance().uploadConfigDir()).filePath(QStringLiteral("upload.json")));
+    model->pushFront(QStringLiteral("/"), makeFile(QStringLiteral("a.pdf"), pattern(100)), false);
+    ASSERT_TRUE(waitUntil([&] { return settled(0); }, kUploadMs));
+    EXPECT_EQ(item(0)->err(), UPLOAD_FAILED);
+    EXPECT_EQ(cell(0, Model::ActionColumn, Model::kOptionRole).toInt(), Model::Retry);
+}
+
+TEST_F(FileSystemUploadTableModelTest, AnotherUsersLoginSendsTheNextFileAsThatUser) {
+    model->pushFront(QStringLiteral("/"), makeFile(QStringLiteral("first.pdf"), pattern(1000)), false);
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    signIn(10002, "13800000002", "student");
+    model->pushFront(QStringLiteral("/"), makeFile(QStringLiteral("second.pdf"), pattern(1200)), false);
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 2; }, kUploadMs));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 2; }, 5000));
+    EXPECT_EQ(upload->completed()[1].uid, QByteArray("10002"));
+    EXPECT_TRUE(cloud->file(10002, false, QStringLiteral("/second.pdf")).has_value());
+}
+
+TEST(FileSystemUploadTableModelTextTest, TheStatusTextShowsTheAmountSentOfTheSize) {
+    if (Locale::GetInstance().size() == 0) Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
+    struct Case {
+        qint64 size;
+        int ratio;
+        const char* text;
+    };
+    const Case cases[] = {
+        {qint64(4.8 * 1024 * 1024), 50, "2.4/4.8MB"},
+        {qint64(4.8 * 1024 * 1024), 0, "等待上传"},
+        {3000, 100, "2.9/2.9KB"},
+        {3000, 101, ""},
+        {0, 40, "0.0/"},  // "0KB" has no decimal point
+    };
+    for (const Case& c : cases) {
+        UploadFileInfoItem item(QStringLiteral("/tmp/a.pdf"), QStringLiteral("/a.pdf"), c.size);
+        item.setRatio(c.ratio);
+        EXPECT_EQ(Model::getRatioMsg(&item), QString::fromUtf8(c.text)) << c.size << " " << c.ratio;
+    }
+    EXPECT_EQ(Model::getRatioMsg(nullptr), QString());
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include "CoursewareFiles.h"
+#include "Http/Course/CourseInfo.h"
+#include "Http/Download/Manager/GlobalDownloadManager.h"
+#include "Http/Global/GlobalNetworkManager.h"
+#include "Http/Global/HttpUiHooks.h"
+#include "MainWindow/Schedule/Cache/CoursewareCacheNecessaryInfo.h"
+#include "MainWindow/Schedule/Cache/MainCoursewareCacheManager.h"
+#include "NetTestEnvironment.h"
+#include "TempHome.h"
+#include "TestWait.h"
+
+using Lyn::CourseInfo;
+using Lyn::CoursewareCacheNecessaryInfo;
+using Lyn::MainCoursewareCacheManager;
+using SkyvaneServers::ServedReply;
+using SkyvaneServers::ServedRequest;
+using SkyvaneTest::waitUntil;
+
+namespace {
+
+constexpr int kTestInactivityMs = 2000;
+
+class MainCoursewareCacheManagerTest : public SkyvaneNetTest::NetTest {
+protected:
+    void SetUp() override {
+        NetTest::SetUp();
+        body = QByteArray(60000, 'c');
+        // Throttled: a transfer lasts about a second, long enough to see the order and to stop it.
+        service().onPrefix("GET", "/mate/",
+                           [this](const ServedRequest&) { return ServedReply::raw(200, body).throttled(4000, 60); });
+        manager()->setTaskInactivityInterval(kTestInactivityMs);
+    }
+    void TearDown() override {
+        manager()->stopAll();
+        waitUntil([] { return manager()->downloading().isEmpty(); }, 10000);
+        manager()->stopAll();
+        manager()->slotCloseRoom();
+        manager()->stopAll();
+        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        Lyn::HttpUiHooks::reset();
+        NetTest::TearDown();
+    }
+    static MainCoursewareCacheManager* manager() { return MainCoursewareCacheManager::getInstance(); }
+    CourseInfo course(const QString& name, qint64 time, quint32 room = 0) {
+        CourseInfo c;
+        c.course_id = name;
+        c.room_id = room;
+        c.course_time = time;
+        c.mate_info.net_path = QStringLiteral("/课程/") + name + QStringLiteral(".pdf");
+        c.mate_info.origin_url = service().url(QStringLiteral("/mate/") + name + QStringLiteral(".pdf"));
+        return c;
+    }
+    static QString entryOf(const CourseInfo& c) { return CoursewareCacheNecessaryInfo(c.mate_info).cachedPath(); }
+    // The request paths in the order they arrived.
+    QStringList arrivals() {
+        QStringList out;
+        for (const ServedRequest& r : service().requests()) out << QString::fromUtf8(r.path).section('/', -1);
+        return out;
+    }
+    int running() { return manager()->downloading().size(); }
+
+    SkyvaneTest::TempHome home;
+    QByteArray body;
+};
+
+}  // namespace
+
+TEST_F(MainCoursewareCacheManagerTest, CoursesRunOneAtATimeEarliestFirst) {
+    const CourseInfo c300 = course("c300", 300), c100 = course("c100", 100), c200 = course("c200", 200);
+    manager()->download(c300);
+    manager()->download(c100);
+    manager()->download(c200);
+    EXPECT_EQ(running(), 1);
+    EXPECT_EQ(manager()->queue().size(), 2);
+    int maxRunning = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            maxRunning = std::max(maxRunning, running());
+            return QFile::exists(entryOf(c300)) && QFile::exists(entryOf(c100)) && QFile::exists(entryOf(c200));
+        },
+        30000));
+    EXPECT_EQ(maxRunning, 1);
+    EXPECT_EQ(arrivals(), (QStringList{"c300.pdf", "c100.pdf", "c200.pdf"}));
+    EXPECT_EQ(SkyvaneTest::readFile(entryOf(c100)), body);
+    ASSERT_TRUE(waitUntil([&] { return running() == 0; }, 5000));
+    // Cached entries make no task and no request.
+    service().clearRequests();
+    manager()->download(c100);
+    EXPECT_EQ(running(), 0);
+    EXPECT_EQ(manager()->queue().size(), 0);
+    QTest::qWait(100);
+    EXPECT_TRUE(service().requests().isEmpty());
+}
+
+TEST_F(MainCoursewareCacheManagerTest, LiveClassStopsRequeuesAndClosingRestarts) {
+    const CourseInfo a = course("live-a", 10), b = course("live-b", 20);
+    manager()->download(a);
+    manager()->download(b);
+    const QString tmp = entryOf(a) + ".tmp";
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(tmp); }, 10000));
+    manager()->slotEnterRoom();
+    ASSERT_TRUE(waitUntil([&] { return running() == 0; }, 10000));
+    EXPECT_FALSE(QFile::exists(tmp));
+    EXPECT_FALSE(QFile::exists(entryOf(a)));
+    EXPECT_TRUE(manager()->queue().isBlocked());
+    EXPECT_EQ(manager()->queue().size(), 2);
+    // Nothing starts while the class is open, not even a new course.
+    manager()->download(course("live-c", 5));
+    QTest::qWait(300);
+    EXPECT_EQ(running(), 0);
+    EXPECT_EQ(service().requestsTo("/mate/live-b.pdf").size(), 0);
+    service().clearRequests();
+    manager()->slotCloseRoom();
+    EXPECT_EQ(running(), 1);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a)) && QFile::exists(entryOf(b)); }, 30000));
+    // The earliest first, a from the beginning again.
+    EXPECT_EQ(arrivals(), (QStringList{"live-c.pdf", "live-a.pdf", "live-b.pdf"}));
+    EXPECT_EQ(SkyvaneTest::readFile(entryOf(a)), body);
+}
+
+TEST_F(MainCoursewareCacheManagerTest, ClosingAReplayWhileDownloadingStartsNoSecondTransfer) {
+    manager()->download(course("r1", 1));
+    manager()->download(course("r2", 2));
+    ASSERT_EQ(running(), 1);
+    // A replay never blocks; its window's close comes while r1 runs.
+    manager()->slotCloseRoom();
+    EXPECT_EQ(running(), 1);
+    int maxRunning = 0;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            maxRunning = std::max(maxRunning, running());
+            return QFile::exists(entryOf(course("r2", 2)));
+        },
+        30000));
+    EXPECT_EQ(maxRunning, 1);
+}
+
+TEST_F(MainCoursewareCacheManagerTest, ClassClosedBeforeTheStopArrivedStillRestarts) {
+    const CourseInfo a = course("quick", 1);
+    manager()->download(a);
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a) + ".tmp"); }, 10000));
+    manager()->slotEnterRoom();
+    manager()->slotCloseRoom();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a)); }, 30000));
+}
+
+TEST_F(MainCoursewareCacheManagerTest, UpdatesOfTheCourseInClassAreLeftAlone) {
+    unsigned int classRoom = 77;
+    Lyn::HttpUiHooks::classroomCourse = [&](unsigned int& roomId, QString& courseId) {
+        roomId = classRoom;
+        courseId = QStringLiteral("x");
+        return true;
+    };
+    manager()->slotCourseUpdated(course("inclass", 1, 77));
+    manager()->slotCourseMateUpdated(QStringLiteral("old"), course("inclass2", 1, 77));
+    EXPECT_EQ(running(), 0);
+    EXPECT_EQ(manager()->queue().size(), 0);
+    manager()->slotCourseMateUpdated(QStringLiteral("old"), course("other", 1, 78));
+    EXPECT_EQ(running(), 1);
+    manager()->slotCourseUpdated(course("other2", 2, 78));
+    manager()->slotCourseAdded(course("added", 3, 77));
+    EXPECT_EQ(manager()->queue().size(), 2);
+}
+
+TEST_F(MainCoursewareCacheManagerTest, InvalidMateInfoAndClosingOverACachedEntryStartNothing) {
+    CourseInfo none = course("none", 1);
+    none.mate_info.net_path.clear();
+    manager()->download(none);
+    CourseInfo noUrl = course("nourl", 1);
+    noUrl.mate_info.origin_url.clear();
+    manager()->download(noUrl);
+    EXPECT_EQ(running(), 0);
+    EXPECT_EQ(manager()->queue().size(), 0);
+
+    manager()->slotEnterRoom();
+    const CourseInfo c = course("later", 1);
+    manager()->download(c);
+    ASSERT_EQ(manager()->queue().size(), 1);
+    // Meanwhile the class's own copy put the entry in place.
+    ASSERT_TRUE(SkyvaneTest::writeFile(entryOf(c), "from the class"));
+    manager()->slotCloseRoom();
+    EXPECT_EQ(running(), 0);
+    EXPECT_EQ(manager()->queue().size(), 0);
+    QTest::qWait(100);
+    EXPECT_TRUE(service().requests().isEmpty());
+}
+
+TEST_F(MainCoursewareCacheManagerTest, DestroyDropsTheWaitingAndRequeuesOnlyTheStoppedOne) {
+    const CourseInfo a = course("d1", 1);
+    manager()->download(a);
+    manager()->download(course("d2", 2));
+    manager()->download(course("d3", 3));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a) + ".tmp"); }, 10000));
+    MainCoursewareCacheManager::destroy();
+    EXPECT_EQ(manager()->queue().size(), 0);
+    ASSERT_TRUE(waitUntil([&] { return running() == 0; }, 10000));
+    ASSERT_EQ(manager()->queue().size(), 1);
+    QTest::qWait(300);
+    EXPECT_EQ(running(), 0);
+    EXPECT_FALSE(QFile::exists(entryOf(a)));
+}
+
+TEST_F(MainCoursewareCacheManagerTest, TheDemoCoursesMainCoursewareFromTheLocalService) {
+    SkyvaneServers::CoursewareFiles::install(service());
+    auto demo = [this](const QString& netPath, const QString& zipPath) {
+        CourseInfo c;
+        c.course_time = 1;
+        c.mate_info.net_path = netPath;
+        // As the course record reader stores them: the path percent-encoded.
+        c.mate_info.origin_url = QString::fromLatin1(
+            QUrl(service().url(QStringLiteral("/local/files") + netPath)).toEncoded(QUrl::FullyEncoded));
+        if (!zipPath.isEmpty()) {
+            c.mate_info.trans_zip_url = service().url(QStringLiteral("/local/files") + zipPath);
+            c.mate_info.trans_zip_md5 = SkyvaneServers::CoursewareFiles::md5Of(zipPath);
+        }
+        return c;
+    };
+    const CourseInfo lecture =
+        demo(SkyvaneServers::CoursewareFiles::kLecturePptx, SkyvaneServers::CoursewareFiles::kLecturePackage);
+    const CourseInfo group = demo(SkyvaneServers::CoursewareFiles::kGroupPdf, QString());
+    manager()->download(lecture);
+    manager()->download(group);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(entryOf(lecture)).isDir() && QFile::exists(entryOf(group)); }, 20000));
+    EXPECT_TRUE(SkyvaneTest::readFile(entryOf(lecture) + "/index.html").contains("函数与图像"));
+    EXPECT_TRUE(QFileInfo(entryOf(lecture) + QStringLiteral("/data/空白 记录.txt")).isFile());
+    EXPECT_EQ(SkyvaneTest::readFile(entryOf(group)),
+              SkyvaneServers::CoursewareFiles::content(SkyvaneServers::CoursewareFiles::kGroupPdf));
+    EXPECT_TRUE(SkyvaneTest::readFile(entryOf(group)).startsWith("%PDF-1.4"));
+}

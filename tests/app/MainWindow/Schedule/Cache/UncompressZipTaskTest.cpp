@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "Common/core/PPathManager.h"
+#include "MainWindow/Schedule/Cache/CourseCompressedCacheTask.h"
+#include "MainWindow/Schedule/Cache/CoursewareCacheNecessaryInfo.h"
+#include "MainWindow/Schedule/Cache/UncompressZipTask.h"
+#include "TempHome.h"
+#include "ZipArchiveWriter.h"
+
+using Lyn::CourseCompressedCacheTask;
+using Lyn::CoursewareCacheNecessaryInfo;
+using Lyn::UncompressZipTask;
+using SkyvaneServers::ZipArchiveWriter;
+using Entry = ZipArchiveWriter::Entry;
+
+namespace {
+
+constexpr quint32 kDirAttr = 0x10;
+// What Info-ZIP on a Unix-like system stores for a directory: mode bits in the high word beside the DOS bit.
+constexpr quint32 kUnixDirAttr = (040755u << 16) | 0x10;
+constexpr quint32 kUnixDirModeOnly = 040755u << 16;
+constexpr quint32 kUnixFileAttr = 0100644u << 16;
+
+QStringList treeOf(const QString& root) {
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(root).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class UncompressZipTaskTest : public SkyvaneTest::TempHomeTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        // The archive and the destination sit one level down so escapes would land beside them.
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("work/dest")));
+        zip = m_dir.filePath(QStringLiteral("work/a.zip"));
+        dest = m_dir.filePath(QStringLiteral("work/dest"));
+    }
+    bool unpack(const QList<Entry>& entries, QString* why = nullptr, qint64 maxEntries = UncompressZipTask::kMaxEntries,
+                qint64 maxBytes = UncompressZipTask::kMaxUnpackedBytes) {
+        EXPECT_TRUE(ZipArchiveWriter::write(zip, entries));
+        return UncompressZipTask::unpack(zip, dest, why, maxEntries, maxBytes);
+    }
+    // Everything outside dest: only the archive.
+    QStringList outside() {
+        QStringList all = treeOf(m_dir.path());
+        QStringList out;
+        for (const QString& p : all) {
+            if (!p.startsWith(QLatin1String("work/dest"))) out << p;
+        }
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    QString zip;
+    QString dest;
+};
+
+}  // namespace
+
+TEST_F(UncompressZipTaskTest, WritesFilesDirectoriesAndTheCompletionMark) {
+    const QByteArray big(200000, 'q');
+    ASSERT_TRUE(unpack({{"index.html", "<html></html>"},
+                        {"assets/", {}, kDirAttr},
+                        {"assets/big.bin", big},
+                        {"unix/", {}, kUnixDirAttr},
+                        {"mode-only/", {}, kUnixDirModeOnly},
+                        {"unix/page.js", "x", kUnixFileAttr},
+                        {"win\\style.css", "body{}"},
+                        {"课件 一/空.txt", {}},
+                        {"stored.txt", "plain", 0, false}}));
+    EXPECT_EQ(treeOf(dest),
+              (QStringList{QStringLiteral(".courseware_complete"), "assets", "assets/big.bin", "index.html",
+                           "mode-only", "stored.txt", "unix", "unix/page.js", "win", "win/style.css",
+                           QStringLiteral("课件 一"), QStringLiteral("课件 一/空.txt")}));
+    EXPECT_EQ(readAll(dest + "/assets/big.bin"), big);
+    EXPECT_EQ(readAll(dest + "/win/style.css"), QByteArray("body{}"));
+    EXPECT_EQ(QFileInfo(dest + QStringLiteral("/课件 一/空.txt")).size(), 0);
+    EXPECT_TRUE(QFileInfo(dest + "/unix").isDir());
+}
+
+TEST_F(UncompressZipTaskTest, AnEmptyArchiveGivesAnEmptyMarkedDirectory) {
+    QString why;
+    ASSERT_TRUE(unpack({}, &why)) << why.toStdString();
+    EXPECT_EQ(treeOf(dest), QStringList{QStringLiteral(".courseware_complete")});
+}
+
+struct BadArchive {
+    const char* label;
+    QList<Entry> entries;
+    qint64 maxEntries;
+    qint64 maxBytes;
+};
+
+class UncompressZipRejectTest : public UncompressZipTaskTest, public ::testing::WithParamInterface<BadArchive> {};
+
+TEST_P(UncompressZipRejectTest, FailsAndWritesNothingOutside) {
+    QString why;
+    EXPECT_FALSE(unpack(GetParam().entries, &why, GetParam().maxEntries, GetParam().maxBytes)) << GetParam().label;
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(outside().join(","), QStringLiteral("work,work/a.zip")) << GetParam().label;
+    EXPECT_FALSE(QFile::exists(dest + "/.courseware_complete"));
+}
+
+const qint64 kE = UncompressZipTask::kMaxEntries;
+const qint64 kB = UncompressZipTask::kMaxUnpackedBytes;
+INSTANTIATE_TEST_SUITE_P(
+    Names, UncompressZipRejectTest,
+    ::testing::Values(BadArchive{"parent", {{"ok.txt", "a"}, {"../x", "evil"}}, kE, kB},
+                      BadArchive{"nested parent", {{"a/../../x", "evil"}}, kE, kB},
+                      BadArchive{"backslash parent", {{"..\\x", "evil"}}, kE, kB},
+                      BadArchive{"absolute", {{"/x", "evil"}}, kE, kB},
+                      BadArchive{"drive", {{"C:\\x", "evil"}}, kE, kB},
+                      BadArchive{"long name", {{QByteArray(300, 'n'), "a"}}, kE, kB},
+                      BadArchive{"too many entries", {{"1", "a"}, {"2", "b"}, {"3", "c"}}, 2, kB},
+                      BadArchive{
+                          "too many bytes", {{"a", QByteArray(5000, 'a')}, {"b", QByteArray(5000, 'b')}}, kE, 8000},
+                      BadArchive{"file under a file", {{"f", "a"}, {"f/g", "b"}}, kE, kB}),
+    [](const ::testing::TestParamInfo<BadArchive>& info) {
+        QString name = QString::fromLatin1(info.param.label);
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return name.toStdString();
+    });
+
+TEST_F(UncompressZipTaskTest, NameOfExactlyTheBufferSizeIsRead) {
+    const QByteArray name(UncompressZipTask::kMaxEntryNameBytes - 4, 'n');
+    // Most file systems take 255 bytes per component: split the name over two.
+    QByteArray path = name.left(120) + '/' + name.mid(121);
+    ASSERT_EQ(path.size(), UncompressZipTask::kMaxEntryNameBytes - 4);
+    ASSERT_TRUE(unpack({{path, "a"}}));
+    EXPECT_EQ(readAll(dest + "/" + QString::fromLatin1(path)), QByteArray("a"));
+}
+
+TEST_F(UncompressZipTaskTest, GarbageAndMissingFilesFail) {
+    QFile f(zip);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\x50'));
+    f.close();
+    EXPECT_FALSE(UncompressZipTask::unpack(zip, dest));
+    EXPECT_FALSE(UncompressZipTask::unpack(m_dir.filePath("none.zip"), dest));
+}
+
+TEST_F(UncompressZipTaskTest, CompressedTaskUnpacksOnThePoolAndTakesTheEntryPath) {
+    const CoursewareCacheNecessaryInfo info(QStringLiteral("课件 包.zip"), QStringLiteral("https://h/p/a.zip"));
+    ASSERT_TRUE(ZipArchiveWriter::write(info.cachedPath(), {{"index.html", "<p>"}, {"img/", {}, kUnixDirAttr}}));
+    CourseCompressedCacheTask task(info);
+    QSignalSpy finished(&task, &CourseCompressedCacheTask::finished);
+    QSignalSpy failed(&task, &CourseCompressedCacheTask::taskNetError);
+    task.uncompress();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(finished.at(0).at(0).toString(), info.cachedPath());
+    EXPECT_TRUE(QFileInfo(info.cachedPath()).isDir());
+    EXPECT_EQ(readAll(info.cachedPath() + "/index.html"), QByteArray("<p>"));
+    EXPECT_FALSE(QFileInfo::exists(task.getUncompressDirPath()));
+    // Nothing but the entry is left in the cache.
+    const QString cache = QFileInfo(info.cachedPath()).path();
+    EXPECT_EQ(QDir(cache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{QFileInfo(info.cachedPath()).fileName()});
+}
+
+TEST_F(UncompressZipTaskTest, FailedUnpackingRemovesTheZipAndTheStagingDirectory) {
+    const CoursewareCacheNecessaryInfo info(QStringLiteral("bad.zip"), QStringLiteral("https://h/p/bad.zip"));
+    ASSERT_TRUE(ZipArchiveWriter::write(info.cachedPath(), {{"ok.txt", "fine"}, {"../../x", "evil"}}));
+    CourseCompressedCacheTask task(info);
+    QSignalSpy finished(&task, &CourseCompressedCacheTask::finished);
+    QSignalSpy failed(&task, &CourseCompressedCacheTask::taskNetError);
+    task.uncompress();
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_EQ(failed.at(0).at(0).toString(), info.cachedPath());
+    EXPECT_EQ(failed.at(0).at(1).toInt(), -1);
+    EXPECT_EQ(failed.at(0).at(2).toString(), QString());
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(info.cachedPath()));
+    EXPECT_FALSE(QFileInfo::exists(task.getUncompressDirPath()));
+    const QString cache = QFileInfo(info.cachedPath()).path();
+    EXPECT_TRUE(QDir(cache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(cache).path() + "/x"));
+}
+
+TEST_F(UncompressZipTaskTest, EntriesThatShareANameStageApart) {
+    const CoursewareCacheNecessaryInfo a(QStringLiteral("same.zip"), QStringLiteral("https://h/1/same.zip"));
+    const CoursewareCacheNecessaryInfo b(QStringLiteral("same.zip"), QStringLiteral("https://h/2/same.zip"));
+    CourseCompressedCacheTask ta(a);
+    CourseCompressedCacheTask tb(b);
+    EXPECT_NE(ta.getUncompressDirPath(), tb.getUncompressDirPath());
+    EXPECT_NE(ta.getUncompressDirPath(), a.cachedPath() + ".tmp");
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The tone a facade driver's microphone reads from its file backend, and what a driver's speaker wrote
+// (timestamped PCM), read back: shared by the facade's audio tests and the replay tests.
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TimestampedPcmFile.h"
+#include "VoiceTestSupport.h"
+
+namespace zoneframe_test {
+
+inline int64_t nowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A 1 kHz tone whose loudness swells four times a second, as speech does: noise suppression takes a
+// steady tone for noise and keeps this.
+inline bool writeSpeechTone(const std::string& path) {
+    auto tone = voice_test::tone(1000, 1.0, 48000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = int16_t(tone[i] * (0.6 + 0.4 * std::sin(2 * M_PI * 4 * double(i) / 48000)));
+    return voice_test::writeWav(path, tone, 48000);
+}
+
+// The left channel of a playout record, from `from_us` on (the record's clock).
+inline std::vector<int16_t> playedLeft(const std::string& path, int64_t from_us = 0) {
+    int rate = 0, ch = 0;
+    std::vector<Parlo::Voice::TimestampedPcmFile::Block> blocks;
+    std::vector<int16_t> left;
+    if (!Parlo::Voice::TimestampedPcmFile::Read(path, &rate, &ch, &blocks)) return left;
+    for (auto& b : blocks) {
+        if (b.time_us < from_us) continue;
+        for (size_t i = 0; i < b.samples.size(); i += static_cast<size_t>(ch)) left.push_back(b.samples[i]);
+    }
+    return left;
+}
+
+// Whether the last `ms` of a playout record (from now back) carry the 1 kHz tone.
+inline bool hearsTone(const std::string& path, int ms = 1000) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    auto heard = playedLeft(path, nowUs() - int64_t(ms) * 1000);
+    if (heard.size() < size_t(ms) * 40) return false;
+    // The sender's noise suppression takes much of a steady tone away, never its frequency.
+    return voice_test::peakFrequency(heard.data(), heard.size(), 48000) == 1000 &&
+           voice_test::rms(heard.data(), heard.size()) > 200;
+}
+
+// Whether the speaker played only silence (or nothing: a speaker without players is closed) over the
+// last `ms` - 200 ms.
+inline bool silent(const std::string& path, int ms = 600) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    auto heard = playedLeft(path, nowUs() - int64_t(ms - 200) * 1000);
+    return voice_test::rms(heard.data(), heard.size()) < 50;
+}
+
+}  // namespace zoneframe_test

@@ -1,0 +1,135 @@
+#include "PeersClassroom.h"
+
+#include <QCoreApplication>
+
+#include "ClassroomWindow/Launcher/ClassroomLauncher.h"
+#include "Common/SyncTypeConvert/SyncCmds.h"
+#include "Common/SyncTypeConvert/SyncTypeConvert.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "Http/Global/HttpUiHooks.h"
+#include "Http/Login/LoginData.h"
+#include "Http/Login/LoginHttpHelper.h"
+#include "PLogin/PLoginManager.h"
+#include "model/course/PCourseUserManager.h"
+#include "model/others/PStageManager.h"
+#include "model/user/PUserManager.h"
+
+using Lyn::ZoneFrameWrapper;
+
+namespace PeersDriver {
+
+namespace {
+// What the launcher handed the classroom window.
+Lyn::CourseInfo g_course;
+QString g_connParam;
+}  // namespace
+
+PeersClassroom::PeersClassroom(PeersScript& script, QObject* parent) : QObject(parent) {
+    ZoneFrameWrapper* bridge = ZoneFrameWrapper::GetInstance();
+    connect(bridge, &ZoneFrameWrapper::signal_on_connect_notify, this,
+            [](uint result) { out(QStringLiteral("connect %1").arg(result)); });
+    connect(bridge, &ZoneFrameWrapper::signal_on_local_user_add, this, [](const Parlo::UserInfo& u) {
+        out(QStringLiteral("local %1 %2").arg(u.uid).arg(u.identity));
+    });
+    connect(bridge, &ZoneFrameWrapper::signal_on_ctrl_message, this, [](uint sender, uint, uchar, const QByteArray& txt) {
+        const auto cmd = Lyn::ConvertJsonToSyncCmd(txt);
+        out(QStringLiteral("ctrl %1 %2").arg(sender).arg(cmd ? QString::number(cmd->type) : QStringLiteral("none")));
+    });
+    connect(bridge, &ZoneFrameWrapper::signal_on_error, this, [](uint code) { out(QStringLiteral("error %1").arg(code)); });
+
+    script.add(QStringLiteral("signin"), [this](const QStringList& a) { signIn(a); });
+    script.add(QStringLiteral("launch"), [this](const QStringList& a) { launch(a); });
+    script.add(QStringLiteral("classroom"), [this](const QStringList&) { enter(); });
+    // A member-state request as any client may send it; the room decides whether it stands.
+    script.add(QStringLiteral("ctl"), [](const QStringList& a) {
+        QList<Parlo::UserStateFlag> flags;
+        for (int i = 2; i < a.size(); ++i) flags << static_cast<Parlo::UserStateFlag>(a[i].toUInt());
+        out(QStringLiteral("OK ctl %1").arg(ZoneFrameWrapper::GetInstance()->SetUserCtlValue(
+            a.value(0).toUInt(), flags, a.value(1) == QLatin1String("1"))));
+    });
+    script.add(QStringLiteral("quit"), [this](const QStringList&) { quit(); });
+}
+
+void PeersClassroom::signIn(const QStringList& args) {
+    auto* helper = new Lyn::LoginHttpHelper(this);
+    connect(helper, &Lyn::LoginHttpHelper::signal_loginResponse, helper, [helper](const Lyn::LoginResponse& response) {
+        out(QStringLiteral("OK signin %1 %2").arg(response.code).arg(PLoginManager::getInstance()->getInfo().uid));
+        helper->deleteLater();
+    });
+    connect(helper, &Lyn::LoginHttpHelper::signal_loginNetworkError, helper, [helper](int code, const QString&) {
+        out(QStringLiteral("OK signin neterror %1").arg(code));
+        helper->deleteLater();
+    });
+    helper->Login(Lyn::LoginData::populate(args.value(0), args.value(1), false));
+}
+
+void PeersClassroom::launch(const QStringList& args) {
+    static Lyn::ClassroomLauncher* launcher = nullptr;
+    if (!launcher) {
+        // The room-connect reply makes the course current and asks for its roster, as in the program.
+        PCourseUserManager::installRoomServiceHook();
+        launcher = new Lyn::ClassroomLauncher(this);
+        Lyn::HttpUiHooks::classroomEnterRoom = [](const Lyn::CourseInfo& info, const QString& connParam, bool) {
+            g_course = info;
+            g_connParam = connParam;
+            out(QStringLiteral("launched %1 %2").arg(info.room_id).arg(info.course_id));
+            return true;
+        };
+        connect(launcher, &Lyn::ClassroomLauncher::enterRoomRejected, this,
+                [](const QString&) { out(QStringLiteral("launch rejected")); });
+        connect(launcher, &Lyn::ClassroomLauncher::fetchCourseInfoNetError, this,
+                [] { out(QStringLiteral("launch neterror")); });
+    }
+    launcher->launch(args.value(0));
+}
+
+void PeersClassroom::enter() {
+    if (m_inClassroom) {
+        out(QStringLiteral("OK classroom -1"));
+        return;
+    }
+    m_inClassroom = true;
+    PUserManager* users = PUserManager::getInstance();
+    users->init();
+    PStageManager::getInstance()->init();
+    connect(users, &PUserManager::sigUserAdd, this, [](const QSharedPointer<PUser>& user) {
+        const Parlo::UserInfo info = user->getInfo();
+        out(QStringLiteral("member %1 %2 %3").arg(info.uid).arg(info.identity).arg(user->IsOnStage()));
+    });
+    connect(users, &PUserManager::sigUserDel, this, [](uint uid, bool) { out(QStringLiteral("gone %1").arg(uid)); });
+    connect(users, &PUserManager::sigDataChanged, this, [users](uint32_t uid, PUser::ChangeTypes types, const QVariant&) {
+        const QSharedPointer<PUser> user = users->getUser(uid);
+        out(QStringLiteral("changed %1 %2 %3")
+                .arg(uid)
+                .arg(static_cast<int>(types))
+                .arg(user ? user->getInfo().state_bits : 0u));
+    });
+    connect(PStageManager::getInstance(), &PStageManager::sigReachMaxBigHead, this,
+            [] { out(QStringLiteral("bighead limit")); });
+    emit entering();
+    Parlo::ConnectRoomInfo info;
+    info.uid = PLoginManager::getInstance()->getInfo().uid;
+    info.room_id = g_course.room_id;
+    info.nick_name = QStringLiteral("n%1").arg(info.uid).toStdString();
+    info.conn_param = g_connParam.toStdString();
+    info.course_id = g_course.course_id.toStdString();
+    info.connect_flag = 1;
+    Parlo::IZoneFrame* frame = ZoneFrameWrapper::GetInstance()->GetZoneFrameInterface();
+    out(QStringLiteral("OK classroom %1").arg(frame ? frame->enter_room(info) : -1));
+    users->requestPraise();
+}
+
+void PeersClassroom::quit() {
+    if (m_beforeQuit) m_beforeQuit();
+    if (m_inClassroom) {
+        PStageManager::getInstance()->uninitialize();
+        PUserManager::getInstance()->uninitialize();
+    }
+    ZoneFrameWrapper* bridge = ZoneFrameWrapper::GetInstance();
+    bridge->UnInit();
+    ZoneFrameWrapper::DestroyInstance();
+    out(QStringLiteral("BYE"));
+    QCoreApplication::quit();
+}
+
+}  // namespace PeersDriver

@@ -1,0 +1,46 @@
+// The peers driver: one classroom client with its participant tiles in a window of their own, scripted
+// over stdin (PeersScript.h, PeersClassroom.h, PeersWindow.h list the commands and lines). Started by
+// tests, one process per client (the session facade is one per process), against the loopback service,
+// room and video-channel servers; the camera is the synthetic one (SKYVANE_CAMERA=synthetic) and the
+// sound goes to the PulseAudio the test points PULSE_SERVER at.
+#include <QApplication>
+#include <QDir>
+
+#include "Base/Locale.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "Common/ui/SkinStyleSheet.h"
+#include "Http/Global/GlobalNetworkManager.h"
+#include "PeersClassroom.h"
+#include "PeersScript.h"
+#include "PeersWindow.h"
+
+namespace VideoTest {
+void pinGlDriverLibraries();
+}
+
+int main(int argc, char** argv) {
+    QApplication::setApplicationName(QStringLiteral("Skyvane"));
+    QApplication app(argc, argv);
+    Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
+    Lyn::SkinStyleSheet::apply(app);
+    Lyn::GlobalNetworkManager::GetInstance()->startThread();
+    const bool ready = Lyn::ZoneFrameWrapper::GetInstance()->Init(QDir::tempPath());
+
+    PeersDriver::PeersScript script;
+    PeersDriver::PeersClassroom classroom(script);
+    PeersDriver::PeersWindow window(script);
+    window.setWindowTitle(QStringLiteral("peers"));
+    QObject::connect(&classroom, &PeersDriver::PeersClassroom::entering, &window, [&window] {
+        window.attach();
+        window.show();
+    });
+    classroom.setBeforeQuit([&window] { window.detach(); });
+
+    script.start();
+    PeersDriver::out(ready ? QStringLiteral("READY") : QStringLiteral("READY init failed"));
+    const int rc = app.exec();
+    script.join();
+    VideoTest::pinGlDriverLibraries();
+    Lyn::GlobalNetworkManager::GetInstance()->exitThread();
+    return rc;
+}

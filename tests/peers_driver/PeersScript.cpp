@@ -1,0 +1,57 @@
+#include "PeersScript.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace PeersDriver {
+
+void out(const QString& line) {
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+PeersScript::PeersScript() {
+    // Lets the window run for a while (animations, delays) before the next command.
+    add(QStringLiteral("wait"), [](const QStringList& a) {
+        const int ms = a.value(0).toInt();
+        QTimer::singleShot(ms, QCoreApplication::instance(), [ms] { out(QStringLiteral("OK wait %1").arg(ms)); });
+    });
+}
+
+void PeersScript::add(const QString& name, Handler handler) { m_handlers.insert(name, std::move(handler)); }
+
+void PeersScript::run(const QString& line) {
+    const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty()) return;
+    const auto it = m_handlers.constFind(words.first());
+    if (it == m_handlers.constEnd()) {
+        out(QStringLiteral("OK %1 unknown").arg(words.first()));
+        return;
+    }
+    it.value()(words.mid(1));
+}
+
+void PeersScript::start() {
+    QCoreApplication* app = QCoreApplication::instance();
+    m_reader = std::thread([this, app] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            const QString text = QString::fromStdString(line);
+            QMetaObject::invokeMethod(app, [this, text] { run(text); }, Qt::QueuedConnection);
+            if (text.trimmed() == QLatin1String("quit")) return;
+        }
+        QMetaObject::invokeMethod(app, [this] { run(QStringLiteral("quit")); }, Qt::QueuedConnection);
+    });
+}
+
+void PeersScript::join() {
+    if (m_reader.joinable()) m_reader.join();
+}
+
+}  // namespace PeersDriver
