@@ -1,11 +1,29 @@
 #include "ClassroomWindow/Board/BoardScene.h"
 
 #include <QGraphicsItem>
+#include <QGraphicsSceneHelpEvent>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsSceneWheelEvent>
+#include <QKeyEvent>
 #include <QMap>
 #include <QPainterPath>
+#include <QToolTip>
 #include <algorithm>
 
 #include "ClassroomWindow/Board/BoardView.h"
+#include "ClassroomWindow/Board/Bounding/BoardBoundingBox.h"
+#include "ClassroomWindow/Board/Color/BoardColor.h"
+#include "ClassroomWindow/Board/Global/TrimMouseEvent.h"
+#include "ClassroomWindow/Board/Handler/GraphEvent.h"
+#include "ClassroomWindow/Board/Indicator/BoardSelectionIndicator.h"
+#include "ClassroomWindow/Board/Indicator/BoardWritingIndicator.h"
+#include "ClassroomWindow/Board/NewWriting/Unit/BoardAbstractWritingUnit.h"
+#include "ClassroomWindow/Board/NewWriting/Unit/BoardWritingCanvas.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextItem.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
+#include "ClassroomWindow/Board/Shape/BoardShapeFactory.h"
+#include "ClassroomWindow/Board/Standard/BoardToolBar.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Board/Indicator/BoardMouseIndicator.h"
 #include "ClassroomWindow/Board/Indicator/BoardPenIndicator.h"
@@ -95,7 +113,7 @@ void BoardScene::setAction(BoardAction action) {
             if (m_action == ActionWriting) m_writingLayer->unprepare();
         }
     }
-    if (action == ActionNone) m_currentHandler = nullptr;
+    if (action == ActionNone) setCurrentHandler(nullptr);
     m_action = action;
 }
 
@@ -230,9 +248,6 @@ void BoardScene::handlePenEvent(const PenEvent* event) {
     if (m_penIndicator && event->isUsing()) m_penIndicator->handlePenEvent(event);
 }
 
-void BoardScene::handleWritingWriteEvent(const GraphWritingWriteEvent*, bool) {
-    RUV_LOG_INFO(QStringLiteral("remote strokes are not drawn yet"));
-}
 
 int BoardScene::registerUploadNotifier(IBoardUploadNotifier* notifier) {
     const int id = ++m_pendingUploadNotifierIdSeed;
@@ -274,8 +289,13 @@ void BoardScene::deleteBoardLayerObject(const QSet<BoardLayerObject*>& objects,
     QList<BoardLayerObject*> plain;
     QMap<quint16, BoardLayerObject*> media;
     QMap<quint16, BoardLayerObject*> standard;
+    QMap<quint64, BoardLayerObject*> strokes;
     for (BoardLayerObject* object : objects) {
         if (!object) continue;
+        if (auto* unit = qobject_cast<BoardAbstractWritingUnit*>(object)) {
+            strokes.insert(unit->getUniqueId(), object);
+            continue;
+        }
         auto* item = qobject_cast<BoardStandardObject*>(object);
         if (!item) {
             plain.append(object);
@@ -289,6 +309,7 @@ void BoardScene::deleteBoardLayerObject(const QSet<BoardLayerObject*>& objects,
     for (BoardLayerObject* object : qAsConst(plain)) action(object);
     for (BoardLayerObject* object : qAsConst(media)) action(object);
     for (BoardLayerObject* object : qAsConst(standard)) action(object);
+    for (BoardLayerObject* object : qAsConst(strokes)) action(object);
 }
 
 void BoardScene::deleteLayerObject(BoardLayerObject* object) {
@@ -297,6 +318,307 @@ void BoardScene::deleteLayerObject(BoardLayerObject* object) {
     if (auto* notifier = dynamic_cast<IBoardUploadNotifier*>(object)) {
         if (notifier->m_notifierId != -1) removeUploadNotifier(notifier->m_notifierId);
     }
+}
+
+}  // namespace Lyn
+
+// ---- Input and remote drawing -------------------------------------------------------------------
+
+namespace Lyn {
+
+namespace {
+
+bool isMediaObject(const QGraphicsItem* item) {
+    const QGraphicsObject* object = item ? const_cast<QGraphicsItem*>(item)->toGraphicsObject() : nullptr;
+    return object && object->inherits("Lyn::BoardMediaObject");
+}
+
+bool touchesMedia(const QList<QGraphicsItem*>& items) {
+    for (const QGraphicsItem* item : items) {
+        if (isMediaObject(item) || isMediaObject(item->parentItem())) return true;
+    }
+    return false;
+}
+
+BoardStandardObject* standardOf(QGraphicsItem* item) {
+    return item ? qobject_cast<BoardStandardObject*>(item->toGraphicsObject()) : nullptr;
+}
+
+QString eventText(const QEvent* event) {
+    QString text;
+    QDebug(&text) << event;
+    return text;
+}
+
+}  // namespace
+
+void BoardScene::setCurrentHandler(IBoardMouseEventHandler* handler) {
+    m_currentHandler = handler;
+    m_currentHandlerObject = dynamic_cast<QObject*>(handler);
+}
+
+IBoardMouseEventHandler* BoardScene::currentHandler() {
+    if (m_currentHandler && !m_currentHandlerObject) m_currentHandler = nullptr;
+    return m_currentHandler;
+}
+
+bool BoardScene::isHit(const QPointF& scenePoint) const {
+    for (QGraphicsItem* item : items(scenePoint, Qt::IntersectsItemShape, Qt::DescendingOrder)) {
+        if (BoardStandardObject* standard = standardOf(item)) {
+            if (standard->contains(standard->mapFromScene(scenePoint))) return true;
+        }
+        if (auto* unit = qobject_cast<BoardAbstractWritingUnit*>(item->toGraphicsObject())) {
+            if (unit->contains(unit->mapFromScene(scenePoint))) return true;
+        }
+        if (BoardStandardObject* parent = standardOf(item->parentItem())) {
+            if (parent->contains(parent->mapFromScene(scenePoint))) return true;
+        }
+        if (dynamic_cast<BoardToolBar*>(item)) return true;
+        if (auto* box = qobject_cast<BoardBoundingBox*>(item->toGraphicsObject())) {
+            if (box->contains(box->mapFromScene(scenePoint))) return true;
+        }
+    }
+    return false;
+}
+
+void BoardScene::mousePressEvent(QGraphicsSceneMouseEvent* event) {
+    if (!event) return;
+    if (m_action == ActionSelect) QGraphicsScene::mousePressEvent(event);
+    // Media take their own presses; the standard handling reaches them once in every tool.
+    if (touchesMedia(items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder))) {
+        if (m_action != ActionSelect) QGraphicsScene::mousePressEvent(event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    switch (m_action) {
+        case ActionSelect:
+            if (!isHit(event->scenePos()) && m_boundingLayer) {
+                setCurrentHandler(m_boundingLayer->createAdjustSelection());
+            }
+            break;
+        case ActionErase:
+            if (m_boundingLayer) setCurrentHandler(m_boundingLayer->createRemoveSelection());
+            break;
+        case ActionText:
+            handleTextPress(event);
+            if (event->isAccepted() && !currentHandler()) return;
+            break;
+        case ActionShape: {
+            BoardShapeObject* shape = nullptr;
+            if (m_objectLayer) {
+                const quint16 id = BoardGlobalData::getInstance()->newObjectId();
+                if (id == 0) {
+                    // Without an id block every new shape would share the room key of id 0.
+                    RUV_LOG_INFO(QStringLiteral("no object id for a new shape"));
+                } else {
+                    shape = BoardShapeFactory::createShape(m_objectLayer);
+                    if (shape) {
+                        shape->setObjectId(id);
+                        shape->setCreatorId(static_cast<quint32>(BoardGlobalData::getInstance()->getUserId()));
+                        emit elementAdded(shape);
+                    }
+                }
+            }
+            setCurrentHandler(shape);
+            break;
+        }
+        case ActionWriting:
+            setCurrentHandler(m_writingLayer);
+            break;
+        default:
+            break;
+    }
+    if (IBoardMouseEventHandler* handler = currentHandler()) handler->handleMousePressEvent(event);
+}
+
+void BoardScene::handleTextPress(QGraphicsSceneMouseEvent* event) {
+    clearSelection();
+    BoardTextObject* text = nullptr;
+    if (m_objectLayer) {
+        m_objectLayer->clearHover();
+        text = m_objectLayer->getTextItem(event->scenePos());
+    }
+    if (!text) {
+        clearSelection();
+        if (m_objectLayer) m_objectLayer->clearHover();
+        auto* editing = dynamic_cast<BoardTextItem*>(focusItem());
+        if (editing && editing->isEditing()) {
+            // A press while a box is being edited only ends the editing.
+            setFocusItem(nullptr, Qt::OtherFocusReason);
+            event->setAccepted(false);
+            return;
+        }
+        event->setAccepted(false);
+        if (!m_objectLayer) return;
+        const quint16 id = BoardGlobalData::getInstance()->newObjectId();
+        if (id == 0) {
+            RUV_LOG_INFO(QStringLiteral("no object id for a new text box"));
+            return;
+        }
+        auto* box = new BoardTextObject(true, m_objectLayer);
+        box->setObjectId(id);
+        box->setCreatorId(static_cast<quint32>(BoardGlobalData::getInstance()->getUserId()));
+        emit elementAdded(box);
+        box->handleMousePressEvent(event);
+        event->setAccepted(false);
+        return;
+    }
+    // Only the text box may take this press: whatever selectable lies over it steps aside meanwhile.
+    QList<QGraphicsItem*> blocked;
+    for (QGraphicsItem* item : items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder)) {
+        BoardStandardObject* standard = standardOf(item);
+        if (!standard || standard == text || !(item->flags() & QGraphicsItem::ItemIsSelectable)) continue;
+        item->setFlag(QGraphicsItem::ItemIsSelectable, false);
+        blocked.append(item);
+        RUV_LOG_INFO(QStringLiteral("TEST_WB") + QStringLiteral(":") +
+                     QStringLiteral("standardObject->metaObject()->className()=%1")
+                         .arg(QString::fromLatin1(standard->metaObject()->className())));
+    }
+    QGraphicsScene::mousePressEvent(event);
+    for (QGraphicsItem* item : qAsConst(blocked)) item->setFlag(QGraphicsItem::ItemIsSelectable, true);
+    event->accept();
+}
+
+void BoardScene::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
+    if (!event) return;
+    QGraphicsScene::mouseMoveEvent(event);
+    if (m_action == ActionPointer) emit pointerMove(event->scenePos());
+    if (IBoardMouseEventHandler* handler = currentHandler()) handler->handleMouseMoveEvent(trimMouseEvent(event));
+}
+
+void BoardScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
+    if (!event) return;
+    QGraphicsScene::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    if (IBoardMouseEventHandler* handler = currentHandler()) handler->handleMouseReleaseEvent(event);
+    setCurrentHandler(nullptr);
+    QMap<quint64, QPointer<BoardAbstractWritingUnit>> strokes;
+    for (QGraphicsItem* item : selectedItems()) {
+        QGraphicsObject* object = item->toGraphicsObject();
+        if (auto* standard = qobject_cast<BoardStandardObject*>(object)) {
+            emit standard->modified();
+        } else if (auto* unit = qobject_cast<BoardAbstractWritingUnit*>(object)) {
+            strokes.insert(unit->getUniqueId(), QPointer<BoardAbstractWritingUnit>(unit));
+        }
+    }
+    // A moved stroke is written again at its new place (erase, segments, finish).
+    for (const QPointer<BoardAbstractWritingUnit>& unit : qAsConst(strokes)) {
+        if (unit) unit->doUpdatePos();
+    }
+}
+
+void BoardScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) {
+    if (!event) return;
+    if (m_action != ActionText && m_action != ActionSelect) return;
+    RUV_LOG_INFO(QStringLiteral("TEST_WB") + QStringLiteral(":") + QStringLiteral("event=%1").arg(eventText(event)));
+    QGraphicsScene::mouseDoubleClickEvent(event);
+}
+
+void BoardScene::keyPressEvent(QKeyEvent* event) {
+    if (!event) return;
+    auto* editing = dynamic_cast<BoardTextItem*>(focusItem());
+    if (!(editing && editing->isEditing()) && event->modifiers() == Qt::ControlModifier) {
+        if (event->key() == Qt::Key_Y) emit sigUndoRequested(false);
+        if (event->key() == Qt::Key_Z) emit sigUndoRequested(true);
+    }
+    QGraphicsScene::keyPressEvent(event);
+}
+
+void BoardScene::keyReleaseEvent(QKeyEvent* event) {
+    if (!event) return;
+    switch (event->key()) {
+        case Qt::Key_Escape: {
+            if (m_action != ActionShape) return;
+            if (currentHandler() && m_currentHandlerObject) m_currentHandlerObject->deleteLater();
+            setCurrentHandler(nullptr);
+            break;
+        }
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace: {
+            QSet<BoardLayerObject*> selected;
+            for (QGraphicsItem* item : selectedItems()) {
+                if (auto* object = qobject_cast<BoardLayerObject*>(item->toGraphicsObject())) selected.insert(object);
+            }
+            deleteBoardLayerObject(selected, [this](BoardLayerObject* object) { deleteLayerObject(object); });
+            break;
+        }
+        default:
+            break;
+    }
+    QGraphicsScene::keyReleaseEvent(event);
+}
+
+void BoardScene::wheelEvent(QGraphicsSceneWheelEvent* event) {
+    // Not for the items: the view scrolls.
+    if (event) event->ignore();
+}
+
+void BoardScene::helpEvent(QGraphicsSceneHelpEvent* event) {
+    if (!event) return;
+    for (QGraphicsItem* item : items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder)) {
+        QGraphicsObject* object = item->toGraphicsObject();
+        // The writing canvas is a sheet over the whole view: the items beneath it keep their tips.
+        if (qobject_cast<BoardLayer*>(object) || qobject_cast<BoardBoundingBox*>(object) ||
+            qobject_cast<BoardWritingCanvas*>(object)) {
+            continue;
+        }
+        const QString tip = item->toolTip();
+        if (tip.isEmpty()) return;
+        QToolTip::showText(event->screenPos(), tip, event->widget());
+    }
+}
+
+void BoardScene::handleWritingWriteEvent(const GraphWritingWriteEvent* event, bool showIndicator) {
+    BoardView* view = getView();
+    if (!event || !view) return;
+    BoardOffset from;
+    from.page = event->page;
+    from.offset = QPointF(TransformXFromStandardReal(event->x1), TransformYFromStandardReal(event->y1));
+    BoardOffset to;
+    to.page = event->page;
+    to.offset = QPointF(TransformXFromStandardReal(event->x2), TransformYFromStandardReal(event->y2));
+    const QPointF p1 = view->convertOffsetToPosition(from);
+    const QPointF p2 = view->convertOffsetToPosition(to);
+    if (!(event->flags & BoardWritingData::FlagHover) && m_writingLayer) {
+        BoardWritingData data;
+        data.flags = event->flags;
+        data.width = (event->flags & BoardWritingData::FlagPenWidth) ? penDataWidthToReal(event->width)
+                                                                      : castFromStandard(event->width);
+        data.color = castToColor(static_cast<BoardColor>(event->color));
+        data.unitId = static_cast<quint32>(event->unitId);
+        data.userId = event->uid;
+        data.point1 = p1;
+        data.point2 = p2;
+        m_writingLayer->addData(data);
+    }
+    if (!showIndicator) return;
+    const int uid = static_cast<int>(event->uid);
+    BoardWritingIndicator* indicator = m_writingIndicators.value(uid, nullptr);
+    if (!indicator) {
+        if (!m_indicatorLayer) return;
+        indicator = new BoardWritingIndicator(uid, m_indicatorLayer);
+        m_writingIndicators.insert(uid, indicator);
+    }
+    indicator->refresh(static_cast<BoardColor>(event->color), p2);
+}
+
+bool BoardScene::handleWritingEraseEvent(const GraphWritingEraseEvent* event, bool silent) {
+    if (!event || !m_writingLayer) return false;
+    return m_writingLayer->removeUnit(static_cast<quint64>(event->uniqueId), silent, false);
+}
+
+void BoardScene::showPointer() {
+    if (m_mouseIndicator && !m_mouseIndicator->isVisible()) m_mouseIndicator->show();
+}
+
+void BoardScene::hidePointer() {
+    if (m_mouseIndicator && m_mouseIndicator->isVisible()) m_mouseIndicator->hide();
+}
+
+void BoardScene::movePointer(const QPointF& point) {
+    if (!m_mouseIndicator || !m_boundingLayer) return;
+    // The pointer picture is 32 x 32: centred on the point.
+    m_mouseIndicator->setPos(m_boundingLayer->transformToScaled(point - QPointF(16, 16)));
 }
 
 }  // namespace Lyn

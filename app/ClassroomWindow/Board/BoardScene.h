@@ -28,6 +28,7 @@ class BoardWritingLayer;
 class IBoardMouseEventHandler;
 class IBoardUploadNotifier;
 class PenEvent;
+struct GraphWritingEraseEvent;
 struct GraphWritingWriteEvent;
 
 enum BoardMultimedia : int {
@@ -88,8 +89,14 @@ public:
     // A smart-pen sample in scene coordinates: to the writing layer, and while the pen is on or over
     // the paper to the pen indicator.
     void handlePenEvent(const PenEvent* event);
-    // Remote strokes (the scene's input side draws them).
-    void handleWritingWriteEvent(const GraphWritingWriteEvent* event, bool indicate);
+    // A peer's stroke segment (standard space); with indicate the writer's pen follows it.
+    void handleWritingWriteEvent(const GraphWritingWriteEvent* event, bool showIndicator);
+    // A peer's erase; silent keeps the layer from announcing it back to the room.
+    bool handleWritingEraseEvent(const GraphWritingEraseEvent* event, bool silent);
+    void showPointer();
+    void hidePointer();
+    void movePointer(const QPointF& point);
+    BoardWritingIndicator* getWritingIndicator(int uid) const { return m_writingIndicators.value(uid, nullptr); }
 
     // Ids rise across every scene of the process; each scene withdraws only its own entries when it
     // goes, so closing one board does not lose another board's uploads.
@@ -125,14 +132,30 @@ public slots:
     void prepareUploadingSnapshot(const QString& icon);
     void onViewportChanged();
 
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QGraphicsSceneWheelEvent* event) override;
+    void helpEvent(QGraphicsSceneHelpEvent* event) override;
+
 private:
     int registerUploadNotifier(IBoardUploadNotifier* notifier);
+    void setCurrentHandler(IBoardMouseEventHandler* handler);
+    // The handler, unless the item behind it went away meanwhile.
+    IBoardMouseEventHandler* currentHandler();
+    bool isHit(const QPointF& scenePoint) const;
+    void handleTextPress(QGraphicsSceneMouseEvent* event);
 
     bool m_squeezable = true;
     BoardAction m_action = ActionNone;
     BoardPenIndicator* m_penIndicator = nullptr;
     BoardMouseIndicator* m_mouseIndicator = nullptr;
     IBoardMouseEventHandler* m_currentHandler = nullptr;
+    QPointer<QObject> m_currentHandlerObject;
     QHash<int, BoardWritingIndicator*> m_writingIndicators;
     BoardObjectLayer* m_objectLayer = nullptr;
     BoardWritingLayer* m_writingLayer = nullptr;

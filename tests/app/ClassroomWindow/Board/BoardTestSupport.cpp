@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QGraphicsSceneMouseEvent>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "ClassroomWindow/Board/BoardScene.h"
@@ -113,5 +114,48 @@ void CountingItem::draw(QPainter* painter) {
 }
 
 void CountingItem::processRemoving() { ++removals; }
+
+std::unique_ptr<Lyn::PlainBoardView> plainBoard(int width, int height) {
+    Lyn::SetLocalViewSize(width, height);
+    auto view = std::make_unique<Lyn::PlainBoardView>(nullptr);
+    view->resize(width, height);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    // The writing layer builds its canvas once the event loop runs.
+    QCoreApplication::processEvents();
+    return view;
+}
+
+void viewMouse(QGraphicsView* view, QEvent::Type type, const QPointF& scenePoint, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers) {
+    const QPointF local = view->mapFromScene(scenePoint);
+    const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons(Qt::NoButton)
+                                                                     : Qt::MouseButtons(button);
+    QMouseEvent event(type, local, view->viewport()->mapToGlobal(local.toPoint()), changed, held, modifiers);
+    QCoreApplication::sendEvent(view->viewport(), &event);
+}
+
+void viewStroke(QGraphicsView* view, const QList<QPointF>& points) {
+    if (points.isEmpty()) return;
+    viewMouse(view, QEvent::MouseButtonPress, points.first());
+    for (int i = 1; i < points.size(); ++i) viewMouse(view, QEvent::MouseMove, points.at(i));
+    viewMouse(view, QEvent::MouseButtonRelease, points.last());
+}
+
+WritingSpy::WritingSpy(Lyn::BoardScene* scene) {
+    QObject::connect(scene, &Lyn::BoardScene::writingWrited, &context, [this](const Lyn::BoardWritingData& data) {
+        records.push_back(data);
+        order << QStringLiteral("write:%1").arg(data.flags);
+    });
+    QObject::connect(scene, &Lyn::BoardScene::sigWriteFinished, &context, [this](qint64 id, bool group) {
+        finishes.emplace_back(id, group);
+        order << QStringLiteral("finish:%1").arg(group);
+    });
+    QObject::connect(scene, &Lyn::BoardScene::writingErased, &context, [this](qint64 id, bool group) {
+        erases.emplace_back(id, group);
+        order << QStringLiteral("erase:%1").arg(group);
+    });
+}
 
 }  // namespace BoardTest

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QStringList>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
@@ -14,8 +16,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ClassroomWindow/Board/BoardView.h"
+#include "ClassroomWindow/Board/Core/Plain/PlainBoardView.h"
+#include "ClassroomWindow/Board/Object/Writing/BoardWritingData.h"
 #include "ClassroomWindow/Board/Layer/BoardLayerObject.h"
 #include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
@@ -138,5 +144,25 @@ public:
 using TextItem = RectObject<PlainText>;
 using ShapeItem = RectObject<PlainShape>;
 using MediaItem = RectObject<PlainStandard>;
+
+// A shown scrolling board of a given size whose local view size is its own; its writing canvas is built.
+std::unique_ptr<Lyn::PlainBoardView> plainBoard(int width, int height);
+// A mouse event on the view's viewport at a scene point, as the window system would deliver it.
+void viewMouse(QGraphicsView* view, QEvent::Type type, const QPointF& scenePoint,
+               Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A left-button stroke through the points, press at the first, release at the last.
+void viewStroke(QGraphicsView* view, const QList<QPointF>& points);
+
+// What one scene announced for the room, in order.
+struct WritingSpy {
+    explicit WritingSpy(Lyn::BoardScene* scene);
+
+    std::vector<Lyn::BoardWritingData> records;
+    std::vector<std::pair<qint64, bool>> finishes;
+    std::vector<std::pair<qint64, bool>> erases;
+    // "erase:<group>", "write:<flags>", "finish:<group>"
+    QStringList order;
+    QObject context;
+};
 
 }  // namespace BoardTest
