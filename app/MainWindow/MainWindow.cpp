@@ -29,6 +29,7 @@
 #include "Http/User/AvatarSettingHttpHelper.h"
 #include "MainWindow/AboutDlg.h"
 #include "MainWindow/ContentWidget.h"
+#include "MainWindow/FileSystem/FileSystemTableModel.h"
 #include "MainWindow/MainWindowScalingSupport.h"
 #include "MainWindow/FileSystem/Notifier/FileSystemNotifier.h"
 #include "MainWindow/Schedule/Cache/MainCoursewareCacheManager.h"
@@ -84,7 +85,7 @@ MainWindow::MainWindow(QWidget* parent)
     createWebSocketConnect();
     TimeCalibrator::getInstance()->calibrate();
     MainCoursewareCacheManager::create();
-    if (MainWindowUiHooks::globalFileSystemModelCdRootPath) MainWindowUiHooks::globalFileSystemModelCdRootPath();
+    GlobalFileSystemModel::getInstance()->cdRootPath();
     RUV_LOG_INFO(QStringLiteral("main window") + QStringLiteral(":") +
                  QStringLiteral("uid=%1").arg(RuvDebugString(PLoginManager::getInstance()->getInfo().uid)));
 }

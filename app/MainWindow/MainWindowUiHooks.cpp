@@ -19,7 +19,6 @@ std::function<void(QLabel*, int)> MainWindowUiHooks::roundCornerMarkIncrNumber;
 std::function<QWidget*(QWidget*)> MainWindowUiHooks::createFileSystemWidget;
 std::function<void(const QString&, int, const QString&, QWidget*, const QRect&)>
     MainWindowUiHooks::showFileSystemTransStateMsgBox;
-std::function<void()> MainWindowUiHooks::globalFileSystemModelCdRootPath;
 std::function<QWidget*(int, QWidget*, const MainWindowUiHooks::DeviceDetectSignals&)>
     MainWindowUiHooks::createDeviceDetectWidget;
 std::function<void(QWidget*, int)> MainWindowUiHooks::deviceRefresh;
@@ -42,7 +41,6 @@ void MainWindowUiHooks::reset() {
     roundCornerMarkIncrNumber = nullptr;
     createFileSystemWidget = nullptr;
     showFileSystemTransStateMsgBox = nullptr;
-    globalFileSystemModelCdRootPath = nullptr;
     createDeviceDetectWidget = nullptr;
     deviceRefresh = nullptr;
     deviceStartDetect = nullptr;

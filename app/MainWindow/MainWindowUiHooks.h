@@ -58,8 +58,6 @@ public:
     static std::function<void(const QString& fileName, int resultCode, const QString& message, QWidget* parent,
                               const QRect& mask)>
         showFileSystemTransStateMsgBox;
-    // Lyn::GlobalFileSystemModel::getInstance()->cdRootPath().
-    static std::function<void()> globalFileSystemModelCdRootPath;
 
     // --- Device tests
     enum DeviceKind : int { Mic = 0, Speaker = 1, Camera = 2 };

@@ -303,13 +303,16 @@ TEST_F(ShellNetTest, PopupOrganisationSwitchIsShownAtOnce) {
 
 TEST_F(ShellNetTest, MainWindowShowsTheUserAndStartsTheServicesOfTheLogin) {
     QStringList started;
-    Lyn::MainWindowUiHooks::globalFileSystemModelCdRootPath = [&] { started << "root"; };
     Lyn::MainWindowUiHooks::courseMateCreateInstance = [&](QWidget*) { started << "mates"; };
     openMainWindow();
     EXPECT_EQ(Lyn::MainWindow::GetMainWindow(), window.data());
     EXPECT_EQ(window->size(), QSize(1060, 680));
     EXPECT_EQ(window->windowTitle(), Lyn::Locale::Text("IDS_APP_NAME"));
-    EXPECT_EQ(started, (QStringList{"mates", "root"}));
+    EXPECT_EQ(started, QStringList{"mates"});
+    // The shared cloud listing starts at the user's own root.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/netdisk/cd_pc").isEmpty(); }, 10000));
+    EXPECT_EQ(QJsonDocument::fromJson(service().requestsTo("/netdisk/cd_pc").first().body).object().value("cd_dir"),
+              QStringLiteral("/"));
     EXPECT_TRUE(window->tokenKeeper()->isActive());
     EXPECT_EQ(Lyn::HttpErrorHandler::handlerWindow(), window.data());
     EXPECT_EQ(window->navWidget()->nameLabel()->text(), QStringLiteral("王老师"));
