@@ -16,9 +16,6 @@ std::function<void(QObject*, std::function<void(int)>, std::function<void(int)>)
 std::function<QLabel*(int, int, QWidget*)> MainWindowUiHooks::createRoundCornerMark;
 std::function<void(QLabel*, const QColor&)> MainWindowUiHooks::roundCornerMarkSetColor;
 std::function<void(QLabel*, int)> MainWindowUiHooks::roundCornerMarkIncrNumber;
-std::function<QWidget*(QWidget*)> MainWindowUiHooks::createFileSystemWidget;
-std::function<void(const QString&, int, const QString&, QWidget*, const QRect&)>
-    MainWindowUiHooks::showFileSystemTransStateMsgBox;
 std::function<QWidget*(int, QWidget*, const MainWindowUiHooks::DeviceDetectSignals&)>
     MainWindowUiHooks::createDeviceDetectWidget;
 std::function<void(QWidget*, int)> MainWindowUiHooks::deviceRefresh;
@@ -39,8 +36,6 @@ void MainWindowUiHooks::reset() {
     createRoundCornerMark = nullptr;
     roundCornerMarkSetColor = nullptr;
     roundCornerMarkIncrNumber = nullptr;
-    createFileSystemWidget = nullptr;
-    showFileSystemTransStateMsgBox = nullptr;
     createDeviceDetectWidget = nullptr;
     deviceRefresh = nullptr;
     deviceStartDetect = nullptr;

@@ -50,15 +50,6 @@ public:
     static std::function<void(QLabel* mark, const QColor& color)> roundCornerMarkSetColor;
     static std::function<void(QLabel* mark, int inc)> roundCornerMarkIncrNumber;
 
-    // --- Cloud files
-    // new Lyn::FileSystemWidget(parent) with its setTitle(). Unset: an empty page.
-    static std::function<QWidget*(QWidget* parent)> createFileSystemWidget;
-    // new Lyn::FileSystemTransStateMsgBox(fileName, resultCode, message, parent), its SetMaskRect(mask),
-    // shown. Unset: the result is only logged.
-    static std::function<void(const QString& fileName, int resultCode, const QString& message, QWidget* parent,
-                              const QRect& mask)>
-        showFileSystemTransStateMsgBox;
-
     // --- Device tests
     enum DeviceKind : int { Mic = 0, Speaker = 1, Camera = 2 };
     // What a device test reports: detectedFlagChanged(), and for the camera beautyOpenStateChanged(bool)
