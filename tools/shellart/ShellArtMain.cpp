@@ -443,6 +443,73 @@ void drawTooltipArrow(QPainter& p) {
     p.drawPolygon(QPolygonF({QPointF(10, 0), QPointF(0, 8), QPointF(10, 16)}));
 }
 
+// The bar's 16-pixel glyphs: an arrow up into a tray (upload), a folder with a plus, a bin.
+void drawBarGlyph(QPainter& p, int kind, const QColor& color) {
+    p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (kind == 0) {
+        p.drawLine(QPointF(8, 2.5), QPointF(8, 10.5));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 6), QPointF(8, 2.5), QPointF(11.5, 6)}));
+        p.drawPolyline(QPolygonF({QPointF(2.5, 10), QPointF(2.5, 13.5), QPointF(13.5, 13.5), QPointF(13.5, 10)}));
+    } else if (kind == 1) {
+        p.drawPolyline(QPolygonF({QPointF(1.5, 4), QPointF(6, 4), QPointF(7.5, 5.5), QPointF(14.5, 5.5),
+                                  QPointF(14.5, 13.5), QPointF(1.5, 13.5), QPointF(1.5, 4)}));
+        p.drawLine(QPointF(8, 7.5), QPointF(8, 11.5));
+        p.drawLine(QPointF(6, 9.5), QPointF(10, 9.5));
+    } else {
+        p.drawLine(QPointF(2.5, 4), QPointF(13.5, 4));
+        p.drawPolyline(QPolygonF({QPointF(6, 4), QPointF(6, 2.5), QPointF(10, 2.5), QPointF(10, 4)}));
+        p.drawPolyline(QPolygonF({QPointF(3.8, 4), QPointF(4.5, 14), QPointF(11.5, 14), QPointF(12.2, 4)}));
+        p.drawLine(QPointF(6.8, 6.5), QPointF(6.8, 11.5));
+        p.drawLine(QPointF(9.2, 6.5), QPointF(9.2, 11.5));
+    }
+}
+
+void drawRefresh(QPainter& p, const QColor& color) {
+    p.setPen(QPen(QColor(0xDC, 0xE0, 0xE6), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 33, 33), 4, 4);
+    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(11, 11, 12, 12), 60 * 16, 280 * 16);
+    p.drawPolyline(QPolygonF({QPointF(20.5, 9.5), QPointF(20.2, 12.6), QPointF(23.2, 12.9)}));
+}
+
+void drawTrailArrow(QPainter& p) {
+    p.setPen(QPen(QColor(0x99, 0x99, 0x99), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(3.5, 2), QPointF(6.5, 5), QPointF(3.5, 8)}));
+}
+
+void drawPageTitle(QPainter& p) {
+    p.setPen(QColor(0x2E, 0x3D, 0x4B));
+    p.setFont(chinese(20, QFont::Bold));
+    p.drawText(QRectF(0, 0, 112, 28), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("云盘文件"));
+}
+
+bool saveCloudBarPictures(const QString& out) {
+    const QString dir = out + QStringLiteral("/Image/Content/Filesystem/");
+    const QColor white(Qt::white);
+    const QColor dark(0x2E, 0x3D, 0x4B);
+    const QColor grey(0xC6, 0xCA, 0xCF);
+    bool ok = true;
+    auto glyph = [&](const char* name, int kind, const QColor& color) {
+        ok &= save(paint(QSize(16, 16), 2, [&](QPainter& p) { drawBarGlyph(p, kind, color); }),
+                   dir + QString::fromLatin1(name));
+    };
+    glyph("icon_icloud_upload.png", 0, white);
+    glyph("icon_icloud_upload_black.png", 0, dark);
+    glyph("icon_icould_newfolder.png", 1, dark);
+    glyph("icon_cloud_newdir_disable.png", 1, grey);
+    glyph("icon_icould_delete.png", 2, dark);
+    glyph("icon_cloud_delete_disable.png", 2, grey);
+    ok &= save(paint(QSize(34, 34), 2, [&](QPainter& p) { drawRefresh(p, dark); }), dir + QStringLiteral("btn_refresh.png"));
+    ok &= save(paint(QSize(10, 10), 2, drawTrailArrow), dir + QStringLiteral("icon_trace_arrow.png"));
+    ok &= save(paint(QSize(112, 28), 2, drawPageTitle), dir + QStringLiteral("word_title_icloud.png"));
+    ok &= save(paint(QSize(40, 40), 2, [](QPainter& p) { drawBadge(p, 40, kRed, 0); }),
+               dir + QStringLiteral("icon_msg_box_trans_failed.png"));
+    return ok;
+}
+
 bool saveCloudPictures(const QString& out) {
     const QString dir = out + QStringLiteral("/Image/Content/Filesystem/");
     struct Kind {
@@ -478,6 +545,7 @@ bool saveCloudPictures(const QString& out) {
     ok &= save(paint(QSize(12, 12), 2, [](QPainter& p) { drawCheckBox(p, true); }),
                out + QStringLiteral("/Image/Common/icon_checked.png"));
     ok &= saveSpinnerGif(dir + QStringLiteral("file_transing.gif"), 20, 7, 1.6, kBlue);
+    ok &= saveCloudBarPictures(out);
     return ok;
 }
 

@@ -139,11 +139,13 @@ void FileSystemOptionWidget::setTitle() {
 }
 
 void FileSystemOptionWidget::setInClass(int extraSpacing) {
-    takeAll(m_searchRow);
+    if (m_searchRow) takeAll(m_searchRow);
     takeAll(m_buttonRow);
+    // The emptied search row goes; the button row is laid out again below.
     while (QLayoutItem* item = m_column->takeAt(0)) {
-        if (!item->layout()) delete item;
+        if (item->layout() != m_buttonRow) delete item;
     }
+    m_searchRow = nullptr;
     m_uploadListBtn->hide();
     m_searchBox->setFixedSize(180, 28);
     m_searchBox->setLineEditObjectName(QStringLiteral("FileSystemEditBoxLineEditInClass"));
