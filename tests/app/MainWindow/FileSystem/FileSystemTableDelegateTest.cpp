@@ -226,4 +226,27 @@ TEST_F(FileSystemTableDelegateTest, MessagePanelAndHeaderBox) {
     EXPECT_EQ(header->checkAllBox->objectName(), "CommonCheckBox");
 }
 
+TEST_F(FileSystemTableDelegateTest, TheDragFrameShowsTheForbiddenSignOverNoTarget) {
+    ASSERT_TRUE(listReply({dirJson("/b/", false), dirJson("/pub/", true)}, {fileJson("/a/x.pdf", false)}));
+    const QPoint start = centreOf(2, 1);
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, start + QPoint(0, 8), Qt::LeftButton);
+    auto* frame = dynamic_cast<FileSystemTableDragDelegate::FileSystemDragDisplayWidget*>(drag->displayFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->nameLabel->text(), "x.pdf");
+    const QImage forbid = QPixmap(":/Image/Content/Filesystem/icon_forbid.png")
+                              .scaled(22, 22, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .toImage();
+    auto shown = [&] { return frame->iconLabel->pixmap(Qt::ReturnByValue).toImage(); };
+    emit view->entered(model->index(1, 1));  // a public folder
+    EXPECT_EQ(shown(), forbid);
+    emit view->entered(model->index(0, 1));  // an own folder: the file's icon
+    EXPECT_NE(shown(), forbid);
+    emit view->entered(model->index(2, 1));  // a file
+    EXPECT_EQ(shown(), forbid);
+    send(QEvent::MouseButtonRelease, start, Qt::NoButton);
+    EXPECT_FALSE(frame->isVisible());
+}
+
 }  // namespace

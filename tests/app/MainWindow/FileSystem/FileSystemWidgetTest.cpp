@@ -30,6 +30,7 @@
 #include "MainWindow/FileSystem/FileSystemTraceWidget.h"
 #include "MainWindow/FileSystem/FileSystemWidget.h"
 #include "MainWindow/FileSystem/Upload/FileSystemUploadTableModel.h"
+#include "MainWindow/FileSystem/Upload/FileSystemUploadTableView.h"
 #include "MainWindow/FileSystem/Upload/FileSystemUploadWidget.h"
 #include "NetTestEnvironment.h"
 #include "PLogin/PLoginManager.h"
@@ -228,6 +229,34 @@ TEST_F(FileSystemWidgetTest, ColumnWidthsFromTheHost) {
     EXPECT_EQ(page->view->columnWidth(3), 20);
     page->setViewColWidth({40, 41, 42, 43, 44, 45, 46, 47});
     EXPECT_EQ(page->view->columnWidth(5), 45);
+}
+
+TEST_F(FileSystemWidgetTest, RemovingTheLastUploadRowClosesTheWindow) {
+    QTemporaryDir local;
+    ASSERT_TRUE(local.isValid());
+    const QString empty = local.filePath("empty.pdf");
+    QFile(empty).open(QIODevice::WriteOnly);
+    FileSystemUploadTableModel* queue = FileSystemUploadTableModel::getModelInstance();
+    // Entries of the earlier tests go first.
+    while (queue->rowCount() > 0) {
+        const int before = queue->rowCount();
+        queue->remove(0);
+        ASSERT_TRUE(waitUntil([&] { return queue->rowCount() < before; }, 10000));
+    }
+    FileSystemUploadWidget window;
+    window.show();
+    window.addFiles("/", {empty}, false);
+    ASSERT_TRUE(waitUntil([&] { return queue->rowCount() >= 1; }, 5000));
+    // An empty file fails the checks: a red row offering removal.
+    ASSERT_TRUE(waitUntil(
+        [&] { return queue->index(0, 5).data(FileSystemUploadTableModel::kOptionRole).toInt() == FileSystemUploadTableModel::Delete; },
+        5000));
+    ASSERT_EQ(queue->rowCount(), 1);
+    const QRect cell = window.table()->visualRect(queue->index(0, 5));
+    QTest::mouseClick(window.table()->viewport(), Qt::LeftButton, {}, cell.bottomRight() - QPoint(2, 2));
+    ASSERT_TRUE(waitUntil([&] { return queue->rowCount() == 0; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }, 5000));
+    EXPECT_FALSE(window.emptyMessage()->isHidden());
 }
 
 }  // namespace
