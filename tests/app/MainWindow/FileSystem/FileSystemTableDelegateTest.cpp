@@ -14,6 +14,7 @@
 
 #include "Base/Locale.h"
 #include "CloudFileService.h"
+#include "CloudFilesTestSupport.h"
 #include "MainWindow/FileSystem/FileSystemTableDelegate.h"
 #include "MainWindow/FileSystem/FileSystemTableDragDelegate.h"
 #include "MainWindow/FileSystem/FileSystemTableHeaderView.h"
@@ -26,30 +27,18 @@
 
 using namespace Lyn;
 using SkyvaneServers::CloudFileService;
+using namespace CloudFilesTest;
 using SkyvaneServers::ServedReply;
 using SkyvaneTest::waitUntil;
 using Model = Lyn::FileSystemTableModel;
 
 namespace {
 
-QJsonObject dirJson(const QString& dir, bool isPublic) {
-    return QJsonObject{{"dir", dir}, {"create_time", 1700000000}, {"public", isPublic ? 1 : 0}};
-}
-QJsonObject fileJson(const QString& path, bool isPublic, int transStatus = 2) {
-    return QJsonObject{{"filepath", path}, {"trans_status", transStatus}, {"create_time", 1700000000},
-                       {"file_size", 10},  {"upload_status", 2},          {"public", isPublic ? 1 : 0}};
-}
 
-class FileSystemTableDelegateTest : public SkyvaneNetTest::NetTest {
+class FileSystemTableDelegateTest : public CloudNetTest {
 protected:
-    static void SetUpTestSuite() {
-        if (Locale::GetInstance().size() == 0) Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
-    }
     void SetUp() override {
-        NetTest::SetUp();
-        PLoginManager::getInstance()->updateLoginInfo(QByteArrayLiteral(R"({"uid":10001,"token":"t","phoneno":"1"})"));
-        cloud = std::make_unique<CloudFileService>();
-        cloud->install(service());
+        CloudNetTest::SetUp();
         model = std::make_unique<Model>();
         view = std::make_unique<QTableView>();
         view->setModel(model.get());
@@ -70,8 +59,7 @@ protected:
     void TearDown() override {
         view.reset();
         model.reset();
-        service().clearHandlers();
-        NetTest::TearDown();
+        CloudNetTest::TearDown();
     }
     bool listReply(const QJsonArray& dirs, const QJsonArray& files, bool isPublic = false) {
         cloud->failNext("/netdisk/cd_pc",
@@ -100,7 +88,6 @@ protected:
         QApplication::processEvents();
     }
 
-    std::unique_ptr<CloudFileService> cloud;
     std::unique_ptr<Model> model;
     std::unique_ptr<QTableView> view;
     FileSystemTableDelegate* delegate = nullptr;

@@ -12,6 +12,7 @@
 
 #include "Base/Locale.h"
 #include "CloudFileService.h"
+#include "CloudFilesTestSupport.h"
 #include "MainWindow/FileSystem/FileSystemTableModel.h"
 #include "MainWindow/FileSystem/FileSystemToolTip.h"
 #include "NetTestEnvironment.h"
@@ -21,13 +22,12 @@
 
 using namespace Lyn;
 using SkyvaneServers::CloudFileService;
+using namespace CloudFilesTest;
 using SkyvaneServers::ServedReply;
 using SkyvaneTest::waitUntil;
 using Model = Lyn::FileSystemTableModel;
 
 namespace {
-
-constexpr quint32 kUid = 10001;
 
 CloudFileService::File file(const QString& path, quint32 transStatus = 2) {
     CloudFileService::File f;
@@ -38,25 +38,10 @@ CloudFileService::File file(const QString& path, quint32 transStatus = 2) {
     return f;
 }
 
-QJsonObject dirJson(const QString& dir, bool isPublic) {
-    return QJsonObject{{"dir", dir}, {"create_time", 1700000000}, {"public", isPublic ? 1 : 0}};
-}
-QJsonObject fileJson(const QString& path, bool isPublic) {
-    return QJsonObject{{"filepath", path}, {"trans_status", 2},     {"create_time", 1700000000},
-                       {"file_size", 10},  {"upload_status", 2},    {"public", isPublic ? 1 : 0}};
-}
-
-class FileSystemTableModelTest : public SkyvaneNetTest::NetTest {
+class FileSystemTableModelTest : public CloudNetTest {
 protected:
-    static void SetUpTestSuite() {
-        if (Locale::GetInstance().size() == 0) Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
-    }
     void SetUp() override {
-        NetTest::SetUp();
-        PLoginManager::getInstance()->updateLoginInfo(
-            QStringLiteral(R"({"uid":%1,"token":"t-%1","phoneno":"13800000001"})").arg(kUid).toUtf8());
-        cloud = std::make_unique<CloudFileService>();
-        cloud->install(service());
+        CloudNetTest::SetUp();
         model = std::make_unique<Model>();
         tester = std::make_unique<QAbstractItemModelTester>(model.get(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -64,8 +49,7 @@ protected:
     void TearDown() override {
         tester.reset();
         model.reset();
-        service().clearHandlers();
-        NetTest::TearDown();
+        CloudNetTest::TearDown();
     }
 
     // Lists path and waits for the listing to be applied.
@@ -88,7 +72,6 @@ protected:
         emit WebSocketJobDispatcher::getInstance()->fileSysNotify(CloudFileService::kFileStatusPush, json);
     }
 
-    std::unique_ptr<CloudFileService> cloud;
     std::unique_ptr<Model> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };

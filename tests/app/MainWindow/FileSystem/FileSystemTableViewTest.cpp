@@ -12,6 +12,7 @@
 
 #include "Base/Locale.h"
 #include "CloudFileService.h"
+#include "CloudFilesTestSupport.h"
 #include "Http/FileSystem/FileSystemHttpHelper.h"
 #include "MainWindow/FileSystem/FileSystemTableDelegate.h"
 #include "MainWindow/FileSystem/FileSystemTableHeaderView.h"
@@ -25,31 +26,18 @@
 
 using namespace Lyn;
 using SkyvaneServers::CloudFileService;
+using namespace CloudFilesTest;
 using SkyvaneServers::ServedReply;
 using SkyvaneTest::waitUntil;
 using Model = Lyn::FileSystemTableModel;
 
 namespace {
 
-QJsonObject dirJson(const QString& dir, bool isPublic) {
-    return QJsonObject{{"dir", dir}, {"create_time", 1700000000}, {"public", isPublic ? 1 : 0}};
-}
-QJsonObject fileJson(const QString& path, bool isPublic, int transStatus = 2, int code = 0) {
-    return QJsonObject{{"filepath", path}, {"trans_status", transStatus}, {"create_time", 1700000000},
-                       {"file_size", 10},  {"upload_status", 2},          {"public", isPublic ? 1 : 0},
-                       {"trans_result_code", code}};
-}
 
-class FileSystemTableViewTest : public SkyvaneNetTest::NetTest {
+class FileSystemTableViewTest : public CloudNetTest {
 protected:
-    static void SetUpTestSuite() {
-        if (Locale::GetInstance().size() == 0) Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
-    }
     void SetUp() override {
-        NetTest::SetUp();
-        PLoginManager::getInstance()->updateLoginInfo(QByteArrayLiteral(R"({"uid":10001,"token":"t","phoneno":"1"})"));
-        cloud = std::make_unique<CloudFileService>();
-        cloud->install(service());
+        CloudNetTest::SetUp();
         cloud->addDir(10001, false, "/");
         cloud->addDir(10001, false, "/a/");
         cloud->addFile(10001, false, CloudFileService::File{"/a/in.pdf", "", 10, 1700000000, 2});
@@ -63,8 +51,7 @@ protected:
     void TearDown() override {
         view.reset();
         model.reset();
-        service().clearHandlers();
-        NetTest::TearDown();
+        CloudNetTest::TearDown();
     }
     bool listReply(const QJsonArray& dirs, const QJsonArray& files) {
         cloud->failNext("/netdisk/cd_pc", ServedReply::envelope(0, "ok", {{"cd_dir", "/"}, {"public", 0},
@@ -83,7 +70,6 @@ protected:
         QApplication::sendEvent(view->viewport(), &event);
     }
 
-    std::unique_ptr<CloudFileService> cloud;
     std::unique_ptr<Model> model;
     std::unique_ptr<FileSystemTableView> view;
 };

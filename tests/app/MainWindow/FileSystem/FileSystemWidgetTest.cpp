@@ -19,6 +19,7 @@
 #include "Base/Locale.h"
 #include "Base/ui/CustomMsgBox.h"
 #include "CloudFileService.h"
+#include "CloudFilesTestSupport.h"
 #include "Common/GlobalConfig.h"
 #include "Common/ui/CustomEditBox.h"
 #include "Common/ui/CustomInputDlg.h"
@@ -38,22 +39,15 @@
 
 using namespace Lyn;
 using SkyvaneServers::CloudFileService;
+using namespace CloudFilesTest;
 using SkyvaneTest::waitUntil;
 
 namespace {
 
-constexpr quint32 kUid = 10001;
-
-class FileSystemWidgetTest : public SkyvaneNetTest::NetTest {
+class FileSystemWidgetTest : public CloudNetTest {
 protected:
-    static void SetUpTestSuite() {
-        if (Locale::GetInstance().size() == 0) Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
-    }
     void SetUp() override {
-        NetTest::SetUp();
-        PLoginManager::getInstance()->updateLoginInfo(QByteArrayLiteral(R"({"uid":10001,"token":"t","phoneno":"1"})"));
-        cloud = std::make_unique<CloudFileService>();
-        cloud->install(service());
+        CloudNetTest::SetUp();
         cloud->addDir(kUid, false, "/");
         for (const char* path : {"/a.pdf", "/b.pdf", "/c.pdf"}) {
             CloudFileService::File f;
@@ -71,8 +65,7 @@ protected:
     }
     void TearDown() override {
         page.reset();
-        service().clearHandlers();
-        NetTest::TearDown();
+        CloudNetTest::TearDown();
     }
     bool listRoot() {
         QSignalSpy changed(page->view, &FileSystemTableView::currentDirChanged);
@@ -95,7 +88,6 @@ protected:
         }
     }
 
-    std::unique_ptr<CloudFileService> cloud;
     std::unique_ptr<FileSystemWidget> page;
 };
 
