@@ -3,6 +3,9 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -12,6 +15,7 @@
 #include "MainWindow/FileSystem/FileSystemTraceWidget.h"
 #include "MainWindow/FileSystem/FileSystemTransStateMsgBox.h"
 #include "MainWindow/FileSystem/Upload/FileSystemUploadTableDelegate.h"
+#include "MainWindow/FileSystem/Upload/FileSystemUploadTableModel.h"
 
 using namespace Lyn;
 
@@ -137,6 +141,30 @@ TEST(FileSystemUploadWidgetTest, ButtonTextsByOption) {
     EXPECT_EQ(FileSystemUploadTableDelegate::getBtnText(1), QStringLiteral("删除"));
     EXPECT_EQ(FileSystemUploadTableDelegate::getBtnText(2), QStringLiteral("重试"));
     EXPECT_EQ(FileSystemUploadTableDelegate::getBtnText(7), QString());
+}
+
+TEST(FileSystemUploadWidgetTest, APressInTheActionCellRetriesOrRemovesAndAFinishedRowIgnoresIt) {
+    initTexts();
+    QStandardItemModel model(3, 6);
+    const int options[] = {FileSystemUploadTableModel::Finished, FileSystemUploadTableModel::Delete,
+                           FileSystemUploadTableModel::Retry};
+    for (int row = 0; row < 3; ++row) model.setData(model.index(row, 5), options[row], FileSystemUploadTableModel::kOptionRole);
+    FileSystemUploadTableDelegate delegate;
+    QSignalSpy removed(&delegate, &FileSystemUploadTableDelegate::signalDeleteBtnClicked);
+    QSignalSpy retried(&delegate, &FileSystemUploadTableDelegate::signalRetryBtnClicked);
+    QStyleOptionViewItem option;
+    option.rect = QRect(630, 0, 64, 50);
+    for (int row = 0; row < 3; ++row) {
+        option.rect.moveTop(row * 50);
+        // Anywhere in the 64 x 50 cell, not only on the drawn button.
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(690, row * 50 + 45), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        delegate.editorEvent(&press, &model, option, model.index(row, 5));
+    }
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.at(0).at(0).toInt(), 1);
+    ASSERT_EQ(retried.count(), 1);
+    EXPECT_EQ(retried.at(0).at(0).toInt(), 2);
 }
 
 }  // namespace
