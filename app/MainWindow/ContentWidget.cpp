@@ -8,6 +8,7 @@
 #include "Common/ui/CommonTitleBar.h"
 #include "MainWindow/DeviceDetectView.h"
 #include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/FileSystem/FileSystemWidget.h"
 #include "update/PVersionInfo.h"
 
 namespace Lyn {
@@ -35,10 +36,9 @@ ContentWidget::ContentWidget(QWidget* parent) : QFrame(parent) {
     };
     m_pages.insert(Upcoming, schedule(0));
     m_pages.insert(History, schedule(1));
-    m_pages.insert(CloudFiles, pageOr(MainWindowUiHooks::createFileSystemWidget
-                                          ? MainWindowUiHooks::createFileSystemWidget(this)
-                                          : nullptr,
-                                      this));
+    auto* cloudFiles = new FileSystemWidget(this);
+    cloudFiles->setTitle();
+    m_pages.insert(CloudFiles, cloudFiles);
     m_pages.insert(DeviceCheck, new DeviceDetectView(this));
 
     auto* layout = new QVBoxLayout();

@@ -29,6 +29,8 @@
 #include "Http/User/AvatarSettingHttpHelper.h"
 #include "MainWindow/AboutDlg.h"
 #include "MainWindow/ContentWidget.h"
+#include "MainWindow/FileSystem/FileSystemTableModel.h"
+#include "MainWindow/FileSystem/FileSystemTransStateMsgBox.h"
 #include "MainWindow/MainWindowScalingSupport.h"
 #include "MainWindow/FileSystem/Notifier/FileSystemNotifier.h"
 #include "MainWindow/Schedule/Cache/MainCoursewareCacheManager.h"
@@ -84,7 +86,7 @@ MainWindow::MainWindow(QWidget* parent)
     createWebSocketConnect();
     TimeCalibrator::getInstance()->calibrate();
     MainCoursewareCacheManager::create();
-    if (MainWindowUiHooks::globalFileSystemModelCdRootPath) MainWindowUiHooks::globalFileSystemModelCdRootPath();
+    GlobalFileSystemModel::getInstance()->cdRootPath();
     RUV_LOG_INFO(QStringLiteral("main window") + QStringLiteral(":") +
                  QStringLiteral("uid=%1").arg(RuvDebugString(PLoginManager::getInstance()->getInfo().uid)));
 }
@@ -278,12 +280,9 @@ void MainWindow::slotFileTransFailed(const QString& filePath, int transStatus, i
                                      const QString& transResultMsg) {
     if (transStatus != kTransFailedStatus) return;
     const QString fileName = QFileInfo(filePath).fileName();
-    if (MainWindowUiHooks::showFileSystemTransStateMsgBox) {
-        MainWindowUiHooks::showFileSystemTransStateMsgBox(fileName, transResultCode, transResultMsg, this, maskRect());
-    } else {
-        RUV_LOG_WARNING(QStringLiteral("transcoding failed") + QStringLiteral(":") +
-                        QStringLiteral("code=%1").arg(RuvDebugString(transResultCode)));
-    }
+    auto* box = new FileSystemTransStateMsgBox(fileName, transResultCode, transResultMsg, this);
+    box->SetMaskRect(maskRect());
+    box->show();
 }
 
 void MainWindow::showLoadingView() {

@@ -16,10 +16,6 @@ std::function<void(QObject*, std::function<void(int)>, std::function<void(int)>)
 std::function<QLabel*(int, int, QWidget*)> MainWindowUiHooks::createRoundCornerMark;
 std::function<void(QLabel*, const QColor&)> MainWindowUiHooks::roundCornerMarkSetColor;
 std::function<void(QLabel*, int)> MainWindowUiHooks::roundCornerMarkIncrNumber;
-std::function<QWidget*(QWidget*)> MainWindowUiHooks::createFileSystemWidget;
-std::function<void(const QString&, int, const QString&, QWidget*, const QRect&)>
-    MainWindowUiHooks::showFileSystemTransStateMsgBox;
-std::function<void()> MainWindowUiHooks::globalFileSystemModelCdRootPath;
 
 void MainWindowUiHooks::reset() {
     closeSupervisionWindow = nullptr;
@@ -35,9 +31,6 @@ void MainWindowUiHooks::reset() {
     createRoundCornerMark = nullptr;
     roundCornerMarkSetColor = nullptr;
     roundCornerMarkIncrNumber = nullptr;
-    createFileSystemWidget = nullptr;
-    showFileSystemTransStateMsgBox = nullptr;
-    globalFileSystemModelCdRootPath = nullptr;
 }
 
 }  // namespace Lyn

@@ -13,7 +13,7 @@ class QWidget;
 namespace Lyn {
 
 // What the main window, its content pages and its navigation bar need of windows and pages they do not
-// own (the course schedule, the cloud files, the supervision and classroom windows), as replaceable
+// own (the course schedule, the supervision and classroom windows), as replaceable
 // calls named after the calls they stand for. Those areas plug the real ones in when they exist; tests
 // plug in fakes. Unset, each call does what its comment says. GUI thread only.
 class MainWindowUiHooks {
@@ -50,16 +50,6 @@ public:
     static std::function<void(QLabel* mark, const QColor& color)> roundCornerMarkSetColor;
     static std::function<void(QLabel* mark, int inc)> roundCornerMarkIncrNumber;
 
-    // --- Cloud files
-    // new Lyn::FileSystemWidget(parent) with its setTitle(). Unset: an empty page.
-    static std::function<QWidget*(QWidget* parent)> createFileSystemWidget;
-    // new Lyn::FileSystemTransStateMsgBox(fileName, resultCode, message, parent), its SetMaskRect(mask),
-    // shown. Unset: the result is only logged.
-    static std::function<void(const QString& fileName, int resultCode, const QString& message, QWidget* parent,
-                              const QRect& mask)>
-        showFileSystemTransStateMsgBox;
-    // Lyn::GlobalFileSystemModel::getInstance()->cdRootPath().
-    static std::function<void()> globalFileSystemModelCdRootPath;
 
     // Back to the unset state (tests).
     static void reset();

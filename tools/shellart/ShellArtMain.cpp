@@ -189,10 +189,9 @@ void appendShort(QByteArray& out, int value) {
     out.append(static_cast<char>((value >> 8) & 0xFF));
 }
 
-// The loading spinner: twelve dots around a circle, one bright, the others fading behind it. Index 0
-// is transparent, 1..255 run from white to orange by the dot's opacity.
-bool saveLoadingGif(const QString& path) {
-    constexpr int kSize = 90;
+// A spinner: twelve dots around a circle, one bright, the others fading behind it. Index 0 is
+// transparent, 1..255 run from white to the colour by the dot's opacity.
+bool saveSpinnerGif(const QString& path, int kSize, qreal ring, qreal dotRadius, const QColor& colour) {
     constexpr int kFrames = 12;
     constexpr int kFrameCs = 8;  // hundredths of a second
     QByteArray gif("GIF89a");
@@ -203,9 +202,9 @@ bool saveLoadingGif(const QString& path) {
     gif.append('\0');
     for (int i = 0; i < 256; ++i) {
         const qreal t = i == 0 ? 0 : (i - 1) / 254.0;
-        gif.append(static_cast<char>(qRound(255 + (kOrange.red() - 255) * t)));
-        gif.append(static_cast<char>(qRound(255 + (kOrange.green() - 255) * t)));
-        gif.append(static_cast<char>(qRound(255 + (kOrange.blue() - 255) * t)));
+        gif.append(static_cast<char>(qRound(255 + (colour.red() - 255) * t)));
+        gif.append(static_cast<char>(qRound(255 + (colour.green() - 255) * t)));
+        gif.append(static_cast<char>(qRound(255 + (colour.blue() - 255) * t)));
     }
     gif.append("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
     for (int frame = 0; frame < kFrames; ++frame) {
@@ -221,7 +220,8 @@ bool saveLoadingGif(const QString& path) {
                 color.setAlphaF(qMax(0.15, 1.0 - age / static_cast<qreal>(kFrames)));
                 p.setBrush(color);
                 const qreal angle = 2 * M_PI * dot / kFrames;
-                p.drawEllipse(QPointF(45 + 26 * qSin(angle), 45 - 26 * qCos(angle)), 5, 5);
+                const qreal c = kSize / 2.0;
+                p.drawEllipse(QPointF(c + ring * qSin(angle), c - ring * qCos(angle)), dotRadius, dotRadius);
             }
         }
         QByteArray indices;
@@ -322,6 +322,233 @@ void drawSourceIcon(QPainter& p, const QString& glyph, bool checked) {
     p.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, glyph);
 }
 
+
+// --- Cloud files
+
+const QColor kBlue(0x1A, 0xA5, 0xFF);
+const QColor kRed(0xFF, 0x4F, 0x4F);
+const QColor kGrey(0xB4, 0xBA, 0xC4);
+
+// A page with a folded corner in the kind's colour, the kind's word on it.
+void drawFileIcon(QPainter& p, const QColor& color, const QString& word) {
+    QPainterPath page;
+    page.moveTo(3, 1);
+    page.lineTo(14, 1);
+    page.lineTo(19, 6);
+    page.lineTo(19, 21);
+    page.lineTo(3, 21);
+    page.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPath(page);
+    p.setBrush(color.lighter(150));
+    QPainterPath fold;
+    fold.moveTo(14, 1);
+    fold.lineTo(19, 6);
+    fold.lineTo(14, 6);
+    fold.closeSubpath();
+    p.drawPath(fold);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(word.size() > 2 ? 5 : 7);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(3, 9, 16, 10), Qt::AlignCenter, word);
+}
+
+void drawFolder(QPainter& p, const QColor& color, bool shared) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(color.darker(115));
+    p.drawRoundedRect(QRectF(1, 3, 9, 5), 1.5, 1.5);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(1, 5, 20, 15), 2, 2);
+    if (shared) {
+        p.setPen(QPen(Qt::white, 1.4));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(8, 13), 1.8, 1.8);
+        p.drawEllipse(QPointF(14.5, 10), 1.8, 1.8);
+        p.drawEllipse(QPointF(14.5, 16), 1.8, 1.8);
+        p.drawLine(QPointF(9.6, 12.2), QPointF(12.9, 10.8));
+        p.drawLine(QPointF(9.6, 13.8), QPointF(12.9, 15.2));
+    }
+}
+
+// A round badge with a glyph: the failure mark, the forbidden sign, the delete button.
+void drawBadge(QPainter& p, qreal size, const QColor& color, int glyph) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+    p.setPen(QPen(Qt::white, size / 9, Qt::SolidLine, Qt::RoundCap));
+    const qreal c = size / 2;
+    if (glyph == 0) {  // !
+        p.drawLine(QPointF(c, size * 0.25), QPointF(c, size * 0.58));
+        p.drawPoint(QPointF(c, size * 0.74));
+    } else if (glyph == 1) {  // no entry
+        p.drawLine(QPointF(size * 0.28, c), QPointF(size * 0.72, c));
+    } else {  // x
+        p.drawLine(QPointF(size * 0.34, size * 0.34), QPointF(size * 0.66, size * 0.66));
+        p.drawLine(QPointF(size * 0.66, size * 0.34), QPointF(size * 0.34, size * 0.66));
+    }
+}
+
+void drawCheckBox(QPainter& p, bool checked) {
+    p.setPen(checked ? Qt::NoPen : QPen(kGrey, 1));
+    p.setBrush(checked ? kBlue : QColor(Qt::white));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 11, 11), 2, 2);
+    if (checked) {
+        p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(QPolygonF({QPointF(3, 6.2), QPointF(5.2, 8.4), QPointF(9.2, 3.8)}));
+    }
+}
+
+// The empty folder: an open grey folder; the network failure: a cloud with a break.
+void drawEmptyFolder(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE3, 0xE8, 0xEF));
+    p.drawEllipse(QRectF(20, 108, 100, 14));
+    p.setBrush(QColor(0xC9, 0xD2, 0xDE));
+    p.drawRoundedRect(QRectF(28, 34, 40, 18), 5, 5);
+    p.setBrush(QColor(0xD8, 0xDF, 0xE8));
+    p.drawRoundedRect(QRectF(28, 42, 84, 66), 8, 8);
+    p.setBrush(QColor(0xEE, 0xF2, 0xF6));
+    QPainterPath flap;
+    flap.moveTo(24, 60);
+    flap.lineTo(116, 60);
+    flap.lineTo(108, 108);
+    flap.lineTo(32, 108);
+    flap.closeSubpath();
+    p.drawPath(flap);
+}
+
+void drawNetError(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE3, 0xE8, 0xEF));
+    p.drawEllipse(QRectF(20, 112, 100, 12));
+    QPainterPath cloud;
+    cloud.addEllipse(QRectF(26, 52, 44, 44));
+    cloud.addEllipse(QRectF(50, 34, 54, 54));
+    cloud.addEllipse(QRectF(84, 60, 34, 34));
+    cloud.addRoundedRect(QRectF(40, 70, 70, 26), 12, 12);
+    p.setBrush(QColor(0xD8, 0xDF, 0xE8));
+    p.drawPath(cloud.simplified());
+    p.setPen(QPen(QColor(0xFF, 0x9A, 0x9A), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(QPolygonF({QPointF(72, 44), QPointF(64, 64), QPointF(76, 70), QPointF(66, 92)}));
+}
+
+void drawTooltipArrow(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 0xCC));
+    p.drawPolygon(QPolygonF({QPointF(10, 0), QPointF(0, 8), QPointF(10, 16)}));
+}
+
+// The bar's 16-pixel glyphs: an arrow up into a tray (upload), a folder with a plus, a bin.
+void drawBarGlyph(QPainter& p, int kind, const QColor& color) {
+    p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    if (kind == 0) {
+        p.drawLine(QPointF(8, 2.5), QPointF(8, 10.5));
+        p.drawPolyline(QPolygonF({QPointF(4.5, 6), QPointF(8, 2.5), QPointF(11.5, 6)}));
+        p.drawPolyline(QPolygonF({QPointF(2.5, 10), QPointF(2.5, 13.5), QPointF(13.5, 13.5), QPointF(13.5, 10)}));
+    } else if (kind == 1) {
+        p.drawPolyline(QPolygonF({QPointF(1.5, 4), QPointF(6, 4), QPointF(7.5, 5.5), QPointF(14.5, 5.5),
+                                  QPointF(14.5, 13.5), QPointF(1.5, 13.5), QPointF(1.5, 4)}));
+        p.drawLine(QPointF(8, 7.5), QPointF(8, 11.5));
+        p.drawLine(QPointF(6, 9.5), QPointF(10, 9.5));
+    } else {
+        p.drawLine(QPointF(2.5, 4), QPointF(13.5, 4));
+        p.drawPolyline(QPolygonF({QPointF(6, 4), QPointF(6, 2.5), QPointF(10, 2.5), QPointF(10, 4)}));
+        p.drawPolyline(QPolygonF({QPointF(3.8, 4), QPointF(4.5, 14), QPointF(11.5, 14), QPointF(12.2, 4)}));
+        p.drawLine(QPointF(6.8, 6.5), QPointF(6.8, 11.5));
+        p.drawLine(QPointF(9.2, 6.5), QPointF(9.2, 11.5));
+    }
+}
+
+void drawRefresh(QPainter& p, const QColor& color) {
+    p.setPen(QPen(QColor(0xDC, 0xE0, 0xE6), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 33, 33), 4, 4);
+    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(11, 11, 12, 12), 60 * 16, 280 * 16);
+    p.drawPolyline(QPolygonF({QPointF(20.5, 9.5), QPointF(20.2, 12.6), QPointF(23.2, 12.9)}));
+}
+
+void drawTrailArrow(QPainter& p) {
+    p.setPen(QPen(QColor(0x99, 0x99, 0x99), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(QPolygonF({QPointF(3.5, 2), QPointF(6.5, 5), QPointF(3.5, 8)}));
+}
+
+void drawPageTitle(QPainter& p) {
+    p.setPen(QColor(0x2E, 0x3D, 0x4B));
+    p.setFont(chinese(20, QFont::Bold));
+    p.drawText(QRectF(0, 0, 112, 28), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("云盘文件"));
+}
+
+bool saveCloudBarPictures(const QString& out) {
+    const QString dir = out + QStringLiteral("/Image/Content/Filesystem/");
+    const QColor white(Qt::white);
+    const QColor dark(0x2E, 0x3D, 0x4B);
+    const QColor grey(0xC6, 0xCA, 0xCF);
+    bool ok = true;
+    auto glyph = [&](const char* name, int kind, const QColor& color) {
+        ok &= save(paint(QSize(16, 16), 2, [&](QPainter& p) { drawBarGlyph(p, kind, color); }),
+                   dir + QString::fromLatin1(name));
+    };
+    glyph("icon_icloud_upload.png", 0, white);
+    glyph("icon_icloud_upload_black.png", 0, dark);
+    glyph("icon_icould_newfolder.png", 1, dark);
+    glyph("icon_cloud_newdir_disable.png", 1, grey);
+    glyph("icon_icould_delete.png", 2, dark);
+    glyph("icon_cloud_delete_disable.png", 2, grey);
+    ok &= save(paint(QSize(34, 34), 2, [&](QPainter& p) { drawRefresh(p, dark); }), dir + QStringLiteral("btn_refresh.png"));
+    ok &= save(paint(QSize(10, 10), 2, drawTrailArrow), dir + QStringLiteral("icon_trace_arrow.png"));
+    ok &= save(paint(QSize(112, 28), 2, drawPageTitle), dir + QStringLiteral("word_title_icloud.png"));
+    ok &= save(paint(QSize(40, 40), 2, [](QPainter& p) { drawBadge(p, 40, kRed, 0); }),
+               dir + QStringLiteral("icon_msg_box_trans_failed.png"));
+    return ok;
+}
+
+bool saveCloudPictures(const QString& out) {
+    const QString dir = out + QStringLiteral("/Image/Content/Filesystem/");
+    struct Kind {
+        const char* name;
+        QColor color;
+        const char* word;
+    };
+    const Kind kinds[] = {
+        {"icon_icloud_word", QColor(0x2B, 0x7C, 0xE9), "W"},   {"icon_icloud_pdf", QColor(0xE8, 0x4C, 0x3D), "PDF"},
+        {"icon_icloud_ppt", QColor(0xF2, 0x7A, 0x1A), "P"},    {"icon_icloud_video", QColor(0x8E, 0x5B, 0xE8), "\u25B6"},
+        {"icon_icloud_music", QColor(0x1F, 0xB5, 0x7A), "\u266A"}, {"icon_icloud_photo", QColor(0x19, 0xB0, 0xC8), "IMG"},
+        {"icon_icloud_html", QColor(0x9A, 0xA3, 0xB0), "</>"}, {"icon_icloud_bs", QColor(0x35, 0x9C, 0xF0), "WB"},
+        {"icon_icloud_unknownfile", QColor(0xB4, 0xBA, 0xC4), "?"},
+    };
+    bool ok = true;
+    for (const Kind& kind : kinds) {
+        ok &= save(paint(QSize(22, 22), 1, [&](QPainter& p) { drawFileIcon(p, kind.color, QString::fromUtf8(kind.word)); }),
+                   dir + QString::fromLatin1(kind.name) + QStringLiteral(".png"));
+    }
+    ok &= save(paint(QSize(22, 22), 1, [](QPainter& p) { drawFolder(p, QColor(0xFF, 0xC5, 0x3D), false); }),
+               dir + QStringLiteral("icon_icloud_folder.png"));
+    ok &= save(paint(QSize(22, 22), 1, [](QPainter& p) { drawFolder(p, QColor(0x4C, 0xB0, 0xFF), true); }),
+               dir + QStringLiteral("icon_shared.png"));
+    ok &= save(paint(QSize(22, 22), 1, [](QPainter& p) { drawBadge(p, 22, kRed, 1); }), dir + QStringLiteral("icon_forbid.png"));
+    ok &= save(paint(QSize(18, 18), 2, [](QPainter& p) { drawBadge(p, 18, kRed, 0); }), dir + QStringLiteral("icon_errmsg.png"));
+    ok &= save(paint(QSize(18, 18), 2, [](QPainter& p) { drawBadge(p, 18, kGrey, 2); }),
+               dir + QStringLiteral("icon_icould_folderdelete_grey.png"));
+    ok &= save(paint(QSize(140, 140), 1, drawEmptyFolder), dir + QStringLiteral("icon_empty_folder.png"));
+    ok &= save(paint(QSize(140, 140), 1, drawNetError), dir + QStringLiteral("icon_net_error.png"));
+    ok &= save(paint(QSize(10, 16), 2, drawTooltipArrow), dir + QStringLiteral("tooltip_arrow.png"));
+    ok &= save(paint(QSize(12, 12), 2, [](QPainter& p) { drawCheckBox(p, false); }),
+               out + QStringLiteral("/Image/Common/icon_unchecked.png"));
+    ok &= save(paint(QSize(12, 12), 2, [](QPainter& p) { drawCheckBox(p, true); }),
+               out + QStringLiteral("/Image/Common/icon_checked.png"));
+    ok &= saveSpinnerGif(dir + QStringLiteral("file_transing.gif"), 20, 7, 1.6, kBlue);
+    ok &= saveCloudBarPictures(out);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -359,7 +586,8 @@ int main(int argc, char** argv) {
     }
     ok &= savePair(out + QStringLiteral("/Image/Content/Dev"), QStringLiteral("word_title_equipment"), QSize(112, 28),
                    drawDeviceTitle);
-    ok &= saveLoadingGif(out + QStringLiteral("/Image/Content/schedule/loading.gif"));
+    ok &= saveSpinnerGif(out + QStringLiteral("/Image/Content/schedule/loading.gif"), 90, 26, 5, kOrange);
+    ok &= saveCloudPictures(out);
     ok &= save(paint(QSize(120, 120), 1, drawPhoto), photo + QStringLiteral("/DemoTeacherPhoto.png"));
     ok &= save(paint(QSize(96, 96), 1, drawConvertFailed), out + QStringLiteral("/Image/Common/convert_failed.png"));
     ok &= save(paint(QSize(180, 180), 1, drawLoadFail), out + QStringLiteral("/Image/Common/load_fail.png"));

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -12,6 +14,16 @@
 #include <QTest>
 
 #include "AccountTestSupport.h"
+#include "CloudFileService.h"
+#include "Common/ui/CustomEditBox.h"
+#include "MainWindow/FileSystem/FileSystemOptionWidget.h"
+#include "MainWindow/FileSystem/FileSystemTableModel.h"
+#include "MainWindow/FileSystem/FileSystemTableView.h"
+#include "MainWindow/FileSystem/FileSystemToolTip.h"
+#include "MainWindow/FileSystem/FileSystemTransStateMsgBox.h"
+#include "MainWindow/FileSystem/FileSystemWidget.h"
+#include "MainWindow/FileSystem/Upload/FileSystemUploadWidget.h"
+#include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
 #include "Common/GlobalConfig.h"
 #include "Common/ui/ClickableLabel.h"
 #include "Common/ui/RoundImgLabel.h"
@@ -143,6 +155,60 @@ TEST_F(MainWindowDisplayTest, TheMenuAndTheAboutDialog) {
     const QColor logo = rendered(window->aboutDlg()->logo()).pixelColor(12, 40);
     EXPECT_GT(logo.red(), 200);
     EXPECT_LT(logo.blue(), 100);
+}
+
+// The cloud file page over the demo tree: the decks converting, then the second one failed with its
+// box, the hover and ticks, the failure tool tip and the upload list window.
+TEST_F(MainWindowDisplayTest, TheCloudFilePage) {
+    SkyvaneServers::CloudFileService cloud;
+    cloud.setPushHook([](quint32, int msgId, const QJsonObject& body) {
+        const QString json = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QMetaObject::invokeMethod(Lyn::WebSocketJobDispatcher::getInstance(), [msgId, json] {
+            emit Lyn::WebSocketJobDispatcher::getInstance()->fileSysNotify(msgId, json);
+        });
+    });
+    cloud.seedDemo(10001);
+    cloud.install(service());
+    window->navWidget()->button(Lyn::NavICloud)->click();
+    auto* page = window->findChild<Lyn::FileSystemWidget*>();
+    ASSERT_NE(page, nullptr);
+    Lyn::FileSystemTableView* view = page->view;
+    view->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->itemCount() >= 2; }, 10000));
+    shoot(QStringLiteral("cloud-root.png"));
+    view->update(QStringLiteral("/课件/"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->curPath() == QStringLiteral("/课件/"); }, 10000));
+    shoot(QStringLiteral("cloud-converting.png"));
+    // The second deck fails a second after the first is converted.
+    Lyn::FileSystemTransStateMsgBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (box = window->findChild<Lyn::FileSystemTransStateMsgBox*>()) != nullptr; }, 15000));
+    shoot(QStringLiteral("cloud-failure-box.png"));
+    box->close();
+    int failed = -1;
+    for (int row = 0; row < view->itemCount(); ++row) {
+        if (view->getFile(row)->transStatus == 3) failed = row;
+    }
+    ASSERT_GE(failed, 0);
+    view->fileModel()->setData(view->fileModel()->index(0, 0), true, Lyn::FileSystemTableModel::FolderOrTickRole);
+    view->fileModel()->hoverRow = failed;
+    view->viewport()->update();
+    page->optionWidget()->searchBox()->SetCurrText(QStringLiteral("课"));
+    view->slotShowToolTip(view->fileModel()->index(failed, 3));
+    QTest::qWait(300);
+    shoot(QStringLiteral("cloud-hover-ticks-tooltip.png"));
+    EXPECT_TRUE(view->transTip()->isVisible());
+    const QRect tip = view->transTip()->frameGeometry();
+    const QPixmap tipShot = QGuiApplication::primaryScreen()->grabWindow(0, tip.x(), tip.y(), tip.width(), tip.height());
+    tipShot.save(SkyvaneTest::binaryDir() + QStringLiteral("/mainwindow-display/cloud-tooltip.png"));
+    view->transTip()->hide();
+
+    page->uploadWidget()->show();
+    page->uploadWidget()->move(window->x() + 170, window->y() + 100);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->uploadWidget()));
+    shoot(QStringLiteral("cloud-upload-list.png"));
+    page->uploadWidget()->hide();
+    service().clearHandlers();
 }
 
 }  // namespace

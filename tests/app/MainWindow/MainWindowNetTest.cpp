@@ -2,6 +2,8 @@
 // module, signed in as the demo teacher.
 #include <gtest/gtest.h>
 
+#include "MainWindow/FileSystem/FileSystemTransStateMsgBox.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -303,13 +305,16 @@ TEST_F(ShellNetTest, PopupOrganisationSwitchIsShownAtOnce) {
 
 TEST_F(ShellNetTest, MainWindowShowsTheUserAndStartsTheServicesOfTheLogin) {
     QStringList started;
-    Lyn::MainWindowUiHooks::globalFileSystemModelCdRootPath = [&] { started << "root"; };
     Lyn::MainWindowUiHooks::courseMateCreateInstance = [&](QWidget*) { started << "mates"; };
     openMainWindow();
     EXPECT_EQ(Lyn::MainWindow::GetMainWindow(), window.data());
     EXPECT_EQ(window->size(), QSize(1060, 680));
     EXPECT_EQ(window->windowTitle(), Lyn::Locale::Text("IDS_APP_NAME"));
-    EXPECT_EQ(started, (QStringList{"mates", "root"}));
+    EXPECT_EQ(started, QStringList{"mates"});
+    // The shared cloud listing starts at the user's own root.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/netdisk/cd_pc").isEmpty(); }, 10000));
+    EXPECT_EQ(QJsonDocument::fromJson(service().requestsTo("/netdisk/cd_pc").first().body).object().value("cd_dir"),
+              QStringLiteral("/"));
     EXPECT_TRUE(window->tokenKeeper()->isActive());
     EXPECT_EQ(Lyn::HttpErrorHandler::handlerWindow(), window.data());
     EXPECT_EQ(window->navWidget()->nameLabel()->text(), QStringLiteral("王老师"));
@@ -408,35 +413,32 @@ TEST_F(ShellNetTest, AboutDialogIsBuiltOnceAndMasksTheWindowInset) {
 }
 
 TEST_F(ShellNetTest, OnlyATranscodingFailureOpensTheResultBox) {
-    QStringList boxes;
-    Lyn::MainWindowUiHooks::showFileSystemTransStateMsgBox = [&](const QString& name, int code, const QString& msg,
-                                                                QWidget* parent, const QRect& mask) {
-        boxes << QStringLiteral("%1 %2 %3").arg(name).arg(code).arg(msg);
-        EXPECT_EQ(parent, window.data());
-        EXPECT_EQ(mask, QRect(5, 5, 1050, 670));
-    };
     openMainWindow();
+    auto boxes = [&] { return window->findChildren<Lyn::FileSystemTransStateMsgBox*>(); };
     for (int status : {0, 1, 2, 4}) window->slotFileTransFailed(QStringLiteral("/a/b.pdf"), status, 7, "x");
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
     window->slotFileTransFailed(QStringLiteral("/课件/第一课.pptx"), 3, 1201, QStringLiteral("bad"));
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("第一课.pptx 1201 bad")});
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first()->isVisible());
+    EXPECT_EQ(boxes().first()->headlineLabel()->text(), QStringLiteral("\"第一课.pptx\" 转码失败"));
+    EXPECT_EQ(boxes().first()->detailLabel()->text(), QStringLiteral("bad"));
+    boxes().first()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(boxes().isEmpty());
 }
 
 // The window's own notifier: a pushed failure opens the box whatever folder the file lies in.
 TEST_F(ShellNetTest, APushedTranscodingFailureOpensTheResultBox) {
-    QStringList boxes;
-    Lyn::MainWindowUiHooks::showFileSystemTransStateMsgBox = [&](const QString& name, int code, const QString& msg,
-                                                                QWidget*, const QRect&) {
-        boxes << QStringLiteral("%1 %2 %3").arg(name).arg(code).arg(msg);
-    };
     openMainWindow();
+    auto boxes = [&] { return window->findChildren<Lyn::FileSystemTransStateMsgBox*>(); };
     auto* dispatcher = Lyn::WebSocketJobDispatcher::getInstance();
     emit dispatcher->fileSysNotify(119, QStringLiteral(R"({"filepath":"/课件/第二课.pptx","trans_status":2})"));
     emit dispatcher->fileSysNotify(118, QStringLiteral(R"({"file":{"filepath":"/课件/第二课.pptx"}})"));
-    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(boxes().isEmpty());
     emit dispatcher->fileSysNotify(
-        119, QStringLiteral(R"({"filepath":"/课件/第二课.pptx","trans_status":3,"trans_result_code":1005,"trans_result_msg":"第5页"})"));
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("第二课.pptx 1005 第5页")});
+        119, QStringLiteral(R"({"filepath":"/课件/第二课.pptx","trans_status":3,"trans_result_code":1005,"trans_result_msg":""})"));
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_EQ(boxes().first()->detailLabel()->text(), QStringLiteral("在转码PPT文件第5页内容时导致转码失败!"));
 }
 
 TEST_F(ShellNetTest, AReplayWithoutSpaceStartsOnlyAfterConfirming) {

@@ -299,7 +299,9 @@ ServedReply CloudFileService::delFile(Space& space, const QJsonObject& body) {
 }
 
 ServedReply CloudFileService::createDir(Space& space, const QJsonObject& body) {
-    const QString dir = body.value("create_dir").toString();
+    QString dir = body.value("create_dir").toString();
+    // The client names the new folder as its parent's path and the name, without the closing "/".
+    if (dir.startsWith(QLatin1Char('/')) && !dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
     if (!isFolderPath(dir) || dir.contains(QLatin1String("//"))) {
         return ServedReply::envelope(kCodeBadRequest, QStringLiteral("not a folder path"));
     }

@@ -7,10 +7,9 @@
 
 #include "Base/Locale.h"
 #include "Common/ui/MovieLabel.h"
+#include "MainWindow/FileSystem/FileSystemToolTip.h"
 
 namespace Lyn {
-
-std::function<QString()> ConvertingPanel::transFailedReasonText;
 
 ConvertingPanel::ConvertingPanel(QWidget* parent) : QFrame(parent) {
     setObjectName(QStringLiteral("ConvertingPanel"));
@@ -24,7 +23,7 @@ ConvertingPanel::ConvertingPanel(QWidget* parent) : QFrame(parent) {
     m_detail = new QLabel(this);
     m_detail->setObjectName(QStringLiteral("ConvertingPanelDetail"));
     m_detail->setTextFormat(Qt::PlainText);
-    if (transFailedReasonText) m_detail->setText(transFailedReasonText());
+    m_detail->setText(transFailedReasonText());
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);

@@ -22,9 +22,6 @@ public:
     static constexpr int kAnimationSize = 48;
     static constexpr int kSpacing = 50;
 
-    // Lyn::transFailedReasonText() of the cloud file space. Unset: the detail label stays empty.
-    static std::function<QString()> transFailedReasonText;
-
     explicit ConvertingPanel(QWidget* parent = nullptr);
 
     // Every value other than 0 shows the failed look.

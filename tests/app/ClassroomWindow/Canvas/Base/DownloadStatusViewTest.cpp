@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "MainWindow/FileSystem/FileSystemToolTip.h"
+
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
@@ -103,16 +105,15 @@ TEST_F(DownloadStatusViewTest, ProgressStatusAndRetry) {
 }
 
 TEST_F(DownloadStatusViewTest, ConvertingPanelStates) {
-    ConvertingPanel::transFailedReasonText = [] { return QStringLiteral("\n\n可能失败原因:"); };
     ConvertingPanel panel;
-    ConvertingPanel::transFailedReasonText = nullptr;
     EXPECT_EQ(panel.objectName(), "ConvertingPanel");
     EXPECT_EQ(panel.animationLabel()->size(), QSize(48, 48));
     EXPECT_EQ(panel.animationLabel()->movie(), panel.animation());
     EXPECT_TRUE(panel.animation()->isValid());
     EXPECT_EQ(panel.tipLabel()->text(), QStringLiteral("请稍等，文件正在拼命转码中..."));
     EXPECT_TRUE(panel.detailLabel()->isHidden());
-    EXPECT_EQ(panel.detailLabel()->text(), QStringLiteral("\n\n可能失败原因:"));
+    EXPECT_EQ(panel.detailLabel()->text(), Lyn::transFailedReasonText());
+    EXPECT_TRUE(panel.detailLabel()->text().startsWith(QStringLiteral("\n\n可能失败原因:\n\n1.PPT中含有音视频")));
     for (int state : {1, 2}) {
         panel.SetConvertState(static_cast<ConvertingPanel::ConvertState>(state));
         EXPECT_EQ(panel.animationLabel()->movie(), nullptr);
