@@ -337,6 +337,17 @@ int main(int argc, char* argv[]) {
         });
     }
 
+    // The rotation switch of the user list: off grey, on the skin's teal, a round knob.
+    for (bool on : {false, true}) {
+        save(on ? QStringLiteral("UserList/opened.png") : QStringLiteral("UserList/closed.png"), QSize(42, 20), [on](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(on ? QColor(0x03, 0xB5, 0xAD) : QColor(0xC0, 0xC4, 0xCC));
+            p.drawRoundedRect(QRectF(0, 0, 42, 20), 10, 10);
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(on ? 24 : 2, 2, 16, 16));
+        });
+    }
+
     // State icons, 16 px.
     save("Peer/Group.png", QSize(16, 16), [](QPainter& p) {
         person(p, QRectF(-2, 1, 13, 13), QColor(255, 255, 255, 170));
