@@ -31,9 +31,11 @@ PeersClassroom::PeersClassroom(PeersScript& script, QObject* parent) : QObject(p
     connect(bridge, &ZoneFrameWrapper::signal_on_local_user_add, this, [](const Parlo::UserInfo& u) {
         out(QStringLiteral("local %1 %2").arg(u.uid).arg(u.identity));
     });
-    connect(bridge, &ZoneFrameWrapper::signal_on_ctrl_message, this, [](uint sender, uint, uchar, const QByteArray& txt) {
+    connect(bridge, &ZoneFrameWrapper::signal_on_ctrl_message, this, [bridge](uint sender, uint, uchar, const QByteArray& txt) {
         const auto cmd = Lyn::ConvertJsonToSyncCmd(txt);
         out(QStringLiteral("ctrl %1 %2").arg(sender).arg(cmd ? QString::number(cmd->type) : QStringLiteral("none")));
+        // The classroom window's part: a raised hand is the sender's own (the room vouches for the sender).
+        if (cmd && cmd->type == Lyn::kSyncCmdHandup) bridge->OnUserHandup(sender);
     });
     connect(bridge, &ZoneFrameWrapper::signal_on_error, this, [](uint code) { out(QStringLiteral("error %1").arg(code)); });
 

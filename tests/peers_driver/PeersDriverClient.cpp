@@ -89,6 +89,35 @@ bool PeersDriverClient::waitTile(unsigned uid, const std::function<bool(const QJ
     return false;
 }
 
+QJsonObject PeersDriverClient::strip() {
+    const size_t from = mark();
+    send("strip");
+    const int at = m_process->waitPrefix("STRIP ", kBudget, from);
+    if (at < 0) return {};
+    const std::string json = m_process->lines()[static_cast<size_t>(at)].substr(6);
+    return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+}
+
+QJsonObject PeersDriverClient::stripTile(unsigned uid) {
+    for (const auto& t : strip().value(QStringLiteral("tiles")).toArray()) {
+        if (static_cast<unsigned>(t.toObject().value(QStringLiteral("uid")).toDouble()) == uid) return t.toObject();
+    }
+    return {};
+}
+
+bool PeersDriverClient::waitStrip(const std::function<bool(const QJsonObject&)>& pred,
+                                  std::chrono::milliseconds budget) {
+    const auto end = std::chrono::steady_clock::now() + budget;
+    QJsonObject last;
+    while (std::chrono::steady_clock::now() < end) {
+        last = strip();
+        if (!last.isEmpty() && pred(last)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "strip never matched; last: " << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+    return false;
+}
+
 int PeersDriverClient::quit() {
     const size_t from = mark();
     send("quit");

@@ -43,6 +43,11 @@ public:
     // Asks for the state until pred holds for the tile of uid or the budget runs out.
     bool waitTile(unsigned uid, const std::function<bool(const QJsonObject&)>& pred,
                   std::chrono::milliseconds budget = kBudget);
+    // The strip mode's state (PeersWindow::stripState) and one tile of it (empty when none).
+    QJsonObject strip();
+    QJsonObject stripTile(unsigned uid);
+    // Asks for the strip until pred holds or the budget runs out (a failure with the last state).
+    bool waitStrip(const std::function<bool(const QJsonObject&)>& pred, std::chrono::milliseconds budget = kBudget);
     // "quit", "BYE" and the exit code.
     int quit();
 

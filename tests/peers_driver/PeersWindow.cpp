@@ -1,25 +1,32 @@
 #include "PeersWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWheelEvent>
 
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
 
+#include "ClassroomWindow/UserList/PRotateStageToolbar.h"
+#include "Common/Camera/CameraView.h"
+#include "Common/Camera/CameraViewLayout.h"
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/Camera/PeerIconView.h"
 #include "Common/Camera/PeerViewArea.h"
+#include "Common/Camera/PeerViewManager.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/VideoDisplayOpenGLWidget.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "PLogin/PLoginManager.h"
+#include "model/others/PStageManager.h"
 #include "model/user/PUserManager.h"
 #include "parlo/ILocalVideoFilter.h"
 #include "parlo/IRemoteVideoFilter.h"
@@ -37,7 +44,8 @@ public:
         return QJsonObject{{"micOn", shown(v->m_micOnIcon)},   {"micOff", shown(v->m_micOffIcon)},
                            {"auth", shown(v->m_authorizeIcon)}, {"pen", shown(v->m_penIcon)},
                            {"video", shown(v->m_videoDisplay)}, {"avatar", shown(v->m_defaultAvatar)},
-                           {"handup", shown(v->m_handupGif)},   {"away", shown(v->m_afkLabel)}};
+                           {"handup", shown(v->m_handupGif)},   {"away", shown(v->m_afkLabel)},
+                           {"teacherLeave", shown(v->m_teacherLeave)}};
     }
     const PeerView* v;
 };
@@ -174,6 +182,46 @@ PeersWindow::PeersWindow(PeersScript& script, QWidget* parent) : QWidget(parent)
         sendMouse(v, QEvent::MouseButtonRelease, start + QPoint(dx, dy), false);
         out(QStringLiteral("OK drag %1 %2 %3 %4").arg(a.value(0), modeName(v->GetMode())).arg(v->x()).arg(v->y()));
     });
+    m_stripMode = qEnvironmentVariable("SKYVANE_PEERS_STRIP") == QLatin1String("1");
+    script.add(QStringLiteral("strip"), [this](const QStringList&) {
+        out(QStringLiteral("STRIP ") + QString::fromUtf8(QJsonDocument(stripState()).toJson(QJsonDocument::Compact)));
+    });
+    script.add(QStringLiteral("page"), [this](const QStringList& a) {
+        if (m_cameraView) {
+            if (a.value(0) == QLatin1String("back")) {
+                m_cameraView->btnBackward();
+            } else {
+                m_cameraView->btnForward();
+            }
+        }
+        out(QStringLiteral("OK page"));
+    });
+    script.add(QStringLiteral("wheel"), [this](const QStringList& a) {
+        if (m_cameraView) {
+            QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, a.value(0).toInt()), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(m_cameraView, &e);
+        }
+        out(QStringLiteral("OK wheel"));
+    });
+    script.add(QStringLiteral("rotate"), [this](const QStringList&) {
+        if (m_toolbar) m_toolbar->findChild<QPushButton*>(QStringLiteral("UserListView_openCarouselBtn"))->click();
+        out(QStringLiteral("OK rotate %1").arg(PStageManager::getInstance()->IsRotatingStage() ? 1 : 0));
+    });
+    script.add(QStringLiteral("secs"), [this](const QStringList& a) {
+        if (m_toolbar) {
+            auto* box = m_toolbar->findChildren<QComboBox*>().value(2);
+            if (box) box->setCurrentIndex(box->findText(a.value(0)));
+        }
+        out(QStringLiteral("OK secs %1").arg(PStageManager::getInstance()->getLoopTimeType()));
+    });
+    script.add(QStringLiteral("timescale"), [](const QStringList& a) {
+        PStageManager::getInstance()->setTimeScale(a.value(0).toDouble());
+        out(QStringLiteral("OK timescale"));
+    });
+    script.add(QStringLiteral("handup"), [](const QStringList&) {
+        out(QStringLiteral("OK handup %1").arg(Lyn::ZoneFrameWrapper::GetInstance()->SetHandup() ? 1 : 0));
+    });
     script.add(QStringLiteral("screenshot"), [this](const QStringList& a) {
         out(QStringLiteral("OK screenshot %1").arg(grab().save(a.value(0), "PNG") ? 0 : -1));
     });
@@ -191,6 +239,10 @@ void PeersWindow::attach() {
     Lyn::HttpUiHooks::classroomGetTitleBarSize = [this](QWidget*) { return m_title->size(); };
     Lyn::PeerViewArea::getInstance()->reset(m_canvas->size());
     PUserManager* users = PUserManager::getInstance();
+    if (m_stripMode) {
+        attachStrip();
+        return;
+    }
     connect(users, &PUserManager::sigLocalUserAdded, this, [this](const QSharedPointer<PUser>& user) {
         routing().setLocal(user->uid());
         addTile(user);
@@ -207,7 +259,107 @@ void PeersWindow::attach() {
     }
 }
 
+// The program's strip in the strip area: its own tiles, frame routing and registry. The window keeps the
+// classroom window's part: the video players and the own camera follow the stage bit.
+void PeersWindow::attachStrip() {
+    PUserManager* users = PUserManager::getInstance();
+    if (Parlo::IZoneFrame* z = zone()) z->set_face_beauty_enabled(false);
+    m_cameraView = new Lyn::CameraView(m_strip);
+    m_cameraView->move(0, 0);
+    m_cameraView->setFixedWidth(m_strip->width());
+    m_cameraView->show();
+    // The strip is as high as the program's; the canvas goes below it.
+    const int stripHeight = m_cameraView->height();
+    m_strip->resize(m_strip->width(), stripHeight);
+    m_canvas->move(0, kTitleHeight + stripHeight);
+    setFixedSize(kCanvasWidth, kTitleHeight + stripHeight + kCanvasHeight);
+    // Pictures reach the tiles through the strip; "video <uid>" once per tile, as in the tile mode.
+    auto report = [this] {
+        for (const auto& v : m_cameraView->peerList()) {
+            if (!v || v->property("reported").isValid()) continue;
+            v->setProperty("reported", true);
+            connect(v, &PeerView::signal_showVideo, this, [v] {
+                if (!v || v->property("videoSent").toBool() || !v->getPUser()) return;
+                v->setProperty("videoSent", true);
+                out(QStringLiteral("video %1").arg(v->getPUser()->uid()));
+            });
+        }
+    };
+    connect(PStageManager::getInstance(), &PStageManager::sigUsersAdd, this, report, Qt::QueuedConnection);
+    report();
+    auto follow = [this](const QSharedPointer<PUser>& user) {
+        if (user && user->IsOnStage()) followStage(user->uid(), true);
+    };
+    connect(users, &PUserManager::sigLocalUserAdded, this, [this, follow](const QSharedPointer<PUser>& user) {
+        follow(user);
+        if (user && user->IsTeacher() && !m_toolbar) {
+            m_toolbar = new PRotateStageToolbar(m_title);
+            m_toolbar->setGeometry(8, 3, m_title->width() - 16, 40);
+            m_toolbar->show();
+        }
+    });
+    connect(users, &PUserManager::sigUserAdd, this, follow);
+    // A member who left takes the player with them.
+    connect(users, &PUserManager::sigUserDel, this, [this](uint uid, bool) {
+        if (m_players.remove(uid) && zone()) zone()->stop_video_player(uid, 0);
+    });
+    connect(users, &PUserManager::sigDataChanged, this,
+            [this](uint32_t uid, PUser::ChangeTypes types, const QVariant&) {
+                const QSharedPointer<PUser> user = PUserManager::getInstance()->getUser(uid);
+                if (user && (types & PUser::ChangeStage)) followStage(uid, user->IsOnStage());
+            });
+}
+
+QJsonObject PeersWindow::stripState() const {
+    QJsonObject s;
+    if (!m_cameraView) return s;
+    QJsonArray tiles;
+    for (const auto& v : m_cameraView->peerList()) {
+        if (!v || !v->getPUser()) continue;
+        const auto sink = v->frameSink();
+        QJsonObject t{{"uid", static_cast<qint64>(v->getPUser()->uid())},   {"shown", v->isVisible()},
+                      {"inRoom", v->inRoomState() == PeerView::UserIn},     {"mode", modeName(v->GetMode())},
+                      {"frames", static_cast<qint64>(sink->frames.load())}, {"video", !sink->displayHidden.load()},
+                      {"icons", Lyn::PeerViewTestAccess(v).icons()}};
+        tiles.append(t);
+    }
+    QJsonArray seats;
+    QJsonArray row;
+    for (QWidget* w : m_cameraView->stripLayout()->rowWidgets()) {
+        if (auto* v = qobject_cast<PeerView*>(w)) {
+            row.append(v->getPUser() ? static_cast<qint64>(v->getPUser()->uid()) : -1);
+        } else if (auto* seat = qobject_cast<Lyn::CameraViewLayout::PeerViewPlaceholder*>(w)) {
+            row.append(QStringLiteral("seat"));
+            seats.append(static_cast<qint64>(seat->uid));
+        }
+    }
+    s.insert(QStringLiteral("tiles"), tiles);
+    s.insert(QStringLiteral("row"), row);
+    s.insert(QStringLiteral("seats"), seats);
+    s.insert(QStringLiteral("first"), m_cameraView->firstVisibleIndex());
+    s.insert(QStringLiteral("last"), m_cameraView->lastVisibleIndex());
+    s.insert(QStringLiteral("left"), m_cameraView->leftButton()->isVisible());
+    s.insert(QStringLiteral("right"), m_cameraView->rightButton()->isVisible());
+    s.insert(QStringLiteral("toolbar"), m_toolbar != nullptr && m_toolbar->isVisible());
+    s.insert(QStringLiteral("rotating"), PStageManager::getInstance()->IsRotatingStage());
+    return s;
+}
+
 void PeersWindow::detach() {
+    if (m_stripMode) {
+        // The players this window started go before the strip (the own camera below).
+        if (Parlo::IZoneFrame* z = zone()) {
+            for (uint uid : qAsConst(m_players)) z->stop_video_player(uid, 0);
+        }
+        m_players.clear();
+        delete m_cameraView.data();
+        delete m_toolbar.data();
+        Lyn::PeerViewManager::Destroy();
+        if (m_cameraOn && zone()) zone()->stop_camera_recorder();
+        m_cameraOn = false;
+        Lyn::HttpUiHooks::classroomGetCurrentClassroom = nullptr;
+        return;
+    }
     for (uint uid : m_order) {
         routing().drop(uid);
         if (PeerView* v = m_tiles.value(uid)) {
@@ -309,9 +461,10 @@ void PeersWindow::followStage(uint uid, bool on) {
         return;
     }
     if (on) {
-        z->start_video_player(uid, 0);
+        if (z->start_video_player(uid, 0) == 0) m_players.insert(uid);
     } else {
         z->stop_video_player(uid, 0);
+        m_players.remove(uid);
     }
 }
 

@@ -11,10 +11,17 @@
 // Output: STATE <json>, OK hover <uid> <bar shown 0|1>, OK leave <uid>, OK click <uid> <button> <0|1>,
 // OK dblclick <uid> <mode>, OK drag <uid> <mode> <x> <y>, OK screenshot <0|-1>, video <uid> (the tile
 // shows the picture), fell <uid> <column> <row>, raised <uid>, OK <cmd> -1 for a tile that is not there.
+//
+// Strip mode (SKYVANE_PEERS_STRIP=1): the program's camera strip (with its frame routing, seats and
+// registry) takes the place of the window's own tiles, and a local teacher gets the rotating-stage
+// toolbar in the title bar. Commands: strip | page <fwd|back> | wheel <dy> | rotate | secs <n> |
+// timescale <factor> | handup. Output: STRIP <json>, OK page, OK wheel, OK rotate <0|1>, OK secs <n>,
+// OK timescale, OK handup <0|1>.
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 #include <QWidget>
 
@@ -24,6 +31,10 @@
 #include "PeersScript.h"
 
 class PUser;
+class PRotateStageToolbar;
+namespace Lyn {
+class CameraView;
+}
 
 namespace PeersDriver {
 
@@ -50,8 +61,11 @@ public:
     // The tile's place in the strip.
     QRect slotRect(uint uid) const;
     QJsonObject state() const;
+    bool stripMode() const { return m_stripMode; }
+    QJsonObject stripState() const;
 
 private:
+    void attachStrip();
     void addTile(const QSharedPointer<PUser>& user);
     void removeTile(uint uid);
     void layoutStrip();
@@ -67,6 +81,10 @@ private:
     QList<uint> m_order;
     std::shared_ptr<FrameRouting> m_routing;
     bool m_cameraOn = false;
+    bool m_stripMode = false;
+    QSet<uint> m_players;  // the video players started for staged members
+    QPointer<Lyn::CameraView> m_cameraView;
+    QPointer<PRotateStageToolbar> m_toolbar;
 };
 
 }  // namespace PeersDriver

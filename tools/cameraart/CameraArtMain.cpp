@@ -202,6 +202,77 @@ int main(int argc, char* argv[]) {
         });
     });
 
+    // The strip: an empty seat (a faint camera on the seat's background), scroll arrows and the
+    // hide/show-heads toggle.
+    save("Camera/placeholder.png", QSize(40, 30), [](QPainter& p) { camera(p, QRectF(4, 4, 32, 22), QColor(255, 255, 255, 90)); });
+    save("Camera/placeholder_black.png", QSize(40, 30), [](QPainter& p) { camera(p, QRectF(4, 4, 32, 22), QColor(255, 255, 255, 60)); });
+    struct ArrowState {
+        const char* suffix;
+        QColor back;
+        QColor glyph;
+    };
+    const ArrowState arrowStates[] = {{"normal", QColor(0, 0, 0, 70), QColor(255, 255, 255, 200)},
+                                      {"hover", QColor(0, 0, 0, 110), white},
+                                      {"press", QColor(0, 0, 0, 150), white},
+                                      {"disabled", QColor(0, 0, 0, 40), QColor(255, 255, 255, 70)}};
+    struct Arrow {
+        const char* stem;
+        QSize size;
+        qreal angle;  // of a chevron pointing left
+    };
+    const Arrow arrows[] = {{"left", QSize(26, 64), 0}, {"right", QSize(26, 64), 180},
+                            {"up", QSize(64, 26), 90}, {"down", QSize(64, 26), 270}};
+    for (const Arrow& a : arrows) {
+        for (const ArrowState& st : arrowStates) {
+            save(QStringLiteral("Camera/%1_btn_%2.png").arg(QString::fromLatin1(a.stem), QString::fromLatin1(st.suffix)),
+                 a.size, [&](QPainter& p) {
+                     p.setPen(Qt::NoPen);
+                     p.setBrush(st.back);
+                     p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(a.size)), 4, 4);
+                     p.translate(a.size.width() / 2.0, a.size.height() / 2.0);
+                     p.rotate(a.angle);
+                     p.setPen(QPen(st.glyph, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                     p.drawPolyline(QPolygonF({QPointF(3, -7), QPointF(-4, 0), QPointF(3, 7)}));
+                 });
+        }
+    }
+    struct ToggleState {
+        const char* suffix;
+        QColor back;
+    };
+    const ToggleState toggleStates[] = {{"nor", QColor(0, 0, 0, 90)}, {"hover", QColor(0, 0, 0, 130)}, {"pre", QColor(0, 0, 0, 170)}};
+    for (const ToggleState& st : toggleStates) {
+        // Hide: a head with a line through it; show: a head in a frame.
+        save(QStringLiteral("Camera/btn_hide_%1.png").arg(QString::fromLatin1(st.suffix)), QSize(24, 24), [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(st.back);
+            p.drawRoundedRect(QRectF(0, 0, 24, 24), 4, 4);
+            person(p, QRectF(4, 4, 16, 16), white);
+            p.setPen(QPen(white, 1.8, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(5, 19), QPointF(19, 5));
+        });
+        save(QStringLiteral("Camera/btn_pop_%1.png").arg(QString::fromLatin1(st.suffix)), QSize(24, 24), [&](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(st.back);
+            p.drawRoundedRect(QRectF(0, 0, 24, 24), 4, 4);
+            person(p, QRectF(5, 5, 14, 14), white);
+            p.setPen(QPen(white, 1.4));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(QRectF(3.5, 3.5, 17, 17));
+        });
+    }
+
+    // The rotation switch of the user list: off grey, on the skin's teal, a round knob.
+    for (bool on : {false, true}) {
+        save(on ? QStringLiteral("UserList/opened.png") : QStringLiteral("UserList/closed.png"), QSize(42, 20), [on](QPainter& p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(on ? QColor(0x03, 0xB5, 0xAD) : QColor(0xC0, 0xC4, 0xCC));
+            p.drawRoundedRect(QRectF(0, 0, 42, 20), 10, 10);
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(on ? 24 : 2, 2, 16, 16));
+        });
+    }
+
     // State icons, 16 px.
     save("Peer/Group.png", QSize(16, 16), [](QPainter& p) {
         person(p, QRectF(-2, 1, 13, 13), QColor(255, 255, 255, 170));

@@ -53,6 +53,9 @@ public:
         PeerView* tile = nullptr;
         std::atomic<bool> onStage{false};
         std::atomic<bool> displayHidden{true};
+        // What the tile was last handed: the count and the first luma sample (drivers and tests read them).
+        std::atomic<uint64_t> frames{0};
+        std::atomic<int> lastLuma{-1};
     };
 
     class PeerViewAnimation;

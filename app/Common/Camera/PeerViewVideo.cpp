@@ -20,6 +20,8 @@ void PeerView::deliverFrame(const std::shared_ptr<FrameSink>& sink, const Parlo:
     const unsigned char* planes[3] = {frame.data_y, frame.data_u, frame.data_v};
     const int strides[3] = {frame.stride_y, frame.stride_u, frame.stride_v};
     sink->display->DisplayOneFrame(planes, strides, static_cast<int>(frame.width), static_cast<int>(frame.height));
+    sink->lastLuma.store(frame.data_y[0]);
+    sink->frames.fetch_add(1);
 }
 
 void PeerView::setDisplayVisible(bool visible) {

@@ -383,9 +383,13 @@ bool PStageManager::setUserStage(uint uid, bool set) {
     return error == 0;
 }
 
-void PStageManager::setAllUserStage(bool set) {
+bool PStageManager::setAllUserStage(bool set) {
+    PUserManager* users = PUserManager::getInstance();
+    if (!users->getLocalUser() || (!users->IsSelfTeacher() && !users->IsSelfAdmin())) return false;
     const QList<QSharedPointer<PUser>> all = m_allUserList;
-    for (const QSharedPointer<PUser>& user : all) setState(user, Parlo::UserStateStage, set);
+    bool sent = true;
+    for (const QSharedPointer<PUser>& user : all) sent = setState(user, Parlo::UserStateStage, set) == 0 && sent;
+    return sent;
 }
 
 bool PStageManager::setUserHeadState(uint uid, bool set) {

@@ -44,7 +44,8 @@ public:
     int setState(uint uid, Parlo::UserStateFlag flag, bool set);
     int setState(const QSharedPointer<PUser>& user, Parlo::UserStateFlag flag, bool set);
     bool setUserStage(uint uid, bool set);
-    void setAllUserStage(bool set);
+    // True when the room was asked for every member (the local member may move others).
+    bool setAllUserStage(bool set);
     bool setUserHeadState(uint uid, bool set);
     void setUserAuthorizeState(uint uid, bool set);
     StateInfo getAddStageInfo(uint uid, Parlo::UserStateFlag flag);
