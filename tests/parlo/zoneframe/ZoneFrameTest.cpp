@@ -168,6 +168,10 @@ TEST(ZoneFrameLifetimeTest, OneFacadeInitialisedOnceAndDestroyedInOrder) {
     EXPECT_EQ(logsWith("destroy: start"), 0u);
     EXPECT_EQ(first->init(&sink, collectLog, &sink, Parlo::kZoneFrameEnvTest, &sink, ""), -1);
     auto lines = logs();
+    // The session thread's own start line comes whenever that thread runs: not part of init's order.
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.find("session_loop_event") != std::string::npos; }),
+                lines.end());
     auto at = [&](const std::string& text) {
         return std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }) -
                lines.begin();
