@@ -272,9 +272,13 @@ TEST_F(VideoRecorderTest, BandwidthSuggestionsChangeTheBitrateAtMostOnceASecond)
     Parlo::VideoRecorder recorder(0);
     recorder.SetVideoCodecConfig({0, 12, 640, 480});
     SimulatedSource source(recorder, 0);
+    std::atomic<uint64_t> first_suggestion_at{0};
     std::atomic<uint64_t> second_suggestion_at{0};
     source.on_picture = [&](uint32_t index) {
-        if (index == 3) recorder.AdjustBandwidth(100000, 5);  // 800 kbit/s
+        if (index == 3) {
+            first_suggestion_at = source.elapsed();
+            recorder.AdjustBandwidth(100000, 5);  // 800 kbit/s
+        }
         if (index == 9) {
             recorder.AdjustBandwidth(50000, 5);  // 400 kbit/s, within the same second
             second_suggestion_at = source.elapsed();
@@ -288,7 +292,9 @@ TEST_F(VideoRecorderTest, BandwidthSuggestionsChangeTheBitrateAtMostOnceASecond)
     const uint64_t second_applied = source.elapsed();
     recorder.Close(true);
     EXPECT_LT(first_applied, 400u);
-    EXPECT_GE(second_applied, first_applied + 900);
+    // The first change cannot come before its suggestion, and the next one no sooner than a second after
+    // it. Both are seen by polling, so the first is measured from its suggestion, which is exact.
+    EXPECT_GE(second_applied, first_suggestion_at.load() + 950);
     EXPECT_GT(second_suggestion_at.load(), 0u);
 }
 

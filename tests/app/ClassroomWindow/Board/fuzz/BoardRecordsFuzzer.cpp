@@ -64,6 +64,11 @@ bool take(const uint8_t*& data, size_t& size, Record& record) {
 
 }  // namespace
 
+// Fontconfig keeps its configuration for the life of the process (the board's texts load it), with or
+// without the suite's suppression file in the environment.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     application();
     return 0;
