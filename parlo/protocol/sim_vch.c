@@ -395,20 +395,6 @@ static void push_zone(replayer_t* r, simulator_t* sim, const uint8_t* data, uint
     }
 }
 
-int vch_decode_header_no_crc(wb_bin_stream_t* stream, vch_header_t* header) {
-    memset(header, 0, sizeof(*header));
-    wb_mach_uint32_read(stream, &header->sid);
-    wb_mach_uint8_read(stream, &header->type);
-    wb_mach_uint32_read(stream, &header->rid);
-    wb_mach_uint32_read(stream, &header->uid);
-    if (header->type >= VCH_EXT_TYPE_MIN) {
-        wb_mach_uint32_read(stream, &header->ext1);
-        wb_mach_uint32_read(stream, &header->ext2);
-        wb_mach_uint8_read(stream, &header->ext3);
-    }
-    return 0;
-}
-
 static void push_vch(replayer_t* r, simulator_t* sim, const uint8_t* data, uint32_t length) {
     wb_bin_stream_t* s = sim->stream;
     wb_bin_stream_rewind(s, 1);

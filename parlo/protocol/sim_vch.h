@@ -158,7 +158,5 @@ void simulator_pause(replayer_t* reader, simulator_t* sim);
 void simulator_resume(replayer_t* reader, simulator_t* sim);
 /* Parses the pen packets of one payload and announces each pen event with `code`. */
 void sim_parse_pen(replayer_t* reader, int code, uint32_t uid, const uint8_t* data, uint32_t length);
-/* The video-channel header without the checksum test. */
-int vch_decode_header_no_crc(wb_bin_stream_t* stream, vch_header_t* header);
 
 PARLO_END_DECLS

@@ -190,9 +190,8 @@ static uint16_t get_str(wb_bin_stream_t* s, void* dst, uint16_t capacity, int* t
     return n;
 }
 
-int vch_decode_header(wb_bin_stream_t* stream, vch_header_t* header) {
+int vch_decode_header_no_crc(wb_bin_stream_t* stream, vch_header_t* header) {
     memset(header, 0, sizeof(*header));
-    uint64_t total = stream->used;
     wb_mach_uint32_read(stream, &header->sid);
     wb_mach_uint8_read(stream, &header->type);
     wb_mach_uint32_read(stream, &header->rid);
@@ -202,6 +201,12 @@ int vch_decode_header(wb_bin_stream_t* stream, vch_header_t* header) {
         wb_mach_uint32_read(stream, &header->ext2);
         wb_mach_uint8_read(stream, &header->ext3);
     }
+    return 0;
+}
+
+int vch_decode_header(wb_bin_stream_t* stream, vch_header_t* header) {
+    uint64_t total = stream->used;
+    vch_decode_header_no_crc(stream, header);
     if (header->type > VCH_CRC_TYPE_MAX) return 0;
     if (total < VCH_HEADER_BYTES + VCH_CRC_BYTES || stream->rsize > total - VCH_CRC_BYTES) return -1;
     uint32_t expected = wb_mach_get_4(stream->buf + total - VCH_CRC_BYTES);

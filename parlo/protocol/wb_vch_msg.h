@@ -212,6 +212,8 @@ void vch_encode_msg(wb_bin_stream_t* stream, const vch_header_t* header, const v
 /* Reads the header of the datagram held in the stream. 0 when the type needs no checksum or the last
  * four bytes match it (the trailer is then taken off the readable bytes), -1 otherwise. */
 int vch_decode_header(wb_bin_stream_t* stream, vch_header_t* header);
+/* The same header fields without the checksum test (recorded entries carry none to check). */
+int vch_decode_header_no_crc(wb_bin_stream_t* stream, vch_header_t* header);
 /* Reads the body of the header's type. 0 for every type with a body; -1 for types without one and
  * unknown types, for a VCH_FEC whose parity is over 900 bytes or runs past the datagram, and for a
  * VCH_SEG whose payload does, whose count is 0 or over 4096, or whose index is not below its count. */

@@ -161,8 +161,6 @@ void functionButton(const QString& stem, const Painting& glyph) {
     }
 }
 
-
-
 }  // namespace
 
 int main(int argc, char* argv[]) {

@@ -28,21 +28,6 @@ uint64_t nowMs() {
             .count());
 }
 
-std::vector<uint8_t> encodeKeyFrame(const Parlo::VideoFrame& picture, uint32_t w, uint32_t h) {
-    Parlo::H264Encoder encoder;
-    Parlo::VideoEncoderInfo info{1, static_cast<int32_t>(w), static_cast<int32_t>(h)};
-    encoder.SetCodecInfo(info);
-    std::vector<uint8_t> out;
-    if (!encoder.Init()) return out;
-    unsigned char* data = nullptr;
-    int length = 0;
-    int key = 0;
-    if (encoder.EncodeVideoData(picture, &data, &length, &key, true) && data && length > 0)
-        out.assign(data, data + length);
-    encoder.UnInit();
-    return out;
-}
-
 }  // namespace
 
 struct LiveThumbnails::Host {
@@ -135,7 +120,7 @@ void LiveThumbnails::pull(Host& host, uint64_t now_ms) {
     }
     if (!host.have_newest || now_ms < host.next_thumbnail_ms) return;
     host.next_thumbnail_ms = now_ms + config_.interval_ms;
-    std::vector<uint8_t> thumbnail = encodeKeyFrame(host.newest, config_.width, config_.height);
+    std::vector<uint8_t> thumbnail = PeekServer::encodeKeyFrame(host.newest, config_.width, config_.height);
     if (thumbnail.empty()) return;
     peek_.setThumbnail(host.uid, host.rid, std::move(thumbnail));
     made_++;

@@ -63,6 +63,12 @@ std::vector<uint8_t> encodeThumbnail(uint32_t uid, uint32_t w, uint32_t h) {
     frame.height = h;
     frame.stride_y = static_cast<int32_t>(w);
     frame.stride_u = frame.stride_v = static_cast<int32_t>(w / 2);
+    return PeekServer::encodeKeyFrame(frame, w, h);
+}
+
+}  // namespace
+
+std::vector<uint8_t> PeekServer::encodeKeyFrame(const Parlo::VideoFrame& picture, uint32_t w, uint32_t h) {
     Parlo::H264Encoder encoder;
     Parlo::VideoEncoderInfo info{1, static_cast<int32_t>(w), static_cast<int32_t>(h)};
     encoder.SetCodecInfo(info);
@@ -71,13 +77,11 @@ std::vector<uint8_t> encodeThumbnail(uint32_t uid, uint32_t w, uint32_t h) {
     unsigned char* data = nullptr;
     int length = 0;
     int key = 0;
-    if (encoder.EncodeVideoData(frame, &data, &length, &key, true) && data && length > 0)
+    if (encoder.EncodeVideoData(picture, &data, &length, &key, true) && data && length > 0)
         out.assign(data, data + length);
     encoder.UnInit();
     return out;
 }
-
-}  // namespace
 
 struct PeekServer::Client {
     int fd = -1;

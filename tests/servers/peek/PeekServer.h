@@ -18,6 +18,10 @@
 #include <thread>
 #include <vector>
 
+namespace Parlo {
+struct VideoFrame;
+}
+
 namespace peek_test {
 
 class PeekServer {
@@ -64,6 +68,8 @@ public:
     // point, for checking a decoded picture.
     std::vector<uint8_t> thumbnail(uint32_t uid) const;
     static uint8_t patternLuma(uint32_t uid, uint32_t x, uint32_t y);
+    // One key picture of w x h with its parameter sets, from a fresh H.264 encoder (empty when it fails).
+    static std::vector<uint8_t> encodeKeyFrame(const Parlo::VideoFrame& picture, uint32_t w, uint32_t h);
 
     // Live speakers (a running class's host): the thumbnail of a speaker, added with its room when it is
     // new, replaced when it is known; viewers watching it get the newest one from their next interval.
