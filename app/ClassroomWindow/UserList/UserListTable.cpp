@@ -12,7 +12,6 @@ namespace Lyn {
 
 UserListTable::UserListTable(QWidget* parent) : QTableView(parent) {
     timer_clicking_.setInterval(kClickGuardMs);
-    timer_clicking_.setSingleShot(true);
     setObjectName(QStringLiteral("UserListViewTable"));
     m_delegate = new UserListItemDelegate(this);
     m_delegate->SetTableModel(m_model);

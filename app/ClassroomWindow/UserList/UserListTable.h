@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QTableView>
-#include <QTimer>
+#include "Common/Camera/DelayTimer.h"
 
 namespace Lyn {
 
@@ -23,8 +23,8 @@ public:
     void SetOperationEnabled(bool on);
     bool operationEnabled() const { return m_operationEnabled; }
     UserListItemDelegate* delegate() const { return m_delegate; }
-    // Tests shorten or lengthen the guard through its timer.
-    QTimer& clickGuard() { return timer_clicking_; }
+    // The guard's timer; tests put it on their own clock.
+    DelayTimer& clickGuard() { return timer_clicking_; }
 
 public slots:
     void OnItemClicked(const QModelIndex& index);
@@ -38,7 +38,7 @@ private:
     void setCursorShape(Qt::CursorShape shape);
 
     bool m_operationEnabled = false;
-    QTimer timer_clicking_;
+    DelayTimer timer_clicking_;
     UserListItemModel* m_model = nullptr;
     UserListItemDelegate* m_delegate = nullptr;
 };
