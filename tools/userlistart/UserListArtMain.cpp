@@ -112,7 +112,7 @@ void facetime(QPainter& p, bool open, bool hover) {
     if (hover) hoverBack(p);
     const QColor c = open ? kAccent : kGrey;
     p.setPen(line(c, 1.5));
-    p.setBrush(open ? QColor(c.red(), c.green(), c.blue(), 40) : Qt::NoBrush);
+    p.setBrush(open ? QBrush(QColor(c.red(), c.green(), c.blue(), 40)) : QBrush(Qt::NoBrush));
     p.drawRoundedRect(QRectF(2.5, 4, 15, 11), 2, 2);
     p.setPen(Qt::NoPen);
     p.setBrush(c);
@@ -177,8 +177,8 @@ void funnel(QPainter& p, bool has, bool hover) {
     f.lineTo(8.5, 10.5);
     f.closeSubpath();
     p.setPen(line(c, 1.6));
-    p.setBrush(has ? c : Qt::NoBrush);
-    if (has && hover) p.setBrush(c.lighter(120));
+    p.setBrush(has ? QBrush(c) : QBrush(Qt::NoBrush));
+    if (has && hover) p.setBrush(QBrush(c.lighter(120)));
     p.drawPath(f);
 }
 

@@ -180,7 +180,7 @@ void UserListItemDelegate::DrawGiveLikesState(int count, QPainter* painter, cons
         colour = skinColour("#999999");
         path = QStringLiteral("://style/svg/userlist/btn_likes_none_hover.svg");
     }
-    const QImage icon = RORirode::getSvgImage(path, QSize(), 0);
+    const QImage icon = RORirode::getSvgImage(path, QSize(0, 0), 0);  // the picture's own size
     if (!icon.isNull()) {
         QPixmap pixmap = QPixmap::fromImage(icon);
         pixmap.setDevicePixelRatio(icon.devicePixelRatio());
