@@ -4,10 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QJsonArray>
 #include <QHeaderView>
 #include <QTest>
 
+#include "ClassroomWindow/UserList/PClassUserListTableModel.h"
+#include "ClassroomWindow/UserList/PClassUserListWidget.h"
+#include "ClassroomWindow/UserList/PUserListDialog.h"
+#include "ClassroomWindow/UserList/PUserListWidget.h"
 #include "ClassroomWindow/UserList/UserListHeaderView.h"
+#include "Common/ui/PHTabBar.h"
+#include "LoopbackHttpTypes.h"
+#include "model/course/PCourseUserManager.h"
 #include "ClassroomWindow/UserList/UserListItemDelegate.h"
 #include "ClassroomWindow/UserList/UserListItemModel.h"
 #include "ClassroomWindow/UserList/UserListTable.h"
@@ -164,6 +172,45 @@ TEST_F(UserListDisplayTest, GroupHeaderMarksWhetherTheFilterHidesSomeone) {
     const QImage student = shoot(QStringLiteral("header-student.png"));
     EXPECT_FALSE(hasColour(student, filterMarkRect(), accent, 20));
     EXPECT_FALSE(hasColour(student, filterMarkRect(), qRgb(0x90, 0x93, 0x99), 20));
+}
+
+TEST_F(UserListDisplayTest, TheTeachersDialogWithBothPages) {
+    service().on("POST", "/course/members", [](const SkyvaneServers::ServedRequest&) {
+        auto entry = [](qint64 uid, const char* name, int online, int seconds) {
+            return QJsonObject{{"uid", uid}, {"identity", 6}, {"name", QString::fromUtf8(name)},
+                               {"nick_name", QString::fromUtf8(name)}, {"is_online", online},
+                               {"online_duration", seconds}, {"class_group_name", "G1"},
+                               {"device_info", QJsonObject{{"brand", "Apple"}, {"model", "MacBookPro18,3"},
+                                                           {"ver", "1.3.0"}, {"sys_ver", "14.2"}, {"sys_type", 70},
+                                                           {"net_type", 6}, {"client_type", 2}}}};
+        };
+        return SkyvaneServers::ServedReply::envelope(
+            0, "ok", {{"members", QJsonArray{entry(21, "Anna", 1, 61), entry(20, "李明", 0, 0), entry(22, "张伟", 1, 1800)}}});
+    });
+    PCourseUserManager::getInstance()->uninitialize();
+    build();
+    delete view;
+    view = nullptr;
+    QWidget parent;
+    parent.setGeometry(100, 60, 1280, 800);
+    parent.show();
+    PUserListDialog dialog(&parent);
+    dialog.SetOperationEnabled(true);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.pos(), parent.mapToGlobal(QPoint(230, 145)));
+    PClassUserListWidget* roster = dialog.userListWidget()->classPage();
+    ASSERT_NE(roster, nullptr);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !roster->model()->isRequeting(); }, 10000));
+    const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/userlist-display");
+    QDir().mkpath(dir);
+    QTest::qWait(150);
+    EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/dialog-room.png")));
+    dialog.userListWidget()->tabBar()->setCurrentId(1);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !roster->model()->isRequeting(); }, 10000));
+    QTest::qWait(150);
+    EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/dialog-roster.png")));
+    PCourseUserManager::getInstance()->uninitialize();
 }
 
 }  // namespace
