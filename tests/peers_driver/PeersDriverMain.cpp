@@ -12,6 +12,7 @@
 #include "Http/Global/GlobalNetworkManager.h"
 #include "PeersClassroom.h"
 #include "PeersScript.h"
+#include "PeersUserList.h"
 #include "PeersWindow.h"
 
 namespace VideoTest {
@@ -30,11 +31,17 @@ int main(int argc, char** argv) {
     PeersDriver::PeersClassroom classroom(script);
     PeersDriver::PeersWindow window(script);
     window.setWindowTitle(QStringLiteral("peers"));
+    PeersDriver::PeersUserList userList(script);
     QObject::connect(&classroom, &PeersDriver::PeersClassroom::entering, &window, [&window] {
         window.attach();
         window.show();
     });
-    classroom.setBeforeQuit([&window] { window.detach(); });
+    QObject::connect(&classroom, &PeersDriver::PeersClassroom::entering, &window,
+                     [&window, &userList] { userList.attach(&window); });
+    classroom.setBeforeQuit([&window, &userList] {
+        userList.detach();
+        window.detach();
+    });
 
     script.start();
     PeersDriver::out(ready ? QStringLiteral("READY") : QStringLiteral("READY init failed"));

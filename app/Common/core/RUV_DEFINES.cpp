@@ -25,16 +25,31 @@ bool SortData::operator==(const SortData& other) const {
     return data == other.data;
 }
 
+namespace {
+
+// -1, 0 or 1 in QVariant's order. Keys are text almost always: two strings compare as QString does, which
+// is the order QVariant gives them, without QVariant's generic comparison (a sort asks this n log n times).
+int compareValues(const QVariant& left, const QVariant& right) {
+    if (left.userType() == QMetaType::QString && right.userType() == QMetaType::QString) {
+        const int c = static_cast<const QString*>(left.constData())->compare(*static_cast<const QString*>(right.constData()));
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    if (variantLess(left, right)) return -1;
+    if (variantLess(right, left)) return 1;
+    return 0;
+}
+
+}  // namespace
+
 bool SortData::operator<(const SortData& other) const {
-    if (*this == other) return false;
     const int common = qMin(data.size(), other.data.size());
     for (int i = 0; i < common; ++i) {
         const QPair<QVariant, QVariant>& left = data.at(i);
         const QPair<QVariant, QVariant>& right = other.data.at(i);
-        if (left == right) continue;
-        if (variantLess(left.first, right.first)) return true;
-        if (variantLess(right.first, left.first)) return false;
-        return variantLess(left.second, right.second);
+        const int first = compareValues(left.first, right.first);
+        if (first != 0) return first < 0;
+        const int second = compareValues(left.second, right.second);
+        if (second != 0) return second < 0;
     }
     return data.size() < other.data.size();
 }

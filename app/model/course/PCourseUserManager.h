@@ -32,8 +32,9 @@ public:
     void requestStudens();
     // The first entry of that uid, else null.
     QSharedPointer<StudentInfo> getStudentInfo(uint uid) const;
-    // The roster (its entries shared, not copied).
-    QVector<QSharedPointer<StudentInfo>> getAllStudents() const { return m_students; }
+    // The roster itself, read in place: a table asks for it once per row and cell. The reference stays
+    // good until the next answer replaces the roster.
+    const QVector<QSharedPointer<StudentInfo>>& getAllStudents() const { return m_students; }
     int getOnlineCount() const { return m_onlineCount; }
 
     // One member object into info: ok false when a key is missing (each one logged; the entry keeps its

@@ -261,6 +261,11 @@ void CourseService::setPresence(Presence presence) {
     m_presence = std::move(presence);
 }
 
+void CourseService::setMembersFailing(bool failing) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_membersFailing = failing;
+}
+
 void CourseService::setBaseUrl(std::function<QString()> baseUrl) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_baseUrl = std::move(baseUrl);
@@ -531,6 +536,11 @@ ServedReply CourseService::echoReport(const ServedRequest& request) {
 
 ServedReply CourseService::members(const ServedRequest& request) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_membersFailing) {
+        ServedReply failed = ServedReply::envelope(0, QStringLiteral("ok"));
+        failed.status = 500;
+        return failed;
+    }
     const std::optional<quint32> uid = m_accounts.authorizedUid(request);
     if (!uid) return tokenRefused();
     ServedReply refusal;

@@ -141,6 +141,8 @@ public:
     void setTokenIssuer(TokenIssuer issuer);
     // Who is in a course's room now, for the members' "is_online" (default: nobody).
     void setPresence(Presence presence);
+    // Tests: the members endpoint answers HTTP 500 while set (default: off).
+    void setMembersFailing(bool failing);
     // Tests: the service's own address (install takes the server's), the clock (milliseconds), the courses.
     void setBaseUrl(std::function<QString()> baseUrl);
     void setClock(std::function<qint64()> nowMs);
@@ -206,6 +208,7 @@ private:
     quint16 m_videoPort = 0;
     TokenIssuer m_tokenIssuer;
     Presence m_presence;
+    bool m_membersFailing = false;
     std::function<qint64()> m_clock;
 };
 

@@ -41,6 +41,9 @@ TEST(RuvDefinesTest, SortDataComparisons) {
          false, false},
         {"numbers compare as numbers", key({p(2, QVariant())}), key({p(10, QVariant())}), false, true},
         {"equal firsts, text seconds decide", key({p("li", "a")}), key({p("li", "b")}), false, true},
+        {"text by code unit: upper case first", key({p("B", 0)}), key({p("a", 0)}), false, true},
+        {"a text and a number by QVariant's order", key({p("1", 0)}), key({p(2, 0)}), false,
+         RUV_DEFINES::variantLess(QVariant("1"), QVariant(2))},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.left == c.right, c.equal) << c.name;

@@ -155,6 +155,12 @@ TEST_F(CourseServiceTest, MembersCarryIdentitiesDevicesAndPresence) {
     EXPECT_EQ(members[1].toObject().value("class_group_name").toString(), QStringLiteral("红队"));
     EXPECT_EQ(members[2].toObject().value("class_group_name").toString(), QStringLiteral("蓝队"));
     EXPECT_FALSE(members[2].toObject().contains("device_info"));
+
+    // Made to fail, then answering again.
+    courses.setMembersFailing(true);
+    EXPECT_EQ(courses.members(student({{"course_id", kLecture}})).status, 500);
+    courses.setMembersFailing(false);
+    EXPECT_EQ(courses.members(student({{"course_id", kLecture}})).status, 200);
 }
 
 TEST_F(CourseServiceTest, PraiseKeepsToItsQuotaAndOnlyTeachersGiveIt) {

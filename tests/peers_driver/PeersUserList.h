@@ -1,0 +1,39 @@
+#pragma once
+// The user-list dialog under the peers driver, as the classroom canvas will hold it: one dialog over the
+// window, its operations on for a local teacher or admin, and the class window's answer to a copied
+// course number (a toast). Until those land, this is where they stand.
+//
+// Commands: users | ulshow | ulhide | ulclick <uid> <column> | ulrefresh | ultab <id>
+// Output: USERS <json> ({"tabs", "rows": [{"uid", "bits", "likes"}], "roster": {"counts", "rows":
+// [{"name", "online"}]}, "host", "count"}), OK ulshow, OK ulhide, OK ulclick <uid> <column> <clickable 0|1>,
+// OK ulrefresh <requesting 0|1>, OK ultab <id>, roster <online>/<total> (each count the roster page shows),
+// moved out (the local member was moved out and leaves the room).
+#include <QObject>
+#include <QPointer>
+
+#include "PeersScript.h"
+
+class PUserListDialog;
+
+namespace PeersDriver {
+
+class PeersUserList : public QObject {
+    Q_OBJECT
+public:
+    explicit PeersUserList(PeersScript& script, QObject* parent = nullptr);
+    ~PeersUserList() override;
+
+    // Once the room model is up: builds the dialog over parent.
+    void attach(QWidget* parent);
+    // Drops the dialog (before the room model goes).
+    void detach();
+
+private:
+    QString state() const;
+    void watchRoster();
+
+    QPointer<PUserListDialog> m_dialog;
+    bool m_rosterWatched = false;
+};
+
+}  // namespace PeersDriver

@@ -1,0 +1,190 @@
+// Three classroom clients with the user-list dialog, each a peers driver of its own (the demo teacher A
+// and the demo students B and C), through the loopback service, room and video-channel servers: the
+// teacher's table acts on B and C through the room, the roster follows who is in the room.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "AccountTestSupport.h"
+#include "CourseService.h"
+#include "DriverProcess.h"
+#include "PeersDriverClient.h"
+#include "PulseAudioSink.h"
+#include "RoomServer.h"
+#include "VchServer.h"
+
+using PeersTest::PeersDriverClient;
+using SkyvaneNetTest::AccountNetTest;
+using SkyvaneServers::AccountService;
+using SkyvaneServers::CourseService;
+
+namespace {
+
+constexpr unsigned kA = AccountService::kDemoTeacherUid;
+constexpr unsigned kB = AccountService::kDemoStudentUid1;
+constexpr unsigned kC = AccountService::kDemoStudentUid2;
+// Columns of the in-room table.
+constexpr int kStageColumn = 2, kAuthColumn = 3, kMicColumn = 4, kLikesColumn = 6, kChatColumn = 7, kMoveOutColumn = 8;
+constexpr unsigned kMicBit = 1, kStageBit = 2, kChatBit = 4, kAuthBit = 16;
+
+QJsonObject users(PeersDriverClient& d) {
+    const size_t from = d.mark();
+    d.send("users");
+    const int at = d.process().waitPrefix("USERS ", PeersDriverClient::kBudget, from);
+    if (at < 0) return {};
+    const std::string json = d.process().lines()[static_cast<size_t>(at)].substr(6);
+    return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+}
+
+QJsonObject row(const QJsonObject& state, unsigned uid) {
+    for (const auto& r : state.value(QStringLiteral("rows")).toArray()) {
+        if (static_cast<unsigned>(r.toObject().value(QStringLiteral("uid")).toDouble()) == uid) return r.toObject();
+    }
+    return {};
+}
+
+unsigned bits(const QJsonObject& r) { return static_cast<unsigned>(r.value(QStringLiteral("bits")).toDouble()); }
+
+// Asks for the dialog's state until pred holds (a failure with the last state when the budget runs out).
+bool waitUsers(PeersDriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+    const auto end = std::chrono::steady_clock::now() + PeersDriverClient::kBudget;
+    QJsonObject last;
+    while (std::chrono::steady_clock::now() < end) {
+        last = users(d);
+        if (pred(last)) return true;
+        d.ask("wait 100");
+    }
+    ADD_FAILURE() << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+    return false;
+}
+
+class PeersUserListTest : public AccountNetTest {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        AccountNetTest::SetUp();
+        qputenv("SKYVANE_CAMERA", "synthetic");
+        QString error;
+        ASSERT_TRUE(pulse.start(&error)) << error.toStdString();
+        ASSERT_TRUE(room.start());
+        ASSERT_TRUE(vch.start());
+        courses = std::make_unique<CourseService>(*accounts);
+        courses->setCourses(CourseService::demoCourses(QDateTime::currentSecsSinceEpoch()));
+        courses->install(service());
+        courses->setRoomServer(QStringLiteral("127.0.0.1"), room.port());
+        courses->setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
+        courses->setTokenIssuer([this](quint32 roomId, quint32 uid, qint32 identity) {
+            return QByteArray::fromStdString(room.issueToken(roomId, uid, static_cast<uint8_t>(identity)));
+        });
+        // As the local service has it: a member is online while the room server has them in the room.
+        courses->setPresence([this](quint32 roomId) {
+            QList<quint32> uids;
+            for (const uint32_t uid : room.members(roomId)) uids << uid;
+            return uids;
+        });
+    }
+    void TearDown() override {
+        if (!courses) return;
+        for (auto* d : {&c, &b, &a}) {
+            if (*d) EXPECT_EQ((*d)->quit(), 0);
+            d->reset();
+        }
+        service().clearHandlers();
+        courses.reset();
+        AccountNetTest::TearDown();
+    }
+    std::unique_ptr<PeersDriverClient> join(const std::string& phone) {
+        auto d = std::make_unique<PeersDriverClient>();
+        EXPECT_TRUE(d->ok());
+        EXPECT_TRUE(d->enter(phone, "skyvane123", CourseService::kDemoLectureId)) << phone;
+        return d;
+    }
+    // A's table row of uid, once its bits under mask are value on every client.
+    void expectBitsEverywhere(unsigned uid, unsigned mask, unsigned value) {
+        for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) {
+            EXPECT_TRUE(waitUsers(*d, [&](const QJsonObject& s) {
+                const QJsonObject r = row(s, uid);
+                return !r.isEmpty() && (bits(r) & mask) == value;
+            })) << uid << " mask " << mask;
+        }
+    }
+    void click(unsigned uid, int column) {
+        const std::string u = std::to_string(uid), col = std::to_string(column);
+        EXPECT_EQ(a->ask("ulclick " + u + " " + col), "OK ulclick " + u + " " + col + " 1");
+    }
+
+    SkyvaneTest::PulseAudioSink pulse;
+    room_test::RoomServer room;
+    vch_test::VchServer vch;
+    std::unique_ptr<CourseService> courses;
+    std::unique_ptr<PeersDriverClient> a, b, c;
+};
+
+TEST_F(PeersUserListTest, TheTeachersTableActsOnTheStudentsAndTheRosterFollowsTheRoom) {
+    a = join("13800000001");
+    b = join("13800000002");
+    // The teacher's dialog has the member-list tab; the roster shows B in, C not yet.
+    EXPECT_TRUE(waitUsers(*a, [](const QJsonObject& s) { return s.value(QStringLiteral("tabs")).toInt() == 2; }));
+    EXPECT_EQ(a->ask("ulrefresh"), "OK ulrefresh 1");
+    EXPECT_TRUE(waitUsers(*a, [](const QJsonObject& s) {
+        return s.value(QStringLiteral("tabs")).toInt() == 2 &&
+               s.value(QStringLiteral("roster")).toObject().value(QStringLiteral("counts")).toString() == QStringLiteral("1/2");
+    }));
+    c = join("13800000003");
+    // A's table lists B and C live.
+    EXPECT_TRUE(waitUsers(*a, [](const QJsonObject& s) {
+        return !row(s, kB).isEmpty() && !row(s, kC).isEmpty() && row(s, kA).isEmpty() &&
+               s.value(QStringLiteral("enabled")).toBool();
+    }));
+    // C entering shows online in A's roster at the next refresh.
+    EXPECT_EQ(a->ask("ulrefresh"), "OK ulrefresh 1");
+    EXPECT_TRUE(waitUsers(*a, [](const QJsonObject& s) {
+        return s.value(QStringLiteral("roster")).toObject().value(QStringLiteral("counts")).toString() == QStringLiteral("2/2");
+    }));
+    // The students' dialogs: one tab, no operations; B's table acts on nothing.
+    const QJsonObject bs = users(*b);
+    EXPECT_EQ(bs.value(QStringLiteral("tabs")).toInt(), 1);
+    EXPECT_FALSE(bs.value(QStringLiteral("enabled")).toBool());
+    EXPECT_EQ(b->ask("ulclick " + std::to_string(kC) + " 2"), "OK ulclick " + std::to_string(kC) + " 2 0");
+    EXPECT_EQ(bits(row(users(*c), kC)) & kStageBit, 0u);
+
+    // Stage, microphone, authorisation and chat from A's table change B's bits on B and in C's view.
+    click(kB, kStageColumn);
+    expectBitsEverywhere(kB, kStageBit, kStageBit);
+    click(kB, kMicColumn);
+    expectBitsEverywhere(kB, kMicBit, kMicBit);
+    click(kB, kAuthColumn);
+    expectBitsEverywhere(kB, kAuthBit, kAuthBit);
+    const unsigned chat = bits(row(users(*a), kB)) & kChatBit;
+    click(kB, kChatColumn);
+    expectBitsEverywhere(kB, kChatBit, chat ^ kChatBit);
+
+    // A's praise of B: one more in A's likes column (the demo class starts with some), and the service holds it.
+    const QString lectureId = QString::fromLatin1(CourseService::kDemoLectureId);
+    const int before = courses->course(lectureId)->praises.value(kB);
+    EXPECT_TRUE(waitUsers(*a, [&](const QJsonObject& s) {
+        return row(s, kB).value(QStringLiteral("likes")).toString() == QString::number(before);
+    }));
+    click(kB, kLikesColumn);
+    EXPECT_TRUE(waitUsers(*a, [&](const QJsonObject& s) {
+        return row(s, kB).value(QStringLiteral("likes")).toString() == QString::number(before + 1);
+    }));
+    EXPECT_EQ(courses->course(lectureId)->praises.value(kB), before + 1);
+
+    // A moves C out: C leaves the room, and its row goes from A's and B's tables.
+    const size_t cFrom = c->mark();
+    click(kC, kMoveOutColumn);
+    EXPECT_GE(c->find("moved out", cFrom), 0);
+    for (PeersDriverClient* d : {a.get(), b.get()}) {
+        EXPECT_TRUE(waitUsers(*d, [](const QJsonObject& s) { return row(s, kC).isEmpty() && !row(s, kB).isEmpty(); }));
+    }
+}
+
+}  // namespace
