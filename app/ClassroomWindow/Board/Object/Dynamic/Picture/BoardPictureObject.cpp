@@ -131,6 +131,17 @@ void BoardPictureObject::rotateClockwise() {
     emit modified();
 }
 
+QSizeF BoardPictureObject::fitSize(const QSizeF& image, const QSizeF& viewport) {
+    const double w = image.width();
+    const double h = image.height();
+    const double vw = viewport.width();
+    const double vh = viewport.height();
+    if (w > vw && h <= vh) return QSizeF(vw, vw / w * h);
+    if (w <= vw && h > vh) return QSizeF(vh / h * w, vh);
+    if (w > vw && h > vh) return vh > vw ? QSizeF(vw, vw / w * h) : QSizeF(vh / h * w, vh);
+    return QSizeF(w, h);
+}
+
 void BoardPictureObject::calculatePictureRect() {
     BoardView* view = getBoardView();
     if (!view) return;
@@ -139,20 +150,8 @@ void BoardPictureObject::calculatePictureRect() {
                                                     viewport.right() - viewport.left() + 1,
                                                     viewport.bottom() - viewport.top() + 1));
     if (!m_image.isNull()) {
-        const double w = m_image.getWidth();
-        const double h = m_image.getHeight();
-        const double vw = visible.width();
-        const double vh = visible.height();
-        QSizeF size(w, h);
-        if (w > vw && h <= vh) {
-            size = QSizeF(vw, vw / w * h);
-        } else if (w <= vw && h > vh) {
-            size = QSizeF(vh / h * w, vh);
-        } else if (w > vw && h > vh) {
-            size = vh > vw ? QSizeF(vw, vw / w * h) : QSizeF(vh / h * w, vh);
-        }
         prepareGeometryChange();
-        m_size = size;
+        m_size = fitSize(QSizeF(m_image.getWidth(), m_image.getHeight()), visible.size());
     }
     center();
     emit modified();

@@ -42,6 +42,8 @@ public:
     bool rotatePictureFile();
     bool loadPictureFile();
     void calculatePictureRect();
+    // The first size of a picture of the given pixel size in a viewport of the given size (layer units).
+    static QSizeF fitSize(const QSizeF& image, const QSizeF& viewport);
 
     QRectF rect() const override;
     void draw(QPainter* painter) override;
