@@ -75,12 +75,7 @@ void BoardMultimediaLayer::onNewMediaItem(QGraphicsItem* item) {
                  QStringLiteral(",") +
                  QStringLiteral("mediaObject->metaObject()->className()=%1")
                      .arg(RuvDebugString(QString::fromLatin1(media->metaObject()->className()))));
-    connect(media, &BoardMediaObject::played, this, &BoardMultimediaLayer::onMediaObjectPlayed, Qt::UniqueConnection);
-    connect(media, &BoardMediaObject::paused, this, &BoardMultimediaLayer::onMediaObjectPaused, Qt::UniqueConnection);
-    connect(media, &BoardMediaObject::seeked, this, &BoardMultimediaLayer::onMediaObjectSeeked, Qt::UniqueConnection);
-    connect(media, &BoardObject::destroyed, this, &BoardMultimediaLayer::onMediaObjectDestroyed, Qt::UniqueConnection);
-    connect(media, &BoardMediaObject::speedChanged, this, &BoardMultimediaLayer::onMediaSpeedChanged,
-            Qt::UniqueConnection);
+    connectMedia(media);
     auto* video = qobject_cast<BoardVideoMediaObject*>(media);
     if (video && video->isMine() && video->getIcon().isEmpty()) {
         if (BoardScene* board = getBoardScene()) {
@@ -89,6 +84,15 @@ void BoardMultimediaLayer::onNewMediaItem(QGraphicsItem* item) {
         }
         createVideoSnapshot(video);
     }
+}
+
+void BoardMultimediaLayer::connectMedia(BoardMediaObject* media) {
+    connect(media, &BoardMediaObject::played, this, &BoardMultimediaLayer::onMediaObjectPlayed, Qt::UniqueConnection);
+    connect(media, &BoardMediaObject::paused, this, &BoardMultimediaLayer::onMediaObjectPaused, Qt::UniqueConnection);
+    connect(media, &BoardMediaObject::seeked, this, &BoardMultimediaLayer::onMediaObjectSeeked, Qt::UniqueConnection);
+    connect(media, &BoardObject::destroyed, this, &BoardMultimediaLayer::onMediaObjectDestroyed, Qt::UniqueConnection);
+    connect(media, &BoardMediaObject::speedChanged, this, &BoardMultimediaLayer::onMediaSpeedChanged,
+            Qt::UniqueConnection);
 }
 
 void BoardMultimediaLayer::onMediaObjectPlayed() {
@@ -173,6 +177,8 @@ BoardPlayerMediaObject* BoardMultimediaLayer::createPlayerObject(BoardVideoMedia
         board->clean();
         board->addElement(player);
     }
+    // Its removal must reach the layer even when it goes before the layer's queued turn for new items.
+    connectMedia(player);
     emit player->created();
     return player;
 }

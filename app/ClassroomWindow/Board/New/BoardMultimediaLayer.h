@@ -59,6 +59,8 @@ protected:
 
 private:
     QList<BoardMediaObject*> mediaChildren() const;
+    // The item's playback signals to the layer (once, however often it is called).
+    void connectMedia(BoardMediaObject* media);
     // A path the engine may open: the service's own hosts, or a local file put on the board here.
     static bool isPlayable(const BoardMediaObject* media);
 
