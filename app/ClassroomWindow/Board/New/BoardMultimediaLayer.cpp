@@ -84,6 +84,8 @@ void BoardMultimediaLayer::onNewMediaItem(QGraphicsItem* item) {
         }
         createVideoSnapshot(video);
     }
+    // A record that made the item and set it playing in one go played before this turn: start it now.
+    if (!media->isMine() && media->isPlaying()) playMedia(media);
 }
 
 void BoardMultimediaLayer::connectMedia(BoardMediaObject* media) {
@@ -97,7 +99,10 @@ void BoardMultimediaLayer::connectMedia(BoardMediaObject* media) {
 
 void BoardMultimediaLayer::onMediaObjectPlayed() {
     RUV_LOG_FUNC();
-    BoardMediaObject* media = mediaOf(sender());
+    playMedia(mediaOf(sender()));
+}
+
+void BoardMultimediaLayer::playMedia(BoardMediaObject* media) {
     if (!media) return;
     const int id = media->getMediaId();
     if (m_engine && m_engine->getId() != id) {

@@ -61,6 +61,9 @@ private:
     QList<BoardMediaObject*> mediaChildren() const;
     // The item's playback signals to the layer (once, however often it is called).
     void connectMedia(BoardMediaObject* media);
+    // One media id plays: the others pause, its engine (made on first play) starts, the owner's video
+    // gets its player item.
+    void playMedia(BoardMediaObject* media);
     // A path the engine may open: the service's own hosts, or a local file put on the board here.
     static bool isPlayable(const BoardMediaObject* media);
 

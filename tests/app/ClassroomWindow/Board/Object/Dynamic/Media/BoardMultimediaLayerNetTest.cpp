@@ -275,3 +275,34 @@ TEST_F(BoardMultimediaLayerNetTest, CoverCaptureGoesAwayWithOrWithoutACover) {
     QCoreApplication::processEvents();
     EXPECT_EQ(engines(), 0);
 }
+
+TEST_F(BoardMultimediaLayerNetTest, ItemMadePlayingByOneRecordStartsOnTheNextTurn) {
+    // The room's record makes the item and sets it playing before the layer has taken it in.
+    auto* theirs = new BoardAudioMediaObject(layer);
+    theirs->setObjectId(4100);
+    theirs->setCreatorId(kOtherUid);
+    theirs->setPath(audio("late-joiner"));
+    theirs->setPos(3);
+    theirs->setPlay(true);
+    EXPECT_EQ(layer->engineOf(4100), nullptr);
+    QCoreApplication::processEvents();
+    Lyn::BoardPlayerEngine* engine = layer->engineOf(4100);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(playing(engine));
+    EXPECT_TRUE(waitUntil([&] { return engine->pos() >= 3; }, 5000));
+    // A peer's address off the service's hosts stays silent.
+    auto* foreign = new BoardAudioMediaObject(layer);
+    foreign->setObjectId(4101);
+    foreign->setCreatorId(kOtherUid);
+    foreign->setPath(QStringLiteral("https://evil.example/a.mp3"));
+    QCoreApplication::processEvents();
+    foreign->setPlay(true);
+    EXPECT_EQ(layer->engineOf(4101), nullptr);
+    auto* local = new BoardAudioMediaObject(layer);
+    local->setObjectId(4102);
+    local->setCreatorId(kOtherUid);
+    local->setPath(MediaTest::Fixtures::instance()->mp3());
+    QCoreApplication::processEvents();
+    local->setPlay(true);
+    EXPECT_EQ(layer->engineOf(4102), nullptr);
+}
