@@ -11,6 +11,7 @@
 #include "BoardTestSupport.h"
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
 #include "ClassroomWindow/Board/New/BoardMultimediaLayer.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardAudioMediaObject.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerMediaObject.h"
@@ -290,4 +291,18 @@ TEST_F(BoardMediaObjectTest, NoBandShapeOrStrokeStartsOnAMediaItem) {
     for (QGraphicsItem* item : scene->getObjectLayer()->childItems()) {
         EXPECT_EQ(qobject_cast<Lyn::BoardShapeObject*>(item->toGraphicsObject()), nullptr);
     }
+}
+
+TEST_F(BoardMediaObjectTest, NothingIsPlacedWithoutAnObjectId) {
+    auto* video = make<Lyn::BoardVideoMediaObject>(kOwnUid);
+    Lyn::BoardGlobalData::getInstance()->reset();  // no id block granted
+    QSignalSpy added(scene, &Lyn::BoardScene::elementAdded);
+    const QString path = home.path() + QStringLiteral("/p.png");
+    QImage(20, 20, QImage::Format_RGB32).save(path);
+    EXPECT_EQ(view->addPicture(path), 0);
+    view->addMultimedia(Lyn::BoardMultimediaAudio, QStringLiteral("/tmp/a.mp3"), QStringLiteral("a"));
+    view->addMultimedia(Lyn::BoardMultimediaVideo, QStringLiteral("/tmp/v.mp4"), QStringLiteral("v"));
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_EQ(layer->createPlayerObject(video), nullptr);
+    EXPECT_TRUE(scene->getObjectLayer()->childItems().isEmpty());
 }
