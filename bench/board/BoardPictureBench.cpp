@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/BoardView.h"
@@ -112,6 +113,7 @@ struct PictureBoard {
             picture->show();
             picture->unsqueeze();
             picture->loadLocalPicture(file);
+            pictures.push_back(picture);
         }
         target = QImage(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     }
@@ -119,8 +121,18 @@ struct PictureBoard {
         QPainter painter(&target);
         view.getScene()->render(&painter, QRectF(target.rect()), QRectF(0, 0, 1920, 1080));
     }
+    // How many decoded pictures carry an alpha channel (drawn with blending).
+    int withAlpha() const {
+        int count = 0;
+        for (const Lyn::BoardPictureObject* picture : pictures) {
+            const QImage* image = picture->getImage().getImage();
+            count += image && image->hasAlphaChannel() ? 1 : 0;
+        }
+        return count;
+    }
     OnePageView view;
     QImage target;
+    std::vector<Lyn::BoardPictureObject*> pictures;
 };
 
 void BM_BoardRepaint(benchmark::State& state) {
@@ -130,8 +142,31 @@ void BM_BoardRepaint(benchmark::State& state) {
         board.paint();
         benchmark::DoNotOptimize(board.target.constBits());
     }
+    state.counters["alpha"] = board.withAlpha();
 }
 BENCHMARK(BM_BoardRepaint)->Arg(90)->Arg(0)->ArgName("angle")->Unit(benchmark::kMillisecond);
+
+// The same 20 drawings with plain QPainter (images turned beforehand, no scene): what Qt's drawing of a
+// portrait against a landscape picture costs by itself.
+void BM_PlainQtDrawImages(benchmark::State& state) {
+    const int angle = static_cast<int>(state.range(0));
+    QImage source(photoFile("PNG", QSize(800, 600)));
+    const QImage image = angle ? source.transformed(QMatrix().rotate(angle), Qt::SmoothTransformation) : source;
+    const QSizeF size = angle % 180 ? QSizeF(150, 200) : QSizeF(200, 150);
+    QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.fillRect(target.rect(), Qt::white);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        for (int i = 0; i < kPictures; ++i) {
+            const QRectF place(QPointF(40 + (i % 5) * 370, 40 + (i / 5) * 260), size);
+            painter.drawImage(place, image, QRectF(image.rect()));
+        }
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_PlainQtDrawImages)->Arg(90)->Arg(0)->ArgName("angle")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
