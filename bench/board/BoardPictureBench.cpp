@@ -15,6 +15,7 @@
 
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/BoardView.h"
+#include "OnePageView.h"
 #include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureImage.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureObject.h"
@@ -80,23 +81,7 @@ void BM_PlainQImageReaderDecode(benchmark::State& state, const char* format) {
 BENCHMARK_CAPTURE(BM_PlainQImageReaderDecode, jpeg, "JPG")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PlainQImageReaderDecode, png, "PNG")->Unit(benchmark::kMillisecond);
 
-class OnePageView : public Lyn::BoardView {
-public:
-    OnePageView() : Lyn::BoardView(false, Qt::white, nullptr) {}
-    QPointF convertOffsetToPosition(const Lyn::BoardOffset& o) const override { return o.offset; }
-    Lyn::BoardOffset convertPositionToOffset(const QPointF& p, int) const override {
-        Lyn::BoardOffset o;
-        o.page = 0;
-        o.offset = p;
-        return o;
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        Lyn::BoardView::resizeEvent(event);
-        getScene()->setSceneRect(0, 0, width(), height());
-    }
-};
+using BoardBench::OnePageView;
 
 // A 1920 x 1080 board of 20 pictures of 800 x 600 in a 5 x 4 grid, each turned by angle.
 struct PictureBoard {
