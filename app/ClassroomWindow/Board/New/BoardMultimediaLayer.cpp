@@ -16,7 +16,6 @@
 #include "Common/Log/RuvLog.h"
 #include "Common/Log/RuvLogFuncHelper.h"
 #include "Common/Log/SecretMasker.h"
-#include "Common/media/MediaPlayer.h"
 
 namespace Lyn {
 
@@ -219,7 +218,7 @@ void BoardMultimediaLayer::createVideoSnapshot(BoardVideoMediaObject* video) {
     });
     // A capture that gives up (its player stops without a cover, or the video cannot be read) leaves
     // nothing decoding in the background.
-    connect(engine->player(), &MediaPlayer::stopped, this, [release, guardedCapture]() {
+    connect(engine, &BoardPlayerEngine::finished, this, [release, guardedCapture]() {
         if (guardedCapture && guardedCapture->cover().isNull()) release();
     });
     connect(video, &BoardObject::destroyed, this, release);
