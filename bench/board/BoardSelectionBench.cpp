@@ -13,6 +13,7 @@
 
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/BoardView.h"
+#include "OnePageView.h"
 #include "ClassroomWindow/Board/Indicator/BoardSelectionIndicator.h"
 #include "ClassroomWindow/Board/Layer/BoardBoundingLayer.h"
 #include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
@@ -26,23 +27,7 @@ constexpr int kItems = 2000;
 constexpr int kColumns = 50;
 constexpr int kSteps = 40;  // moves from one corner of the board to the other
 
-class OnePageView : public Lyn::BoardView {
-public:
-    OnePageView() : Lyn::BoardView(false, Qt::white, nullptr) {}
-    QPointF convertOffsetToPosition(const Lyn::BoardOffset& o) const override { return o.offset; }
-    Lyn::BoardOffset convertPositionToOffset(const QPointF& p, int) const override {
-        Lyn::BoardOffset o;
-        o.page = 0;
-        o.offset = p;
-        return o;
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        Lyn::BoardView::resizeEvent(event);
-        getScene()->setSceneRect(0, 0, width(), height());
-    }
-};
+using BoardBench::OnePageView;
 
 QPointF cell(int i) { return QPointF(4 + (i % kColumns) * 38.0, 4 + (i / kColumns) * 26.0); }
 
