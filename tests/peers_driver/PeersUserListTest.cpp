@@ -18,6 +18,7 @@
 #include "PeersDriverClient.h"
 #include "PulseAudioSink.h"
 #include "RoomServer.h"
+#include "TestWait.h"
 #include "VchServer.h"
 
 using PeersTest::PeersDriverClient;
@@ -176,7 +177,9 @@ TEST_F(PeersUserListTest, TheTeachersTableActsOnTheStudentsAndTheRosterFollowsTh
     EXPECT_TRUE(waitUsers(*a, [&](const QJsonObject& s) {
         return row(s, kB).value(QStringLiteral("likes")).toString() == QString::number(before + 1);
     }));
-    EXPECT_EQ(courses->course(lectureId)->praises.value(kB), before + 1);
+    // The room carries the new count to the tables before the service may have taken the request in.
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return courses->course(lectureId)->praises.value(kB) == before + 1; }, 10000))
+        << courses->course(lectureId)->praises.value(kB);
 
     // A moves C out: C leaves the room, and its row goes from A's and B's tables.
     const size_t cFrom = c->mark();
