@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "BoardTestSupport.h"
+#include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Core/Layer/LayerBoardView.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
@@ -81,6 +83,11 @@ TEST_F(H5OperableCoursewareTest, JumpShowsTheOverlayAndEndJumpHidesIt) {
     EXPECT_FALSE(h5->toolBarShouldFaded());
     ASSERT_EQ(faded.count(), 1);
     EXPECT_EQ(faded.takeFirst().first().toBool(), false);
+    // A line on the overlay's first page, over the page.
+    h5->processJumpToBoard(0, 5);
+    faded.clear();
+    overlay()->getScene()->setAction(Lyn::ActionWriting);
+    BoardTest::viewStroke(overlay(), {QPointF(120, 300), QPointF(300, 200), QPointF(480, 120), QPointF(620, 90)});
     savePicture(h5.get(), QStringLiteral("H5OperableCourseware_overlay.png"));
 
     send("endjump");

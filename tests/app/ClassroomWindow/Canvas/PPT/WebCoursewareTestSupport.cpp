@@ -14,14 +14,14 @@
 #include "Http/Global/HttpUiHooks.h"
 #include "PLogin/PLoginManager.h"
 #include "TestWait.h"
+#include "UiTestSupport.h"
 
 namespace WebCoursewareTest {
 
 const char* const kToken = "s3cr3t-t0ken";
 
-void WebCoursewareTest::SetUpTestSuite() {
-    if (Lyn::Locale::GetInstance().size() == 0) Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
-}
+// The program's strings and skin, as the windows show them.
+void WebCoursewareTest::SetUpTestSuite() { UiTest::setUpProgramSkin(); }
 
 void WebCoursewareTest::SetUp() {
     NetTest::SetUp();
