@@ -5,7 +5,6 @@
 
 #include <QButtonGroup>
 #include <QHeaderView>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include "ClassroomWindow/Canvas/PPT/CustomWebEnginePage.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareHostConfig.h"
+#include "ClassroomWindow/CoursewareSource/CoursewarePageMessage.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceTabBar.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceUrlMaker.h"
 #include "Common/Log/RuvLog.h"
@@ -30,7 +30,6 @@
 #include "Http/FileSystem/FSGetFileResponse.h"
 #include "Http/FileSystem/FileSystemHttpHelper.h"
 #include "Http/Global/HttpUiHooks.h"
-#include "Http/Global/JSONValueConverter.h"
 #include "MainWindow/FileSystem/FileItem.h"
 #include "MainWindow/FileSystem/FileSystemTableView.h"
 #include "MainWindow/FileSystem/FileSystemWidget.h"
@@ -47,16 +46,6 @@ constexpr int kElidedNameWidth = 200;
 constexpr uint32_t kTeacher = 9;
 const QString kNoResourcesPicture = QStringLiteral(":/Image/Common/no_resources.png");
 const QString kCourseIdKey = QStringLiteral("courseid");
-
-bool sameOrigin(const QUrl& a, const QUrl& b) {
-    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
-}
-
-bool isWebAddress(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 QPushButton* makeTopTab(QWidget* parent, const char* objectName, const char* textKey) {
     auto* tab = new QPushButton(Locale::Text(textKey), parent);
@@ -209,27 +198,11 @@ CustomWebEngineView* CoursewareSourceWidget::webView() {
 
 bool CoursewareSourceWidget::readSourceMessage(const QString& json, const QUrl& pageUrl, const QUrl& sourceUrl,
                                                QString* url, QString* courseName, int* gameType) {
-    if (!sameOrigin(pageUrl, sourceUrl) || !isWebAddress(sourceUrl)) {
-        RUV_LOG_WARNING(QStringLiteral("page message from another origin ignored, page=%1")
-                            .arg(CustomWebEnginePage::loggableUrl(pageUrl.toString())));
-        return false;
-    }
-    const QByteArray bytes = json.toUtf8();
-    if (!QJsonDocument::fromJson(bytes).isObject()) {
-        RUV_LOG_WARNING(QStringLiteral("page message is not a JSON object, length=%1").arg(bytes.size()));
-        return false;
-    }
     WebCourseInfoMsg msg;
-    JSONValueConverter<WebCourseInfoMsg> converter;
-    WebCourseInfoMsg::RegisterJSONConverter(&converter);
-    converter.Convert(bytes, &msg);
-    QUrl address(msg.url, QUrl::StrictMode);
-    if (msg.url.isEmpty() || !isWebAddress(address)) {
-        RUV_LOG_WARNING(QStringLiteral("page message without an http(s) address, url=%1")
-                            .arg(CustomWebEnginePage::loggableUrl(msg.url)));
-        return false;
-    }
+    if (!CoursewarePageMessage::readWebCourseware(json, pageUrl, sourceUrl, &msg)) return false;
+    // The course id as a query item, unless the address names one already.
     QString text = msg.url;
+    const QUrl address(msg.url);
     unsigned int roomId = 0;
     QString courseId;
     if (HttpUiHooks::currentCourse(roomId, courseId) && !QUrlQuery(address).hasQueryItem(kCourseIdKey) &&

@@ -12,6 +12,7 @@
 #include "ClassroomWindow/Canvas/PPT/CustomWebEnginePage.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
+#include "ClassroomWindow/CoursewareSource/CoursewarePageMessage.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceUrlMaker.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/WebEngineJsContext.h"
@@ -21,7 +22,6 @@
 
 namespace Lyn {
 
-const QString H5OperableCourseware::kCommandPrefix = QStringLiteral("qor_cw_cmd://");
 const QString H5OperableCourseware::kCloseCommand = QStringLiteral("close");
 const QString H5OperableCourseware::kJumpCommand = QStringLiteral("jump");
 const QString H5OperableCourseware::kEndJumpCommand = QStringLiteral("endjump");
@@ -50,31 +50,17 @@ H5OperableCourseware::H5OperableCourseware(ClassMode mode, const CoursewareInfo&
 
 H5OperableCourseware::~H5OperableCourseware() = default;
 
-QJsonObject H5OperableCourseware::readCommandText(const QString& msg) {
-    QString text = msg;
-    text.remove(kCommandPrefix, Qt::CaseSensitive);
-    return QJsonDocument::fromJson(text.toUtf8()).object();
-}
-
-H5OperableCourseware::PageCommand H5OperableCourseware::readCommand(const QJsonValue& json) {
-    const QJsonObject object = json.toObject();
-    PageCommand command;
-    command.command = object.value(QStringLiteral("command")).toString();
-    command.current = object.value(QStringLiteral("current")).toInt(-1);
-    command.total = object.value(QStringLiteral("total")).toInt(-1);
-    return command;
-}
-
 void H5OperableCourseware::onCommandReceivedString(const QString& msg) {
-    onCommandReceived(QJsonValue(readCommandText(msg)));
+    act(CoursewarePageMessage::readH5CommandText(msg));
 }
 
 bool H5OperableCourseware::mayOperate() const {
     return cw_info_.operable || ZoneFrameWrapper::GetInstance()->IsSelfTeacher();
 }
 
-void H5OperableCourseware::onCommandReceived(const QJsonValue& json) {
-    const PageCommand command = readCommand(json);
+void H5OperableCourseware::onCommandReceived(const QJsonValue& json) { act(CoursewarePageMessage::readH5Command(json)); }
+
+void H5OperableCourseware::act(const CoursewarePageMessage::H5Command& command) {
     if (command.command == kCloseCommand) {
         // Closing deletes the courseware for the whole class: the page alone may not decide that.
         if (!mayOperate()) {

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "ClassroomWindow/Canvas/H5/H5CWView.h"
+#include "ClassroomWindow/CoursewareSource/CoursewarePageMessage.h"
 
 class QWebChannel;
 
@@ -18,20 +19,9 @@ class WebEngineJsContext;
 class H5OperableCourseware : public H5CWView {
     Q_OBJECT
 public:
-    static const QString kCommandPrefix;
     static const QString kCloseCommand;
     static const QString kJumpCommand;
     static const QString kEndJumpCommand;
-
-    // One page command as read from the bridge.
-    struct PageCommand {
-        QString command;
-        int current = -1;
-        int total = -1;
-    };
-    // Reads a command text: every "qor_cw_cmd://" removed, the rest a JSON object (else an empty one).
-    static QJsonObject readCommandText(const QString& msg);
-    static PageCommand readCommand(const QJsonValue& json);
 
     H5OperableCourseware(ClassMode mode, const CoursewareInfo& info, QWidget* parent);
     ~H5OperableCourseware() override;
@@ -56,6 +46,7 @@ public slots:
 
 private:
     bool mayOperate() const;
+    void act(const CoursewarePageMessage::H5Command& command);
 
     bool m_boardShown = false;
     WebEngineJsContext* m_context;
