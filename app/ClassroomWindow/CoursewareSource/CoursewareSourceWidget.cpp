@@ -168,7 +168,6 @@ void CoursewareSourceWidget::onConfigUpdated(const QVector<CoursewareSourceInfo>
         return;
     }
     m_noResources->hide();
-    CoursewareSourceUrlMaker::setSourceHosts(sources);
     m_tabBar->updateTabs(sources);
 }
 

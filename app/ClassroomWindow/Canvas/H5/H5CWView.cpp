@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 
 #include "ClassroomWindow/Board/Core/Layer/MultiplePageBoardView.h"
+#include "ClassroomWindow/Canvas/PPT/CustomWebEnginePage.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
 #include "Common/Log/RuvLog.h"
@@ -30,7 +31,8 @@ LayerBoardView* H5CWView::boardOverlay() const { return qobject_cast<LayerBoardV
 
 void H5CWView::loadCourseware() {
     RUV_LOG_INFO(QStringLiteral("web view load url") + QStringLiteral(":") +
-                 QStringLiteral("cw_info_.original_file_url=%1").arg(cw_info_.original_file_url));
+                 QStringLiteral("cw_info_.original_file_url=%1")
+                     .arg(CustomWebEnginePage::loggableUrl(cw_info_.original_file_url)));
     web_view_->load(QUrl(cw_info_.original_file_url));
 }
 

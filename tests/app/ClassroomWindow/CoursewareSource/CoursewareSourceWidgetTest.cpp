@@ -221,7 +221,9 @@ TEST_F(CoursewareSourceWidgetTest, PageMessagesAreChecked) {
                                                                  &game),
                   c.opens)
             << c.json << log.lines().join(QLatin1Char('\n')).toStdString();
-        if (c.opens) EXPECT_EQ(url, QString::fromLatin1(c.url)) << c.json;
+        if (c.opens) {
+            EXPECT_EQ(url, QString::fromLatin1(c.url)) << c.json;
+        }
     }
     QString url;
     QString name;
@@ -254,7 +256,7 @@ TEST_F(CoursewareSourceWidgetTest, ConfigurationFailuresAndAnEmptyList) {
     panel->leftTab()->click();
     panel->rightTab()->click();
     ASSERT_TRUE(waitUntil([&] { return panel->noResourcesPicture()->isVisible(); }, 10000));
-    EXPECT_EQ(panel->noResourcesPicture()->pixmap()->size(), QSize(330, 212));
+    EXPECT_EQ(panel->noResourcesPicture()->pixmap(Qt::ReturnByValue).size(), QSize(330, 212));
     panel->leftTab()->click();
     EXPECT_FALSE(panel->noResourcesPicture()->isVisible());
 }
