@@ -13,7 +13,7 @@ namespace {
 QByteArray channelScript() {
     // The script is a resource of the web channel library: keep the library loaded where the linker would
     // drop an unreferenced one.
-    static const QMetaObject* const keep = &QWebChannel::staticMetaObject;
+    const void* volatile keep = &QWebChannel::staticMetaObject;
     Q_UNUSED(keep);
     QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -79,11 +79,6 @@ QByteArray WebCoursewarePages::sourceSite(int index, const QString& otherOriginU
 }
 
 void WebCoursewarePages::install(LoopbackHttpsServer& server) {
-    server.on("GET", kChannelScript, [](const ServedRequest&) {
-        const QByteArray script = channelScript();
-        if (script.isEmpty()) return ServedReply::raw(404, "no channel script");
-        return ServedReply::raw(200, script, "application/javascript");
-    });
     server.onPrefix("GET", kPrefix, [](const ServedRequest& request) {
         const QByteArray name = request.path.mid(static_cast<int>(qstrlen(kPrefix)));
         if (name == "deck/index.html") return ServedReply::raw(200, deckPage(), "text/html");

@@ -14,11 +14,11 @@ class LoopbackHttpsServer;
 //   courseware and sends the chosen one over the channel object "context" as {"url", "courseName",
 //   "gameType"}, and links to a page of another origin (the same server under "localhost") that sends too;
 // - an operable H5 page ("h5/operable.html") that sends "jump", "endjump" and "close" over "context".
-// Every page says it is ready by its title "ready" once its channel is up; window.send(kind) sends.
+// Every page carries Qt's channel client inline and says it is ready by its title "ready" once its
+// channel is up; window.send(kind) sends.
 class WebCoursewarePages {
 public:
     static constexpr const char* kPrefix = "/local/web/";
-    static constexpr const char* kChannelScript = "/local/web/qwebchannel.js";
 
     static void install(LoopbackHttpsServer& server);
     // The page served for a source index (1 to 3): the extension site.
