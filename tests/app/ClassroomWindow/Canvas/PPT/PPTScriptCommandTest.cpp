@@ -58,6 +58,7 @@ TEST_F(PPTScriptCommandTest, GotoByVersionPositionAndPlayingMark) {
         {0, {2, 2, 4}, 3, 1, true, 3, 2, "PPTJumpToCommand", "window.GotoStep(2, 3, 1)"},
         {0, {2, 2, 4}, 3, 3, true, 3, 2, "PPTJumpToCommand", "window.GotoStep(2, 3, 1)"},
     };
+    QStringList expected;
     for (const auto& c : cases) {
         at(c.version, c.clicks, c.slide, c.step, c.playing);
         Factory& factory = view->commandFactory();
@@ -66,8 +67,14 @@ TEST_F(PPTScriptCommandTest, GotoByVersionPositionAndPlayingMark) {
         EXPECT_EQ(script(command), QString::fromLatin1(c.script));
         EXPECT_EQ(command->parent(), view.get());
         EXPECT_TRUE(command->needSync());
+        // The deck's player gets exactly that call.
+        command->run(view->webView());
+        expected << QString::fromLatin1(c.script).remove(QStringLiteral("window.")).remove(QStringLiteral("Presentation."))
+                        .remove(QLatin1Char(' '));
         delete command;
     }
+    ASSERT_TRUE(waitUntil([&] { return deckCalls(view->webView()).size() == expected.size(); }, kScriptTimeoutMs));
+    EXPECT_EQ(deckCalls(view->webView()), expected);
 }
 
 TEST_F(PPTScriptCommandTest, StepBackCommands) {
