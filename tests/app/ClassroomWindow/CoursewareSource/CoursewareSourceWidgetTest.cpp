@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -238,6 +240,23 @@ TEST_F(CoursewareSourceWidgetTest, PageMessagesAreChecked) {
     ASSERT_TRUE(Lyn::CoursewareSourceWidget::readSourceMessage(QStringLiteral(R"({"url":"https://cw.example.com/a"})"),
                                                                page, site, &url, &name, &game));
     EXPECT_EQ(url, QStringLiteral("https://cw.example.com/a"));
+}
+
+TEST_F(CoursewareSourceWidgetTest, BackAndForthBeforeTheReplySendsOneRequest) {
+    service().clearHandlers();
+    service().on("GET", "/netdisk/source_info", [](const SkyvaneServers::ServedRequest&) {
+        QJsonArray sources;
+        sources.append(QJsonObject{{"url", "https://127.0.0.1/a"}, {"name", "A"}});
+        return ServedReply::json(QJsonObject{{"code", 0}, {"sourceInfo", sources}}).withDelay(500);
+    });
+    panel->show();
+    panel->rightTab()->click();
+    panel->leftTab()->click();
+    panel->rightTab()->click();
+    EXPECT_EQ(panel->pagesStack()->currentIndex(), 1);
+    ASSERT_TRUE(waitUntil([&] { return panel->tabBar()->tabs().size() == 1; }, 10000));
+    QTest::qWait(300);
+    EXPECT_EQ(service().requestsTo("/netdisk/source_info").size(), 1);
 }
 
 TEST_F(CoursewareSourceWidgetTest, ConfigurationFailuresAndAnEmptyList) {
