@@ -421,6 +421,26 @@ void drawEmptyFolder(QPainter& p) {
     p.drawPath(flap);
 }
 
+// The courseware source panel's empty extension page (shown at half size).
+void drawNoResources(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE3, 0xE8, 0xEF));
+    p.drawEllipse(QRectF(190, 300, 280, 30));
+    p.setBrush(QColor(0xD8, 0xDF, 0xE8));
+    p.drawRoundedRect(QRectF(230, 120, 200, 180), 16, 16);
+    p.setBrush(QColor(0xEE, 0xF2, 0xF6));
+    p.drawRoundedRect(QRectF(250, 90, 160, 120), 12, 12);
+    p.setBrush(QColor(0xC9, 0xD2, 0xDE));
+    for (int i = 0; i < 3; ++i) p.drawRoundedRect(QRectF(272, 112 + i * 26, 116 - i * 30, 10), 5, 5);
+    p.setBrush(QColor(0xFF, 0xC7, 0x9E));
+    p.drawEllipse(QRectF(396, 60, 36, 36));
+    QFont font(QString::fromLatin1(kChineseFamily));
+    font.setPixelSize(36);
+    p.setFont(font);
+    p.setPen(QColor(0x9A, 0xA3, 0xB0));
+    p.drawText(QRectF(0, 350, 660, 60), Qt::AlignCenter, QStringLiteral("暂无扩展资源"));
+}
+
 void drawNetError(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xE3, 0xE8, 0xEF));
@@ -591,6 +611,7 @@ int main(int argc, char** argv) {
     ok &= save(paint(QSize(120, 120), 1, drawPhoto), photo + QStringLiteral("/DemoTeacherPhoto.png"));
     ok &= save(paint(QSize(96, 96), 1, drawConvertFailed), out + QStringLiteral("/Image/Common/convert_failed.png"));
     ok &= save(paint(QSize(180, 180), 1, drawLoadFail), out + QStringLiteral("/Image/Common/load_fail.png"));
+    ok &= save(paint(QSize(660, 424), 1, drawNoResources), out + QStringLiteral("/Image/Common/no_resources.png"));
     const QString sources = parser.value(QStringLiteral("sources"));
     if (!sources.isEmpty()) {
         const QStringList glyphs = {QStringLiteral("课"), QStringLiteral("题"), QStringLiteral("游")};

@@ -158,6 +158,15 @@ QUrl CoursewareSourceUrlMaker::removeParameterDirectly(QUrl url, const QString& 
     return QUrl(joined(base, query), QUrl::TolerantMode);
 }
 
+QUrl CoursewareSourceUrlMaker::setParameterDirectly(QUrl url, const QString& key, const QString& value) {
+    QString base;
+    QUrlQuery query;
+    splitAtQuery(url.toString(QUrl::PrettyDecoded), base, query);
+    query.removeQueryItem(key);
+    query.addQueryItem(key, value);
+    return QUrl(joined(base, query), QUrl::TolerantMode);
+}
+
 bool CoursewareSourceUrlMaker::isEqualSourceUrl(const QUrl& a, const QUrl& b) {
     return removeTokenParameter(a) == removeTokenParameter(b);
 }

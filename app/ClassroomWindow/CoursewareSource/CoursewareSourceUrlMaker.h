@@ -27,6 +27,9 @@ public:
     static QUrl makeSourceCommonUrlDirectly(QUrl url);
     static QUrl removeTokenParameter(QUrl url);
     static QUrl removeParameterDirectly(QUrl url, const QString& key);
+    // The URL with the parameter key set to value (a first such item taken out, the pair appended), done
+    // on the URL's text like the others, so a fragment route gets it in its place; nothing is logged.
+    static QUrl setParameterDirectly(QUrl url, const QString& key, const QString& value);
     static bool isEqualSourceUrl(const QUrl& a, const QUrl& b);
     static void setUIDParameter(QUrlQuery& query);
     static void setTokenParameter(QUrlQuery& query);

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "LoopbackHttpsServer.h"
+#include "WebCoursewarePages.h"
 #include "ZipArchiveWriter.h"
 
 static void initCoursewareFilesResource() { Q_INIT_RESOURCE(coursewarefiles); }
@@ -47,14 +48,6 @@ QByteArray slidePackage() {
                         QStringLiteral("<html><body><h2>Lesson 1 · 第 %1 页</h2></body></html>").arg(i).toUtf8()});
     }
     return ZipArchiveWriter::build(entries);
-}
-
-QByteArray sourcePage(int index) {
-    return QStringLiteral(
-               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
-               "<h1>扩展资源 %1</h1><p>本地服务的示例资源站点。</p></body></html>")
-        .arg(index)
-        .toUtf8();
 }
 
 }  // namespace
@@ -109,7 +102,8 @@ void CoursewareFiles::install(LoopbackHttpsServer& server) {
                                                                             : "application/octet-stream";
         return ServedReply::raw(200, bytes, type);
     });
-    server.onPrefix("GET", kSourcesPrefix, [](const ServedRequest& request) {
+    WebCoursewarePages::install(server);
+    server.onPrefix("GET", kSourcesPrefix, [&server](const ServedRequest& request) {
         const QString name = QString::fromUtf8(request.path.mid(static_cast<int>(qstrlen(kSourcesPrefix))));
         if (name.endsWith(QLatin1String(".png"))) {
             QFile icon(QStringLiteral(":/coursewarefiles/sources/") + name);
@@ -117,9 +111,11 @@ void CoursewareFiles::install(LoopbackHttpsServer& server) {
                 return ServedReply::raw(404, "no icon");
             return ServedReply::raw(200, icon.readAll(), "image/png");
         }
+        const QString other = server.url(QStringLiteral("/local/web/other/index.html"))
+                                  .replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
         for (int i = 1; i <= 3; ++i) {
             if (name == QStringLiteral("%1/index.html").arg(i))
-                return ServedReply::raw(200, sourcePage(i), "text/html");
+                return ServedReply::raw(200, WebCoursewarePages::sourceSite(i, other), "text/html");
         }
         return ServedReply::raw(404, "no page");
     });

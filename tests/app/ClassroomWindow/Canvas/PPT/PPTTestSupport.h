@@ -1,0 +1,53 @@
+#pragma once
+// A slide deck view over the deck page of the loopback service.
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
+#include "TestWait.h"
+#include "WebCoursewareTestSupport.h"
+
+namespace WebCoursewareTest {
+
+class PPTViewTest : public WebCoursewareTest {
+protected:
+    static constexpr quint16 kDeckId = 12;
+
+    void SetUp() override {
+        WebCoursewareTest::SetUp();
+        Lyn::CoursewareInfo info;
+        info.id = kDeckId;
+        info.type = Lyn::CoursewareTypeSlides;
+        info.converted_file_url = pageUrl("/local/web/deck/index.html");
+        view = std::make_unique<Lyn::PPTWebEngineView>(Lyn::ClassModeLive, info, nullptr);
+        view->resize(640, 360);
+        view->show();
+    }
+    void TearDown() override {
+        view.reset();
+        WebCoursewareTest::TearDown();
+    }
+    // Switches the view in and waits for the deck page to be up.
+    bool open() {
+        view->OnBringToFront();
+        return view->webView() && waitReady(view->webView());
+    }
+    // The deck announces itself: version, click counts, loading end.
+    void deckLoaded(int version, const QVector<int>& clicks) {
+        view->onDeckInformation(version, clicks);
+        view->onDeckLoadingEnd();
+    }
+    Lyn::PPTSyncCommand position(int slide, int step) {
+        Lyn::PPTSyncCommand cmd;
+        cmd.cw_id = kDeckId;
+        cmd.slide = slide;
+        cmd.step = step;
+        return cmd;
+    }
+
+    std::unique_ptr<Lyn::PPTWebEngineView> view;
+};
+
+}  // namespace WebCoursewareTest

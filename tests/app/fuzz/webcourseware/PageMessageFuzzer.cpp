@@ -1,0 +1,58 @@
+// Arbitrary bytes as what a classroom web page sends over "context": the first line is the address of
+// the page that sends, the rest the message. It is read as an operable H5 page's command (text with or
+// without the prefix, and as a JSON value) and as a courseware source site's request; nothing crashes,
+// a request is only ever an http(s) address from the source's own origin.
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QUrl>
+#include <cstdint>
+#include <cstdlib>
+
+#include "ClassroomWindow/CoursewareSource/CoursewarePageMessage.h"
+#include "Common/Log/RuvLog.h"
+#include "Common/WebCourseInfoMsg.h"
+
+// Qt 5.15's JSON parser loses the first value of a key given twice when that value is an array or an
+// object; Qt is built without frame pointers, so the slow unwinder is needed to see that frame.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0:malloc_context_size=10"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:QJsonDocument::fromJson\n"; }
+
+namespace {
+void quiet(int, const char*) {}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool silenced = (Ruv::setLogHandler(&quiet), true);
+    (void)silenced;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    const int newline = bytes.indexOf('\n');
+    const QUrl page(QString::fromUtf8(newline < 0 ? QByteArray() : bytes.left(newline)));
+    const QString message = QString::fromUtf8(newline < 0 ? bytes : bytes.mid(newline + 1));
+
+    using Lyn::CoursewarePageMessage;
+    const CoursewarePageMessage::H5Command text = CoursewarePageMessage::readH5CommandText(message);
+    const QJsonDocument doc = QJsonDocument::fromJson(message.toUtf8());
+    const QJsonValue value = doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    const CoursewarePageMessage::H5Command json = CoursewarePageMessage::readH5Command(value);
+    // A text that is a command object reads as the same command as that object.
+    if (!message.contains(CoursewarePageMessage::kCommandPrefix) && doc.isObject() &&
+        (text.command != json.command || text.current != json.current || text.total != json.total))
+        std::abort();
+
+    const QUrl source(QStringLiteral("https://res.example.com/home?uid=1"));
+    for (const QUrl& from : {source, page}) {
+        Lyn::WebCourseInfoMsg request;
+        if (!CoursewarePageMessage::readWebCourseware(message, from, source, &request)) continue;
+        const QUrl address(request.url);
+        const QString scheme = address.scheme().toLower();
+        if (request.url.isEmpty() || address.host().isEmpty() ||
+            (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+            std::abort();
+        if (!CoursewarePageMessage::sameOrigin(from, source)) std::abort();
+    }
+    return 0;
+}
