@@ -9,8 +9,6 @@ std::function<void(QWidget*)> MainWindowUiHooks::scheduleViewRefresh;
 std::function<void(QWidget*)> MainWindowUiHooks::scheduleViewJumpTo;
 std::function<QObject*(QObject*, QWidget*, QWidget*)> MainWindowUiHooks::createScheduleViewManager;
 std::function<void(QObject*, QWidget*)> MainWindowUiHooks::scheduleViewManagerSetCurrentView;
-std::function<void(QWidget*)> MainWindowUiHooks::courseMateCreateInstance;
-std::function<void()> MainWindowUiHooks::courseMateDestroyInstance;
 
 void MainWindowUiHooks::reset() {
     closeSupervisionWindow = nullptr;
@@ -20,8 +18,6 @@ void MainWindowUiHooks::reset() {
     scheduleViewJumpTo = nullptr;
     createScheduleViewManager = nullptr;
     scheduleViewManagerSetCurrentView = nullptr;
-    courseMateCreateInstance = nullptr;
-    courseMateDestroyInstance = nullptr;
 }
 
 }  // namespace Lyn

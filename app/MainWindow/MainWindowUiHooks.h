@@ -37,9 +37,6 @@ public:
     static std::function<QObject*(QObject* parent, QWidget* future, QWidget* history)> createScheduleViewManager;
     // Lyn::ScheduleViewManager::setCurrentView(view) on the manager createScheduleViewManager gave.
     static std::function<void(QObject* manager, QWidget* view)> scheduleViewManagerSetCurrentView;
-    // Lyn::CourseMateWidget::CreateInstance(parent) and DestroyInstance().
-    static std::function<void(QWidget* parent)> courseMateCreateInstance;
-    static std::function<void()> courseMateDestroyInstance;
 
 
     // Back to the unset state (tests).

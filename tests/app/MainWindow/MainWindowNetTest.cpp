@@ -37,6 +37,7 @@
 #include "MainWindow/AboutDlg.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/Schedule/CourseMateWidget.h"
 #include "MainWindow/Nav/NavWidget.h"
 #include "MainWindow/TokenKeeper/TokenKeeper.h"
 #include "MainWindow/UserSetting/PChangeOrgDlg.h"
@@ -304,13 +305,13 @@ TEST_F(ShellNetTest, PopupOrganisationSwitchIsShownAtOnce) {
 // --- main window
 
 TEST_F(ShellNetTest, MainWindowShowsTheUserAndStartsTheServicesOfTheLogin) {
-    QStringList started;
-    Lyn::MainWindowUiHooks::courseMateCreateInstance = [&](QWidget*) { started << "mates"; };
     openMainWindow();
     EXPECT_EQ(Lyn::MainWindow::GetMainWindow(), window.data());
     EXPECT_EQ(window->size(), QSize(1060, 680));
     EXPECT_EQ(window->windowTitle(), Lyn::Locale::Text("IDS_APP_NAME"));
-    EXPECT_EQ(started, QStringList{"mates"});
+    ASSERT_NE(Lyn::CourseMateWidget::GetInstance(), nullptr);
+    EXPECT_EQ(Lyn::CourseMateWidget::GetInstance()->parentWidget(), window.data());
+    EXPECT_TRUE(Lyn::CourseMateWidget::GetInstance()->isHidden());
     // The shared cloud listing starts at the user's own root.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/netdisk/cd_pc").isEmpty(); }, 10000));
     EXPECT_EQ(QJsonDocument::fromJson(service().requestsTo("/netdisk/cd_pc").first().body).object().value("cd_dir"),
@@ -326,6 +327,7 @@ TEST_F(ShellNetTest, MainWindowShowsTheUserAndStartsTheServicesOfTheLogin) {
     delete window.data();
     EXPECT_EQ(Lyn::MainWindow::GetMainWindow(), nullptr);
     EXPECT_EQ(Lyn::HttpErrorHandler::handlerWindow(), nullptr);
+    EXPECT_EQ(Lyn::CourseMateWidget::GetInstance(), nullptr);
 }
 
 struct LogoutCase {
