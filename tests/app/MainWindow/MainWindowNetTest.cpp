@@ -38,6 +38,9 @@
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Schedule/CourseMateWidget.h"
+#include "MainWindow/Schedule/Data/CourseDataHolder.h"
+#include "MainWindow/Schedule/Notifier/CourseNotifier.h"
+#include "CourseService.h"
 #include "MainWindow/Nav/NavWidget.h"
 #include "MainWindow/TokenKeeper/TokenKeeper.h"
 #include "MainWindow/UserSetting/PChangeOrgDlg.h"
@@ -549,3 +552,29 @@ TEST_F(ShellNetTest, ANickNameRefusedAtClassEntryIsAskedForAndTheClassFollows) {
 }
 
 }  // namespace
+
+// --- the course badge
+
+TEST_F(ShellNetTest, TheCourseBadgeCountsTheHostedCoursesWithoutCoursewareAfterSignIn) {
+    SkyvaneServers::CourseService courses(*accounts);
+    const qint64 now = nowMs / 1000;
+    courses.setClock([this] { return nowMs; });
+    courses.setCourses(SkyvaneServers::CourseService::demoCourses(now) +
+                       SkyvaneServers::CourseService::demoScheduleCourses(now));
+    courses.install(service());
+    openMainWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); }, 10000));
+    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("2"));
+    EXPECT_EQ(Lyn::CourseDataHolder::getInstance()->courseMap().size(), 5);  // today, tomorrow (+hidden), 2 more days
+    // A courseware given to one of them takes the badge down (the store re-tests the course).
+    auto top = Lyn::CourseDataHolder::getInstance()->getIncompeleteCourseTop();
+    ASSERT_NE(top, nullptr);
+    Lyn::MateInfo mate;
+    mate.net_path = QStringLiteral("/课件/数学/函数讲义.pdf");
+    Lyn::CourseDataHolder::getInstance()->slotCourseMateUpdated(
+        Lyn::CourseDataHolder::getInstance()->notifier()->knownCourses().value(top->data().course_id), mate);
+    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("1"));
+    delete window.data();
+    service().clearHandlers();
+}
