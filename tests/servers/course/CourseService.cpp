@@ -664,7 +664,9 @@ ServedReply CourseService::operateMates(const ServedRequest& request) {
         if (!path.startsWith(QLatin1Char('/')) || path.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
             return refuse(InvalidParam, QStringLiteral("net_path is no path"));
         }
-        const bool isPublic = body.value(QStringLiteral("public")).toBool();
+        // The client sends 0/1; true/false are taken as well.
+        const QJsonValue publicValue = body.value(QStringLiteral("public"));
+        const bool isPublic = publicValue.isBool() ? publicValue.toBool() : publicValue.toInt() != 0;
         if (m_cloudLookup && !m_cloudLookup(*uid, isPublic, path)) {
             return refuse(PermissionDenied, QStringLiteral("net_path is not in the caller's or the public space"));
         }

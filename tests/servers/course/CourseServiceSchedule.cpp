@@ -4,7 +4,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
-
 #include <algorithm>
 #include <cmath>
 
@@ -46,9 +45,10 @@ std::optional<double> number(const QJsonObject& body, const char* key) {
 
 QList<CourseService::Course> CourseService::demoScheduleCourses(qint64 now) {
     const quint32 teacher = AccountService::kDemoTeacherUid;
-    const QList<Member> members = {newMember(teacher, kTeacherIdentity, QStringLiteral("王芳")),
-                                   newMember(AccountService::kDemoStudentUid1, kStudentIdentity, QStringLiteral("李明")),
-                                   newMember(AccountService::kDemoStudentUid2, kStudentIdentity, QStringLiteral("张伟"))};
+    const QList<Member> members = {
+        newMember(teacher, kTeacherIdentity, QStringLiteral("王芳")),
+        newMember(AccountService::kDemoStudentUid1, kStudentIdentity, QStringLiteral("李明")),
+        newMember(AccountService::kDemoStudentUid2, kStudentIdentity, QStringLiteral("张伟"))};
     Course soon;
     soon.id = QString::fromLatin1(kDemoSoonId);
     soon.name = QStringLiteral("语文阅读课：朱自清《春》");
@@ -152,8 +152,8 @@ void CourseService::tick() {
         if (fresh & kStageAlmost && !(fresh & kStageStarted)) pushToMembers(c, kPushAlmostStart, id);
         if (fresh & kStageStarted && !(fresh & kStageOver)) pushToMembers(c, kPushStarted, id);
         if (fresh & kStageCountdown && !(fresh & kStageOver)) {
-            pushToMembers(c, kPushCountdown, {{QStringLiteral("courseid"), c.id},
-                                              {QStringLiteral("course_end_time"), endSec(c)}});
+            pushToMembers(c, kPushCountdown,
+                          {{QStringLiteral("courseid"), c.id}, {QStringLiteral("course_end_time"), endSec(c)}});
         }
         if (fresh & kStageOver) {
             c.finished = true;
@@ -182,8 +182,9 @@ ServedReply CourseService::localAdd(const QJsonObject& body) {
     c.matePath = body.value(QStringLiteral("net_path")).toString();
     c.stageCount = 4;
     c.members = {newMember(c.hostUid, kTeacherIdentity, QString())};
-    const QJsonArray students = body.value(QStringLiteral("members")).toArray(
-        {double(AccountService::kDemoStudentUid1), double(AccountService::kDemoStudentUid2)});
+    const QJsonArray students =
+        body.value(QStringLiteral("members"))
+            .toArray({double(AccountService::kDemoStudentUid1), double(AccountService::kDemoStudentUid2)});
     for (const QJsonValue& v : students) {
         const double uid = v.toDouble(-1);
         if (uid >= 1 && uid <= 4294967295.0 && static_cast<quint32>(uid) != c.hostUid) {
@@ -219,16 +220,18 @@ ServedReply CourseService::localCourse(const ServedRequest& request) {
         pushToMembers(*c, kPushUpdated, {{QStringLiteral("course"), wrapper(*c)}});
     } else if (op == QLatin1String("mate")) {
         c->matePath = body.value(QStringLiteral("net_path")).toString();
-        pushToMembers(*c, kPushMate, {{QStringLiteral("courseid"), c->id},
-                                      {QStringLiteral("mate_info"), wrapper(*c).value(QStringLiteral("mate_info"))}});
+        pushToMembers(*c, kPushMate,
+                      {{QStringLiteral("courseid"), c->id},
+                       {QStringLiteral("mate_info"), wrapper(*c).value(QStringLiteral("mate_info"))}});
     } else if (op == QLatin1String("countdown")) {
         const qint64 end = nowSec() + static_cast<qint64>(number(body, "end_minutes").value_or(5) * 60);
-        pushToMembers(*c, kPushCountdown, {{QStringLiteral("courseid"), c->id}, {QStringLiteral("course_end_time"), end}});
+        pushToMembers(*c, kPushCountdown,
+                      {{QStringLiteral("courseid"), c->id}, {QStringLiteral("course_end_time"), end}});
     } else if (op == QLatin1String("delete")) {
         const Course gone = *c;
-        m_courses.erase(std::remove_if(m_courses.begin(), m_courses.end(),
-                                       [&](const Course& x) { return x.id == gone.id; }),
-                        m_courses.end());
+        m_courses.erase(
+            std::remove_if(m_courses.begin(), m_courses.end(), [&](const Course& x) { return x.id == gone.id; }),
+            m_courses.end());
         m_stages.remove(gone.id);
         pushToMembers(gone, kPushDeleted, {{QStringLiteral("courseid"), gone.id}, {QStringLiteral("course_flag"), 0}});
     } else {

@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTimeZone>
-
 #include <memory>
 
 #include "AccountTestSupport.h"
@@ -35,7 +34,8 @@ push_test::PushServer& pushServer() {
     static push_test::PushServer* const server = [] {
         auto* s = new push_test::PushServer;
         if (s->start()) {
-            SkyvaneNetTest::NetTestEnvironment::addConfigLine(QStringLiteral("PUSH_SERVER=127.0.0.1:%1").arg(s->port()));
+            SkyvaneNetTest::NetTestEnvironment::addConfigLine(
+                QStringLiteral("PUSH_SERVER=127.0.0.1:%1").arg(s->port()));
         }
         return s;
     }();
@@ -173,8 +173,7 @@ TEST_F(CourseDataHolderNetTest, TheDemoScheduleAndThePushesOfItsChanges) {
     QSignalSpy updated(store.get(), &CourseDataHolder::courseUpdated);
     ASSERT_TRUE(local({{"op", "update"}, {"course_id", CourseService::kDemoTomorrowBId}, {"app_hide", 1}}));
     ASSERT_TRUE(waitUntil([&] { return updated.size() == 1; }, 10000));
-    EXPECT_EQ(layout(*store)[2],
-              d + "hide:" + CourseService::kDemoTomorrowBId + "," + CourseService::kDemoHiddenId);
+    EXPECT_EQ(layout(*store)[2], d + "hide:" + CourseService::kDemoTomorrowBId + "," + CourseService::kDemoHiddenId);
 
     // The last course of a day takes the day with it.
     const int daysBefore = store->courseMap().size();
@@ -194,7 +193,8 @@ TEST_F(CourseDataHolderNetTest, PushesBeforeTheFirstListAreReplayedInOrder) {
     // A delete and a re-create of the soon course before the store has loaded anything.
     QSignalSpy countdown(store.get(), &CourseDataHolder::sigCountdown);
     ASSERT_TRUE(local({{"op", "delete"}, {"course_id", CourseService::kDemoSoonId}}));
-    ASSERT_TRUE(local({{"op", "add"}, {"course_id", CourseService::kDemoSoonId}, {"name", "重排"}, {"start_minutes", 15}}));
+    ASSERT_TRUE(
+        local({{"op", "add"}, {"course_id", CourseService::kDemoSoonId}, {"name", "重排"}, {"start_minutes", 15}}));
     ASSERT_TRUE(local({{"op", "countdown"}, {"course_id", CourseService::kDemoLectureId}}));
     ASSERT_TRUE(countdown.wait(10000));  // the countdown is never parked
     ASSERT_TRUE(waitUntil([&] { return store->notifier()->parkedCount() == 2; }, 10000));
@@ -223,7 +223,8 @@ TEST_F(CourseDataHolderNetTest, AFailedRefreshEmptiesTheStoreAndTheBadge) {
     courses->install(service());
     ASSERT_TRUE(refresh());
     QSignalSpy netError(store.get(), &CourseDataHolder::refreshNetError);
-    service().on("POST", "/course/user_courses", [](const ServedRequest&) { return ServedReply::raw(200, "").dropped(); });
+    service().on("POST", "/course/user_courses",
+                 [](const ServedRequest&) { return ServedReply::raw(200, "").dropped(); });
     store->refresh();
     ASSERT_TRUE(netError.wait(15000));
     EXPECT_TRUE(store->courseMap().isEmpty());
