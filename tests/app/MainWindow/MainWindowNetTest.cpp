@@ -37,6 +37,10 @@
 #include "MainWindow/AboutDlg.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxFactory.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxUpper.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxUpperMask.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxWidget.h"
 #include "MainWindow/Schedule/CourseMateWidget.h"
 #include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "MainWindow/Schedule/Notifier/CourseNotifier.h"
@@ -575,6 +579,49 @@ TEST_F(ShellNetTest, TheCourseBadgeCountsTheHostedCoursesWithoutCoursewareAfterS
     Lyn::CourseDataHolder::getInstance()->slotCourseMateUpdated(
         Lyn::CourseDataHolder::getInstance()->notifier()->knownCourses().value(top->data().course_id), mate);
     EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("1"));
+    delete window.data();
+    service().clearHandlers();
+}
+
+TEST_F(ShellNetTest, ACardEntersItsClassThroughTheMainWindow) {
+    SkyvaneServers::CourseService courses(*accounts);
+    const qint64 now = nowMs / 1000;
+    courses.setClock([this] { return nowMs; });
+    courses.setCourses(SkyvaneServers::CourseService::demoCourses(now) +
+                       SkyvaneServers::CourseService::demoScheduleCourses(now));
+    courses.install(service());
+    openMainWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Lyn::CourseDataHolder::getInstance()->courseMap().isEmpty(); }, 10000));
+    const auto soon = Lyn::CourseDataHolder::getInstance()->notifier()->knownCourses().value(
+        SkyvaneServers::CourseService::kDemoSoonId);
+    ASSERT_NE(soon, nullptr);
+    auto* card = Lyn::CourseInfoBoxFactory::createInfoBoxByKind(soon, 0, window.data());
+    card->show();
+    const auto hover = [&] {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(card->upper(), &enter);
+        return card->upperMask();
+    };
+
+    // While a class window is open the main window refuses, and the mask goes.
+    QWidget classroom;
+    Lyn::HttpUiHooks::classroomGetCurrentClassroom = [&] { return &classroom; };
+    ASSERT_NE(hover(), nullptr);
+    emit card->upperMask()->startBtnClicked(false);
+    EXPECT_TRUE(card->upperMask()->isHidden());
+    EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_PLEASE_LEAVE_CLASS")));
+    Lyn::HttpUiHooks::classroomGetCurrentClassroom = nullptr;
+
+    // Otherwise the launcher asks the room connect for the card's course.
+    service().clearRequests();
+    hover();
+    card->upperMask()->startButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/rtc/room/connect").isEmpty(); }, 10000));
+    EXPECT_EQ(QJsonDocument::fromJson(service().requestsTo("/rtc/room/connect").first().body)
+                  .object()
+                  .value("courseid")
+                  .toString(),
+              QString::fromLatin1(SkyvaneServers::CourseService::kDemoSoonId));
     delete window.data();
     service().clearHandlers();
 }
