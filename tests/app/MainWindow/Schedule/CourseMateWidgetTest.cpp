@@ -155,6 +155,9 @@ TEST_F(CourseMateWidgetTest, RefusedEntriesShowTheirReasons) {
     ASSERT_EQ(chosen.count(), 1);
     EXPECT_FALSE(CourseMateWidget::GetInstance()->isVisible());
     EXPECT_TRUE(CourseMateWidget::GetInstance()->ownerId().isEmpty());
+    // The owner card sends it on; its answer comes back before the next test.
+    ASSERT_TRUE(waitUntil([&] { return mateRequests().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return cards[0]->course()->data().mate_info.net_path == "/板书.bs"; }, 10000));
 }
 
 TEST_F(CourseMateWidgetTest, APdfGoesToTheServiceForTheOwnerCardOnly) {
