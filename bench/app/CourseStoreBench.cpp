@@ -75,6 +75,27 @@ void BM_ReplyToDayMapAndCollector(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplyToDayMapAndCollector)->Unit(benchmark::kMillisecond);
 
+// The two halves of the first: the reply reader alone, and the store's load of a read reply alone.
+void BM_ReplyReaderOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        auto resp = QSharedPointer<Lyn::CourseListResponse>::create();
+        Lyn::CourseHttpHelper::parseCourseListResponse(body(), resp);
+        benchmark::DoNotOptimize(resp->course_list.size());
+    }
+}
+BENCHMARK(BM_ReplyReaderOnly)->Unit(benchmark::kMillisecond);
+
+void BM_StoreLoadOnly(benchmark::State& state) {
+    auto resp = QSharedPointer<Lyn::CourseListResponse>::create();
+    Lyn::CourseHttpHelper::parseCourseListResponse(body(), resp);
+    Lyn::CourseDataHolder store;
+    for (auto _ : state) {
+        store.resetData(resp);
+        benchmark::DoNotOptimize(store.courseMap().size());
+    }
+}
+BENCHMARK(BM_StoreLoadOnly)->Unit(benchmark::kMillisecond);
+
 // The peer: the same bytes into QStandardItems (name as text; id, start, day key, host and courseware
 // path as roles) sorted by day key and start through one sort role, shown by a list view.
 void BM_QJsonDocumentToSortedStandardItemModel(benchmark::State& state) {
