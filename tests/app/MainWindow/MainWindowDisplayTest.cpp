@@ -15,7 +15,14 @@
 
 #include "AccountTestSupport.h"
 #include "CloudFileService.h"
+#include "Common/GlobalConfig.h"
+#include "Common/credential/MemoryCredentialStore.h"
+#include "Common/ui/ClickableLabel.h"
 #include "Common/ui/CustomEditBox.h"
+#include "Common/ui/RoundImgLabel.h"
+#include "CourseService.h"
+#include "Http/Global/HttpUiHooks.h"
+#include "MainWindow/AboutDlg.h"
 #include "MainWindow/FileSystem/FileSystemOptionWidget.h"
 #include "MainWindow/FileSystem/FileSystemTableModel.h"
 #include "MainWindow/FileSystem/FileSystemTableView.h"
@@ -23,18 +30,12 @@
 #include "MainWindow/FileSystem/FileSystemTransStateMsgBox.h"
 #include "MainWindow/FileSystem/FileSystemWidget.h"
 #include "MainWindow/FileSystem/Upload/FileSystemUploadWidget.h"
-#include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
-#include "Common/GlobalConfig.h"
-#include "Common/ui/ClickableLabel.h"
-#include "Common/ui/RoundImgLabel.h"
-#include "Common/credential/MemoryCredentialStore.h"
-#include "Http/Global/HttpUiHooks.h"
-#include "MainWindow/AboutDlg.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Nav/NavMenuWidget.h"
 #include "MainWindow/Nav/NavNamedButton.h"
 #include "MainWindow/Nav/NavWidget.h"
+#include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "MainWindow/UserSetting/NickSettingDialog.h"
 #include "MainWindow/UserSetting/PChangeOrgDlg.h"
 #include "MainWindow/UserSetting/UserSettingWidget.h"
@@ -42,6 +43,7 @@
 #include "PLogin/PLoginManager.h"
 #include "TestPaths.h"
 #include "UiTestSupport.h"
+#include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
 
 using SkyvaneNetTest::AccountNetTest;
 
@@ -88,8 +90,8 @@ protected:
     void shoot(const QString& name) {
         QTest::qWait(400);
         const QRect area = window->frameGeometry();
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
-                                                                           area.height());
+        const QPixmap shot =
+            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/mainwindow-display");
         QDir().mkpath(dir);
         EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + name));
@@ -199,7 +201,8 @@ TEST_F(MainWindowDisplayTest, TheCloudFilePage) {
     shoot(QStringLiteral("cloud-hover-ticks-tooltip.png"));
     EXPECT_TRUE(view->transTip()->isVisible());
     const QRect tip = view->transTip()->frameGeometry();
-    const QPixmap tipShot = QGuiApplication::primaryScreen()->grabWindow(0, tip.x(), tip.y(), tip.width(), tip.height());
+    const QPixmap tipShot =
+        QGuiApplication::primaryScreen()->grabWindow(0, tip.x(), tip.y(), tip.width(), tip.height());
     tipShot.save(SkyvaneTest::binaryDir() + QStringLiteral("/mainwindow-display/cloud-tooltip.png"));
     view->transTip()->hide();
 
@@ -212,3 +215,24 @@ TEST_F(MainWindowDisplayTest, TheCloudFilePage) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowDisplayTest, TheCourseBadgeAfterTheDemoTeachersSignIn) {
+    SkyvaneServers::CourseService courses(*accounts);
+    const qint64 now = nowMs / 1000;
+    courses.setClock([this] { return nowMs; });
+    courses.setCourses(SkyvaneServers::CourseService::demoCourses(now) +
+                       SkyvaneServers::CourseService::demoScheduleCourses(now));
+    courses.install(service());
+    Lyn::CourseDataHolder::getInstance()->refresh();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); }, 10000));
+    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("2"));
+    shoot(QStringLiteral("course-badge.png"));
+    // The badge paints its own colour, a red unlike the orange tile under it.
+    Lyn::RoundCornerMark* mark = window->navWidget()->courseMark();
+    const QImage badge = rendered(mark);
+    EXPECT_EQ(badge.pixelColor(3, mark->height() / 2), mark->color());
+    EXPECT_GT(mark->color().red(), 200);
+    EXPECT_LT(mark->color().green(), 100);
+    service().clearHandlers();
+}
