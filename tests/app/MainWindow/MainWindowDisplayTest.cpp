@@ -15,14 +15,9 @@
 
 #include "AccountTestSupport.h"
 #include "CloudFileService.h"
-#include "Common/GlobalConfig.h"
-#include "Common/credential/MemoryCredentialStore.h"
-#include "Common/ui/ClickableLabel.h"
-#include "Common/ui/CustomEditBox.h"
-#include "Common/ui/RoundImgLabel.h"
 #include "CourseService.h"
-#include "Http/Global/HttpUiHooks.h"
-#include "MainWindow/AboutDlg.h"
+#include "MainWindow/Schedule/Data/CourseDataHolder.h"
+#include "Common/ui/CustomEditBox.h"
 #include "MainWindow/FileSystem/FileSystemOptionWidget.h"
 #include "MainWindow/FileSystem/FileSystemTableModel.h"
 #include "MainWindow/FileSystem/FileSystemTableView.h"
@@ -30,12 +25,18 @@
 #include "MainWindow/FileSystem/FileSystemTransStateMsgBox.h"
 #include "MainWindow/FileSystem/FileSystemWidget.h"
 #include "MainWindow/FileSystem/Upload/FileSystemUploadWidget.h"
+#include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
+#include "Common/GlobalConfig.h"
+#include "Common/ui/ClickableLabel.h"
+#include "Common/ui/RoundImgLabel.h"
+#include "Common/credential/MemoryCredentialStore.h"
+#include "Http/Global/HttpUiHooks.h"
+#include "MainWindow/AboutDlg.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Nav/NavMenuWidget.h"
 #include "MainWindow/Nav/NavNamedButton.h"
 #include "MainWindow/Nav/NavWidget.h"
-#include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "MainWindow/UserSetting/NickSettingDialog.h"
 #include "MainWindow/UserSetting/PChangeOrgDlg.h"
 #include "MainWindow/UserSetting/UserSettingWidget.h"
@@ -43,7 +44,6 @@
 #include "PLogin/PLoginManager.h"
 #include "TestPaths.h"
 #include "UiTestSupport.h"
-#include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
 
 using SkyvaneNetTest::AccountNetTest;
 
@@ -90,8 +90,8 @@ protected:
     void shoot(const QString& name) {
         QTest::qWait(400);
         const QRect area = window->frameGeometry();
-        const QPixmap shot =
-            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(),
+                                                                           area.height());
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/mainwindow-display");
         QDir().mkpath(dir);
         EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + name));
@@ -201,8 +201,7 @@ TEST_F(MainWindowDisplayTest, TheCloudFilePage) {
     shoot(QStringLiteral("cloud-hover-ticks-tooltip.png"));
     EXPECT_TRUE(view->transTip()->isVisible());
     const QRect tip = view->transTip()->frameGeometry();
-    const QPixmap tipShot =
-        QGuiApplication::primaryScreen()->grabWindow(0, tip.x(), tip.y(), tip.width(), tip.height());
+    const QPixmap tipShot = QGuiApplication::primaryScreen()->grabWindow(0, tip.x(), tip.y(), tip.width(), tip.height());
     tipShot.save(SkyvaneTest::binaryDir() + QStringLiteral("/mainwindow-display/cloud-tooltip.png"));
     view->transTip()->hide();
 
