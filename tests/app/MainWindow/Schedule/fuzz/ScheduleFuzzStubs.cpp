@@ -42,7 +42,8 @@ void MainCoursewareCacheManager::slotEnterRoom() {}
 void MainCoursewareCacheManager::slotCloseRoom() {}
 
 QDateTime TimeCalibrator::fromTime_t(uint seconds) {
-    return QDateTime::fromSecsSinceEpoch(seconds, QTimeZone(QByteArrayLiteral("UTC+08:00")));
+    static const QTimeZone zone(QByteArrayLiteral("UTC+08:00"));
+    return QDateTime::fromSecsSinceEpoch(seconds, zone);
 }
 
 }  // namespace Lyn
