@@ -35,6 +35,8 @@
 #include "MainWindow/FileSystem/Notifier/FileSystemNotifier.h"
 #include "MainWindow/Schedule/Cache/MainCoursewareCacheManager.h"
 #include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/Schedule/CourseMateWidget.h"
+#include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "MainWindow/Nav/NavWidget.h"
 #include "MainWindow/TokenKeeper/TokenKeeper.h"
 #include "MainWindow/UserSetting/NickNameValidator.h"
@@ -81,7 +83,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_launcher->setNameCheckingEnabled();
     createConnections();
     createTokenKeeper();
-    if (MainWindowUiHooks::courseMateCreateInstance) MainWindowUiHooks::courseMateCreateInstance(this);
+    CourseMateWidget::CreateInstance(this);
     HttpErrorHandler::registerHandlerWindow(this);
     createWebSocketConnect();
     TimeCalibrator::getInstance()->calibrate();
@@ -96,7 +98,7 @@ MainWindow::~MainWindow() {
     GlobalWebSocketManager::getInstance()->destroy();
     m_tokenKeeper->stop();
     HttpErrorHandler::unregister(this);
-    if (MainWindowUiHooks::courseMateDestroyInstance) MainWindowUiHooks::courseMateDestroyInstance();
+    CourseMateWidget::DestroyInstance();
     MainCoursewareCacheManager::destroy();
 }
 
@@ -196,6 +198,12 @@ void MainWindow::EnterRoomReplay(const CourseInfo& course) {
 
 void MainWindow::showEvent(QShowEvent* event) {
     ShadowDlg::showEvent(event);
+    // Without schedule pages (they refresh the store themselves) the course store loads when the window
+    // first shows, so the course badge and the courseware cache have their courses.
+    if (!m_scheduleRefreshed && !MainWindowUiHooks::createScheduleView) {
+        m_scheduleRefreshed = true;
+        CourseDataHolder::getInstance()->refresh();
+    }
     QPointer<MainWindow> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self && !ClassroomLauncher::checkName()) self->showNickNameSetting(CourseInfo());

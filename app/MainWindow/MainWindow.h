@@ -95,6 +95,7 @@ private:
     ClassroomLauncher* m_launcher = nullptr;
     QPointer<QLabel> m_loadingLabel;
     QPointer<QMovie> m_loadingMovie;
+    bool m_scheduleRefreshed = false;
 };
 
 }  // namespace Lyn

@@ -37,18 +37,6 @@ public:
     static std::function<QObject*(QObject* parent, QWidget* future, QWidget* history)> createScheduleViewManager;
     // Lyn::ScheduleViewManager::setCurrentView(view) on the manager createScheduleViewManager gave.
     static std::function<void(QObject* manager, QWidget* view)> scheduleViewManagerSetCurrentView;
-    // Lyn::CourseMateWidget::CreateInstance(parent) and DestroyInstance().
-    static std::function<void(QWidget* parent)> courseMateCreateInstance;
-    static std::function<void()> courseMateDestroyInstance;
-    // Connects Lyn::CourseDataHolder's incompleteCountChanged(int) and incompleteCourseReset(int) to the
-    // two slots for as long as context lives. Unset: the course badge never changes.
-    static std::function<void(QObject* context, std::function<void(int inc)> changed,
-                              std::function<void(int count)> reset)>
-        connectCourseDataHolder;
-    // new Lyn::RoundCornerMark(radiusX, radiusY, parent); its setColor and incrNumber. Unset: no badge.
-    static std::function<QLabel*(int radiusX, int radiusY, QWidget* parent)> createRoundCornerMark;
-    static std::function<void(QLabel* mark, const QColor& color)> roundCornerMarkSetColor;
-    static std::function<void(QLabel* mark, int inc)> roundCornerMarkIncrNumber;
 
 
     // Back to the unset state (tests).

@@ -12,6 +12,8 @@ namespace Lyn {
 // The masked message box of every question and blocking notice. Answered only through its buttons
 // (a click, or Return/Enter on the default button); Escape leaves it open.
 class CustomMsgBox : public MaskLayerDlg {
+    Q_OBJECT
+
 public:
     // Button sets of the type argument.
     enum ButtonType : int {

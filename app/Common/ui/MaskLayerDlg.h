@@ -13,6 +13,8 @@ class ParentMask;
 // A shadow dialog that darkens its parent while it is shown. The darkening frame is a child of the
 // parent (not of the dialog), owned by the dialog, and keeps covering the parent when it is resized.
 class MaskLayerDlg : public ShadowDlg {
+    Q_OBJECT
+
 public:
     explicit MaskLayerDlg(QWidget* parent);
     ~MaskLayerDlg() override;

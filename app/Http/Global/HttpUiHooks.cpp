@@ -11,6 +11,7 @@ std::function<bool(unsigned int&, QString&)> HttpUiHooks::classroomCourse;
 std::function<bool(QWidget*, const QString&)> HttpUiHooks::mainWindowDoLogout;
 std::function<QWidget*()> HttpUiHooks::classroomGetCurrentClassroom;
 std::function<void(QWidget*, CourseInfo&)> HttpUiHooks::classroomGetCourseInfo;
+std::function<void(QWidget*, const CourseInfo&)> HttpUiHooks::classroomUpdateCourseInfo;
 std::function<int(QWidget*)> HttpUiHooks::classroomGetClassMode;
 std::function<bool(const CourseInfo&, const QString&, bool)> HttpUiHooks::classroomEnterRoom;
 std::function<QSize(QWidget*)> HttpUiHooks::classroomGetCanvasViewSize;
@@ -61,6 +62,7 @@ void HttpUiHooks::reset() {
     mainWindowDoLogout = nullptr;
     classroomGetCurrentClassroom = nullptr;
     classroomGetCourseInfo = nullptr;
+    classroomUpdateCourseInfo = nullptr;
     classroomGetClassMode = nullptr;
     classroomEnterRoom = nullptr;
     classroomGetCanvasViewSize = nullptr;

@@ -30,6 +30,8 @@ public:
     static std::function<QWidget*()> classroomGetCurrentClassroom;
     // That window's GetCourseInfo(), into info.
     static std::function<void(QWidget* classroom, CourseInfo& info)> classroomGetCourseInfo;
+    // That window's UpdateCourseInfo(info): its course record, title bar and the room model's course.
+    static std::function<void(QWidget* classroom, const CourseInfo& info)> classroomUpdateCourseInfo;
     // That window's GetClassMode(): 0 a live class, 1 a replay.
     static std::function<int(QWidget* classroom)> classroomGetClassMode;
     // Lyn::ClassroomWindow::EnterRoom(info, conn_param, replay). Unset: the entry is only logged.

@@ -22,6 +22,7 @@
 #include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Nav/NavMenuWidget.h"
 #include "MainWindow/Nav/NavNamedButton.h"
+#include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "MainWindow/UserSetting/UserSettingWidget.h"
 #include "PLogin/PLoginManager.h"
 
@@ -92,11 +93,10 @@ NavWidget::NavWidget(QWidget* parent) : QFrame(parent) {
     connect(m_avatar, &ClickableLabel::clicked, this, &NavWidget::ShowAvatarSettingDlg);
     connect(m_downloader, &DownloadHelper::signal_downloadFileNetError, this, &NavWidget::OnDownloadAvatarFailed);
     connect(m_downloader, &DownloadHelper::signal_downloadFileSucceed, this, &NavWidget::OnDownloadAvatarSucceed);
-    if (MainWindowUiHooks::connectCourseDataHolder) {
-        MainWindowUiHooks::connectCourseDataHolder(
-            this, [this](int inc) { onCourseCornerNeedChanged(inc); },
-            [this](int count) { onCourseCornerNeedReset(count); });
-    }
+    connect(CourseDataHolder::getInstance(), &CourseDataHolder::incompleteCountChanged, this,
+            &NavWidget::onCourseCornerNeedChanged);
+    connect(CourseDataHolder::getInstance(), &CourseDataHolder::incompleteCourseReset, this,
+            &NavWidget::onCourseCornerNeedReset);
     connect(PPathManager::getInstance(), &PPathManager::sigClearCacheFinished, this, &NavWidget::onClearCacheFinished);
 
     SetUserAvatar();
@@ -194,55 +194,40 @@ void NavWidget::onClearCacheFinished() {
     if (m_menu) m_menu->setClearCacheBtnEnabled(true);
 }
 
-QLabel* NavWidget::ensureCourseMark() {
-    if (!m_courseMark && MainWindowUiHooks::createRoundCornerMark) {
-        m_courseMark = MainWindowUiHooks::createRoundCornerMark(7, 7, this);
-        if (m_courseMark) {
-            if (MainWindowUiHooks::roundCornerMarkSetColor) {
-                MainWindowUiHooks::roundCornerMarkSetColor(
-                    m_courseMark, QColor(RORirode::getStyleColor(QString::fromLatin1(kMarkColor))));
-            }
-            m_courseMark->hide();
-            if (auto* clickable = qobject_cast<ClickableLabel*>(m_courseMark)) {
-                connect(clickable, &ClickableLabel::clicked, this, &NavWidget::onCourseMarkClicked);
-            }
-        }
+RoundCornerMark* NavWidget::ensureCourseMark() {
+    if (!m_courseMark) {
+        m_courseMark = new RoundCornerMark(7, 7, this);
+        m_courseMark->setColor(QColor(RORirode::getStyleColor(QString::fromLatin1(kMarkColor))));
+        m_courseMark->hide();
+        connect(m_courseMark, &ClickableLabel::clicked, this, &NavWidget::onCourseMarkClicked);
     }
     return m_courseMark;
 }
 
-QLabel* NavWidget::ensureDeviceMark() {
-    if (!m_deviceMark && MainWindowUiHooks::createRoundCornerMark) {
-        m_deviceMark = MainWindowUiHooks::createRoundCornerMark(-1, -1, this);
-        if (m_deviceMark) {
-            if (MainWindowUiHooks::roundCornerMarkSetColor) {
-                MainWindowUiHooks::roundCornerMarkSetColor(
-                    m_deviceMark, QColor(RORirode::getStyleColor(QString::fromLatin1(kMarkColor))));
-            }
-            m_deviceMark->setFixedSize(6, 6);
-            m_deviceMark->hide();
-        }
+RoundCornerMark* NavWidget::ensureDeviceMark() {
+    if (!m_deviceMark) {
+        m_deviceMark = new RoundCornerMark(-1, -1, this);
+        m_deviceMark->setColor(QColor(RORirode::getStyleColor(QString::fromLatin1(kMarkColor))));
+        m_deviceMark->setFixedSize(6, 6);
+        m_deviceMark->hide();
     }
     return m_deviceMark;
 }
 
 void NavWidget::onCourseCornerNeedChanged(int inc) {
     if (inc == 0) return;
-    QLabel* mark = ensureCourseMark();
-    if (!mark || !MainWindowUiHooks::roundCornerMarkIncrNumber) return;
-    MainWindowUiHooks::roundCornerMarkIncrNumber(mark, inc);
+    ensureCourseMark()->incrNumber(inc);
     update();
 }
 
 void NavWidget::onCourseCornerNeedReset(int count) {
-    QLabel* mark = ensureCourseMark();
-    if (!mark) return;
+    RoundCornerMark* mark = ensureCourseMark();
     if (count == 0) {
         mark->hide();
         return;
     }
     mark->clear();
-    if (MainWindowUiHooks::roundCornerMarkIncrNumber) MainWindowUiHooks::roundCornerMarkIncrNumber(mark, count);
+    mark->incrNumber(count);
     update();
 }
 

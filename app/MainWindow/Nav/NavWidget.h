@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "MainWindow/Nav/NavMenuWidget.h"
+#include "MainWindow/Schedule/RoundCornerMark.h"
 
 class QLabel;
 
@@ -41,8 +42,8 @@ public:
     QLabel* nameLabel() const { return m_nameLabel; }
     NavMenuWidget* menu() const { return m_menu; }
     UserSettingWidget* userSetting() const { return m_userSetting; }
-    QLabel* courseMark() const { return m_courseMark; }
-    QLabel* deviceMark() const { return m_deviceMark; }
+    RoundCornerMark* courseMark() const { return m_courseMark; }
+    RoundCornerMark* deviceMark() const { return m_deviceMark; }
     QString avatarLocalPath() const { return m_avatarLocalPath; }
     DownloadHelper* avatarDownloader() const { return m_downloader; }
 
@@ -76,8 +77,8 @@ protected:
 
 private:
     void createMenu();
-    QLabel* ensureCourseMark();
-    QLabel* ensureDeviceMark();
+    RoundCornerMark* ensureCourseMark();
+    RoundCornerMark* ensureDeviceMark();
     void toast(const QString& text);
     static void placeMark(QLabel* mark, const QWidget* button);
 
@@ -89,8 +90,8 @@ private:
     QString m_avatarUrl;
     QString m_avatarLocalPath;
     DownloadHelper* m_downloader = nullptr;
-    QLabel* m_courseMark = nullptr;
-    QLabel* m_deviceMark = nullptr;
+    RoundCornerMark* m_courseMark = nullptr;
+    RoundCornerMark* m_deviceMark = nullptr;
     QPointer<NavMenuWidget> m_menu;
     UserSettingWidget* m_userSetting = nullptr;
 };

@@ -43,19 +43,6 @@ using Lyn::MainWindowUiHooks;
 
 namespace {
 
-// The badge's counting rule as the course schedule gives it, for the bar's own rules to be seen through.
-void incrNumber(QLabel* mark, int inc) {
-    const int shown = mark->text().isEmpty() ? 0 : mark->text().toInt();
-    const int next = inc + shown;
-    if (next <= 0) {
-        mark->setText(QStringLiteral("0"));
-        mark->hide();
-        return;
-    }
-    mark->setText(QString::number(qMin(next, 99)));
-    mark->show();
-}
-
 QStringList toastTexts(QWidget* widget) {
     QStringList out;
     for (Lyn::ToastWidget* toast : widget->findChildren<Lyn::ToastWidget*>()) out << toast->label()->text();
@@ -69,13 +56,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(home.isValid());
         Lyn::GlobalConfig::GetInstance().SetDevsDetectedFlag(0);
-        MainWindowUiHooks::createRoundCornerMark = [](int, int, QWidget* parent) -> QLabel* {
-            auto* mark = new Lyn::ClickableLabel(parent);
-            mark->setObjectName(QStringLiteral("RoundCornerMark"));
-            mark->setFixedSize(18, 13);
-            return mark;
-        };
-        MainWindowUiHooks::roundCornerMarkIncrNumber = incrNumber;
         Lyn::ZoneFrameWrapper::DestroyInstance();
         SkyvaneTest::FakeZoneFrame::resetFactory();
         ASSERT_TRUE(Lyn::ZoneFrameWrapper::GetInstance()->Init(home.path()));

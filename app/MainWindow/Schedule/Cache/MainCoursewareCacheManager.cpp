@@ -22,12 +22,6 @@ void MainCoursewareCacheManager::create() { getInstance(); }
 void MainCoursewareCacheManager::destroy() { getInstance()->stopAll(); }
 
 MainCoursewareCacheManager::MainCoursewareCacheManager() {
-    if (MainCoursewareCacheHooks::connectCourseDataHolder) {
-        MainCoursewareCacheHooks::connectCourseDataHolder(
-            this, [this](const CourseInfo& course) { slotCourseAdded(course); },
-            [this](const CourseInfo& course) { slotCourseUpdated(course); },
-            [this](const QString& old, const CourseInfo& course) { slotCourseMateUpdated(old, course); });
-    }
     if (MainCoursewareCacheHooks::connectClassroomWindowNotifier) {
         MainCoursewareCacheHooks::connectClassroomWindowNotifier(
             this, [this] { slotEnterRoom(); }, [this] { slotCloseRoom(); });

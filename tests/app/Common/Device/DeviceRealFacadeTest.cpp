@@ -281,13 +281,6 @@ TEST_F(DeviceRealFacadeTest, DeviceCheckPageWithTheRealPages) {
     window.setObjectName(QStringLiteral("DeviceWindow"));
     window.setStyleSheet(QStringLiteral("QWidget#DeviceWindow { background: #F3F5F8; }"));
     window.resize(1060, 680);
-    // The schedule's round mark stands in as the device dot (the schedule area plugs it in the program).
-    Lyn::MainWindowUiHooks::createRoundCornerMark = [](int, int, QWidget* parent) -> QLabel* {
-        auto* mark = new QLabel(parent);
-        mark->setObjectName(QStringLiteral("RoundCornerMark"));
-        mark->setStyleSheet(QStringLiteral("background: #F14970; border-radius: 3px;"));
-        return mark;
-    };
     Lyn::NavWidget nav(&window);
     nav.move(0, 0);
     auto* page = new Lyn::DeviceDetectView(&window);

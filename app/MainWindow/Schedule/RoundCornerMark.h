@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QPointer>
+
+#include "Common/ui/ClickableLabel.h"
+
+class QPropertyAnimation;
+
+namespace Lyn {
+
+// The small filled badge on a button or card: a count in a rounded rectangle (or an ellipse when a
+// radius is not positive), hidden at zero, with a short bounce that ends in a random colour and
+// keyboard nudges. GUI thread only.
+class RoundCornerMark : public ClickableLabel {
+    Q_OBJECT
+
+public:
+    static constexpr int kBounceMs = 500;
+    static constexpr int kSlideMs = 150;
+    static constexpr int kKeyStep = 20;
+    static constexpr int kMaxShown = 99;
+
+    RoundCornerMark(int xRadius, int yRadius, QWidget* parent = nullptr);
+
+    void setRound(int xRadius, int yRadius);
+    void setColor(QColor color);
+    QColor color() const { return m_color; }
+    void incrNumber(int delta);
+    void startColorAni(const QPoint& from, const QPoint& peak);
+    void moveTo(QPoint target);
+
+    bool isBouncing() const { return !m_colorAni.isNull(); }
+    bool isSliding() const { return !m_moveAni.isNull(); }
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    int m_xRadius;
+    int m_yRadius;
+    QColor m_color;
+    QPointer<QPropertyAnimation> m_colorAni;
+    QPoint m_origin;
+    QPointer<QPropertyAnimation> m_moveAni;
+};
+
+}  // namespace Lyn
