@@ -94,7 +94,7 @@ public:
     int doLoadDataFromFile(const QString& path, bool send);
 
     // What the board holds, for its callers and its tests.
-    BoardStandardObject* getObject(quint16 objectId) const { return m_objects.value(objectId).data(); }
+    BoardStandardObject* getObject(quint16 objectId) const;
     int getObjectCount() const { return m_objects.size(); }
     const CommandMap& getCommandMap() const { return m_commandMap; }
     const QUndoStack* getUndoStack() const { return &m_undoStack; }

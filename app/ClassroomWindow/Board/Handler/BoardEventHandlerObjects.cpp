@@ -94,6 +94,8 @@ bool isOwn(quint32 creator) {
 
 }  // namespace
 
+BoardStandardObject* BoardEventHandler::getObject(quint16 objectId) const { return m_objects.value(objectId).data(); }
+
 bool BoardEventHandler::isAcceptedObjectId(qint16 objectId) { return objectId > 0; }
 
 // --- Attaching to items, removal.
