@@ -325,6 +325,18 @@ QString ServerConfig::baseDomain() const {
            QLatin1Char('/');
 }
 
+bool ServerConfig::isFileHostUrl(const QString& text) const {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return false;
+    const QString host = url.host().toLower();
+    for (int type : {FileFetchMeta, SensitiveWords}) {
+        if (QUrl(getUrl(type)).host().toLower() == host) return true;
+    }
+    return false;
+}
+
 QString ServerConfig::GetLogUploadEnv() const { return isRD() ? QStringLiteral("rd") : QStringLiteral("pd"); }
 
 QString ServerConfig::getNetdiskUploadEnv() const { return isRD() ? QStringLiteral("rd") : QStringLiteral("pd"); }

@@ -160,6 +160,9 @@ public:
     QStringList legacyDomains() const { return m_legacyDomains; }
     // PEEK_ACCESS when "config" sets one of at most 128 bytes, else the default.
     QString peekAccess() const { return m_peekAccess; }
+    // An http(s) address on the service's file or content-delivery host (or on the HOST_OVERRIDE host):
+    // the only places files named by other room members are fetched from.
+    bool isFileHostUrl(const QString& url) const;
 
     // The key/value pairs of a "config" file's text: "//" at the start of a line makes a comment,
     // only lines with exactly one "=" count, key and value are trimmed, a later key wins.

@@ -31,6 +31,9 @@
 #include "ClassroomWindow/Board/Layer/BoardIndicatorLayer.h"
 #include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
 #include "ClassroomWindow/Board/New/BoardMultimediaLayer.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardAudioMediaObject.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardVideoMediaObject.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureObject.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/IBoardUploadNotifier.h"
 #include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
 #include "ClassroomWindow/Board/PenEvent.h"
@@ -38,6 +41,7 @@
 #include "ClassroomWindow/Board/Standard/BoardStandardObject.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/Log/SecretMasker.h"
 
 namespace Lyn {
 
@@ -225,17 +229,54 @@ void BoardScene::addShapeElement(BoardShapeObject* object) {
 }
 
 int BoardScene::addPicture(const QString& path) {
-    // Picture items arrive with their own issue of the board; until then nothing is placed.
-    RUV_LOG_INFO(QStringLiteral("pictures are not placed on boards yet") + QStringLiteral(":") +
-                 QStringLiteral("path=%1").arg(RuvDebugString(path)));
-    return 0;
+    BoardGlobalData* global = BoardGlobalData::getInstance();
+    const quint16 id = global->newObjectId();
+    if (id == 0) {
+        RUV_LOG_INFO(QStringLiteral("no object id for a picture") + QStringLiteral(":") +
+                     QStringLiteral("path=%1").arg(RuvDebugString(Ruv::SecretMasker::mask(path))));
+        return 0;
+    }
+    auto* picture = new BoardPictureObject(m_objectLayer);
+    picture->setObjectId(id);
+    picture->setCreatorId(static_cast<quint32>(global->getUserId()));
+    if (BoardView* view = getView()) picture->setPos(view->getViewportOffset());
+    clean();
+    emit elementAdded(picture);
+    picture->show();
+    if (path.startsWith(QLatin1String("http"))) {
+        picture->loadCloudPicture(path);
+        return 0;
+    }
+    picture->loadLocalPicture(path);
+    return addUploadNotifier(picture);
 }
 
 void BoardScene::addMultimedia(BoardMultimedia kind, const QString& path, const QString& name) {
     if (kind != BoardMultimediaAudio && kind != BoardMultimediaVideo) return;
-    RUV_LOG_INFO(QStringLiteral("media are not placed on boards yet") + QStringLiteral(":") +
-                 QStringLiteral("path=%1").arg(RuvDebugString(path)) + QStringLiteral(",") +
-                 QStringLiteral("name=%1").arg(RuvDebugString(name)));
+    BoardGlobalData* global = BoardGlobalData::getInstance();
+    const quint16 id = global->newObjectId();
+    if (id == 0) {
+        RUV_LOG_INFO(QStringLiteral("no object id for a media item") + QStringLiteral(":") +
+                     QStringLiteral("path=%1").arg(RuvDebugString(Ruv::SecretMasker::mask(path))));
+        return;
+    }
+    BoardMediaObject* media = nullptr;
+    if (kind == BoardMultimediaVideo) {
+        media = new BoardVideoMediaObject(m_multimediaLayer);
+    } else {
+        media = new BoardAudioMediaObject(m_multimediaLayer);
+    }
+    clean();
+    media->show();
+    media->center();
+    media->setPath(path);
+    media->setName(name);
+    media->setAddedHere(true);
+    media->setObjectId(id);
+    media->setCreatorId(static_cast<quint32>(global->getUserId()));
+    emit elementAdded(media);
+    media->setSelected(true);
+    emit media->created();
 }
 
 void BoardScene::removeElement(BoardStandardObject* object) {
@@ -269,6 +310,13 @@ void BoardScene::removeUploadNotifier(int id) {
     m_ownNotifierIds.remove(id);
 }
 
+void BoardScene::withdrawUploadNotifier(int id, IBoardUploadNotifier* notifier) {
+    const auto entry = m_pendingUploadNotifierObjectHash.constFind(id);
+    if (entry != m_pendingUploadNotifierObjectHash.constEnd() && entry.value() == notifier) {
+        m_pendingUploadNotifierObjectHash.remove(id);
+    }
+}
+
 void BoardScene::resetUploadNotifiers() {
     m_pendingUploadNotifierObjectHash.clear();
     m_pendingUploadNotifierIdSeed = 0;
@@ -276,8 +324,7 @@ void BoardScene::resetUploadNotifiers() {
 
 void BoardScene::prepareUploadingSnapshot(const QString& icon) {
     QObject* from = sender();
-    if (!from || !from->inherits("Lyn::BoardVideoMediaObject")) return;
-    auto* notifier = dynamic_cast<IBoardUploadNotifier*>(from);
+    auto* notifier = qobject_cast<BoardVideoMediaObject*>(from);
     if (!notifier) return;
     const int id = registerUploadNotifier(notifier);
     if (BoardView* view = getView()) emit view->snapshotToBeUploaded(id, icon);
@@ -330,7 +377,7 @@ namespace {
 
 bool isMediaObject(const QGraphicsItem* item) {
     const QGraphicsObject* object = item ? const_cast<QGraphicsItem*>(item)->toGraphicsObject() : nullptr;
-    return object && object->inherits("Lyn::BoardMediaObject");
+    return qobject_cast<const BoardMediaObject*>(object) != nullptr;
 }
 
 bool touchesMedia(const QList<QGraphicsItem*>& items) {

@@ -104,6 +104,8 @@ public:
     void updateLocalPicture(int id, const QString& path);
     // Withdraws one entry (an item that is removed or goes away before its upload ends).
     void removeUploadNotifier(int id);
+    // An item going away takes its entry out of the table (whichever scene registered it).
+    static void withdrawUploadNotifier(int id, IBoardUploadNotifier* notifier);
     // A fresh process-wide table with the ids starting from 1 again.
     static void resetUploadNotifiers();
 

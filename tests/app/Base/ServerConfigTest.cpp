@@ -199,6 +199,35 @@ TEST_F(ServerConfigTest, HostOverrideKeepsHttps) {
     }
 }
 
+TEST_F(ServerConfigTest, FileHostAddresses) {
+    struct Case {
+        const char* config;
+        const char* url;
+        bool allowed;
+    };
+    for (const Case& c : {
+             Case{nullptr, "https://file.skyvane.example/a/b.png", true},
+             Case{nullptr, "http://cdn.skyvane.example/v.mp4", true},
+             Case{nullptr, "HTTPS://FILE.skyvane.example/a.png", true},
+             Case{nullptr, "https://file-rd.skyvane.example/a.png", false},  // the other environment's host
+             Case{nullptr, "https://client.skyvane.example/a.png", false},
+             Case{nullptr, "https://file.skyvane.example.evil.example/a.png", false},
+             Case{nullptr, "https://user@file.skyvane.example/a.png", false},
+             Case{nullptr, "ftp://file.skyvane.example/a.png", false},
+             Case{nullptr, "file:///etc/hosts", false},
+             Case{nullptr, "/etc/hosts", false},
+             Case{nullptr, "", false},
+             Case{"ENV=rd\n", "https://file-rd.skyvane.example/a.png", true},
+             Case{"ENV=rd\nSERVICE_DOMAIN=school.example\n", "https://cdn.school.example/a.png", true},
+             Case{"ENV=rd\nSERVICE_DOMAIN=school.example\n", "https://cdn.skyvane.example/a.png", false},
+             Case{"ENV=rd\nHOST_OVERRIDE=127.0.0.1:8443\n", "https://127.0.0.1:9000/a.png", true},
+             Case{"ENV=rd\nHOST_OVERRIDE=127.0.0.1:8443\n", "https://file-rd.skyvane.example/a.png", false},
+         }) {
+        auto config = make(c.config);
+        EXPECT_EQ(config->isFileHostUrl(QString::fromLatin1(c.url)), c.allowed) << c.url << " " << (c.config ? c.config : "-");
+    }
+}
+
 TEST_F(ServerConfigTest, CaCertificateFile) {
     ASSERT_TRUE(SkyvaneTest::writeFile(dir.filePath("certs/ca.pem"), "-----BEGIN CERTIFICATE-----\n"));
     EXPECT_EQ(make("ENV=rd\nCA_CERT_FILE=certs/ca.pem\n")->caCertificateFile(),

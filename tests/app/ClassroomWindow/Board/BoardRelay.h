@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointF>
 #include <QSize>
+#include <QStringList>
 
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Handler/GraphEvent.h"
@@ -25,8 +26,17 @@ public:
     static Lyn::GraphWritingEraseEvent makeEraseRecord(Lyn::BoardView* from, qint64 uniqueId);
     static void useLocalSize(Lyn::BoardView* view);
 
+    // The media items one board's owner announces reach another board as the room's records would: found by
+    // object id or made, then the setters in the order a receipt uses; the creator is the room's sender as
+    // the receiver knows it. Seeks and play-state changes carry their position, the per-second state leaves
+    // the receiver's position and playing flag alone. Item places travel in layer units (boards of one page
+    // shape).
+    void linkMedia(Lyn::BoardView* from, Lyn::BoardView* to, quint32 creatorOnReceiver);
+
     int segmentsRelayed = 0;
     int erasesRelayed = 0;
+    // Per media record: "<type>:<key>:<object id>" with types 5 audio, 6 video, 7 player.
+    QStringList mediaRelayed;
 };
 
 }  // namespace BoardTest

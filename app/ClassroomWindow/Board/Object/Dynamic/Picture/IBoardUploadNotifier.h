@@ -13,7 +13,8 @@ public:
     int m_notifierId = -1;
 
 protected:
-    ~IBoardUploadNotifier() = default;
+    // Leaves the scene's table, so that an upload finishing after the item went finds nothing.
+    ~IBoardUploadNotifier();
 };
 
 }  // namespace Lyn

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QMatrix>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+namespace Lyn {
+
+// The decoded picture of a board picture: decoded at about as many pixels as the largest screen shows
+// (never above the file's own size), with the rotation kept so that a later decode (after squeezing)
+// carries it again. No image object while squeezed.
+class BoardPictureImage {
+public:
+    // Pictures that claim more than this many pixels on a side are not decoded at all.
+    static constexpr int kMaxSide = 20000;
+
+    BoardPictureImage() = default;
+    ~BoardPictureImage();
+
+    void load();
+    void unload();
+    bool loadImageFile();
+    bool setPath(const QString& path);
+    void setMatrix(const QMatrix& matrix);
+
+    bool isNull() const;
+    int getWidth() const;
+    int getHeight() const;
+    QSize getSize() const;
+    QRect getRect() const;
+    const QImage* getImage() const { return m_image.get(); }
+    const QString& getPath() const { return m_path; }
+    const QMatrix& getMatrix() const { return m_matrix; }
+
+    // The size a file of size base is decoded at, for the largest screen's size (geometry units) and
+    // the device pixel ratio.
+    static QSize readSize(const QSize& base, const QSize& screen, double ratio);
+    // Not the identity beyond rounding.
+    static bool isTransformed(const QMatrix& matrix);
+
+private:
+    QString m_path;
+    QMatrix m_matrix;
+    std::unique_ptr<QImage> m_image;
+};
+
+}  // namespace Lyn

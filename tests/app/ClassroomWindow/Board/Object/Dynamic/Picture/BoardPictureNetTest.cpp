@@ -1,0 +1,321 @@
+// Board pictures against the loopback HTTPS service: cloud pictures land in the cache under the MD5 of
+// their address, a 404 shows nothing, local pictures are announced only once uploaded, rotation and first
+// sizes, a picture erased while its upload runs, no decode on repaints, addresses a room may not name, and
+// the decode bound.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Base/Locale.h"
+#include "BoardTestSupport.h"
+#include "ClassroomWindow/Board/BoardScene.h"
+#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureImage.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureLoader.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureObject.h"
+#include "Common/core/PPathManager.h"
+#include "NetTestEnvironment.h"
+#include "StaticFileEndpoint.h"
+#include "TestWait.h"
+
+using BoardTest::BoardFixture;
+using Lyn::BoardPictureImage;
+using Lyn::BoardPictureLoader;
+using Lyn::BoardPictureObject;
+using SkyvaneServers::StaticFileEndpoint;
+using SkyvaneTest::waitUntil;
+
+namespace {
+
+QByteArray pictureBytes(const QSize& size, const char* format = "PNG", const QColor& color = QColor("#3381FF")) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+int countLines(const SkyvaneNetTest::LogCapture& log, const QString& text) {
+    int count = 0;
+    for (const QString& line : log.lines()) count += line.contains(text) ? 1 : 0;
+    return count;
+}
+
+class BoardPictureNetTest : public BoardFixture {
+protected:
+    void SetUp() override {
+        BoardFixture::SetUp();
+        SkyvaneNetTest::NetTestEnvironment::instance()->service().clearHandlers();
+        PPathManager::getInstance()->setUserId(QStringLiteral("picture_tester"));
+        if (Lyn::Locale::GetInstance().size() == 0) Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
+        Lyn::BoardGlobalData::getInstance()->setObjectIdBaseLimitValue(100, 5100);
+        view = BoardTest::activeBoard();
+        scene = view->getScene();
+    }
+    void TearDown() override {
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        BoardFixture::TearDown();
+    }
+    SkyvaneServers::LoopbackHttpsServer& service() { return SkyvaneNetTest::NetTestEnvironment::instance()->service(); }
+    QString localPicture(const QString& name, const QSize& size) {
+        const QString path = home.path() + QLatin1Char('/') + name;
+        EXPECT_TRUE(SkyvaneTest::writeFile(path, pictureBytes(size)));
+        return path;
+    }
+    // The picture the scene made last (the one addPicture placed).
+    BoardPictureObject* added(QSignalSpy& spy) {
+        if (spy.isEmpty()) return nullptr;
+        return qobject_cast<BoardPictureObject*>(spy.last().at(0).value<Lyn::BoardStandardObject*>());
+    }
+
+    std::unique_ptr<BoardTest::TestBoardView> view;
+    Lyn::BoardScene* scene = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BoardPictureNetTest, CloudPictureLandsInTheCacheUnderItsDigestAndIsAnnouncedOnce) {
+    StaticFileEndpoint file(service(), "/files/board/a.b.png");
+    file.setContent(pictureBytes(QSize(640, 360)));
+    QSignalSpy elements(scene, &Lyn::BoardScene::elementAdded);
+    EXPECT_EQ(view->addPicture(file.url()), 0);
+    BoardPictureObject* picture = added(elements);
+    ASSERT_NE(picture, nullptr);
+    QSignalSpy created(picture, &Lyn::BoardStandardObject::created);
+    EXPECT_TRUE(picture->isPrepared());
+    EXPECT_NE(picture->getObjectId(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !picture->getImage().isNull(); }, 10000));
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(file.url().toUtf8(), QCryptographicHash::Md5).toHex());
+    const QString cache = picture->getLoader()->getCacheFilePath();
+    EXPECT_EQ(cache, PPathManager::getInstance()->joinUserCachePath(digest + QStringLiteral(".png")));
+    EXPECT_TRUE(QFile::exists(cache));
+    EXPECT_EQ(picture->getSize(), QSizeF(640, 360));
+    EXPECT_TRUE(picture->isSelected());  // a new picture is selected once it shows
+    EXPECT_EQ(created.count(), 0);       // announced inside addPicture, before this spy
+    // A second board of the same user finds the file without asking the server.
+    file.resetCounts();
+    auto* again = new BoardPictureObject(scene->getObjectLayer());
+    again->setCreatorId(BoardTest::kOwnUid);
+    again->show();
+    again->setProperties(QPointF(10, 10), QSizeF(320, 180), 0);
+    again->setCloudPath(file.url());
+    EXPECT_FALSE(again->getImage().isNull());
+    EXPECT_EQ(file.getCount(), 0);
+    // A name without a dot is kept whole.
+    const QUrl bare(QStringLiteral("https://127.0.0.1:1/files/board/noext"));
+    EXPECT_TRUE(BoardPictureLoader::cacheFilePathOf(bare).endsWith(
+        QString::fromLatin1(QCryptographicHash::hash(bare.toString().toUtf8(), QCryptographicHash::Md5).toHex()) +
+        QStringLiteral("noext")));
+}
+
+TEST_F(BoardPictureNetTest, MissingPictureLogsAndShowsNothing) {
+    SkyvaneNetTest::LogCapture log;
+    StaticFileEndpoint file(service(), "/files/board/gone.png");
+    file.setGetStatus(404);
+    file.setHeadStatus(404);
+    auto* picture = new BoardPictureObject(scene->getObjectLayer());
+    picture->show();
+    picture->setCloudPath(file.url());
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("[Board] Download Picture Error! (File=")); },
+                          10000));
+    QTest::qWait(50);
+    EXPECT_TRUE(picture->getImage().isNull());
+    EXPECT_EQ(picture->getSize(), QSizeF(0, 0));
+    EXPECT_FALSE(QFile::exists(picture->getLoader()->getCacheFilePath()));
+}
+
+TEST_F(BoardPictureNetTest, ProgressNeedsATotalAndAnOversizedDownloadFails) {
+    BoardPictureLoader loader(QStringLiteral("https://127.0.0.1:1/files/p.png"), nullptr);
+    QSignalSpy progress(&loader, &BoardPictureLoader::loadedProgress);
+    QSignalSpy failed(&loader, &BoardPictureLoader::loadedError);
+    loader.onDownloadProgress(QStringLiteral("x"), 10, 0);
+    EXPECT_EQ(progress.count(), 0);
+    loader.onDownloadProgress(QStringLiteral("x"), 10, 40);
+    ASSERT_EQ(progress.count(), 1);
+    EXPECT_EQ(progress.at(0).at(0).toInt(), 25);
+    loader.onDownloadProgress(QStringLiteral("x"), 100, BoardPictureLoader::kMaxDownloadBytes + 1);
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(progress.count(), 1);
+    loader.onDownloadProgress(QStringLiteral("x"), 200, 400);  // stopped: nothing more
+    EXPECT_EQ(progress.count(), 1);
+}
+
+TEST_F(BoardPictureNetTest, LocalPictureIsAnnouncedOnlyAfterItsUploadWithItsCopyInTheCache) {
+    const QString path = localPicture(QStringLiteral("local.png"), QSize(800, 600));
+    QSignalSpy elements(scene, &Lyn::BoardScene::elementAdded);
+    const int id = view->addPicture(path);
+    EXPECT_GT(id, 0);
+    BoardPictureObject* picture = added(elements);
+    ASSERT_NE(picture, nullptr);
+    QSignalSpy created(picture, &Lyn::BoardStandardObject::created);
+    EXPECT_FALSE(picture->getImage().isNull());
+    EXPECT_EQ(picture->getSize(), QSizeF(800, 600));  // shown at once, not announced
+    EXPECT_FALSE(picture->isPrepared());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(created.count(), 0);
+    const QString url = QStringLiteral("https://127.0.0.1:1/files/uploaded/local.png");
+    view->updateLocalPicture(id, url);
+    EXPECT_EQ(created.count(), 1);
+    EXPECT_EQ(picture->getCloudPath(), url);
+    const QString cache = BoardPictureLoader::cacheFilePathOf(QUrl(url));
+    EXPECT_EQ(SkyvaneTest::readFile(cache), SkyvaneTest::readFile(path));
+    view->updateLocalPicture(id, url);  // used up
+    EXPECT_EQ(created.count(), 1);
+}
+
+TEST_F(BoardPictureNetTest, FirstSizesInAFullHdViewport) {
+    struct Case {
+        QSizeF image;
+        QSizeF size;
+    };
+    const QSizeF viewport(1920, 1080);
+    for (const Case& c : {Case{{800, 600}, {800, 600}}, Case{{3000, 1000}, {1920, 640}},
+                          Case{{1000, 3000}, {360, 1080}}, Case{{4000, 3000}, {1440, 1080}}}) {
+        EXPECT_EQ(BoardPictureObject::fitSize(c.image, viewport), c.size) << c.image.width();
+    }
+    // Placed by the scene: centred in the view.
+    QSignalSpy elements(scene, &Lyn::BoardScene::elementAdded);
+    view->addPicture(localPicture(QStringLiteral("small.png"), QSize(800, 600)));
+    BoardPictureObject* picture = added(elements);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pos(), QPointF(560, 240));
+}
+
+TEST_F(BoardPictureNetTest, RotationTurnsAboutTheCentreInQuarterSteps) {
+    const QString path = localPicture(QStringLiteral("turn.png"), QSize(400, 300));
+    auto* picture = new BoardPictureObject(scene->getObjectLayer());
+    picture->setCreatorId(BoardTest::kOwnUid);
+    picture->show();
+    picture->loadLocalPicture(path);
+    picture->setPos(100, 100);
+    QSignalSpy modified(picture, &Lyn::BoardStandardObject::modified);
+    picture->setSelected(false);
+    picture->rotateClockwise();
+    EXPECT_EQ(picture->getAngle(), 0);  // not selected: nothing
+    picture->setSelected(true);
+    picture->rotateClockwise();
+    EXPECT_EQ(picture->getAngle(), 90);
+    EXPECT_EQ(picture->getSize(), QSizeF(300, 400));
+    EXPECT_EQ(picture->pos(), QPointF(150, 50));
+    EXPECT_EQ(picture->getImage().getSize(), QSize(300, 400));
+    EXPECT_EQ(modified.count(), 1);
+    for (int i = 0; i < 3; ++i) picture->rotateClockwise();
+    EXPECT_EQ(picture->getAngle(), 0);
+    EXPECT_EQ(picture->getSize(), QSizeF(400, 300));
+    EXPECT_EQ(picture->getImage().getSize(), QSize(400, 300));
+    // The tool bar's one button turns it.
+    ASSERT_EQ(picture->getToolButtons().size(), 1);
+    EXPECT_EQ(picture->getToolButtons().at(0).objectName, QStringLiteral("RotateButton"));
+    EXPECT_EQ(picture->getToolButtons().at(0).toolTip, QStringLiteral("旋转"));
+    picture->getToolButtons().at(0).action();
+    EXPECT_EQ(picture->getAngle(), 90);
+}
+
+TEST_F(BoardPictureNetTest, PictureErasedWhileUploadingLeavesNothingForTheLateUpload) {
+    const QString path = localPicture(QStringLiteral("erased.png"), QSize(200, 200));
+    QSignalSpy elements(scene, &Lyn::BoardScene::elementAdded);
+    const int id = view->addPicture(path);
+    QPointer<BoardPictureObject> picture = added(elements);
+    ASSERT_TRUE(picture);
+    QSignalSpy removed(scene, &Lyn::BoardScene::elementRemoved);
+    view->setAction(Lyn::ActionErase);
+    // An erase band across the picture (centred at 960, 540).
+    BoardTest::viewMouse(view.get(), QEvent::MouseButtonPress, QPointF(700, 300));
+    BoardTest::viewMouse(view.get(), QEvent::MouseMove, QPointF(1000, 600));
+    BoardTest::viewMouse(view.get(), QEvent::MouseMove, QPointF(1200, 800));
+    BoardTest::viewMouse(view.get(), QEvent::MouseButtonRelease, QPointF(1200, 800));
+    EXPECT_EQ(removed.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(picture.isNull());
+    view->updateLocalPicture(id, QStringLiteral("https://127.0.0.1:1/files/late.png"));  // nothing to call
+    EXPECT_FALSE(QFile::exists(BoardPictureLoader::cacheFilePathOf(QUrl(QStringLiteral("https://127.0.0.1:1/files/late.png")))));
+}
+
+TEST_F(BoardPictureNetTest, RepaintsOfARotatedPictureDecodeNothing) {
+    SkyvaneNetTest::LogCapture log;
+    const QString path = localPicture(QStringLiteral("paint.png"), QSize(400, 300));
+    auto* picture = new BoardPictureObject(scene->getObjectLayer());
+    picture->setCreatorId(BoardTest::kOwnUid);
+    picture->show();
+    picture->loadLocalPicture(path);
+    picture->setSelected(true);
+    picture->rotateClockwise();
+    const int decodes = countLines(log, QStringLiteral("baseSize="));
+    EXPECT_GE(decodes, 1);
+    for (int i = 0; i < 5; ++i) view->viewport()->grab();
+    EXPECT_EQ(countLines(log, QStringLiteral("baseSize=")), decodes);
+    // A room change of angle while squeezed turns the picture once it is decoded again, on its first paint.
+    picture->squeeze();
+    picture->setProperties(picture->pos(), picture->getSize(), 180);
+    picture->unsqueeze();
+    view->viewport()->grab();
+    const int afterTurn = countLines(log, QStringLiteral("baseSize="));
+    EXPECT_LE(afterTurn, decodes + 2);
+    for (int i = 0; i < 5; ++i) view->viewport()->grab();
+    EXPECT_EQ(countLines(log, QStringLiteral("baseSize=")), afterTurn);
+    EXPECT_EQ(picture->getImage().getMatrix(), QMatrix().rotate(180));
+}
+
+TEST_F(BoardPictureNetTest, AddressesTheRoomMayNotNameAreRefused) {
+    SkyvaneNetTest::LogCapture log;
+    StaticFileEndpoint untrusted(SkyvaneNetTest::NetTestEnvironment::instance()->untrusted(), "/files/x.png");
+    untrusted.setContent(pictureBytes(QSize(10, 10)));
+    const QString secret = localPicture(QStringLiteral("secret.png"), QSize(10, 10));
+    for (const QString& path : {QStringLiteral("https://evil.example/x.png"), QStringLiteral("ftp://127.0.0.1/x.png"),
+                                QStringLiteral("file://") + secret, secret,
+                                QStringLiteral("https://user@evil.example/x.png")}) {
+        auto* picture = new BoardPictureObject(scene->getObjectLayer());
+        picture->show();
+        picture->setProperties(QPointF(0, 0), QSizeF(10, 10), 0);
+        picture->setCloudPath(path);
+        EXPECT_EQ(picture->getLoader(), nullptr) << path.toStdString();
+        EXPECT_TRUE(picture->getImage().isNull()) << path.toStdString();
+        EXPECT_FALSE(picture->isPrepared());
+    }
+    EXPECT_EQ(countLines(log, QStringLiteral("picture address refused")), 5);
+    // The owner's own choice of a foreign address is not announced either.
+    QSignalSpy elements(scene, &Lyn::BoardScene::elementAdded);
+    view->addPicture(QStringLiteral("https://evil.example/y.png"));
+    BoardPictureObject* picture = added(elements);
+    ASSERT_NE(picture, nullptr);
+    QSignalSpy created(picture, &Lyn::BoardStandardObject::created);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(picture->isPrepared());
+    EXPECT_EQ(untrusted.getCount(), 0);
+}
+
+TEST_F(BoardPictureNetTest, DecodeBoundAndOversizedHeaders) {
+    struct Case {
+        QSize base;
+        QSize screen;
+        double ratio;
+        QSize read;
+    };
+    for (const Case& c : {Case{{4000, 3000}, {1920, 1080}, 1, {1663, 1247}},
+                          Case{{4000, 3000}, {1920, 1080}, 2, {3326, 2494}},
+                          Case{{1000, 800}, {1920, 1080}, 1, {1000, 800}},
+                          Case{{1000, 800}, {1920, 1080}, 2, {2000, 1600}}}) {
+        EXPECT_EQ(BoardPictureImage::readSize(c.base, c.screen, c.ratio), c.read) << c.base.width() << " " << c.ratio;
+    }
+    // Read at full size whenever the bound is not smaller than the file (1000 x 800 at either ratio).
+    BoardPictureImage image;
+    image.load();
+    EXPECT_TRUE(image.setPath(localPicture(QStringLiteral("full.png"), QSize(1000, 800))));
+    EXPECT_EQ(image.getSize(), QSize(1000, 800));
+    // A header claiming more than 20,000 pixels a side is not decoded.
+    SkyvaneNetTest::LogCapture log;
+    EXPECT_FALSE(image.setPath(localPicture(QStringLiteral("wide.png"), QSize(20001, 1))));
+    EXPECT_TRUE(image.isNull());
+    EXPECT_TRUE(log.contains(QStringLiteral("picture too large, not decoded")));
+    EXPECT_TRUE(image.setPath(localPicture(QStringLiteral("edge.png"), QSize(20000, 1))));
+}
