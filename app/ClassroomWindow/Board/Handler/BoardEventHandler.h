@@ -146,6 +146,13 @@ private:
     bool recordForeignChange(const BoardSyncEvent& event);
     template <typename Command, typename Event>
     void addObjectCmd(const Event& event);
+    template <typename Item, typename Event>
+    bool fillMediaEvent(int key, QObject* object, qint8 objectType, Event* event) const;
+    // The media item under the event's id, made on the multimedia layer when missing; shown, with its z.
+    template <typename Item, typename Event>
+    Item* applyMediaEvent(const Event* event);
+    template <typename Item, typename Event>
+    void finishMediaEvent(Item* item, const Event* event);
     void purgeDeadCommands();
     // Received object entries a board refuses: ids outside the object range, and id 0.
     static bool isAcceptedObjectId(qint16 objectId);

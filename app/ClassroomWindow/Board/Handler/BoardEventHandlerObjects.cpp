@@ -1,6 +1,7 @@
 // The board's objects: local items out to the room as key-value entries, entries from the room in as
 // items, and the undo registration of the local user's objects.
 #include <QMap>
+#include <QRect>
 #include <QStringList>
 #include <cmath>
 #include <functional>
@@ -12,6 +13,11 @@
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
 #include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
+#include "ClassroomWindow/Board/New/BoardMultimediaLayer.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardAudioMediaObject.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerMediaObject.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardVideoMediaObject.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureObject.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
 #include "ClassroomWindow/Board/Shape/BoardArrowShapeObject.h"
 #include "ClassroomWindow/Board/Shape/BoardCircleShapeObject.h"
@@ -118,6 +124,24 @@ void BoardEventHandler::onElementAdded(BoardStandardObject* object) {
     } else if (auto* sticker = qobject_cast<BoardStickerObject*>(object)) {
         connect(sticker, &BoardStandardObject::created, this, &BoardEventHandler::requestZOrder);
         connect(sticker, &BoardStandardObject::modified, this, &BoardEventHandler::sendStickerSyncEvent);
+    } else if (auto* picture = qobject_cast<BoardPictureObject*>(object)) {
+        connect(picture, &BoardStandardObject::created, this, &BoardEventHandler::requestZOrder);
+        connect(picture, &BoardStandardObject::modified, this, &BoardEventHandler::sendPictureSyncEvent);
+    } else if (auto* audio = qobject_cast<BoardAudioMediaObject*>(object)) {
+        connect(audio, &BoardStandardObject::created, this, &BoardEventHandler::requestZOrder);
+        connect(audio, &BoardStandardObject::modified, this, [this, audio] { sendAudioSyncEvent(0, audio); });
+        connect(audio, &BoardMediaObject::seeked, this, [this, audio] { sendAudioSyncEvent(1, audio); });
+        connect(audio, &BoardMediaObject::changed, this, [this, audio] { sendAudioSyncEvent(2, audio); });
+    } else if (auto* video = qobject_cast<BoardVideoMediaObject*>(object)) {
+        connect(video, &BoardStandardObject::created, this, &BoardEventHandler::requestZOrder);
+        connect(video, &BoardStandardObject::modified, this, [this, video] { sendVideoSyncEvent(0, video); });
+        connect(video, &BoardMediaObject::seeked, this, [this, video] { sendVideoSyncEvent(1, video); });
+        connect(video, &BoardMediaObject::changed, this, [this, video] { sendVideoSyncEvent(2, video); });
+    } else if (auto* player = qobject_cast<BoardPlayerMediaObject*>(object)) {
+        connect(player, &BoardStandardObject::created, this, [this, player] { sendPlayerSyncEvent(2, player); });
+        connect(player, &BoardStandardObject::modified, this, [this, player] { sendPlayerSyncEvent(0, player); });
+        connect(player, &BoardMediaObject::seeked, this, [this, player] { sendPlayerSyncEvent(1, player); });
+        connect(player, &BoardMediaObject::changed, this, [this, player] { sendPlayerSyncEvent(2, player); });
     }
     m_objects.insert(id, QPointer<BoardStandardObject>(object));
 }
@@ -126,7 +150,7 @@ void BoardEventHandler::onElementRemoved(BoardStandardObject* object) {
     if (!object) return;
     const quint16 id = object->getObjectId();
     const bool undoable = qobject_cast<BoardTextObject*>(object) || qobject_cast<BoardShapeObject*>(object) ||
-                          qobject_cast<BoardStickerObject*>(object);
+                          qobject_cast<BoardStickerObject*>(object) || qobject_cast<BoardPictureObject*>(object);
     const PUndoWbCmd::ItemId identity(id, PUndoWbCmd::ItemTypeObject, true);
     const auto found = m_commandMap.constFind(identity);
     if (undoable && found != m_commandMap.constEnd() && found.key().isAdd) addUndoWbCmd(found.value().data(), true, false);
@@ -200,7 +224,21 @@ void BoardEventHandler::sendTextSyncEvent() {
 }
 
 void BoardEventHandler::sendPictureSyncEvent() {
-    RUV_LOG_INFO(QStringLiteral("pictures are not shared by this board yet"));
+    auto* picture = qobject_cast<BoardPictureObject*>(sender());
+    if (!picture) return;
+    // A picture from a local file has no cloud path until its upload is done; it goes out then.
+    if (!picture->isPrepared()) {
+        RUV_LOG_INFO(QStringLiteral("picture->isPrepared()=%1").arg(RuvDebugString(false)));
+        return;
+    }
+    BoardPictureSyncEvent event;
+    if (!fillHeader(picture, kBoardObjectPicture, &event)) return;
+    toStandardPosition(picture, picture->getPosition(), &event.page, &event.pos_x, &event.pos_y);
+    event.path = picture->getCloudPath();
+    toStandardSize(picture->getSize(), &event.width, &event.height);
+    event.angle = picture->getAngle();
+    updateKeyValue(event.object_id, &event);
+    addBoardPictureCmd(event);
 }
 
 void BoardEventHandler::sendShapeSyncEvent() {
@@ -238,19 +276,44 @@ void BoardEventHandler::sendStickerSyncEvent() {
     addBoardStickerCmd(event);
 }
 
-void BoardEventHandler::sendAudioSyncEvent(int key, QObject*) {
-    RUV_LOG_INFO(QStringLiteral("media items are not shared by this board yet") + QStringLiteral(":") +
-                 QStringLiteral("key=%1").arg(key));
+template <typename Item, typename Event>
+bool BoardEventHandler::fillMediaEvent(int key, QObject* object, qint8 objectType, Event* event) const {
+    auto* item = qobject_cast<Item*>(object);
+    // Only the owner's media drive the others, and only once the room's own entries are in.
+    if (!item || !m_synchronizationFinished || !item->isMine()) return false;
+    if (!fillHeader(item, objectType, event)) return false;
+    toStandardPosition(item, item->getPosition(), &event->page, &event->pos_x, &event->pos_y);
+    event->key = key;
+    event->pos = item->getPos();
+    event->time = item->getTime();
+    event->loop = item->isLooping();
+    event->play = item->isPlaying();
+    event->name = item->getName();
+    event->url = item->getPath();
+    return true;
 }
 
-void BoardEventHandler::sendVideoSyncEvent(int key, QObject*) {
-    RUV_LOG_INFO(QStringLiteral("media items are not shared by this board yet") + QStringLiteral(":") +
-                 QStringLiteral("key=%1").arg(key));
+void BoardEventHandler::sendAudioSyncEvent(int key, QObject* object) {
+    BoardAudioSyncEvent event;
+    if (!fillMediaEvent<BoardAudioMediaObject>(key, object, kBoardObjectAudio, &event)) return;
+    updateKeyValue(event.object_id, &event);
 }
 
-void BoardEventHandler::sendPlayerSyncEvent(int key, QObject*) {
-    RUV_LOG_INFO(QStringLiteral("media items are not shared by this board yet") + QStringLiteral(":") +
-                 QStringLiteral("key=%1").arg(key));
+void BoardEventHandler::sendVideoSyncEvent(int key, QObject* object) {
+    BoardVideoSyncEvent event;
+    if (!fillMediaEvent<BoardVideoMediaObject>(key, object, kBoardObjectVideo, &event)) return;
+    event.icon = qobject_cast<BoardVideoMediaObject*>(object)->getIcon();
+    updateKeyValue(event.object_id, &event);
+}
+
+void BoardEventHandler::sendPlayerSyncEvent(int key, QObject* object) {
+    BoardPlayerSyncEvent event;
+    if (!fillMediaEvent<BoardPlayerMediaObject>(key, object, kBoardObjectPlayer, &event)) return;
+    auto* player = qobject_cast<BoardPlayerMediaObject*>(object);
+    event.mid = player->getMediaId();
+    event.max = player->isMax();
+    toStandardSize(player->getSize(), &event.width, &event.height);
+    updateKeyValue(event.object_id, &event);
 }
 
 // --- Undo registration.
@@ -404,9 +467,32 @@ void BoardEventHandler::handleTextSyncEvent(const BoardTextSyncEvent* event) {
 }
 
 void BoardEventHandler::handlePictureSyncEvent(const BoardPictureSyncEvent* event) {
-    if (!event) return;
-    RUV_LOG_INFO(QStringLiteral("pictures are not shown by this board yet") + QStringLiteral(":") +
-                 QStringLiteral("objectId=%1").arg(RuvDebugString(event->object_id)));
+    if (!event || !m_scene) return;
+    RUV_LOG_INFO(QStringLiteral("PictureSyncEvent") + QStringLiteral(":") +
+                 QStringLiteral("event->toLogString()=%1")
+                     .arg(QStringLiteral("rect=%1").arg(RuvDebugString(QRect(event->pos_x, event->pos_y, event->width,
+                                                                             event->height))) +
+                          QStringLiteral(",") + QStringLiteral("angle=%1").arg(RuvDebugString(event->angle)) +
+                          QStringLiteral(",") + QStringLiteral("path=%1").arg(event->path)));
+    const quint16 id = static_cast<quint16>(event->object_id);
+    BoardPictureObject* picture = takeItemOfClass<BoardPictureObject>(id);
+    const bool created = picture == nullptr;
+    if (created) {
+        picture = new BoardPictureObject(m_scene->getObjectLayer());
+        picture->setObjectId(id);
+        picture->setCreatorId(event->creator_id);
+        m_scene->addElement(picture);
+    }
+    picture->setZ(event->z);
+    picture->setProperties(fromStandard(event->page, event->pos_x, event->pos_y, picture),
+                           fromStandardSize(event->width, event->height), event->angle);
+    if (created) picture->setVisible(true);
+    // The item's own rule decides which hosts a room path may load from.
+    picture->setCloudPath(event->path);
+    if (created && !m_scene->squeezable()) picture->unsqueeze();
+    RUV_LOG_INFO(creatorLine(event->creator_id));
+    rememberEvent(*event);
+    if (isOwn(event->creator_id)) addBoardPictureCmd(*event);
 }
 
 void BoardEventHandler::handleShapeSyncEvent(const BoardShapeSyncEvent* event) {
@@ -459,22 +545,64 @@ void BoardEventHandler::handleStickerSyncEvent(const BoardStickerSyncEvent* even
     if (isOwn(event->creator_id)) addBoardStickerCmd(*event);
 }
 
+template <typename Item, typename Event>
+Item* BoardEventHandler::applyMediaEvent(const Event* event) {
+    if (!event || !m_scene) return nullptr;
+    const quint16 id = static_cast<quint16>(event->object_id);
+    Item* item = takeItemOfClass<Item>(id);
+    if (!item) {
+        item = new Item(m_scene->getMultimediaLayer());
+        item->setObjectId(id);
+        item->setCreatorId(event->creator_id);
+        m_scene->addElement(item);
+    }
+    item->setVisible(true);
+    item->setZ(event->z);
+    return item;
+}
+
+template <typename Item, typename Event>
+void BoardEventHandler::finishMediaEvent(Item* item, const Event* event) {
+    item->setPos(getEffectiveMediaPos(event));
+    const int play = getEffectiveMediaPlay(event);
+    if (play != -1) item->setPlay(play != 0);
+}
+
 void BoardEventHandler::handleAudioSyncEvent(const BoardAudioSyncEvent* event) {
-    if (!event) return;
-    RUV_LOG_INFO(QStringLiteral("media items are not shown by this board yet") + QStringLiteral(":") +
-                 QStringLiteral("objectId=%1").arg(RuvDebugString(event->object_id)));
+    auto* audio = applyMediaEvent<BoardAudioMediaObject>(event);
+    if (!audio) return;
+    audio->setTime(event->time);
+    audio->setLoop(event->loop);
+    audio->setName(event->name);
+    audio->setPath(event->url);
+    finishMediaEvent(audio, event);
+    audio->setPosition(fromStandard(event->page, event->pos_x, event->pos_y, audio));
 }
 
 void BoardEventHandler::handleVideoSyncEvent(const BoardVideoSyncEvent* event) {
-    if (!event) return;
-    RUV_LOG_INFO(QStringLiteral("media items are not shown by this board yet") + QStringLiteral(":") +
-                 QStringLiteral("objectId=%1").arg(RuvDebugString(event->object_id)));
+    auto* video = applyMediaEvent<BoardVideoMediaObject>(event);
+    if (!video) return;
+    video->setTime(event->time);
+    video->setLoop(event->loop);
+    video->setName(event->name);
+    video->setPath(event->url);
+    video->setIcon(event->icon);
+    finishMediaEvent(video, event);
+    video->setPosition(fromStandard(event->page, event->pos_x, event->pos_y, video));
 }
 
 void BoardEventHandler::handlePlayerSyncEvent(const BoardPlayerSyncEvent* event) {
-    if (!event) return;
-    RUV_LOG_INFO(QStringLiteral("media items are not shown by this board yet") + QStringLiteral(":") +
-                 QStringLiteral("objectId=%1").arg(RuvDebugString(event->object_id)));
+    auto* player = applyMediaEvent<BoardPlayerMediaObject>(event);
+    if (!player) return;
+    player->setMax(event->max);
+    player->setTime(event->time);
+    player->setLoop(event->loop);
+    player->setName(event->name);
+    player->setPath(event->url);
+    player->setMediaId(static_cast<quint16>(event->mid));
+    finishMediaEvent(player, event);
+    player->setSize(fromStandardSize(event->width, event->height), false);
+    player->setPosition(fromStandard(event->page, event->pos_x, event->pos_y, player));
 }
 
 int BoardEventHandler::getEffectiveMediaPos(const BoardMultimediaSyncEvent* event) const {

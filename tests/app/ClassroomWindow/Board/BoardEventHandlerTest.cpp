@@ -11,6 +11,8 @@
 #include "ClassroomWindow/Board/Color/BoardColor.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardAudioMediaObject.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureObject.h"
 #include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
 #include "ClassroomWindow/Board/Shape/BoardPolylineShapeObject.h"
 #include "ClassroomWindow/Board/Shape/BoardRectangleShapeObject.h"
@@ -19,6 +21,7 @@
 #include "ClassroomWindow/Board/Undo/PUndoWbTextCmd.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "Common/SyncTypeConvert/BoardAudioSyncEvent.h"
+#include "Common/SyncTypeConvert/BoardPictureSyncEvent.h"
 #include "Common/SyncTypeConvert/BoardShapeSyncEvent.h"
 #include "Common/SyncTypeConvert/BoardStickerSyncEvent.h"
 #include "Common/SyncTypeConvert/BoardTextSyncEvent.h"
@@ -391,6 +394,70 @@ TEST_F(BoardEventHandlerTest, ReKeyingAStrokeMovesBothItsEntries) {
     EXPECT_EQ(map.lastKey().uniqueId, moved);
     EXPECT_FALSE(map.lastKey().isAdd);
     EXPECT_EQ(add->getItemId().unitId, 9);
+}
+
+
+TEST_F(BoardEventHandlerTest, MediaAndPictureEntriesInAndOut) {
+    Lyn::BoardAudioSyncEvent audio;
+    audio.object_id = 20;
+    audio.creator_id = kOther;
+    audio.z = 2;
+    audio.pos = 500;
+    audio.time = 9000;
+    audio.name = QStringLiteral("a.mp3");
+    audio.pos_x = 1920;
+    audio.pos_y = 1080;
+    handler->handleBoardSyncEvent(Lyn::BoardSyncUpdate, 0, &audio);
+    auto* item = qobject_cast<Lyn::BoardAudioMediaObject*>(handler->getObject(20));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getPos(), 500);
+    EXPECT_EQ(item->getTime(), 9000);
+    EXPECT_EQ(item->getZ(), 2);
+    // A live per-second report leaves the position; a live seek moves it.
+    audio.live = true;
+    audio.pos = 800;
+    handler->handleBoardSyncEvent(Lyn::BoardSyncUpdate, 0, &audio);
+    EXPECT_EQ(item->getPos(), 500);
+    audio.key = 1;
+    handler->handleBoardSyncEvent(Lyn::BoardSyncUpdate, 0, &audio);
+    EXPECT_EQ(item->getPos(), 800);
+    EXPECT_EQ(handler->getUndoStack()->count(), 0);
+    // Another member's media sends nothing; the own one only once the room's entries are in.
+    fake()->clearCalls();
+    emit item->modified();
+    EXPECT_TRUE(fake()->callsNamed("kv_set").empty());
+    item->setCreatorId(kOwnUid);
+    Lyn::BoardEventHandler::setSynchronizationFinished(false);
+    emit item->seeked();
+    EXPECT_TRUE(fake()->callsNamed("kv_set").empty());
+    Lyn::BoardEventHandler::setSynchronizationFinished(true);
+    emit item->seeked();
+    ASSERT_EQ(fake()->callsNamed("kv_set").size(), 1u);
+    const QJsonObject sent = data(fake()->callsNamed("kv_set")[0]);
+    EXPECT_EQ(sent.value("object_type").toInt(), 5);
+    EXPECT_EQ(sent.value("key").toInt(), 1);
+    EXPECT_EQ(sent.value("pos").toInt(), 800);
+    EXPECT_EQ(sent.value("pos_x").toInt(), 1920);
+
+    // An own picture from the room is undoable again; one without a cloud path is not sent.
+    Lyn::BoardPictureSyncEvent picture;
+    picture.object_id = 21;
+    picture.creator_id = kOwnUid;
+    picture.z = 3;
+    picture.width = 4000;
+    picture.height = 3000;
+    handler->handleBoardSyncEvent(Lyn::BoardSyncUpdate, 0, &picture);
+    auto* shown = qobject_cast<Lyn::BoardPictureObject*>(handler->getObject(21));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(handler->getUndoStack()->count(), 1);
+    fake()->clearCalls();
+    emit shown->modified();
+    EXPECT_TRUE(fake()->callsNamed("kv_set").empty());
+    picture.object_id = 22;
+    picture.creator_id = kOther;
+    handler->handleBoardSyncEvent(Lyn::BoardSyncUpdate, 0, &picture);
+    EXPECT_NE(handler->getObject(22), nullptr);
+    EXPECT_EQ(handler->getUndoStack()->count(), 1);
 }
 
 }  // namespace

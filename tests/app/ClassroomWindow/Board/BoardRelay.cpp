@@ -1,5 +1,8 @@
 #include "BoardRelay.h"
 
+#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "FakeZoneFrame.h"
+
 #include <cmath>
 
 #include "ClassroomWindow/Board/BoardScene.h"
@@ -105,38 +108,6 @@ void applyRecord(Lyn::BoardScene* scene, const MediaRecord& record, quint32 crea
 
 void BoardRelay::useLocalSize(Lyn::BoardView* view) { Lyn::SetLocalViewSize(view->width(), view->height()); }
 
-Lyn::GraphWritingWriteEvent BoardRelay::makeWriteRecord(Lyn::BoardView* from, const Lyn::BoardWritingData& data) {
-    useLocalSize(from);
-    const Lyn::BoardOffset start = from->convertPositionToOffset(data.point1, -1);
-    const Lyn::BoardOffset end = from->convertPositionToOffset(data.point2, start.page);
-    Lyn::GraphWritingWriteEvent record;
-    record.header.type = Lyn::GraphEvent::TypeWritingWrite;
-    record.header.version = 2;
-    record.header.targetId = from->getId();
-    record.flags = data.flags;
-    record.page = start.page;
-    record.color = static_cast<qint8>(Lyn::castFromColor(data.color));
-    record.unitId = static_cast<qint32>(data.unitId);
-    record.x1 = toStandardX(start.offset.x());
-    record.y1 = toStandardY(start.offset.y());
-    record.x2 = toStandardX(end.offset.x());
-    record.y2 = toStandardY(end.offset.y());
-    record.width = (data.flags & Lyn::BoardWritingData::FlagPenWidth)
-                       ? Lyn::penWidthToSend(data.width)
-                       : static_cast<qint8>(Lyn::castToStandard(static_cast<int>(data.width)));
-    record.uid = data.userId;
-    return record;
-}
-
-Lyn::GraphWritingEraseEvent BoardRelay::makeEraseRecord(Lyn::BoardView* from, qint64 uniqueId) {
-    Lyn::GraphWritingEraseEvent record;
-    record.header.type = Lyn::GraphEvent::TypeWritingErase;
-    record.header.version = 1;
-    record.header.targetId = from->getId();
-    record.uniqueId = uniqueId;
-    return record;
-}
-
 void BoardRelay::linkMedia(Lyn::BoardView* from, Lyn::BoardView* to, quint32 creatorOnReceiver) {
     Lyn::BoardScene* scene = from->getScene();
     auto send = [this, to, creatorOnReceiver](Lyn::BoardMediaObject* media, int key) {
@@ -171,40 +142,40 @@ void BoardRelay::linkMedia(Lyn::BoardView* from, Lyn::BoardView* to, quint32 cre
 
 void BoardRelay::link(Lyn::BoardView* from, const QList<Lyn::BoardView*>& to) {
     Lyn::BoardScene* scene = from->getScene();
-    connect(scene, &Lyn::BoardScene::writingWrited, this, [this, from, to](const Lyn::BoardWritingData& data) {
-        const Lyn::GraphWritingWriteEvent record = makeWriteRecord(from, data);
-        for (Lyn::BoardView* view : to) {
-            useLocalSize(view);
-            view->getScene()->handleWritingWriteEvent(&record, true);
+    // Connected after the sender's event handler: by the time these run, the handler has sent the
+    // record through the facade, and the receivers get exactly those bytes.
+    auto forward = [this, from, to]() {
+        SkyvaneTest::FakeZoneFrame* fake = SkyvaneTest::FakeZoneFrame::current();
+        if (!fake) return;
+        const auto calls = fake->callsNamed("send_graph_data");
+        if (calls.size() < m_seen) m_seen = 0;
+        const quint32 writer = static_cast<quint32>(Lyn::BoardGlobalData::getInstance()->getUserId());
+        for (size_t i = m_seen; i < calls.size(); ++i) {
+            const QByteArray record = QByteArray::fromStdString(calls[i].data);
+            if (!Lyn::isCompleteGraphEvent(record)) continue;
+            Lyn::GraphWritingWriteEvent widened;
+            QByteArray bytes = record;
+            const auto type = static_cast<quint8>(record.at(0));
+            if (type == Lyn::GraphEvent::TypeWritingWrite) {
+                if (!Lyn::widenGraphWritingWriteEvent(record, writer, &widened)) continue;
+                bytes = QByteArray(reinterpret_cast<const char*>(&widened), sizeof widened);
+                ++segmentsRelayed;
+            } else if (type == Lyn::GraphEvent::TypeWritingErase) {
+                ++erasesRelayed;
+            }
+            for (Lyn::BoardView* view : to) {
+                useLocalSize(view);
+                view->handleGraphEvent(reinterpret_cast<const Lyn::GraphEvent*>(bytes.constData()));
+            }
+            useLocalSize(from);
         }
-        useLocalSize(from);
-        ++segmentsRelayed;
-    });
-    connect(scene, &Lyn::BoardScene::writingErased, this, [this, from, to](qint64 uniqueId, bool) {
-        const Lyn::GraphWritingEraseEvent record = makeEraseRecord(from, uniqueId);
-        for (Lyn::BoardView* view : to) view->getScene()->handleWritingEraseEvent(&record, true);
-        ++erasesRelayed;
-    });
-    connect(scene, &Lyn::BoardScene::pointerShow, this, [to]() {
-        for (Lyn::BoardView* view : to) view->getScene()->showPointer();
-    });
-    connect(scene, &Lyn::BoardScene::pointerHide, this, [to]() {
-        for (Lyn::BoardView* view : to) view->getScene()->hidePointer();
-    });
-    connect(scene, &Lyn::BoardScene::pointerMove, this, [from, to](const QPointF& point) {
-        useLocalSize(from);
-        const Lyn::BoardOffset offset = from->convertPositionToOffset(point, -1);
-        const double x = Lyn::TransformXToStandardReal(offset.offset.x());
-        const double y = Lyn::TransformYToStandardReal(offset.offset.y());
-        for (Lyn::BoardView* view : to) {
-            useLocalSize(view);
-            Lyn::BoardOffset local;
-            local.page = offset.page;
-            local.offset = QPointF(Lyn::TransformXFromStandardReal(x), Lyn::TransformYFromStandardReal(y));
-            view->getScene()->movePointer(view->convertOffsetToPosition(local));
-        }
-        useLocalSize(from);
-    });
+        m_seen = calls.size();
+    };
+    connect(scene, &Lyn::BoardScene::writingWrited, this, [forward](const Lyn::BoardWritingData&) { forward(); });
+    connect(scene, &Lyn::BoardScene::writingErased, this, [forward](qint64, bool) { forward(); });
+    connect(scene, &Lyn::BoardScene::pointerShow, this, forward);
+    connect(scene, &Lyn::BoardScene::pointerHide, this, forward);
+    connect(scene, &Lyn::BoardScene::pointerMove, this, [forward](const QPointF&) { forward(); });
 }
 
 }  // namespace BoardTest
