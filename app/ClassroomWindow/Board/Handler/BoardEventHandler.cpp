@@ -232,8 +232,12 @@ void BoardEventHandler::handleWritingEraseEvent(const GraphWritingEraseEvent* ev
 void BoardEventHandler::handleWritingWriteEvents(const QList<GraphWritingWriteEvent>& segments, bool showIndicator) {
     const int ownUid = BoardGlobalData::getInstance()->getUserId();
     QList<GraphRawWritingWriteEventV2> own;
-    for (const GraphWritingWriteEvent& segment : segments) {
-        if (m_scene) m_scene->handleWritingWriteEvent(&segment, showIndicator);
+    const int last = segments.size() - 1;
+    for (int i = 0; i <= last; ++i) {
+        const GraphWritingWriteEvent& segment = segments.at(i);
+        // A replayed stroke's pen ends where its last segment ends; moving it along every segment
+        // before that shows nothing more.
+        if (m_scene) m_scene->handleWritingWriteEvent(&segment, showIndicator && i == last);
         // Hovering positions come back with the ink but are nothing to take back.
         if (segment.uid != static_cast<quint32>(ownUid) || (segment.flags & BoardWritingData::FlagHover)) continue;
         GraphRawWritingWriteEventV2 raw;

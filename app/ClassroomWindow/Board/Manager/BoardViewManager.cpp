@@ -2,7 +2,9 @@
 
 #include <QMap>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
@@ -89,30 +91,43 @@ void BoardViewManager::replayPending(BoardView* view) {
     handWriteEvents(view, segments, erased);
 }
 
+namespace {
+
+// Each stroke drawn whole, in the order of its first segment, erased strokes left out.
+template <typename Iterator>
+void replayStrokes(BoardView* view, Iterator begin, Iterator end, const QSet<qint64>& erased) {
+    QList<qint64> order;
+    QHash<qint64, QList<GraphWritingWriteEvent>> strokes;
+    for (Iterator it = begin; it != end; ++it) {
+        const GraphWritingWriteEvent& segment = *it;
+        const qint64 stroke = strokeUniqueId(segment.unitId, segment.uid);
+        if (erased.contains(stroke)) continue;
+        auto found = strokes.find(stroke);
+        if (found == strokes.end()) {
+            order.append(stroke);
+            found = strokes.insert(stroke, {});
+        }
+        found.value().append(segment);
+    }
+    for (qint64 stroke : qAsConst(order)) view->handleWritingWriteEvent(strokes.value(stroke));
+}
+
+}  // namespace
+
 void BoardViewManager::handWriteEvents(BoardView* view, const QList<GraphWritingWriteEvent>& segments,
                                        const QSet<qint64>& erased) {
     RUV_LOG_FUNC();
     if (!view || segments.isEmpty()) return;
-    QList<qint64> order;
-    QHash<qint64, QList<GraphWritingWriteEvent>> strokes;
-    for (const GraphWritingWriteEvent& segment : segments) {
-        const qint64 stroke = strokeUniqueId(segment.unitId, segment.uid);
-        if (erased.contains(stroke)) continue;
-        auto it = strokes.find(stroke);
-        if (it == strokes.end()) {
-            order.append(stroke);
-            it = strokes.insert(stroke, {});
-        }
-        it.value().append(segment);
-    }
-    for (qint64 stroke : qAsConst(order)) view->handleWritingWriteEvent(strokes.value(stroke));
+    replayStrokes(view, segments.cbegin(), segments.cend(), erased);
 }
 
 void BoardViewManager::synchronizeGraphEvent(const QMultiMap<qint32, QByteArray>& data) {
     const qint32 ownUid = BoardGlobalData::getInstance()->getUserId();
     qint32 base = 0;
     QSet<qint64> erased;
-    QList<GraphWritingWriteEvent> segments;
+    // Plain arrays: the initial ink can be hundreds of thousands of segments.
+    std::vector<GraphWritingWriteEvent> segments;
+    segments.reserve(static_cast<size_t>(data.size()));
     const QList<qint32> uids = data.uniqueKeys();
     for (qint32 uid : uids) {
         for (auto it = data.constFind(uid); it != data.constEnd() && it.key() == uid; ++it) {
@@ -128,16 +143,19 @@ void BoardViewManager::synchronizeGraphEvent(const QMultiMap<qint32, QByteArray>
                 GraphWritingWriteEvent segment;
                 if (!widenGraphWritingWriteEvent(record, static_cast<quint32>(uid), &segment)) continue;
                 if (uid == ownUid && segment.unitId > base) base = segment.unitId;
-                segments.append(segment);
+                segments.push_back(segment);
             }
         }
     }
-    // New strokes continue after the largest unit id the room already holds for this user.
-    BoardGlobalData::getInstance()->setUnitIdBase(base);
-    QMap<short, QList<GraphWritingWriteEvent>> boards;
-    for (const GraphWritingWriteEvent& segment : qAsConst(segments)) {
-        if (erased.contains(strokeUniqueId(segment.unitId, segment.uid))) continue;
-        boards[segment.header.targetId].prepend(segment);
+    // New strokes continue after the largest unit id the room already holds for this user, and never
+    // go back below an id already used here: strokes drawn out of the room wait to be sent under theirs.
+    BoardGlobalData* global = BoardGlobalData::getInstance();
+    global->setUnitIdBase(std::max(base, global->getUnitIdBase()));
+    // Each board's group lists its segments in reverse order of the list: walked from the back.
+    QMap<short, std::vector<GraphWritingWriteEvent>> boards;
+    for (auto it = segments.crbegin(); it != segments.crend(); ++it) {
+        if (erased.contains(strokeUniqueId(it->unitId, it->uid))) continue;
+        boards[it->header.targetId].push_back(*it);
     }
     QStringList ids;
     for (auto it = boards.constBegin(); it != boards.constEnd(); ++it) ids << QString::number(it.key());
@@ -148,9 +166,11 @@ void BoardViewManager::synchronizeGraphEvent(const QMultiMap<qint32, QByteArray>
         if (view && view->isReady()) {
             RUV_LOG_INFO(QStringLiteral("handWriteEvents") + QStringLiteral(":") +
                          QStringLiteral("key=%1").arg(RuvDebugString(it.key())));
-            handWriteEvents(view, it.value(), {});
+            RUV_LOG_FUNC();
+            replayStrokes(view, it.value().cbegin(), it.value().cend(), {});
         } else {
-            m_pendingSegments[it.key()].append(it.value());
+            QList<GraphWritingWriteEvent>& pending = m_pendingSegments[it.key()];
+            for (const GraphWritingWriteEvent& segment : it.value()) pending.append(segment);
         }
     }
 }

@@ -152,6 +152,10 @@ TEST_F(BoardViewManagerTest, InitialInkReplaysWritersInOrderAndMovesTheStrokeCou
     // The own strokes are undoable again, one command each.
     EXPECT_EQ(board.getEventHandler()->getUndoStack()->count(), 3);
     EXPECT_EQ(manager()->pendingSegmentCount(9), 1);
+    // Without own strokes in the room the counter starts from 0; it never goes back below ids used here.
+    manager()->synchronizeGraphEvent({});
+    EXPECT_EQ(Lyn::BoardGlobalData::getInstance()->newUnitId(), 11);
+    Lyn::BoardGlobalData::getInstance()->reset();
     manager()->synchronizeGraphEvent({});
     EXPECT_EQ(Lyn::BoardGlobalData::getInstance()->newUnitId(), 1);
 }
