@@ -24,14 +24,6 @@ constexpr int kPointerLength = static_cast<int>(sizeof(GraphPointerEvent));
 constexpr int kWritingLength = static_cast<int>(sizeof(GraphRawWritingWriteEventV2));
 constexpr int kEraseLength = static_cast<int>(sizeof(GraphWritingEraseEvent));
 
-// Truncated toward zero, held inside 32 bits (a point far off the board must not overflow).
-qint32 truncated(double value) {
-    if (!std::isfinite(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<qint32>::max())) return std::numeric_limits<qint32>::max();
-    if (value <= static_cast<double>(std::numeric_limits<qint32>::min())) return std::numeric_limits<qint32>::min();
-    return static_cast<qint32>(value);
-}
-
 bool isPointerMarker(qint32 x, qint32 y) {
     return x == y && (x == GraphPointerEvent::kShow || x == GraphPointerEvent::kHide);
 }
@@ -39,6 +31,13 @@ bool isPointerMarker(qint32 x, qint32 y) {
 PUndoWbCmd::ItemId idleStroke() { return PUndoWbCmd::ItemId(0, 0, PUndoWbCmd::ItemTypeWriting, true); }
 
 }  // namespace
+
+qint32 BoardEventHandler::truncated(double value) {
+    if (!std::isfinite(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<qint32>::max())) return std::numeric_limits<qint32>::max();
+    if (value <= static_cast<double>(std::numeric_limits<qint32>::min())) return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(value);
+}
 
 BoardEventHandler::BoardEventHandler(BoardScene* scene, BoardView* view)
     : BoardEventSender(view), m_view(view), m_scene(scene), m_currentStroke(idleStroke()) {

@@ -100,6 +100,9 @@ public:
     const QUndoStack* getUndoStack() const { return &m_undoStack; }
     int getDataVersion() const { return m_dataVersion; }
 
+    // Truncated toward zero, held inside 32 bits (a point far off the board must not overflow).
+    static qint32 truncated(double value);
+
 signals:
     void sigCanUndoChanged(bool canUndo);
     void sigCanRedoChanged(bool canRedo);

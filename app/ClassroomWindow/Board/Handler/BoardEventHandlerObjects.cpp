@@ -69,17 +69,10 @@ const QMap<int, ShapeCreator>& shapeFactory() {
     return table;
 }
 
-qint32 truncated(double value) {
-    if (!std::isfinite(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<qint32>::max())) return std::numeric_limits<qint32>::max();
-    if (value <= static_cast<double>(std::numeric_limits<qint32>::min())) return std::numeric_limits<qint32>::min();
-    return static_cast<qint32>(value);
-}
-
 // A size in pixels as the room holds it: whole pixels in 16 bits, then standard units in 16 bits.
 void toStandardSize(const QSizeF& size, quint16* width, quint16* height) {
-    const auto w = static_cast<quint16>(truncated(size.width()));
-    const auto h = static_cast<quint16>(truncated(size.height()));
+    const auto w = static_cast<quint16>(BoardEventHandler::truncated(size.width()));
+    const auto h = static_cast<quint16>(BoardEventHandler::truncated(size.height()));
     *width = static_cast<quint16>(TransformXToStandard(w));
     *height = static_cast<quint16>(TransformYToStandard(h));
 }
@@ -172,11 +165,7 @@ void BoardEventHandler::requestZOrder() {
 
 void BoardEventHandler::toStandardPosition(const BoardStandardObject* item, const QPointF& scaled, qint16* page,
                                            qint32* x, qint32* y) const {
-    const QPointF point = item->transformFromScaled(scaled);
-    const BoardOffset offset = m_view ? m_view->convertPositionToOffset(point, -1) : BoardOffset();
-    *page = offset.page;
-    *x = truncated(TransformXToStandardReal(offset.offset.x()));
-    *y = truncated(TransformYToStandardReal(offset.offset.y()));
+    toStandard(item->transformFromScaled(scaled), -1, page, x, y);
 }
 
 QPointF BoardEventHandler::fromStandard(qint16 page, qint32 x, qint32 y, const BoardStandardObject* item) const {

@@ -88,19 +88,11 @@ void BoardEventHandler::doDeleteObj(const BoardSyncEvent* syncEvent, const Graph
     }
     if (!graphEvent) return;
     RUV_LOG_INFO(QStringLiteral("grapEvent->type=%1").arg(RuvDebugString(static_cast<int>(graphEvent->type))));
-    switch (graphEvent->type) {
-        case GraphEvent::TypeWritingErase:
-            if (m_scene) m_scene->handleWritingEraseEvent(reinterpret_cast<const GraphWritingEraseEvent*>(graphEvent), true);
-            sendGraphEvent(graphEvent, static_cast<int>(sizeof(GraphWritingEraseEvent)), true);
-            return;
-        case GraphEvent::TypeWritingWrite:
-            if (m_scene) m_scene->handleWritingWriteEvent(reinterpret_cast<const GraphWritingWriteEvent*>(graphEvent), true);
-            return;
-        case GraphEvent::TypePointer:
-            handlePointerEvent(reinterpret_cast<const GraphPointerEvent*>(graphEvent));
-            return;
-        default:
-            return;
+    // Applied as a live record (an erase quietly, so it is not recorded again), and an erase told to
+    // the room.
+    handleGraphEvent(graphEvent);
+    if (graphEvent->type == GraphEvent::TypeWritingErase) {
+        sendGraphEvent(graphEvent, static_cast<int>(sizeof(GraphWritingEraseEvent)), true);
     }
 }
 

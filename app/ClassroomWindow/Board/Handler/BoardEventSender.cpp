@@ -48,17 +48,7 @@ void BoardEventSender::updateKeyValue(short id, const BoardSyncEvent* event) {
     // The board id travels in the caller's own event: what it keeps afterwards carries it too.
     const_cast<BoardSyncEvent*>(event)->cw_id = m_targetId;
     const quint32 key = makeObjectKey(id);
-    if (m_zoneFrame && (!m_outbox.empty() || !inRoom())) {
-        flushOutbox();
-        if (!m_outbox.empty() || !inRoom()) {
-            Pending pending;
-            pending.kind = Pending::KVSet;
-            pending.key = key;
-            pending.bytes = ConvertSyncCmdToJson(event);
-            keep(std::move(pending));
-            return;
-        }
-    }
+    if (keptWhileOut(Pending::KVSet, key, event)) return;
     ZoneFrameWrapper::GetInstance()->KVSet(key, event);
 }
 
@@ -69,16 +59,7 @@ void BoardEventSender::deleteKeyValue(short id) {
         return;
     }
     const quint32 key = makeObjectKey(id);
-    if (m_zoneFrame && (!m_outbox.empty() || !inRoom())) {
-        flushOutbox();
-        if (!m_outbox.empty() || !inRoom()) {
-            Pending pending;
-            pending.kind = Pending::KVDelete;
-            pending.key = key;
-            keep(std::move(pending));
-            return;
-        }
-    }
+    if (keptWhileOut(Pending::KVDelete, key, nullptr)) return;
     ZoneFrameWrapper::GetInstance()->KVDelete(key);
 }
 
@@ -105,6 +86,19 @@ void BoardEventSender::sendGraphEvent(const GraphEvent* event, int length, bool 
         pending.bytes = QByteArray(reinterpret_cast<const char*>(event), length);
         keep(std::move(pending));
     }
+}
+
+bool BoardEventSender::keptWhileOut(int kind, quint32 key, const BoardSyncEvent* event) {
+    if (!m_zoneFrame || (m_outbox.empty() && inRoom())) return false;
+    // What waits goes first; a write that still cannot go waits behind it.
+    flushOutbox();
+    if (m_outbox.empty() && inRoom()) return false;
+    Pending pending;
+    pending.kind = static_cast<Pending::Kind>(kind);
+    pending.key = key;
+    if (event) pending.bytes = ConvertSyncCmdToJson(event);
+    keep(std::move(pending));
+    return true;
 }
 
 bool BoardEventSender::sendPending(const Pending& pending) const {

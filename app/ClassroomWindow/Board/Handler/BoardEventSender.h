@@ -61,6 +61,8 @@ private:
     };
 
     bool inRoom() const;
+    // Out of the room, or with older records still waiting: the object write is kept (true).
+    bool keptWhileOut(int kind, quint32 key, const BoardSyncEvent* event);
     bool sendPending(const Pending& pending) const;
     void keep(Pending pending);
 
