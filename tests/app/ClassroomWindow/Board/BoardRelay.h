@@ -23,11 +23,8 @@ public:
 
     static void useLocalSize(Lyn::BoardView* view);
 
-    // The media items one board's owner announces reach another board as the room's records would: found by
-    // object id or made, then the setters in the order a receipt uses; the creator is the room's sender as
-    // the receiver knows it. Seeks and play-state changes carry their position, the per-second state leaves
-    // the receiver's position and playing flag alone. Item places travel in layer units (boards of one page
-    // shape).
+    // The media entries one board's event handler writes and deletes reach another board's event handler
+    // as live room entries; the creator is the room's sender as the receiver knows it.
     void linkMedia(Lyn::BoardView* from, Lyn::BoardView* to, quint32 creatorOnReceiver);
 
     int segmentsRelayed = 0;
@@ -38,6 +35,8 @@ public:
 private:
     // The facade's graph records already handed on.
     size_t m_seen = 0;
+    // The facade's calls already looked at for media entries.
+    size_t m_seenEntries = 0;
 };
 
 }  // namespace BoardTest
