@@ -12,6 +12,9 @@
 #include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "ClassroomWindowShim.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardAudioMediaObject.h"
+#include "Common/SyncTypeConvert/BoardAudioSyncEvent.h"
+#include "Common/SyncTypeConvert/SyncTypeConvert.h"
 
 namespace BoardTest {
 namespace {
@@ -173,6 +176,44 @@ TEST_F(BoardViewManagerTest, AStudentsEraseOfTheTeachersStrokeChangesNothing) {
     EXPECT_EQ(units(&board), 1);
     shim.OnGraphData(kTeacherUid, erase(2, strokeOf(kTeacherUid, 1)));
     EXPECT_EQ(units(&board), 0);
+}
+
+
+TEST_F(BoardViewManagerTest, BoardEntriesWaitForTheirBoardAndThenArriveWithoutTheLiveMark) {
+    LateBoard board;
+    board.setId(4);
+    shim.addBoard(&board);
+    Lyn::BoardAudioSyncEvent audio;
+    audio.cw_id = 4;
+    audio.object_id = 30;
+    audio.creator_id = kTeacherUid;
+    audio.key = 0;
+    audio.pos = 700;
+    const quint32 key = 0x64000000 + 30;
+    shim.OnKVOpNotify(1, key, Lyn::ConvertSyncCmdToJson(&audio));
+    EXPECT_EQ(board.getEventHandler()->getObject(30), nullptr);
+    board.becomeReady();
+    auto* item = qobject_cast<Lyn::BoardAudioMediaObject*>(board.getEventHandler()->getObject(30));
+    ASSERT_NE(item, nullptr);
+    // It waited: applied whole, its position included.
+    EXPECT_EQ(item->getPos(), 700);
+    // Live, a per-second report leaves the position alone.
+    audio.pos = 900;
+    shim.OnKVOpNotify(1, key, Lyn::ConvertSyncCmdToJson(&audio));
+    EXPECT_EQ(item->getPos(), 700);
+    // The initial entries are applied whole and framed as the synchronisation.
+    Lyn::BoardEventHandler::setSynchronizationFinished(false);
+    shim.OnKVSyncNotify({{key, Lyn::ConvertSyncCmdToJson(&audio)}});
+    EXPECT_EQ(item->getPos(), 900);
+    EXPECT_TRUE(Lyn::BoardEventHandler::isSynchronizationFinished());
+    // A deleted board key takes the item off without deleting anything in the room.
+    fake()->clearCalls();
+    shim.OnKVOpNotify(2, key, {});
+    EXPECT_EQ(board.getEventHandler()->getObject(30), nullptr);
+    EXPECT_TRUE(fake()->callsNamed("kv_delete").empty());
+    // Entries that are no board's record are dropped.
+    shim.OnKVOpNotify(1, key, QByteArray("{not json"));
+    EXPECT_EQ(shim.droppedRecords, 1);
 }
 
 }  // namespace
