@@ -30,6 +30,8 @@ public:
     qint16 page = 0;         // board page
     qint16 object_id = 0;    // the object's id on the board
     quint32 creator_id = 0;  // uid of the member who created it
+    // Set by the receiving canvas for an entry that arrived live; never part of the JSON form.
+    bool live = false;
 };
 
 }  // namespace Lyn

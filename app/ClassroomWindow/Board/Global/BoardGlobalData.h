@@ -31,6 +31,7 @@ public:
 
     int newUnitId();
     void setUnitIdBase(int base);
+    int getUnitIdBase() const { return m_unitIdBase; }
     // 0 (which means "no id") while no block is held, and once the block's limit is handed out. When
     // nine tenths of the block are gone the next block is asked for, once until it is granted.
     quint16 newObjectId();

@@ -41,4 +41,24 @@ double TransformYFromStandardReal(double y) {
     return g_localViewHeight * y / kStandardHeight;
 }
 
+int TransformXToStandard(int x) {
+    if (g_localViewWidth == 0) return x;
+    return static_cast<int>(static_cast<qint64>(x) * 19200 / g_localViewWidth);
+}
+
+int TransformYToStandard(int y) {
+    if (g_localViewHeight == 0) return y;
+    return static_cast<int>(static_cast<qint64>(y) * 10800 / g_localViewHeight);
+}
+
+int TransformXFromStandard(int x) {
+    if (g_localViewWidth == 0) return x;
+    return static_cast<int>(static_cast<qint64>(x) * g_localViewWidth / 19200);
+}
+
+int TransformYFromStandard(int y) {
+    if (g_localViewHeight == 0) return y;
+    return static_cast<int>(static_cast<qint64>(y) * g_localViewHeight / 10800);
+}
+
 }  // namespace Lyn

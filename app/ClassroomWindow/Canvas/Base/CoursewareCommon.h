@@ -48,5 +48,10 @@ double TransformXToStandardReal(double x);
 double TransformYToStandardReal(double y);
 double TransformXFromStandardReal(double x);
 double TransformYFromStandardReal(double y);
+// The same in 64-bit integers, truncated toward zero.
+int TransformXToStandard(int x);
+int TransformYToStandard(int y);
+int TransformXFromStandard(int x);
+int TransformYFromStandard(int y);
 
 }  // namespace Lyn

@@ -1,210 +1,97 @@
 #include "BoardRelay.h"
 
-#include <cmath>
+#include <memory>
 
 #include "ClassroomWindow/Board/BoardScene.h"
-#include "ClassroomWindow/Board/Color/BoardColor.h"
-#include "ClassroomWindow/Board/New/BoardMultimediaLayer.h"
-#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardAudioMediaObject.h"
-#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerMediaObject.h"
-#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardVideoMediaObject.h"
+#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardMediaObject.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
+#include "Common/SyncTypeConvert/BoardMultimediaSyncEvent.h"
+#include "Common/SyncTypeConvert/SyncTypeConvert.h"
+#include "FakeZoneFrame.h"
 
 namespace BoardTest {
 
-namespace {
-
-qint32 toStandardX(double x) { return static_cast<qint32>(std::lround(Lyn::TransformXToStandardReal(x))); }
-qint32 toStandardY(double y) { return static_cast<qint32>(std::lround(Lyn::TransformYToStandardReal(y))); }
-
-// What the room keeps of one media item.
-struct MediaRecord {
-    int type = 0;
-    int key = 0;
-    quint16 objectId = 0;
-    int z = 0;
-    QPointF place;  // layer units
-    int pos = 0;
-    int time = 0;
-    bool loop = false;
-    bool play = false;
-    QString name;
-    QString url;
-    QString icon;
-    quint16 mid = 0;
-    bool max = false;
-    QSizeF size;  // layer units
-};
-
-MediaRecord recordOf(Lyn::BoardMediaObject* media, int key) {
-    MediaRecord record;
-    record.key = key;
-    record.objectId = media->getObjectId();
-    record.z = media->getZ();
-    record.place = media->getPosition();
-    record.pos = media->getPos();
-    record.time = media->getTime();
-    record.loop = media->isLooping();
-    record.play = media->isPlaying();
-    record.name = media->getName();
-    record.url = media->getPath();
-    if (auto* video = qobject_cast<Lyn::BoardVideoMediaObject*>(media)) {
-        record.type = 6;
-        record.icon = video->getIcon();
-    } else if (auto* player = qobject_cast<Lyn::BoardPlayerMediaObject*>(media)) {
-        record.type = 7;
-        record.mid = player->getMediaId();
-        record.max = player->isMax();
-        record.size = player->transformToScaled(player->getSize());
-    } else {
-        record.type = 5;
-    }
-    return record;
-}
-
-Lyn::BoardMediaObject* findMedia(Lyn::BoardScene* scene, quint16 objectId) {
-    for (QGraphicsItem* item : scene->getMultimediaLayer()->childItems()) {
-        auto* media = qobject_cast<Lyn::BoardMediaObject*>(item->toGraphicsObject());
-        if (media && media->getObjectId() == objectId && !media->isRemoved() && media->scene()) return media;
-    }
-    return nullptr;
-}
-
-void applyRecord(Lyn::BoardScene* scene, const MediaRecord& record, quint32 creator) {
-    Lyn::BoardMediaObject* media = findMedia(scene, record.objectId);
-    if (!media) {
-        Lyn::BoardMultimediaLayer* layer = scene->getMultimediaLayer();
-        if (record.type == 6) {
-            media = new Lyn::BoardVideoMediaObject(layer);
-        } else if (record.type == 7) {
-            media = new Lyn::BoardPlayerMediaObject(layer);
-        } else {
-            media = new Lyn::BoardAudioMediaObject(layer);
-        }
-        media->setObjectId(record.objectId);
-        media->setCreatorId(creator);
-        scene->addElement(media);
-    }
-    auto* player = qobject_cast<Lyn::BoardPlayerMediaObject*>(media);
-    media->setVisible(true);
-    media->setZ(record.z);
-    if (player) player->setMax(record.max);
-    media->setTime(record.time);
-    media->setLoop(record.loop);
-    media->setName(record.name);
-    media->setPath(record.url);
-    if (auto* video = qobject_cast<Lyn::BoardVideoMediaObject*>(media)) video->setIcon(record.icon);
-    if (player) player->setMediaId(record.mid);
-    media->setPos(record.key == 0 ? Lyn::BoardMediaObject::kKeepPosition : record.pos);
-    if (record.key != 0) media->setPlay(record.play);
-    if (player) player->setSize(player->transformFromScaled(record.size), false);
-    media->setPosition(record.place);
-}
-
-}  // namespace
-
 void BoardRelay::useLocalSize(Lyn::BoardView* view) { Lyn::SetLocalViewSize(view->width(), view->height()); }
 
-Lyn::GraphWritingWriteEvent BoardRelay::makeWriteRecord(Lyn::BoardView* from, const Lyn::BoardWritingData& data) {
-    useLocalSize(from);
-    const Lyn::BoardOffset start = from->convertPositionToOffset(data.point1, -1);
-    const Lyn::BoardOffset end = from->convertPositionToOffset(data.point2, start.page);
-    Lyn::GraphWritingWriteEvent record;
-    record.header.type = Lyn::GraphEvent::TypeWritingWrite;
-    record.header.version = 2;
-    record.header.targetId = from->getId();
-    record.flags = data.flags;
-    record.page = start.page;
-    record.color = static_cast<qint8>(Lyn::castFromColor(data.color));
-    record.unitId = static_cast<qint32>(data.unitId);
-    record.x1 = toStandardX(start.offset.x());
-    record.y1 = toStandardY(start.offset.y());
-    record.x2 = toStandardX(end.offset.x());
-    record.y2 = toStandardY(end.offset.y());
-    record.width = (data.flags & Lyn::BoardWritingData::FlagPenWidth)
-                       ? Lyn::penWidthToSend(data.width)
-                       : static_cast<qint8>(Lyn::castToStandard(static_cast<int>(data.width)));
-    record.uid = data.userId;
-    return record;
-}
-
-Lyn::GraphWritingEraseEvent BoardRelay::makeEraseRecord(Lyn::BoardView* from, qint64 uniqueId) {
-    Lyn::GraphWritingEraseEvent record;
-    record.header.type = Lyn::GraphEvent::TypeWritingErase;
-    record.header.version = 1;
-    record.header.targetId = from->getId();
-    record.uniqueId = uniqueId;
-    return record;
-}
-
 void BoardRelay::linkMedia(Lyn::BoardView* from, Lyn::BoardView* to, quint32 creatorOnReceiver) {
-    Lyn::BoardScene* scene = from->getScene();
-    auto send = [this, to, creatorOnReceiver](Lyn::BoardMediaObject* media, int key) {
-        if (!media->isMine()) return;
-        const MediaRecord record = recordOf(media, key);
-        mediaRelayed << QStringLiteral("%1:%2:%3").arg(record.type).arg(key).arg(record.objectId);
-        applyRecord(to->getScene(), record, creatorOnReceiver);
-    };
-    connect(scene, &Lyn::BoardScene::elementAdded, this, [send](Lyn::BoardStandardObject* object) {
-        auto* media = qobject_cast<Lyn::BoardMediaObject*>(object);
-        if (!media) return;
-        const bool player = qobject_cast<Lyn::BoardPlayerMediaObject*>(media) != nullptr;
-        connect(media, &Lyn::BoardStandardObject::created, media, [send, media, player] { send(media, 2); });
-        connect(media, &Lyn::BoardStandardObject::modified, media, [send, media] { send(media, 0); });
-        connect(media, &Lyn::BoardMediaObject::seeked, media, [send, media] { send(media, 1); });
-        connect(media, &Lyn::BoardMediaObject::changed, media, [send, media] { send(media, 2); });
-        Q_UNUSED(player);
-    });
-    connect(scene, &Lyn::BoardScene::elementRemoved, this, [this, to](Lyn::BoardStandardObject* object) {
-        auto* media = qobject_cast<Lyn::BoardMediaObject*>(object);
-        if (!media) return;
-        mediaRelayed << QStringLiteral("removed:%1").arg(media->getObjectId());
-        if (Lyn::BoardMediaObject* there = findMedia(to->getScene(), media->getObjectId())) {
-            if (auto* player = qobject_cast<Lyn::BoardPlayerMediaObject*>(there)) {
-                player->close();
-            } else {
-                there->remove();
+    // Connected after the sender's event handler: the entries it wrote and deleted through the facade
+    // reach the receiver as the room delivers them, live, with the creator as the receiver knows it (both
+    // boards of this process share one own user).
+    auto forward = [this, from, to, creatorOnReceiver]() {
+        SkyvaneTest::FakeZoneFrame* fake = SkyvaneTest::FakeZoneFrame::current();
+        if (!fake) return;
+        const auto calls = fake->calls();
+        if (calls.size() < m_seenEntries) m_seenEntries = 0;
+        for (size_t i = m_seenEntries; i < calls.size(); ++i) {
+            const auto& call = calls[i];
+            if (call.name == "kv_set") {
+                const std::shared_ptr<Lyn::BaseCmd> cmd = Lyn::ConvertJsonToSyncCmd(QByteArray::fromStdString(call.data));
+                auto* media = dynamic_cast<Lyn::BoardMultimediaSyncEvent*>(cmd.get());
+                if (!media || media->cw_id != from->getId()) continue;
+                mediaRelayed << QStringLiteral("%1:%2:%3").arg(media->object_type).arg(media->key).arg(media->object_id);
+                media->creator_id = creatorOnReceiver;
+                media->live = true;
+                to->handleBoardSyncEvent(Lyn::BoardSyncUpdate, 0, media);
+            } else if (call.name == "kv_delete" && !call.args.empty()) {
+                const auto key = static_cast<quint32>(call.args[0]);
+                const quint16 id = static_cast<quint16>(key & 0xFFFF);
+                if (!qobject_cast<Lyn::BoardMediaObject*>(to->getEventHandler()->getObject(id))) continue;
+                mediaRelayed << QStringLiteral("removed:%1").arg(id);
+                to->handleBoardSyncEvent(Lyn::BoardSyncDelete, key, nullptr);
             }
         }
+        m_seenEntries = calls.size();
+    };
+    Lyn::BoardScene* scene = from->getScene();
+    connect(scene, &Lyn::BoardScene::elementAdded, this, [forward](Lyn::BoardStandardObject* object) {
+        auto* media = qobject_cast<Lyn::BoardMediaObject*>(object);
+        if (!media) return;
+        connect(media, &Lyn::BoardStandardObject::created, media, forward);
+        connect(media, &Lyn::BoardStandardObject::modified, media, forward);
+        connect(media, &Lyn::BoardMediaObject::seeked, media, forward);
+        connect(media, &Lyn::BoardMediaObject::changed, media, forward);
     });
+    connect(scene, &Lyn::BoardScene::elementRemoved, this, [forward](Lyn::BoardStandardObject*) { forward(); });
 }
 
 void BoardRelay::link(Lyn::BoardView* from, const QList<Lyn::BoardView*>& to) {
     Lyn::BoardScene* scene = from->getScene();
-    connect(scene, &Lyn::BoardScene::writingWrited, this, [this, from, to](const Lyn::BoardWritingData& data) {
-        const Lyn::GraphWritingWriteEvent record = makeWriteRecord(from, data);
-        for (Lyn::BoardView* view : to) {
-            useLocalSize(view);
-            view->getScene()->handleWritingWriteEvent(&record, true);
+    // Connected after the sender's event handler: by the time these run, the handler has sent the
+    // record through the facade, and the receivers get exactly those bytes.
+    auto forward = [this, from, to]() {
+        SkyvaneTest::FakeZoneFrame* fake = SkyvaneTest::FakeZoneFrame::current();
+        if (!fake) return;
+        const auto calls = fake->callsNamed("send_graph_data");
+        if (calls.size() < m_seen) m_seen = 0;
+        const quint32 writer = static_cast<quint32>(Lyn::BoardGlobalData::getInstance()->getUserId());
+        for (size_t i = m_seen; i < calls.size(); ++i) {
+            const QByteArray record = QByteArray::fromStdString(calls[i].data);
+            if (!Lyn::isCompleteGraphEvent(record)) continue;
+            Lyn::GraphWritingWriteEvent widened;
+            QByteArray bytes = record;
+            const auto type = static_cast<quint8>(record.at(0));
+            if (type == Lyn::GraphEvent::TypeWritingWrite) {
+                if (!Lyn::widenGraphWritingWriteEvent(record, writer, &widened)) continue;
+                bytes = QByteArray(reinterpret_cast<const char*>(&widened), sizeof widened);
+                ++segmentsRelayed;
+            } else if (type == Lyn::GraphEvent::TypeWritingErase) {
+                ++erasesRelayed;
+            }
+            for (Lyn::BoardView* view : to) {
+                useLocalSize(view);
+                view->handleGraphEvent(reinterpret_cast<const Lyn::GraphEvent*>(bytes.constData()));
+            }
+            useLocalSize(from);
         }
-        useLocalSize(from);
-        ++segmentsRelayed;
-    });
-    connect(scene, &Lyn::BoardScene::writingErased, this, [this, from, to](qint64 uniqueId, bool) {
-        const Lyn::GraphWritingEraseEvent record = makeEraseRecord(from, uniqueId);
-        for (Lyn::BoardView* view : to) view->getScene()->handleWritingEraseEvent(&record, true);
-        ++erasesRelayed;
-    });
-    connect(scene, &Lyn::BoardScene::pointerShow, this, [to]() {
-        for (Lyn::BoardView* view : to) view->getScene()->showPointer();
-    });
-    connect(scene, &Lyn::BoardScene::pointerHide, this, [to]() {
-        for (Lyn::BoardView* view : to) view->getScene()->hidePointer();
-    });
-    connect(scene, &Lyn::BoardScene::pointerMove, this, [from, to](const QPointF& point) {
-        useLocalSize(from);
-        const Lyn::BoardOffset offset = from->convertPositionToOffset(point, -1);
-        const double x = Lyn::TransformXToStandardReal(offset.offset.x());
-        const double y = Lyn::TransformYToStandardReal(offset.offset.y());
-        for (Lyn::BoardView* view : to) {
-            useLocalSize(view);
-            Lyn::BoardOffset local;
-            local.page = offset.page;
-            local.offset = QPointF(Lyn::TransformXFromStandardReal(x), Lyn::TransformYFromStandardReal(y));
-            view->getScene()->movePointer(view->convertOffsetToPosition(local));
-        }
-        useLocalSize(from);
-    });
+        m_seen = calls.size();
+    };
+    connect(scene, &Lyn::BoardScene::writingWrited, this, [forward](const Lyn::BoardWritingData&) { forward(); });
+    connect(scene, &Lyn::BoardScene::writingErased, this, [forward](qint64, bool) { forward(); });
+    connect(scene, &Lyn::BoardScene::pointerShow, this, forward);
+    connect(scene, &Lyn::BoardScene::pointerHide, this, forward);
+    connect(scene, &Lyn::BoardScene::pointerMove, this, [forward](const QPointF&) { forward(); });
 }
 
 }  // namespace BoardTest

@@ -1,9 +1,9 @@
 #pragma once
 
-// Pairs boards of one process in the room's place: what one board's scene announces reaches the
-// others as the records a board receives (34-byte segments with the writer's uid, 12-byte erases)
-// and as pointer calls. Positions travel as the room carries them: (page, offset) in the standard
-// space, with the process-wide local view size switched to the sender's and then the receiver's.
+// Pairs boards of one process in the room's place: the graph records a board's event handler sent
+// through the facade reach the others as the room delivers them (segments widened with the writer's
+// uid), through their own event handlers, with the process-wide local view size switched to each
+// receiver's in turn.
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -21,22 +21,22 @@ public:
     // Every board's local view size is its own widget size.
     void link(Lyn::BoardView* from, const QList<Lyn::BoardView*>& to);
 
-    // The record the room would hand a receiver for one segment of the sender.
-    static Lyn::GraphWritingWriteEvent makeWriteRecord(Lyn::BoardView* from, const Lyn::BoardWritingData& data);
-    static Lyn::GraphWritingEraseEvent makeEraseRecord(Lyn::BoardView* from, qint64 uniqueId);
     static void useLocalSize(Lyn::BoardView* view);
 
-    // The media items one board's owner announces reach another board as the room's records would: found by
-    // object id or made, then the setters in the order a receipt uses; the creator is the room's sender as
-    // the receiver knows it. Seeks and play-state changes carry their position, the per-second state leaves
-    // the receiver's position and playing flag alone. Item places travel in layer units (boards of one page
-    // shape).
+    // The media entries one board's event handler writes and deletes reach another board's event handler
+    // as live room entries; the creator is the room's sender as the receiver knows it.
     void linkMedia(Lyn::BoardView* from, Lyn::BoardView* to, quint32 creatorOnReceiver);
 
     int segmentsRelayed = 0;
     int erasesRelayed = 0;
     // Per media record: "<type>:<key>:<object id>" with types 5 audio, 6 video, 7 player.
     QStringList mediaRelayed;
+
+private:
+    // The facade's graph records already handed on.
+    size_t m_seen = 0;
+    // The facade's calls already looked at for media entries.
+    size_t m_seenEntries = 0;
 };
 
 }  // namespace BoardTest

@@ -7,6 +7,7 @@
 
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
 #include "ClassroomWindow/Board/Manager/BoardViewManager.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
@@ -34,7 +35,11 @@ void BoardFixture::SetUp() {
     m_fake = SkyvaneTest::FakeZoneFrame::current();
     ASSERT_NE(m_fake, nullptr);
     setRole(Role::Teacher);
+    // Inside a room: what the boards send goes out at once.
+    m_fake->setResult("get_status", 2);
     m_fake->clearCalls();
+    Lyn::BoardViewManager::getInstance()->reset();
+    Lyn::BoardEventHandler::setSynchronizationFinished(true);
     Lyn::SetLocalViewSize(1920, 1080);
     Lyn::BoardGlobalData::getInstance()->reset();
     Lyn::BoardScene::resetUploadNotifiers();
@@ -48,6 +53,13 @@ void BoardFixture::TearDown() {
     SkyvaneTest::FakeZoneFrame::resetFactory();
     Lyn::BoardGlobalData::getInstance()->reset();
     Lyn::BoardScene::resetUploadNotifiers();
+}
+
+void BoardFixture::dropFacade() {
+    if (m_fake) m_fake->waitIdle();
+    Lyn::ZoneFrameWrapper::GetInstance()->UnInit();
+    Lyn::ZoneFrameWrapper::DestroyInstance();
+    m_fake = nullptr;
 }
 
 void BoardFixture::setRole(Role role) { m_fake->setLocalUser(member(kOwnUid, role, "me")); }

@@ -47,6 +47,8 @@ protected:
     void setRole(Role role);
     void setRemoteMembers(const std::map<unsigned int, Parlo::UserInfo>& members, int result = 0);
     SkyvaneTest::FakeZoneFrame* fake() const { return m_fake; }
+    // Releases the facade, as before sign-in: boards made afterwards have none.
+    void dropFacade();
 
     SkyvaneTest::TempHome home;
 

@@ -29,6 +29,9 @@ bool ZoneFrameWrapper::localUser(Parlo::UserInfo&) const { return false; }
 
 bool ZoneFrameWrapper::IsSelfTeacher() { return false; }
 
+// Nobody is in a room: no member is known.
+bool ZoneFrameWrapper::GetUserInfo(uint, Parlo::UserInfo&) { return false; }
+
 Statistic* Statistic::GetInstance() { std::abort(); }
 void Statistic::PostEvent(const EventData&) { std::abort(); }
 

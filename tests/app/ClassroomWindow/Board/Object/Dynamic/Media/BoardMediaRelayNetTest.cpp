@@ -73,6 +73,8 @@ protected:
 TEST_F(BoardMediaRelayNetTest, VideoPlaysOnBothBoardsAndPauseAndSeekFollow) {
     const QString url = BoardMediaTest::serve(served, "/media/relay/lesson.mp4", BoardMediaTest::longClip());
     teacher->addMultimedia(Lyn::BoardMultimediaVideo, url, QStringLiteral("lesson.mp4"));
+    // The room answers the item's z order; with it the item goes out.
+    Lyn::BoardGlobalData::getInstance()->updatePendingZObject(1);
     QList<Lyn::BoardVideoMediaObject*> videos = itemsOf<Lyn::BoardVideoMediaObject>(teacher->getScene());
     ASSERT_EQ(videos.size(), 1);
     Lyn::BoardVideoMediaObject* own = videos.at(0);
@@ -136,6 +138,7 @@ TEST_F(BoardMediaRelayNetTest, VideoPlaysOnBothBoardsAndPauseAndSeekFollow) {
     // The teacher moves on to an audio: both players close, the student's engine of the video goes.
     const QString sound = BoardMediaTest::serve(served, "/media/relay/song.mp3", MediaTest::Fixtures::instance()->longMp3());
     teacher->addMultimedia(Lyn::BoardMultimediaAudio, sound, QStringLiteral("song.mp3"));
+    Lyn::BoardGlobalData::getInstance()->updatePendingZObject(2);
     QList<Lyn::BoardAudioMediaObject*> audios = itemsOf<Lyn::BoardAudioMediaObject>(teacher->getScene());
     ASSERT_EQ(audios.size(), 1);
     QCoreApplication::processEvents();  // both layers take the new card in
