@@ -5,11 +5,16 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -369,6 +374,89 @@ TEST_F(PeersStripTest, StagedMembersShowLiveInEveryStripAndTheHeadSeatFollowsThe
         return uidOf(h) == 0 && h.value(QStringLiteral("icons")).toObject().value(QStringLiteral("teacherLeave")).toBool();
     }));
     EXPECT_EQ(c->ask("screenshot " + (dir + QStringLiteral("/strip-absent-teacher.png")).toStdString()), "OK screenshot 0");
+    quitAll();
+}
+
+// A second null sink whose monitor is every client's microphone: what plays there is what each client
+// records, and what the clients play (into the first sink) never comes back to their microphones.
+bool toneSource(const SkyvaneTest::PulseAudioSink& pulse) {
+    auto pactl = [&pulse](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(pulse.environment());
+        p.start(QStringLiteral("pactl"), args);
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    };
+    return pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=skyvane_tone"),
+                  QStringLiteral("sink_properties=device.description=ToneSink")}) &&
+           pactl({QStringLiteral("set-default-source"), QStringLiteral("skyvane_tone.monitor")});
+}
+
+// Two seconds of a 440 Hz sine at half scale: mono signed 16-bit samples at 48 kHz.
+bool writeTone(const QString& path) {
+    constexpr int kRate = 48000, kHz = 440;
+    QByteArray pcm(kRate * 2 * 2, Qt::Uninitialized);
+    auto* samples = reinterpret_cast<qint16*>(pcm.data());
+    for (int i = 0; i < pcm.size() / 2; ++i) samples[i] = static_cast<qint16>(16384 * std::sin(2 * M_PI * kHz * i / kRate));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(pcm) == pcm.size();
+}
+
+// B's microphone, opened by the teacher, carries a tone into the room: B's level bar moves on A (and on
+// B's own tile), stays down while the microphone is closed, and moves again once it is opened again.
+TEST_F(PeersStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeacher) {
+    ASSERT_TRUE(toneSource(pulse));
+    a = join("13800000001");
+    b = join("13800000002");
+    auto levelOf = [](const QJsonObject& s, unsigned uid) { return tileIn(s, uid).value(QStringLiteral("level")).toInt(-1); };
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return !tileIn(s, kB).isEmpty(); }));
+    size_t aFrom = a->mark(), bFrom = b->mark();
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 1"), "OK ctl 0");
+    EXPECT_GE(b->find("recorder 0", bFrom), 0);
+    EXPECT_GE(a->find("player " + sB + " 0", aFrom), 0);
+    // Silence on the source: the bar stays down.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(levelOf(a->strip(), kB), 0);
+        QThread::msleep(300);
+    }
+
+    QTemporaryDir dir;
+    const QString pcm = dir.filePath(QStringLiteral("tone.raw"));
+    ASSERT_TRUE(writeTone(pcm));
+    QProcess tone;
+    tone.setProcessEnvironment(pulse.environment());
+    tone.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"), QStringLiteral("while :; do paplay --raw --format=s16le --rate=48000 --channels=1 "
+                                                     "--device=skyvane_tone '%1' || exit 1; done")
+                                          .arg(pcm)});
+    ASSERT_TRUE(tone.waitForStarted(5000));
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
+    EXPECT_TRUE(b->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
+    // Only B speaks: the teacher's own bar stays down.
+    EXPECT_EQ(levelOf(a->strip(), kA), 0);
+
+    // Closed: B stops sending, A stops playing, the bar goes down and stays there.
+    aFrom = a->mark();
+    bFrom = b->mark();
+    EXPECT_EQ(a->ask("ctl " + sB + " 0 1"), "OK ctl 0");
+    EXPECT_GE(b->find("recorder off 0", bFrom), 0);
+    EXPECT_GE(a->find("player off " + sB + " 0", aFrom), 0);
+    // The bar shows the last reading until the next poll.
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) == 0; }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(levelOf(a->strip(), kB), 0);
+        QThread::msleep(300);
+    }
+    // Opened again: the tone reaches A once more.
+    aFrom = a->mark();
+    bFrom = b->mark();
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 1"), "OK ctl 0");
+    EXPECT_GE(b->find("recorder 0", bFrom), 0);
+    EXPECT_GE(a->find("player " + sB + " 0", aFrom), 0);
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
+
+    tone.kill();
+    tone.waitForFinished(5000);
     quitAll();
 }
 
