@@ -211,9 +211,10 @@ PeersWindow::PeersWindow(PeersScript& script, QWidget* parent) : QWidget(parent)
         out(QStringLiteral("OK rotate %1").arg(PStageManager::getInstance()->IsRotatingStage() ? 1 : 0));
     });
     script.add(QStringLiteral("secs"), [this](const QStringList& a) {
-        if (m_toolbar) {
-            auto* box = m_toolbar->findChildren<QComboBox*>().value(2);
-            if (box) box->setCurrentIndex(box->findText(a.value(0)));
+        // The boxes share one skin name: the period's is the one offering the number.
+        for (QComboBox* box : m_toolbar ? m_toolbar->findChildren<QComboBox*>() : QList<QComboBox*>()) {
+            const int index = box->findText(a.value(0));
+            if (index >= 0) box->setCurrentIndex(index);
         }
         out(QStringLiteral("OK secs %1").arg(PStageManager::getInstance()->getLoopTimeType()));
     });
