@@ -436,6 +436,11 @@ TEST_F(PeersStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeacher)
     EXPECT_TRUE(b->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
     // Only B speaks: the teacher's own bar stays down.
     EXPECT_EQ(levelOf(a->strip(), kA), 0);
+    // B's bar lit on A's strip, for a person to look at.
+    const QString shots = SkyvaneTest::binaryDir() + QStringLiteral("/peers-display");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 15; }));
+    EXPECT_EQ(a->ask("screenshot " + (shots + QStringLiteral("/strip-level.png")).toStdString()), "OK screenshot 0");
 
     // Closed: B stops sending, A stops playing, the bar goes down and stays there.
     aFrom = a->mark();
