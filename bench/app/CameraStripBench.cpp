@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
+#include <QEventLoop>
 
 #include <algorithm>
 #include <atomic>
@@ -80,9 +82,12 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
+// Runs the GUI thread's event loop for d (sleeping while there is nothing to do, as the program's does).
 void spin(Clock::duration d) {
-    const auto end = Clock::now() + d;
-    while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()), &loop,
+                       &QEventLoop::quit);
+    loop.exec();
 }
 
 // The synthetic camera's pictures, H.264-encoded once by libParlo's encoder; every stream plays them.
