@@ -318,7 +318,9 @@ int media_manager_close_mic(zone_t* room, uint32_t uid) {
         if (!room->host.enabled) return -1;
         zone_ext_log(ZONE_LOG_INFO, "close our mic, uid: %d!\n", (int)uid);
         reset_host_state(&room->host);
-        zone_notify(room, ZONE_EVT_MIC_CLOSED, 0, NULL);
+        /* The local close, so that the send channel goes too: one left open would keep the next open
+           from starting to record, and the microphone would stay silent from then on. */
+        zone_notify(room, ZONE_EVT_LOCAL_MIC_OPEN, 0, NULL);
         return 0;
     }
     player_state_t* p = query_player(room, uid);

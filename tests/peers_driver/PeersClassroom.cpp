@@ -38,6 +38,20 @@ PeersClassroom::PeersClassroom(PeersScript& script, QObject* parent) : QObject(p
         if (cmd && cmd->type == Lyn::kSyncCmdHandup) bridge->OnUserHandup(sender);
     });
     connect(bridge, &ZoneFrameWrapper::signal_on_error, this, [](uint code) { out(QStringLiteral("error %1").arg(code)); });
+    // The classroom window's part of the microphones: the room says whose audio to send and to play.
+    auto frame = [bridge] { return bridge->GetZoneFrameInterface(); };
+    connect(bridge, &ZoneFrameWrapper::signal_on_open_local_mic_notify, this, [frame] {
+        out(QStringLiteral("recorder %1").arg(frame() ? frame()->start_audio_recorder() : -1));
+    });
+    connect(bridge, &ZoneFrameWrapper::signal_on_close_local_mic_notify, this, [frame] {
+        out(QStringLiteral("recorder off %1").arg(frame() ? frame()->stop_audio_recorder() : -1));
+    });
+    connect(bridge, &ZoneFrameWrapper::signal_on_open_remote_mic_notify, this, [frame](uint uid) {
+        out(QStringLiteral("player %1 %2").arg(uid).arg(frame() ? frame()->start_audio_player(uid) : -1));
+    });
+    connect(bridge, &ZoneFrameWrapper::signal_on_close_remote_mic_notify, this, [frame](uint uid) {
+        out(QStringLiteral("player off %1 %2").arg(uid).arg(frame() ? frame()->stop_audio_player(uid) : -1));
+    });
 
     script.add(QStringLiteral("signin"), [this](const QStringList& a) { signIn(a); });
     script.add(QStringLiteral("launch"), [this](const QStringList& a) { launch(a); });

@@ -8,7 +8,8 @@
 // launch rejected|neterror, OK classroom <rc>, connect <result>, local <uid> <identity>,
 // member <uid> <identity> <on stage 0|1>, gone <uid>, changed <uid> <change types> <state bits>,
 // ctrl <sender> <sync command type>, bighead limit (a big head refused at the limit), error <code>,
-// OK ctl <rc>, BYE.
+// OK ctl <rc>, BYE; recorder <rc> | recorder off <rc> and player <uid> <rc> | player off <uid> <rc> when
+// the room opens or closes the own or a member's microphone (sent and played as the classroom window does).
 #include <QObject>
 
 #include <functional>

@@ -5,11 +5,18 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 
+#include <chrono>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -369,6 +376,172 @@ TEST_F(PeersStripTest, StagedMembersShowLiveInEveryStripAndTheHeadSeatFollowsThe
         return uidOf(h) == 0 && h.value(QStringLiteral("icons")).toObject().value(QStringLiteral("teacherLeave")).toBool();
     }));
     EXPECT_EQ(c->ask("screenshot " + (dir + QStringLiteral("/strip-absent-teacher.png")).toStdString()), "OK screenshot 0");
+    quitAll();
+}
+
+// A second null sink whose monitor is every client's microphone: what plays there is what each client
+// records, and what the clients play (into the first sink) never comes back to their microphones.
+bool toneSource(const SkyvaneTest::PulseAudioSink& pulse) {
+    auto pactl = [&pulse](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(pulse.environment());
+        p.start(QStringLiteral("pactl"), args);
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    };
+    return pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=skyvane_tone"),
+                  QStringLiteral("sink_properties=device.description=ToneSink")}) &&
+           pactl({QStringLiteral("set-default-source"), QStringLiteral("skyvane_tone.monitor")});
+}
+
+// Two seconds of a 440 Hz sine at half scale: mono signed 16-bit samples at 48 kHz.
+bool writeTone(const QString& path) {
+    constexpr int kRate = 48000, kHz = 440;
+    QByteArray pcm(kRate * 2 * 2, Qt::Uninitialized);
+    auto* samples = reinterpret_cast<qint16*>(pcm.data());
+    for (int i = 0; i < pcm.size() / 2; ++i) samples[i] = static_cast<qint16>(16384 * std::sin(2 * M_PI * kHz * i / kRate));
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(pcm) == pcm.size();
+}
+
+// B's microphone, opened by the teacher, carries a tone into the room: B's level bar moves on A (and on
+// B's own tile), stays down while the microphone is closed, and moves again once it is opened again.
+TEST_F(PeersStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeacher) {
+    ASSERT_TRUE(toneSource(pulse));
+    a = join("13800000001");
+    b = join("13800000002");
+    auto levelOf = [](const QJsonObject& s, unsigned uid) { return tileIn(s, uid).value(QStringLiteral("level")).toInt(-1); };
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return !tileIn(s, kB).isEmpty(); }));
+    size_t aFrom = a->mark(), bFrom = b->mark();
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 1"), "OK ctl 0");
+    EXPECT_GE(b->find("recorder 0", bFrom), 0);
+    EXPECT_GE(a->find("player " + sB + " 0", aFrom), 0);
+    // Silence on the source: the bar stays down.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(levelOf(a->strip(), kB), 0);
+        QThread::msleep(300);
+    }
+
+    QTemporaryDir dir;
+    const QString pcm = dir.filePath(QStringLiteral("tone.raw"));
+    ASSERT_TRUE(writeTone(pcm));
+    QProcess tone;
+    tone.setProcessEnvironment(pulse.environment());
+    tone.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"), QStringLiteral("while :; do paplay --raw --format=s16le --rate=48000 --channels=1 "
+                                                     "--device=skyvane_tone '%1' || exit 1; done")
+                                          .arg(pcm)});
+    ASSERT_TRUE(tone.waitForStarted(5000));
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
+    EXPECT_TRUE(b->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
+    // Only B speaks: the teacher's own bar stays down.
+    EXPECT_EQ(levelOf(a->strip(), kA), 0);
+    // B's bar lit on A's strip, for a person to look at.
+    const QString shots = SkyvaneTest::binaryDir() + QStringLiteral("/peers-display");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 15; }));
+    EXPECT_EQ(a->ask("screenshot " + (shots + QStringLiteral("/strip-level.png")).toStdString()), "OK screenshot 0");
+
+    // Closed: B stops sending, A stops playing, the bar goes down and stays there.
+    aFrom = a->mark();
+    bFrom = b->mark();
+    EXPECT_EQ(a->ask("ctl " + sB + " 0 1"), "OK ctl 0");
+    EXPECT_GE(b->find("recorder off 0", bFrom), 0);
+    EXPECT_GE(a->find("player off " + sB + " 0", aFrom), 0);
+    // The bar shows the last reading until the next poll.
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) == 0; }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(levelOf(a->strip(), kB), 0);
+        QThread::msleep(300);
+    }
+    // Opened again: the tone reaches A once more.
+    aFrom = a->mark();
+    bFrom = b->mark();
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 1"), "OK ctl 0");
+    EXPECT_GE(b->find("recorder 0", bFrom), 0);
+    EXPECT_GE(a->find("player " + sB + " 0", aFrom), 0);
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
+
+    tone.kill();
+    tone.waitForFinished(5000);
+    quitAll();
+}
+
+// The students put on the stage, in order, as the client's room model reported them from line `from` on
+// ("member" and "changed" lines); `overlap` set once two of them were on it at the same time.
+std::vector<unsigned> stagedInOrder(PeersDriverClient& d, size_t from, bool* overlap) {
+    std::map<unsigned, bool> on;
+    std::vector<unsigned> order;
+    const auto lines = d.process().lines();
+    for (size_t i = from; i < lines.size(); ++i) {
+        const QStringList w = QString::fromStdString(lines[i]).split(QLatin1Char(' '));
+        unsigned uid = 0;
+        bool now = false;
+        if (w.size() == 4 && w[0] == QLatin1String("member")) {
+            uid = w[1].toUInt();
+            now = w[3] == QLatin1String("1");
+        } else if (w.size() == 4 && w[0] == QLatin1String("changed")) {
+            uid = w[1].toUInt();
+            now = (w[3].toUInt() & kStageBit) != 0;
+        } else {
+            continue;
+        }
+        if (uid != kB && uid != kC) continue;
+        if (now && !on[uid]) order.push_back(uid);
+        on[uid] = now;
+        if (on[kB] && on[kC]) *overlap = true;
+    }
+    return order;
+}
+
+// One seat on the stage: the teacher's toolbar starts the rotation, which stages B; C, joining late, sees
+// B live; at a short period the seat then goes to C, B, C, ... in ring order, one student at a time, and
+// every client's room model and strip follow.
+TEST_F(PeersStripTest, TheRotationMovesTheOneSeatBetweenTheStudentsInRingOrderOnEveryClient) {
+    QList<CourseService::Course> list = CourseService::demoCourses(QDateTime::currentSecsSinceEpoch());
+    for (auto& course : list) {
+        if (course.id == QLatin1String(CourseService::kDemoLectureId)) course.stageCount = 2;  // teacher + 1
+    }
+    courses->setCourses(list);
+    a = join("13800000001");
+    b = join("13800000002");
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return s.value(QStringLiteral("toolbar")).toBool(); }));
+    // A long period first, so that nothing moves while C joins.
+    EXPECT_EQ(a->ask("secs 60"), "OK secs 60");
+    const size_t aFrom = a->mark(), bFrom = b->mark();
+    EXPECT_EQ(a->ask("rotate"), "OK rotate 1");
+    for (PeersDriverClient* d : {a.get(), b.get()}) {
+        EXPECT_TRUE(d->waitStrip([](const QJsonObject& s) { return live(tileIn(s, kB)); }));
+    }
+    c = join("13800000003");
+    EXPECT_TRUE(c->waitStrip([](const QJsonObject& s) { return live(tileIn(s, kB)) && tileIn(s, kC).isEmpty(); }));
+
+    // A short period: the seat moves on every 2 s.
+    EXPECT_EQ(a->ask("timescale 0.2"), "OK timescale");
+    EXPECT_EQ(a->ask("secs 10"), "OK secs 10");
+    // From the start of the rotation on (C from its joining on, with B already staged).
+    const std::vector<unsigned> ring{kB, kC, kB};
+    for (auto [d, from] : {std::pair{a.get(), aFrom}, {b.get(), bFrom}, {c.get(), size_t{0}}}) {
+        const auto end = std::chrono::steady_clock::now() + PeersDriverClient::kBudget;
+        bool overlap = false;
+        std::vector<unsigned> order;
+        while (order.size() < ring.size() && std::chrono::steady_clock::now() < end) {
+            QThread::msleep(200);
+            overlap = false;
+            order = stagedInOrder(*d, from, &overlap);
+        }
+        ASSERT_GE(order.size(), ring.size()) << d->transcript();
+        EXPECT_EQ(std::vector<unsigned>(order.begin(), order.begin() + ring.size()), ring) << d->transcript();
+        EXPECT_FALSE(overlap) << d->transcript();
+    }
+    // Stopped: the seat stays where it is, and every strip shows that student and not the other.
+    EXPECT_EQ(a->ask("rotate"), "OK rotate 0");
+    const QJsonObject seat = a->strip();
+    const unsigned staged = !tileIn(seat, kB).isEmpty() ? kB : kC;
+    const unsigned other = staged == kB ? kC : kB;
+    for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitStrip([&](const QJsonObject& s) { return live(tileIn(s, staged)) && tileIn(s, other).isEmpty(); }));
+    }
     quitAll();
 }
 

@@ -18,6 +18,7 @@
 #include "ClassroomWindow/UserList/PRotateStageToolbar.h"
 #include "Common/Camera/CameraView.h"
 #include "Common/Camera/CameraViewLayout.h"
+#include "Common/Camera/CustomRoundedProgressBar.h"
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/Camera/PeerIconView.h"
 #include "Common/Camera/PeerViewArea.h"
@@ -47,6 +48,7 @@ public:
                            {"handup", shown(v->m_handupGif)},   {"away", shown(v->m_afkLabel)},
                            {"teacherLeave", shown(v->m_teacherLeave)}};
     }
+    int level() const { return v->m_audioLevel ? v->m_audioLevel->value() : -1; }
     const PeerView* v;
 };
 }  // namespace Lyn
@@ -209,9 +211,10 @@ PeersWindow::PeersWindow(PeersScript& script, QWidget* parent) : QWidget(parent)
         out(QStringLiteral("OK rotate %1").arg(PStageManager::getInstance()->IsRotatingStage() ? 1 : 0));
     });
     script.add(QStringLiteral("secs"), [this](const QStringList& a) {
-        if (m_toolbar) {
-            auto* box = m_toolbar->findChildren<QComboBox*>().value(2);
-            if (box) box->setCurrentIndex(box->findText(a.value(0)));
+        // The boxes share one skin name: the period's is the one offering the number.
+        for (QComboBox* box : m_toolbar ? m_toolbar->findChildren<QComboBox*>() : QList<QComboBox*>()) {
+            const int index = box->findText(a.value(0));
+            if (index >= 0) box->setCurrentIndex(index);
         }
         out(QStringLiteral("OK secs %1").arg(PStageManager::getInstance()->getLoopTimeType()));
     });
@@ -320,7 +323,7 @@ QJsonObject PeersWindow::stripState() const {
         QJsonObject t{{"uid", static_cast<qint64>(v->getPUser()->uid())},   {"shown", v->isVisible()},
                       {"inRoom", v->inRoomState() == PeerView::UserIn},     {"mode", modeName(v->GetMode())},
                       {"frames", static_cast<qint64>(sink->frames.load())}, {"video", !sink->displayHidden.load()},
-                      {"icons", Lyn::PeerViewTestAccess(v).icons()}};
+                      {"icons", Lyn::PeerViewTestAccess(v).icons()},       {"level", Lyn::PeerViewTestAccess(v).level()}};
         tiles.append(t);
     }
     QJsonArray seats;

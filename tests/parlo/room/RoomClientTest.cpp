@@ -321,8 +321,22 @@ TEST_F(RoomClientTest, AudioOfAnOpenMicrophoneReachesAStartedPlayer) {
     a->send("audio 2 5");
     EXPECT_GE(find(*a, "OK audio 0"), 0);
     EXPECT_GE(find(*b, "AUD 4 frame-4"), 0);
+    const size_t aClosed = a->lineCount();
     a->send("ctrl 4 1001 1");
     EXPECT_GE(find(*b, "EV 107 1001"), 0);
+    // A hears of its own microphone closing as its local one; opened again it records and is heard again.
+    EXPECT_GE(find(*a, "EV 105 0", aClosed), 0);
+    const size_t aReopened = a->lineCount(), bReopened = b->lineCount();
+    a->send("ctrl 3 1001 1");
+    ASSERT_GE(find(*a, "EV 105 1", aReopened), 0);
+    ASSERT_GE(find(*b, "EV 106 1001", bReopened), 0);
+    b->send("player 1001 4");
+    ASSERT_GE(find(*b, "OK player 0", bReopened), 0);
+    a->send("record 2");
+    ASSERT_GE(find(*a, "OK record 0", aReopened), 0);
+    a->send("audio 2 5");
+    EXPECT_GE(find(*b, "AUD 4 frame-4", bReopened), 0);
+    EXPECT_EQ(count(*a, "EV 107 ", aClosed), 0);
 }
 
 TEST_F(RoomClientTest, StateReportsArriveWhileConnected) {

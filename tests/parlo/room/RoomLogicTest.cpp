@@ -501,6 +501,32 @@ TEST_F(MediaTest, RedundantCopyRecoversALostFrame) {
     EXPECT_EQ(query_player(room_, kSpeaker)->missing_count, 0u);
 }
 
+// The own microphone closes as the local one (event 105 with 0), never as a member's with uid 0, and
+// can then be opened and recorded again.
+TEST_F(MediaTest, TheOwnMicrophoneClosesAsTheLocalOneAndOpensAgain) {
+    zone_element_t record{};
+    record.type = ZONE_ELEM_START_RECORD;
+    record.u.channel = 1;
+    for (int round = 0; round < 2; ++round) {
+        g_events.clear();
+        ASSERT_EQ(media_manager_open_mic(room_, kUid), 0);
+        ASSERT_EQ(zone_process_element(room_, &record), 0) << round;
+        EXPECT_EQ(media_manager_send_audio(room_, 1, "abc", 3, 1000), 0) << round;
+        ASSERT_EQ(media_manager_close_mic(room_, kUid), 0);
+        EXPECT_EQ(media_manager_send_audio(room_, 1, "abc", 3, 1000), -1) << round;
+        const std::vector<Event> local = of(ZONE_EVT_LOCAL_MIC_OPEN);
+        ASSERT_EQ(local.size(), 2u) << round;
+        EXPECT_EQ(local[0].arg, 1u);
+        EXPECT_EQ(local[1].arg, 0u);
+        EXPECT_TRUE(of(ZONE_EVT_MIC_CLOSED).empty()) << round;
+    }
+    // A member's microphone still closes as theirs.
+    g_events.clear();
+    ASSERT_EQ(media_manager_close_mic(room_, kSpeaker), 0);
+    ASSERT_EQ(of(ZONE_EVT_MIC_CLOSED).size(), 1u);
+    EXPECT_EQ(of(ZONE_EVT_MIC_CLOSED)[0].arg, kSpeaker);
+}
+
 TEST_F(MediaTest, ResendsAreLimitedToThirtyPerSecond) {
     room_->host.enabled = 1;
     zone_element_t el{};

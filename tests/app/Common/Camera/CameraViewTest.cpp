@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -384,6 +385,8 @@ TEST_F(CameraViewTest, JoinsAndLeavesWhileFramesFlow) {
         while (!stop.load()) {
             for (uint32_t uid = 20; uid < 40; ++uid) strip->on_remote_video(uid, 0, pictures[uid].frame());
             strip->on_local_video(0, pictures[kTeacher].frame());
+            // Still far more pictures than cameras send, without taking whole cores from a parallel suite.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     };
     std::vector<std::thread> threads;
@@ -391,7 +394,7 @@ TEST_F(CameraViewTest, JoinsAndLeavesWhileFramesFlow) {
     QElapsedTimer clock;
     clock.start();
     uint32_t next = 20;
-    while (clock.elapsed() < 3000) {
+    while (clock.elapsed() < 10000) {
         join(member(next, 6, 0, Parlo::UserStateStage));
         if (next >= 24) leave(next - 4);
         next = next == 39 ? 20 : next + 1;
