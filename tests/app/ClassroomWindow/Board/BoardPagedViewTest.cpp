@@ -15,6 +15,9 @@
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Core/Layer/MultiplePageBoardView.h"
 #include "ClassroomWindow/Board/Core/Plain/PlainBoardView.h"
+#include "ClassroomWindow/Board/NewWriting/Unit/BoardAbstractWritingUnit.h"
+#include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
 
 using namespace BoardTest;
@@ -69,6 +72,37 @@ TEST_F(BoardPagedViewTest, PagesStackInOneTallScene) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(view->viewport(), &wheel);
     EXPECT_EQ(view->getLayerPosition(), 4320);
+}
+
+TEST_F(BoardPagedViewTest, InkOnALaterPageLandsUnderThePointer) {
+    Lyn::SetLocalViewSize(800, 450);
+    auto view = pagedBoard(800, 450);
+    QCoreApplication::processEvents();
+    view->setPages(3);
+    view->setPage(1);
+    ASSERT_EQ(view->getLayerPosition(), 450);
+    WritingSpy spy(view->getScene());
+    view->getScene()->setAction(Lyn::ActionWriting);
+    // A stroke across the middle of what the view shows of page 2.
+    viewStroke(view.get(), {QPointF(200, 450 + 200), QPointF(400, 450 + 220), QPointF(600, 450 + 250)});
+    QCoreApplication::processEvents();
+    Lyn::BoardWritingLayer* writing = view->getScene()->getWritingLayer();
+    ASSERT_EQ(writing->getUnitCount(), 1);
+    const QRectF ink = writing->getUnits().first()->sceneBoundingRect();
+    EXPECT_TRUE(ink.intersects(QRectF(200, 450 + 190, 400, 70))) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+    EXPECT_GE(ink.top(), 450 + 180);
+    // The room hears the stroke.
+    ASSERT_FALSE(spy.records.empty());
+    // And the user sees it where the pointer went: ink in the view's middle band, none near its top.
+    const QImage shown = view->viewport()->grab().toImage();
+    auto inkIn = [&](const QRect& band) {
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                if (qAlpha(shown.pixel(x, y)) > 128) return true;
+        return false;
+    };
+    EXPECT_TRUE(inkIn(QRect(250, 190, 300, 70)));
+    EXPECT_FALSE(inkIn(QRect(0, 0, 800, 120)));
 }
 
 TEST_F(BoardPagedViewTest, ResizeBeforePagesLeavesTheScroll) {
