@@ -16,6 +16,7 @@
 #include "Common/Log/RuvLog.h"
 #include "Common/Log/SecretMasker.h"
 #include "Common/network/HttpDeviceInfo.h"
+#include "Common/network/PNetworkAccessManager.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/RORirode.h"
 #include "Common/ui/SkinStyleSheet.h"
@@ -84,6 +85,8 @@ void GlobalInit() {
 void GlobalUnInit() {
     // main has released the facade (UnInit); nothing calls the bridge any more.
     Lyn::ZoneFrameWrapper::DestroyInstance();
+    // Joins the Qt network thread before exit tears OpenSSL down under it.
+    PNetworkAccessManager::getInstance()->shutdown();
     Lyn::Log::GetInstance().UnInit();
     // The cloud files' uploader stops the upload library, when it was ever created.
     Lyn::FileSystemUploader::Destroy();

@@ -1,15 +1,17 @@
 # skyvane_add_gtest(<target> SOURCES ... [LIBS ...] [LABELS unit|net|display] [MAIN core|gui|plain]
-#                   [SCREEN])
+#                   [SCREEN] [PROCESSORS n])
 #
 # One GoogleTest binary per area. MAIN picks the entry point: "core" builds a QCoreApplication,
 # "gui" a QApplication (both named like the program), "plain" is GoogleTest's own main for code
 # without Qt. Tests labelled "display" run on the X server that scripts/test.sh starts; all
 # others run on the offscreen platform. SCREEN marks display tests that read the screen back (screen
 # capture): they run alone, since any other test's window could cover the region they capture.
+# PROCESSORS reserves that many of ctest's job slots for each test of the binary: tests that must keep
+# up with a real-time clock on several threads (video decoding) then keep pace on a loaded machine.
 include(GoogleTest)
 
 function(skyvane_add_gtest target)
-    cmake_parse_arguments(T "SCREEN" "MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "SCREEN" "MAIN;PROCESSORS" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_MAIN)
         set(T_MAIN core)
     endif()
@@ -36,6 +38,9 @@ function(skyvane_add_gtest target)
     else()
         set(env "SKYVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
     endif()
+    if(NOT T_PROCESSORS)
+        set(T_PROCESSORS 1)
+    endif()
     set(serial FALSE)
     if(T_SCREEN)
         set(serial TRUE)
@@ -43,5 +48,6 @@ function(skyvane_add_gtest target)
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300 RUN_SERIAL ${serial})
+        PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300 RUN_SERIAL ${serial}
+                   PROCESSORS ${T_PROCESSORS})
 endfunction()

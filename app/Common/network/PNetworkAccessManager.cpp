@@ -17,8 +17,19 @@ PNetworkAccessManager::PNetworkAccessManager() : m_manager(std::make_unique<QNet
 
 PNetworkAccessManager::~PNetworkAccessManager() = default;
 
+void PNetworkAccessManager::shutdown() {
+    if (!m_manager) return;
+    RUV_LOG_INFO(QStringLiteral("network access manager shut down"));
+    // Deleting the manager aborts its replies and waits for its thread.
+    m_manager.reset();
+}
+
 bool PNetworkAccessManager::request(PRequesAction* action) {
     if (!action) return false;
+    if (!m_manager) {
+        RUV_LOG_WARNING(QStringLiteral("request refused: the network engine is shut down"));
+        return false;
+    }
     const int httpType = action->getHttpType();
     RUV_LOG_INFO(QStringLiteral("httpType=%1").arg(RuvDebugString(httpType)) + QStringLiteral(",") +
                  QStringLiteral("action->metaObject()->className()=%1")
@@ -43,16 +54,19 @@ bool PNetworkAccessManager::request(PRequesAction* action) {
 
 QNetworkReply* PNetworkAccessManager::postByteArray(PRequesAction* action) {
     RUV_LOG_FUNC();
+    if (!m_manager) return nullptr;
     return m_manager->post(preparedRequest(action), action->getByteArray());
 }
 
 QNetworkReply* PNetworkAccessManager::get(PRequesAction* action) {
     RUV_LOG_FUNC();
+    if (!m_manager) return nullptr;
     return m_manager->get(preparedRequest(action));
 }
 
 QNetworkReply* PNetworkAccessManager::head(PRequesAction* action) {
     RUV_LOG_FUNC();
+    if (!m_manager) return nullptr;
     return m_manager->head(preparedRequest(action));
 }
 
@@ -81,6 +95,7 @@ QNetworkRequest PNetworkAccessManager::preparedRequest(const PRequesAction* acti
 
 void PNetworkAccessManager::recoverNetworkAccessible() {
     RUV_LOG_FUNC();
+    if (!m_manager) return;
     QT_WARNING_PUSH
     QT_WARNING_DISABLE_DEPRECATED
     m_manager->setNetworkAccessible(QNetworkAccessManager::NotAccessible);

@@ -36,7 +36,12 @@ public:
 
     void uninitialize() override {}
 
-    // The owned manager; its replies are its children until they are freed.
+    // Ends the engine before the process exits: the manager's replies are aborted and its network
+    // thread is joined, so no TLS work is left running while the process tears OpenSSL down. Later
+    // requests are refused. GUI thread.
+    void shutdown();
+
+    // The owned manager (null after shutdown()); its replies are its children until they are freed.
     QNetworkAccessManager* networkAccessManager() const { return m_manager.get(); }
 
 public slots:

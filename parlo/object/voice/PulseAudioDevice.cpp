@@ -115,6 +115,7 @@ void PulseAudioDevice::ContextEvent(pa_context*, int /*type*/, uint32_t /*index*
 
 void PulseAudioDevice::OnServerEvent() {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++events_seen_;
     events_pending_ = true;
     wake_.notify_all();
 }
@@ -161,13 +162,21 @@ int PulseAudioDevice::Init(AudioDeviceSink* sink, AudioDeviceObserver* observer)
     if (op) pa_operation_unref(op);
     pa_threaded_mainloop_unlock(mainloop_);
 
+    uint64_t seen;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seen = events_seen_;
+    }
     Snapshot first;
-    Refresh(&first);
+    const bool read = Refresh(&first);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         known_ = first;
+        known_valid_ = read;
+        known_events_ = seen;
         stop_ = false;
-        events_pending_ = false;
+        // An event that came in while the first tables were read is looked at by the notifier.
+        events_pending_ = events_seen_ != seen;
     }
     running_ = true;
     notifier_ = std::thread([this] { NotifyLoop(); });
@@ -181,6 +190,7 @@ void PulseAudioDevice::Terminate() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
+            known_valid_ = false;
         }
         wake_.notify_all();
         capture_.wanted = playout_.wanted = false;
@@ -234,7 +244,16 @@ bool PulseAudioDevice::Refresh(Snapshot* out) {
 
 std::vector<AudioDevice::Entry> PulseAudioDevice::Devices(DeviceFlow flow, std::string* default_id) {
     Snapshot s;
-    Refresh(&s);
+    bool current = false;
+    {
+        // The notifier's tables answer while no server event came in after they were read.
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (known_valid_ && known_events_ == events_seen_) {
+            s = known_;
+            current = true;
+        }
+    }
+    if (!current) Refresh(&s);
     if (default_id) *default_id = flow == kFlowCapture ? s.default_source : s.default_sink;
     return flow == kFlowCapture ? s.sources : s.sinks;
 }
@@ -391,12 +410,14 @@ void PulseAudioDevice::PlayoutLoop() {
 }
 
 void PulseAudioDevice::NotifyLoop() {
+    uint64_t seen = 0;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stop_ || events_pending_; });
             if (stop_) return;
             events_pending_ = false;
+            seen = events_seen_;
         }
         Snapshot now;
         if (!Refresh(&now)) continue;
@@ -405,6 +426,8 @@ void PulseAudioDevice::NotifyLoop() {
             std::lock_guard<std::mutex> lock(mutex_);
             before = known_;
             known_ = now;
+            known_valid_ = true;
+            known_events_ = seen;
         }
         if (!observer_) continue;
         auto has = [](const std::vector<Entry>& v, const Entry& e) {

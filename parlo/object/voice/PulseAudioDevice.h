@@ -78,7 +78,12 @@ private:
     std::condition_variable wake_;
     bool stop_ = false;
     bool events_pending_ = false;
+    // The device tables as of the last server event the notifier has read (the pop-ups ask for each
+    // device name apart; a round trip per name made them slow). Valid while the engine runs.
     Snapshot known_;
+    bool known_valid_ = false;
+    uint64_t events_seen_ = 0;   // server events received
+    uint64_t known_events_ = 0;  // events_seen_ when known_ was read
     std::atomic<bool> recording_{false};
     std::atomic<bool> playing_{false};
     Flow capture_;

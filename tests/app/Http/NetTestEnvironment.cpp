@@ -6,6 +6,7 @@
 #include <QTcpServer>
 
 #include "Base/ServerConfig.h"
+#include "Common/network/PNetworkAccessManager.h"
 #include "Common/Log/RuvLog.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "PLogin/PLoginManager.h"
@@ -78,6 +79,9 @@ void NetTestEnvironment::SetUp() {
 }
 
 void NetTestEnvironment::TearDown() {
+    // As the program does at exit: no Qt network thread may still be doing TLS work when the
+    // process tears OpenSSL down.
+    PNetworkAccessManager::getInstance()->shutdown();
     Lyn::GlobalNetworkManager::GetInstance()->exitThread();
     if (m_service) m_service->stop();
     if (m_untrusted) m_untrusted->stop();

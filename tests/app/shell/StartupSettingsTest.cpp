@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Common/CustomQApplication.h"
+#include "Common/network/PNetworkAccessManager.h"
 #include "GlobalInit.h"
 #include "TestPaths.h"
 
@@ -37,7 +38,11 @@ TEST(StartupSettingsTest, FontsAndTheKeyMapAreWiredAfterGlobalInit) {
 
     EXPECT_TRUE(g_app->styleSheet().contains(QStringLiteral("CommonBtn1")));
     EXPECT_EQ(QPixmapCache::cacheLimit(), 204800);
+    ASSERT_NE(PNetworkAccessManager::getInstance()->networkAccessManager(), nullptr);
     GlobalUnInit();
+    // The Qt network engine is down (its thread joined) before the process exits.
+    EXPECT_EQ(PNetworkAccessManager::getInstance()->networkAccessManager(), nullptr);
+    EXPECT_EQ(PNetworkAccessManager::getInstance()->get(nullptr), nullptr);
 }
 
 TEST(StartupSettingsTest, MissingFontsLeaveTheDefaultsAndStartUpGoesOn) {

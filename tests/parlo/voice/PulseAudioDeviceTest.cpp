@@ -161,9 +161,16 @@ TEST_F(PulseAudioDeviceTest, ListsCapturesPlaysReportsChangesAndAVanishedSink) {
     ASSERT_EQ(pactl({"load-module", "module-null-sink", "sink_name=second", "sink_properties=device.description=SecondSink"}), 0);
     EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("added SecondSink"); }, 3000ms));
     EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("added Monitor of SecondSink"); }, 3000ms));
+    // Once a change is reported, the lists answer with it (no table from before the change).
+    EXPECT_EQ(engine_->GetNumOfPlayoutDevices(), 3);
+    EXPECT_EQ(name(false, 2), "SecondSink");
+    EXPECT_EQ(engine_->GetNumOfRecordingDevices(), 3);
+    EXPECT_EQ(name(true, 2), "Monitor of SecondSink");
     ASSERT_EQ(pactl({"unload-module", "module-null-sink"}), 0) << "unloads both sinks";
     EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("removed SecondSink"); }, 3000ms));
     EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("removed SkyvaneTestSink"); }, 3000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return engine_->GetNumOfPlayoutDevices() == 0; }, 3000ms));
+    EXPECT_EQ(name(false, 0), "<none>");
     EXPECT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoicePlayoutError) == 1; }, 3000ms));
     EXPECT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoiceRecordingError) == 1; }, 3000ms));
     EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("default 0 0 "); }, 3000ms)) << "no default sink";
