@@ -74,9 +74,7 @@ void CourseMateWidget::closeEvent(QCloseEvent* event) {
     MaskLayerDlg::closeEvent(event);
 }
 
-void CourseMateWidget::refuse(const char* textId) {
-    ToastWidget::Display(this, Locale::Text(textId), kToastMs);
-}
+void CourseMateWidget::refuse(const char* textId) { ToastWidget::Display(this, Locale::Text(textId), kToastMs); }
 
 void CourseMateWidget::slotFileSelected(const QModelIndex& index) {
     if (!index.isValid() || !index.model()) return;

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
-
 #include <cstdlib>
 
 #include "Common/ui/RORirode.h"

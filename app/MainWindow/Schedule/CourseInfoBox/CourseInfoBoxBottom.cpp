@@ -101,12 +101,23 @@ void CourseInfoBoxBottom::setStudentRoleHasMate(const QString& fileName) {
 void CourseInfoBoxBottom::setCWIcon(CoursewareType type) {
     QString name;
     switch (type) {
-        case CW_PDF: name = QStringLiteral("CourseInfoBoxPDFIcon"); break;
-        case CW_DOCUMENT: name = QStringLiteral("CourseInfoBoxWordIcon"); break;
-        case CW_SLIDES: name = QStringLiteral("CourseInfoBoxPPTIcon"); break;
-        case CW_AUDIO: name = QStringLiteral("CourseInfoBoxAudioIcon"); break;
-        case CW_VIDEO: name = QStringLiteral("CourseInfoBoxVideoIcon"); break;
-        default: break;
+        case CW_PDF:
+            name = QStringLiteral("CourseInfoBoxPDFIcon");
+            break;
+        case CW_DOCUMENT:
+            name = QStringLiteral("CourseInfoBoxWordIcon");
+            break;
+        case CW_SLIDES:
+            name = QStringLiteral("CourseInfoBoxPPTIcon");
+            break;
+        case CW_AUDIO:
+            name = QStringLiteral("CourseInfoBoxAudioIcon");
+            break;
+        case CW_VIDEO:
+            name = QStringLiteral("CourseInfoBoxVideoIcon");
+            break;
+        default:
+            break;
     }
     if (!name.isEmpty()) {
         if (!m_typeIcon) {

@@ -52,6 +52,12 @@ CourseInfoBoxUpper::CourseInfoBoxUpper(QWidget* parent)
     m_spliter->setObjectName(QStringLiteral("CourseInfoBox_labelVSpliter"));
 }
 
+CourseInfoBoxUpper::~CourseInfoBoxUpper() {
+    // The rows belong to the main column once filled; a part never filled still owns them.
+    if (!m_centerHLayout->parent()) delete m_centerHLayout;
+    if (!m_teacherLayout->parent()) delete m_teacherLayout;
+}
+
 void CourseInfoBoxUpper::takeAll(QLayout* layout) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         // Widgets stay (they belong to this part); only spacers and the rows' own items go.
@@ -74,8 +80,7 @@ void CourseInfoBoxUpper::fillContent(QSharedPointer<const CourseInfoObject> cour
     // Shown exactly when there is a code, so a code given later appears.
     m_inviteLabel->setVisible(!info.invitationCode.isEmpty());
     if (!info.invitationCode.isEmpty()) {
-        m_inviteLabel->setText(Locale::Text("IDS_INVITE_CODE") + QLatin1Char(' ') +
-                               info.invitationCode);
+        m_inviteLabel->setText(Locale::Text("IDS_INVITE_CODE") + QLatin1Char(' ') + info.invitationCode);
     }
     m_centerHLayout->setSpacing(6);
     m_centerHLayout->addWidget(m_inviteLabel);

@@ -16,7 +16,12 @@ class ElidedTextLabel;
 class RoundImgLabel;
 
 // The status a course card can show a text for.
-enum CourseStatusFlag : int { CourseStatusNone = 0, CourseStatusOver = 1, CourseStatusAlmostStart = 2, CourseStatusStarted = 3 };
+enum CourseStatusFlag : int {
+    CourseStatusNone = 0,
+    CourseStatusOver = 1,
+    CourseStatusAlmostStart = 2,
+    CourseStatusStarted = 3
+};
 
 // The upper part of a course card: name, invitation code, teacher photo and name, start time, and the
 // orange "urgent" look of a course that is about to start or has started. Looks come from the skin.
@@ -31,6 +36,7 @@ public:
     static constexpr int kOneLineWidth = 239;
 
     explicit CourseInfoBoxUpper(QWidget* parent = nullptr);
+    ~CourseInfoBoxUpper() override;
 
     virtual void fillContent(QSharedPointer<const Lyn::CourseInfoObject> course);
     virtual bool isUrgentState(QSharedPointer<const Lyn::CourseInfoObject>& course);

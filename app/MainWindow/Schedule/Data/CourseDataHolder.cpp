@@ -200,9 +200,10 @@ bool CourseDataHolder::removeFromDays(const CourseInfoObject* obj) {
     const SortableDateString key = dayHolding(obj);
     if (key.text.isEmpty()) return false;
     auto day = m_courseMap.find(key);
-    day.value().erase(std::remove_if(day.value().begin(), day.value().end(),
-                                     [obj](const QSharedPointer<CourseInfoObject>& held) { return held.data() == obj; }),
-                      day.value().end());
+    day.value().erase(
+        std::remove_if(day.value().begin(), day.value().end(),
+                       [obj](const QSharedPointer<CourseInfoObject>& held) { return held.data() == obj; }),
+        day.value().end());
     if (day.value().isEmpty()) m_courseMap.erase(day);
     return true;
 }

@@ -35,10 +35,15 @@ qint64 at(int day, int hour, int minute = 0) {
 
 QJsonObject courseJson(const QString& id, qint64 time, quint32 host, const QString& netPath = QString(),
                        int appHide = 0, const QString& code = QString()) {
-    QJsonObject info{{"course_id", id},         {"course_name", "课程 " + id}, {"course_time", time},
-                     {"host_uid", qint64(host)}, {"app_hide", appHide},        {"invitationCode", code},
+    QJsonObject info{{"course_id", id},
+                     {"course_name", "课程 " + id},
+                     {"course_time", time},
+                     {"host_uid", qint64(host)},
+                     {"app_hide", appHide},
+                     {"invitationCode", code},
                      {"flag", 0}};
-    return {{"course_info", info}, {"mate_info", QJsonObject{{"net_path", netPath}}},
+    return {{"course_info", info},
+            {"mate_info", QJsonObject{{"net_path", netPath}}},
             {"teacher_info", QJsonObject{{"nick_name", "王芳"}}}};
 }
 
@@ -58,7 +63,7 @@ QSharedPointer<Lyn::CourseListResponse> reply(const QList<QJsonObject>& courses,
 
 void push(int id, const QJsonObject& body) {
     Lyn::WebSocketJobDispatcher::getInstance()->dispatch(static_cast<Lyn::WebSocketMsgId>(id),
-                                                       QString::fromUtf8(QJsonDocument(body).toJson()));
+                                                         QString::fromUtf8(QJsonDocument(body).toJson()));
 }
 
 // Day texts in map order, and the ids of each day in vector order.
@@ -209,7 +214,8 @@ TEST_F(CourseDataHolderTest, PushesChangeTheStore) {
     EXPECT_EQ(dh->data().flag, 3);
     int flagSeen = -1;
     bool goneWhenOver = false;
-    QObject::connect(&store, &CourseDataHolder::courseDeleted, [&](QSharedPointer<const CourseInfoObject> obj) { flagSeen = obj->data().flag; });
+    QObject::connect(&store, &CourseDataHolder::courseDeleted,
+                     [&](QSharedPointer<const CourseInfoObject> obj) { flagSeen = obj->data().flag; });
     QObject::connect(dh.data(), &CourseInfoObject::over, [&] { goneWhenOver = !find(store, "dh"); });
     push(116, {{"courseid", "dh"}});
     EXPECT_EQ(flagSeen, 1);

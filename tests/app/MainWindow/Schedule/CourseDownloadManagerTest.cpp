@@ -33,8 +33,9 @@ protected:
 
 TEST_F(CourseDownloadManagerTest, TwoAsksForOnePathShareOneTransfer) {
     const QByteArray picture(5000, 'p');
-    service().on("GET", "/photos/wang.png",
-                 [&](const ServedRequest&) { return ServedReply::raw(200, picture, "image/png").throttled(20000, 10); });
+    service().on("GET", "/photos/wang.png", [&](const ServedRequest&) {
+        return ServedReply::raw(200, picture, "image/png").throttled(20000, 10);
+    });
     const QString url = service().url("/photos/wang.png");
     const QString path = target("wang.png");
     CourseDownloadTag* first = manager()->downloadFile(url, path);

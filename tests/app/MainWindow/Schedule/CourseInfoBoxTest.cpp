@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "Base/Locale.h"
+#include "Common/core/PPathManager.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxBottom.h"
 #include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxFactory.h"
@@ -19,7 +20,6 @@
 #include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxWidget.h"
 #include "MainWindow/Schedule/CourseInfoBox/ElidedTextLabel.h"
 #include "MainWindow/Schedule/RoundCornerMark.h"
-#include "Common/core/PPathManager.h"
 #include "PLogin/PLoginManager.h"
 #include "TempHome.h"
 #include "UiTestSupport.h"
@@ -129,8 +129,13 @@ TEST_F(CourseInfoBoxTest, TheMaskShowsByStateAndReadsWhetherAClassIsOpen) {
         int isrecord;
         const char* recordurl;
         bool mask;
-    } cases[] = {{0, 0, "", true}, {2, 0, "", true}, {3, 0, "", true}, {1, 0, "", false},
-                 {1, 1, "", false}, {1, 0, "https://x/r.rec", false}, {1, 1, "https://x/r.rec", true}};
+    } cases[] = {{0, 0, "", true},
+                 {2, 0, "", true},
+                 {3, 0, "", true},
+                 {1, 0, "", false},
+                 {1, 1, "", false},
+                 {1, 0, "https://x/r.rec", false},
+                 {1, 1, "https://x/r.rec", true}};
     for (const auto& c : cases) {
         auto course = courseObject(QStringLiteral("数学"), c.flag);
         course->data().isrecord = c.isrecord;

@@ -20,9 +20,8 @@ TEST(RoundCornerMarkTest, CountsSizesAndTexts) {
         QSize size;
         bool shown;
     } const steps[] = {
-        {3, "3", {18, 13}, true},  {7, "10", {24, 15}, true},  {88, "98", {24, 15}, true},
-        {200, "99", {24, 15}, true}, {-94, "5", {18, 13}, true}, {-5, "0", {18, 13}, false},
-        {-3, "0", {18, 13}, false},  {1, "1", {18, 13}, true},
+        {3, "3", {18, 13}, true},   {7, "10", {24, 15}, true},  {88, "98", {24, 15}, true}, {200, "99", {24, 15}, true},
+        {-94, "5", {18, 13}, true}, {-5, "0", {18, 13}, false}, {-3, "0", {18, 13}, false}, {1, "1", {18, 13}, true},
     };
     for (const Step& s : steps) {
         mark.incrNumber(s.delta);
