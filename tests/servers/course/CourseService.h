@@ -92,7 +92,7 @@ public:
     static constexpr qint32 kTeacherIdentity = 9;
     static constexpr qint32 kStudentIdentity = 6;
     static constexpr qint32 kHistoryPageSize = 10;
-    static constexpr qint32 kTrialIntervalSec = 600;
+    static constexpr qint32 kTrialIntervalSec = 150;
     static constexpr qint32 kTrialDurationMin = 30;
 
     // The demo courses (README).
