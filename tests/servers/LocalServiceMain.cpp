@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     SkyvaneServers::CourseService courses(accounts);
     const qint64 startSec = QDateTime::currentSecsSinceEpoch();
     courses.setCourses(SkyvaneServers::CourseService::demoCourses(startSec) +
-                       SkyvaneServers::CourseService::demoHostedCourses(startSec));
+                       SkyvaneServers::CourseService::demoHostedCourses(startSec) +
+                       SkyvaneServers::CourseService::demoScheduleCourses(startSec));
     // The cloud file endpoints, made before the server so it outlives the routes that use it.
     SkyvaneServers::CloudFileService cloud;
     SkyvaneServers::LoopbackHttpsServer server(identity);
@@ -323,6 +324,17 @@ int main(int argc, char** argv) {
             std::printf("class ended %s host %u\n", qPrintable(c.courseId), c.hostUid);
             std::fflush(stdout);
         });
+    // Course changes reach the members as course pushes; courseware must lie in the caller's or the public
+    // space; the timed pushes (almost started, started, countdown, over) are checked every second.
+    courses.setPusher([&push](quint32 uid, quint16 msgid, const QByteArray& data) {
+        push.push(uid, msgid, SkyvaneServers::CourseService::kPushChannel, data.toStdString());
+    });
+    courses.setCloudLookup([&cloud](quint32 uid, bool isPublic, const QString& path) {
+        return cloud.file(uid, isPublic, path).has_value();
+    });
+    QTimer courseClock;
+    QObject::connect(&courseClock, &QTimer::timeout, [&courses] { courses.tick(); });
+    courseClock.start(1000);
     QTimer presence;
     QObject::connect(&presence, &QTimer::timeout, [&supervision, &room] {
         supervision.updatePresence([&room](quint32 roomId, quint32 uid) {

@@ -37,6 +37,15 @@ bool g_useUploadConfigDir = false;
 
 void NetTestEnvironment::useUploadConfigDir() { g_useUploadConfigDir = true; }
 
+namespace {
+QStringList& extraConfigLines() {
+    static QStringList lines;
+    return lines;
+}
+}  // namespace
+
+void NetTestEnvironment::addConfigLine(const QString& line) { extraConfigLines() << line; }
+
 void NetTestEnvironment::SetUp() {
     ASSERT_TRUE(m_dir.isValid());
     // The process's home: ServerConfig reads "config" from its application-data folder once.
@@ -72,7 +81,8 @@ void NetTestEnvironment::SetUp() {
                                        (QStringLiteral("ENV=rd\nHOST_OVERRIDE=127.0.0.1:%1\nCA_CERT_FILE=%2\n")
                                             .arg(m_service->port())
                                             .arg(trusted.caFile) +
-                                        uploadLine)
+                                        uploadLine + extraConfigLines().join(QLatin1Char('\n')) +
+                                        (extraConfigLines().isEmpty() ? QString() : QStringLiteral("\n")))
                                            .toUtf8()));
     ASSERT_EQ(Lyn::ServerConfig::GetInstance().caCertificateFile(), QDir::cleanPath(trusted.caFile));
     Lyn::GlobalNetworkManager::GetInstance()->startThread();

@@ -22,6 +22,8 @@ public:
     // Before the environment is set up: "config" also names a folder for the upload library's
     // "upload.json" (uploadConfigDir()), empty until a test writes it.
     static void useUploadConfigDir();
+    // Before the environment is set up: one more line for "config" (for example "PUSH_SERVER=host:port").
+    static void addConfigLine(const QString& line);
 
     void SetUp() override;
     void TearDown() override;

@@ -15,6 +15,8 @@
 
 #include "AccountTestSupport.h"
 #include "CloudFileService.h"
+#include "CourseService.h"
+#include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "Common/ui/CustomEditBox.h"
 #include "MainWindow/FileSystem/FileSystemOptionWidget.h"
 #include "MainWindow/FileSystem/FileSystemTableModel.h"
@@ -212,3 +214,24 @@ TEST_F(MainWindowDisplayTest, TheCloudFilePage) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowDisplayTest, TheCourseBadgeAfterTheDemoTeachersSignIn) {
+    SkyvaneServers::CourseService courses(*accounts);
+    const qint64 now = nowMs / 1000;
+    courses.setClock([this] { return nowMs; });
+    courses.setCourses(SkyvaneServers::CourseService::demoCourses(now) +
+                       SkyvaneServers::CourseService::demoScheduleCourses(now));
+    courses.install(service());
+    Lyn::CourseDataHolder::getInstance()->refresh();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); }, 10000));
+    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("2"));
+    shoot(QStringLiteral("course-badge.png"));
+    // The badge paints its own colour, a red unlike the orange tile under it.
+    Lyn::RoundCornerMark* mark = window->navWidget()->courseMark();
+    const QImage badge = rendered(mark);
+    EXPECT_EQ(badge.pixelColor(3, mark->height() / 2), mark->color());
+    EXPECT_GT(mark->color().red(), 200);
+    EXPECT_LT(mark->color().green(), 100);
+    service().clearHandlers();
+}

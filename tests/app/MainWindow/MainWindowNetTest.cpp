@@ -37,7 +37,14 @@
 #include "MainWindow/AboutDlg.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxFactory.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxUpper.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxUpperMask.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxWidget.h"
 #include "MainWindow/Schedule/CourseMateWidget.h"
+#include "MainWindow/Schedule/Data/CourseDataHolder.h"
+#include "MainWindow/Schedule/Notifier/CourseNotifier.h"
+#include "CourseService.h"
 #include "MainWindow/Nav/NavWidget.h"
 #include "MainWindow/TokenKeeper/TokenKeeper.h"
 #include "MainWindow/UserSetting/PChangeOrgDlg.h"
@@ -549,3 +556,72 @@ TEST_F(ShellNetTest, ANickNameRefusedAtClassEntryIsAskedForAndTheClassFollows) {
 }
 
 }  // namespace
+
+// --- the course badge
+
+TEST_F(ShellNetTest, TheCourseBadgeCountsTheHostedCoursesWithoutCoursewareAfterSignIn) {
+    SkyvaneServers::CourseService courses(*accounts);
+    const qint64 now = nowMs / 1000;
+    courses.setClock([this] { return nowMs; });
+    courses.setCourses(SkyvaneServers::CourseService::demoCourses(now) +
+                       SkyvaneServers::CourseService::demoScheduleCourses(now));
+    courses.install(service());
+    openMainWindow();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); }, 10000));
+    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("2"));
+    EXPECT_EQ(Lyn::CourseDataHolder::getInstance()->courseMap().size(), 5);  // today, tomorrow (+hidden), 2 more days
+    // A courseware given to one of them takes the badge down (the store re-tests the course).
+    auto top = Lyn::CourseDataHolder::getInstance()->getIncompeleteCourseTop();
+    ASSERT_NE(top, nullptr);
+    Lyn::MateInfo mate;
+    mate.net_path = QStringLiteral("/课件/数学/函数讲义.pdf");
+    Lyn::CourseDataHolder::getInstance()->slotCourseMateUpdated(
+        Lyn::CourseDataHolder::getInstance()->notifier()->knownCourses().value(top->data().course_id), mate);
+    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("1"));
+    delete window.data();
+    service().clearHandlers();
+}
+
+TEST_F(ShellNetTest, ACardEntersItsClassThroughTheMainWindow) {
+    SkyvaneServers::CourseService courses(*accounts);
+    const qint64 now = nowMs / 1000;
+    courses.setClock([this] { return nowMs; });
+    courses.setCourses(SkyvaneServers::CourseService::demoCourses(now) +
+                       SkyvaneServers::CourseService::demoScheduleCourses(now));
+    courses.install(service());
+    openMainWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Lyn::CourseDataHolder::getInstance()->courseMap().isEmpty(); }, 10000));
+    const auto soon = Lyn::CourseDataHolder::getInstance()->notifier()->knownCourses().value(
+        SkyvaneServers::CourseService::kDemoSoonId);
+    ASSERT_NE(soon, nullptr);
+    auto* card = Lyn::CourseInfoBoxFactory::createInfoBoxByKind(soon, 0, window.data());
+    card->show();
+    const auto hover = [&] {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(card->upper(), &enter);
+        return card->upperMask();
+    };
+
+    // While a class window is open the main window refuses, and the mask goes.
+    QWidget classroom;
+    Lyn::HttpUiHooks::classroomGetCurrentClassroom = [&] { return &classroom; };
+    ASSERT_NE(hover(), nullptr);
+    emit card->upperMask()->startBtnClicked(false);
+    EXPECT_TRUE(card->upperMask()->isHidden());
+    EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_PLEASE_LEAVE_CLASS")));
+    Lyn::HttpUiHooks::classroomGetCurrentClassroom = nullptr;
+
+    // Otherwise the launcher asks the room connect for the card's course.
+    service().clearRequests();
+    hover();
+    card->upperMask()->startButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/rtc/room/connect").isEmpty(); }, 10000));
+    EXPECT_EQ(QJsonDocument::fromJson(service().requestsTo("/rtc/room/connect").first().body)
+                  .object()
+                  .value("courseid")
+                  .toString(),
+              QString::fromLatin1(SkyvaneServers::CourseService::kDemoSoonId));
+    delete window.data();
+    service().clearHandlers();
+}

@@ -67,7 +67,7 @@ CourseService::CourseService(AccountService& accounts)
       m_tokenIssuer([](quint32, quint32, qint32) { return randomToken(); }),
       m_presence([](quint32) { return QList<quint32>(); }),
       m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    m_courses = demoCourses(nowSec());
+    m_courses = demoCourses(nowSec()) + demoScheduleCourses(nowSec());
 }
 
 QList<CourseService::Course> CourseService::demoHostedCourses(qint64 now) {
@@ -235,6 +235,7 @@ void CourseService::install(LoopbackHttpsServer& server) {
     route("/course/operate_mates", &CourseService::operateMates);
     route("/course/finish", &CourseService::finish);
     route("/rtc/room/connect", &CourseService::roomConnect);
+    route("/local/course", &CourseService::localCourse);
 }
 
 // --- settings and queries
@@ -368,7 +369,7 @@ QJsonObject CourseService::wrapper(const Course& course) const {
                      {QStringLiteral("board"), course.board},
                      {QStringLiteral("course_report_status"), 0},
                      {QStringLiteral("course_report_url"), QString()},
-                     {QStringLiteral("app_hide"), 0}};
+                     {QStringLiteral("app_hide"), course.appHide}};
     QJsonObject mate{{QStringLiteral("net_path"), course.matePath}};
     if (!course.matePath.isEmpty()) {
         mate.insert(QStringLiteral("origin_url"), url(QStringLiteral("/local/files") + course.matePath));
@@ -442,6 +443,7 @@ ServedReply CourseService::join(const ServedRequest& request) {
             m.uid = *uid;
             m.name = account ? account->nickName : QString();
             c.members << m;
+            pushTo(*uid, kPushAdded, {{QStringLiteral("course"), wrapper(c)}});
         }
         return ok({{QStringLiteral("course_id"), c.id}, {QStringLiteral("info"), wrapper(c)}});
     }
@@ -511,6 +513,7 @@ ServedReply CourseService::createTrial(const ServedRequest& request) {
     host.name = account->nickName;
     trial.members << host;
     m_courses << trial;
+    pushTo(*uid, kPushAdded, {{QStringLiteral("course"), wrapper(trial)}});
     return ok({{QStringLiteral("try_interval"), kTrialIntervalSec}, {QStringLiteral("info"), wrapper(trial)}});
 }
 
@@ -658,13 +661,22 @@ ServedReply CourseService::operateMates(const ServedRequest& request) {
     if (*cmd != 3 && c->hostUid != *uid) return refuse(PermissionDenied, QStringLiteral("only the host changes it"));
     if (*cmd == 1) {
         const QString path = text(body, "net_path");
-        if (!path.startsWith(QLatin1Char('/'))) return refuse(InvalidParam, QStringLiteral("net_path is no path"));
+        if (!path.startsWith(QLatin1Char('/')) || path.split(QLatin1Char('/')).contains(QStringLiteral(".."))) {
+            return refuse(InvalidParam, QStringLiteral("net_path is no path"));
+        }
+        // The client sends 0/1; true/false are taken as well.
+        const QJsonValue publicValue = body.value(QStringLiteral("public"));
+        const bool isPublic = publicValue.isBool() ? publicValue.toBool() : publicValue.toInt() != 0;
+        if (m_cloudLookup && !m_cloudLookup(*uid, isPublic, path)) {
+            return refuse(PermissionDenied, QStringLiteral("net_path is not in the caller's or the public space"));
+        }
         c->matePath = path;
     } else if (*cmd == 2) {
         c->matePath.clear();
     }
-    return ok({{QStringLiteral("course_id"), c->id},
-               {QStringLiteral("mate_info"), wrapper(*c).value(QStringLiteral("mate_info"))}});
+    const QJsonValue mate = wrapper(*c).value(QStringLiteral("mate_info"));
+    if (*cmd != 3) pushToMembers(*c, kPushMate, {{QStringLiteral("courseid"), c->id}, {QStringLiteral("mate_info"), mate}});
+    return ok({{QStringLiteral("course_id"), c->id}, {QStringLiteral("mate_info"), mate}});
 }
 
 ServedReply CourseService::finish(const ServedRequest& request) {
@@ -678,6 +690,7 @@ ServedReply CourseService::finish(const ServedRequest& request) {
     if (!c->finished) {
         c->finished = true;
         c->finishedSec = nowSec();
+        pushToMembers(*c, kPushOver, {{QStringLiteral("courseid"), c->id}});
     }
     return ok();
 }

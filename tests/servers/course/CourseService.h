@@ -71,6 +71,7 @@ public:
         QString recordMd5;
         qint64 recordDuraMs = 0;
         qint64 recordFileSize = 0;
+        qint32 appHide = 0;  // 1: shown without its date, in a group of its own
         QString matePath;  // the courseware's path in the cloud file space; empty: none
         QString mateZipPath;  // the cloud path of its converted zip package (published with its digest); empty: none
         qint32 praiseQuota = 0;
@@ -123,6 +124,17 @@ public:
     };
 
     using TokenIssuer = std::function<QByteArray(quint32 roomId, quint32 uid, qint32 identity)>;
+    // Sends one push message to a user (the local service: the push server on kPushChannel).
+    using Pusher = std::function<void(quint32 uid, quint16 msgid, const QByteArray& data)>;
+    // Whether a cloud path exists in the user's own (isPublic false) or the public space.
+    using CloudLookup = std::function<bool(quint32 uid, bool isPublic, const QString& path)>;
+    static constexpr quint16 kPushChannel = 1;
+    // Course push messages.
+    static constexpr quint16 kPushAdded = 111, kPushUpdated = 112, kPushDeleted = 113, kPushAlmostStart = 114,
+                             kPushStarted = 115, kPushOver = 116, kPushMate = 117, kPushCountdown = 162;
+    // Lead times of the timed pushes.
+    static constexpr qint64 kAlmostStartLeadSec = 10 * 60;
+    static constexpr qint64 kCountdownLeadSec = 5 * 60;
     using Presence = std::function<QList<quint32>(quint32 roomId)>;
 
     // With the demo courses, starting around the clock's time now.
@@ -141,6 +153,14 @@ public:
     void setTokenIssuer(TokenIssuer issuer);
     // Who is in a course's room now, for the members' "is_online" (default: nobody).
     void setPresence(Presence presence);
+    // Course changes go to the connected members from then on (default: nobody is told).
+    void setPusher(Pusher pusher);
+    // Courseware paths are checked against the caller's and the public space (default: any absolute path).
+    void setCloudLookup(CloudLookup lookup);
+    // The timed pushes: 114 ten minutes before a start, 115 at it, 162 five minutes before the end and
+    // 116 at the end (the course then goes to the history). The first tick only notes where each course
+    // stands, so nothing already past is announced.
+    void tick();
     // Tests: the service's own address (install takes the server's), the clock (milliseconds), the courses.
     void setBaseUrl(std::function<QString()> baseUrl);
     void setClock(std::function<qint64()> nowMs);
@@ -150,6 +170,15 @@ public:
     QList<PlayRecord> playRecords() const;
 
     static QList<Course> demoCourses(qint64 nowSec);
+    // The demo teacher's schedule beyond those (README): one in ten minutes, tomorrow two hosted without
+    // courseware and a hidden one, one hosted by another teacher the day after, one more on the fourth day.
+    static QList<Course> demoScheduleCourses(qint64 nowSec);
+    static constexpr const char* kDemoSoonId = "900021";
+    static constexpr const char* kDemoTomorrowAId = "900022";
+    static constexpr const char* kDemoTomorrowBId = "900023";
+    static constexpr const char* kDemoHiddenId = "900024";
+    static constexpr const char* kDemoOtherHostId = "900025";
+    static constexpr const char* kDemoFourthDayId = "900026";
     // The running demo classes of the two demo hosts (README): each host alone in it until students join.
     static QList<Course> demoHostedCourses(qint64 nowSec);
     static constexpr const char* kDemoHostedId1 = "900011";
@@ -174,6 +203,8 @@ public:
     ServedReply operateMates(const ServedRequest& request);
     ServedReply finish(const ServedRequest& request);
     ServedReply roomConnect(const ServedRequest& request);
+    // POST /local/course: {"op": "add" | "update" | "move" | "delete" | "mate" | "countdown", ...} (README).
+    ServedReply localCourse(const ServedRequest& request);
 
 private:
     // All below with m_mutex held.
@@ -187,6 +218,11 @@ private:
     QJsonObject historyPageReply(quint32 uid, qint32 page) const;
     QList<const Course*> history(quint32 uid) const;
     qint64 nowSec() const;
+    // With m_mutex held: one message to every member of the course (host and assistant included).
+    void pushToMembers(const Course& course, quint16 msgid, const QJsonObject& body) const;
+    void pushTo(quint32 uid, quint16 msgid, const QJsonObject& body) const;
+    qint64 endSec(const Course& course) const;
+    ServedReply localAdd(const QJsonObject& body);
 
     QString url(const QString& path) const;
 
@@ -207,6 +243,11 @@ private:
     TokenIssuer m_tokenIssuer;
     Presence m_presence;
     std::function<qint64()> m_clock;
+    Pusher m_pusher;
+    CloudLookup m_cloudLookup;
+    // Course id -> the timed stages already passed (bits: 1 almost, 2 started, 4 countdown, 8 over).
+    QHash<QString, int> m_stages;
+    qint32 m_nextLocalCourse = 1;
 };
 
 }  // namespace SkyvaneServers

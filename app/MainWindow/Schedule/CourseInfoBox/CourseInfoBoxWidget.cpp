@@ -230,7 +230,7 @@ void CourseInfoBoxWidget::onSetMateReply(QSharedPointer<CourseMateResponse> resp
     if (!resp) return;
     if (resp->code != 0) {
         // The card keeps its courseware; the user learns why.
-        HttpErrorHandler::handleError(resp->code, parentWidget() ? parentWidget()->parentWidget() : nullptr, resp->msg);
+        HttpErrorHandler::handleError(resp->code, toastParent(), resp->msg);
         return;
     }
     if (m_course) emit m_course->mateHttpUpdated(resp);
@@ -239,8 +239,13 @@ void CourseInfoBoxWidget::onSetMateReply(QSharedPointer<CourseMateResponse> resp
 
 void CourseInfoBoxWidget::onSetMateNetError(int code, const QString& msg) {
     RUV_LOG_INFO(QStringLiteral("code=%1,msg=%2").arg(code).arg(msg));
-    QWidget* over = parentWidget() ? parentWidget()->parentWidget() : nullptr;
-    ToastWidget::Display(over ? over : this, Locale::Text("IDS_SET_MATE_NET_ERROR"), kToastMs);
+    ToastWidget::Display(toastParent(), Locale::Text("IDS_SET_MATE_NET_ERROR"), kToastMs);
+}
+
+QWidget* CourseInfoBoxWidget::toastParent() {
+    // Over the page that holds the day block; a card placed straight in a window uses that window.
+    if (parentWidget() && parentWidget()->parentWidget()) return parentWidget()->parentWidget();
+    return window();
 }
 
 void CourseInfoBoxWidget::slotCourseInfoUpdated() {

@@ -75,6 +75,7 @@ protected:
 
 private:
     void createEffectAnimations();
+    QWidget* toastParent();
 
     CustomAroundShadowEffect* m_shadow = nullptr;
     QParallelAnimationGroup* m_hoverIn = nullptr;

@@ -3,6 +3,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDateTime>
+#include <QSet>
+#include <QTimeZone>
 
 #include "AccountService.h"
 #include "CourseService.h"
@@ -371,4 +374,155 @@ TEST_F(CourseServiceTest, TheRoomConnectNeedsItsServers) {
     QJsonObject asText = lecture;
     asText.insert("uid", QString::number(kTeacher));
     EXPECT_EQ(codeOf(courses.roomConnect(teacher(asText))), CourseService::RoomIdentityFailed);
+}
+
+// --- the demo teacher's schedule, its pushes and the local door
+
+namespace {
+
+struct Pushed {
+    quint32 uid;
+    quint16 msgid;
+    QJsonObject body;
+};
+
+class CourseScheduleTest : public CourseServiceTest {
+protected:
+    void SetUp() override {
+        CourseServiceTest::SetUp();
+        courses.setCourses(CourseService::demoCourses(nowSec) + CourseService::demoScheduleCourses(nowSec));
+        courses.setPusher([this](quint32 uid, quint16 msgid, const QByteArray& data) {
+            pushed.append({uid, msgid, QJsonDocument::fromJson(data).object()});
+        });
+    }
+    QList<quint16> idsTo(quint32 uid) const {
+        QList<quint16> out;
+        for (const Pushed& p : pushed) {
+            if (p.uid == uid) out << p.msgid;
+        }
+        return out;
+    }
+    ServedRequest local(const QJsonObject& body) { return post(body); }
+    QList<Pushed> pushed;
+};
+
+}  // namespace
+
+TEST_F(CourseScheduleTest, TheDemoTeacherSeesFourDaysAndTwoHostedCoursesWithoutCourseware) {
+    const QJsonArray list = bodyOf(courses.userCourses(teacher({{"kind", 1}, {"phone_no", "13800000001"}, {"version", 1}})))
+                                .value("course_list")
+                                .toArray();
+    QSet<QString> days;
+    int incomplete = 0, hidden = 0;
+    for (const QJsonValue& v : list) {
+        const QJsonObject info = v.toObject().value("course_info").toObject();
+        const QString net = v.toObject().value("mate_info").toObject().value("net_path").toString();
+        days << QDateTime::fromSecsSinceEpoch(qint64(info.value("course_time").toDouble()), QTimeZone("UTC+08:00"))
+                    .date()
+                    .toString(Qt::ISODate);
+        incomplete += (net.isEmpty() && info.value("host_uid").toInt() == int(kTeacher)) ? 1 : 0;
+        hidden += info.value("app_hide").toInt() == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(list.size(), 8);
+    EXPECT_EQ(days.size(), 4);
+    EXPECT_EQ(incomplete, 2);
+    EXPECT_EQ(hidden, 1);
+    // A student sees the courses he belongs to, not the teacher's other host's.
+    const QJsonArray theirs = bodyOf(courses.userCourses(student({{"kind", 1}, {"phone_no", "13800000002"}, {"version", 1}})))
+                                  .value("course_list")
+                                  .toArray();
+    EXPECT_FALSE(courseIds(theirs).contains(CourseService::kDemoOtherHostId));
+    EXPECT_TRUE(courseIds(theirs).contains(CourseService::kDemoTomorrowAId));
+    // Another phone number than the token's is refused.
+    EXPECT_NE(bodyOf(courses.userCourses(teacher({{"kind", 1}, {"phone_no", "13800000002"}, {"version", 1}})))
+                  .value("code")
+                  .toInt(),
+              0);
+}
+
+TEST_F(CourseScheduleTest, TimedPushesGoOutOnceAtTheirMoments) {
+    // The course "in ten minutes" starts at t0 + 600 and lasts 40 minutes.
+    const qint64 t0 = nowSec;
+    const auto to = [&](quint16 msgid) {
+        QList<quint32> uids;
+        for (const Pushed& p : pushed) {
+            if (p.msgid == msgid && p.body.value("courseid").toString() == CourseService::kDemoSoonId) uids << p.uid;
+        }
+        return uids;
+    };
+    courses.tick();  // the first tick only notes where every course stands (it is already within ten minutes)
+    EXPECT_TRUE(pushed.isEmpty());
+    nowSec = t0 + 599;
+    courses.tick();
+    EXPECT_TRUE(to(CourseService::kPushStarted).isEmpty());
+    nowSec = t0 + 600;
+    courses.tick();
+    EXPECT_EQ(to(CourseService::kPushStarted),
+              (QList<quint32>{kTeacher, AccountService::kDemoStudentUid1, AccountService::kDemoStudentUid2}));
+    courses.tick();
+    EXPECT_EQ(to(CourseService::kPushStarted).size(), 3) << "every moment once";
+    nowSec = t0 + 600 + 40 * 60 - 5 * 60;
+    courses.tick();
+    ASSERT_EQ(to(CourseService::kPushCountdown).size(), 3);
+    for (const Pushed& p : pushed) {
+        if (p.msgid == CourseService::kPushCountdown && p.body.value("courseid").toString() == CourseService::kDemoSoonId) {
+            EXPECT_EQ(qint64(p.body.value("course_end_time").toDouble()), t0 + 600 + 40 * 60);
+        }
+    }
+    EXPECT_TRUE(to(CourseService::kPushOver).isEmpty());
+    nowSec = t0 + 600 + 40 * 60;
+    courses.tick();
+    EXPECT_EQ(to(CourseService::kPushOver).size(), 3);
+    EXPECT_TRUE(courses.course(CourseService::kDemoSoonId)->finished);
+    // A course tomorrow gets its 114 ten minutes ahead.
+    const qint64 tomorrow = courses.course(CourseService::kDemoTomorrowAId)->startSec;
+    pushed.clear();
+    nowSec = tomorrow - 600;
+    courses.tick();
+    bool almost = false;
+    for (const Pushed& p : pushed) {
+        almost = almost || (p.msgid == CourseService::kPushAlmostStart &&
+                            p.body.value("courseid").toString() == CourseService::kDemoTomorrowAId);
+    }
+    EXPECT_TRUE(almost);
+}
+
+TEST_F(CourseScheduleTest, TheLocalDoorAndTheEndpointsPushEveryChange) {
+    const auto code = [](const ServedReply& r) { return bodyOf(r).value("code").toInt(); };
+    const QJsonObject added = bodyOf(courses.localCourse(local({{"op", "add"}, {"name", "临时会议"}, {"start_minutes", 30}})));
+    ASSERT_EQ(added.value("code").toInt(), 0);
+    const QString newId = added.value("course_id").toString();
+    EXPECT_EQ(idsTo(kTeacher), QList<quint16>{CourseService::kPushAdded});
+    EXPECT_EQ(pushed[0].body.value("course").toObject().value("course_info").toObject().value("course_id").toString(),
+              newId);
+    EXPECT_EQ(code(courses.localCourse(local({{"op", "update"}, {"course_id", newId}, {"app_hide", 1}}))), 0);
+    EXPECT_EQ(code(courses.localCourse(local({{"op", "move"}, {"course_id", newId}, {"start_minutes", 90}}))), 0);
+    EXPECT_EQ(code(courses.localCourse(local({{"op", "mate"}, {"course_id", newId}, {"net_path", "/课件/a.pdf"}}))), 0);
+    EXPECT_EQ(code(courses.localCourse(local({{"op", "countdown"}, {"course_id", newId}, {"end_minutes", 3}}))), 0);
+    EXPECT_EQ(code(courses.localCourse(local({{"op", "delete"}, {"course_id", newId}}))), 0);
+    EXPECT_EQ(idsTo(kTeacher), (QList<quint16>{111, 112, 112, 117, 162, 113}));
+    EXPECT_EQ(idsTo(AccountService::kDemoStudentUid1).size(), 6);
+    EXPECT_NE(code(courses.localCourse(local({{"op", "delete"}, {"course_id", newId}}))), 0);
+    EXPECT_NE(code(courses.localCourse(local({{"op", "fly"}, {"course_id", CourseService::kDemoSoonId}}))), 0);
+
+    // The host sets courseware: 117 to the members; a student may not; a path outside the spaces is refused.
+    pushed.clear();
+    courses.setCloudLookup([](quint32, bool isPublic, const QString& path) {
+        return isPublic ? path == "/公共资料/校历.pdf" : path == "/课件/数学/函数讲义.pdf";
+    });
+    const QJsonObject set{{"course_id", CourseService::kDemoTomorrowAId}, {"cmd", 1},
+                          {"net_path", "/课件/数学/函数讲义.pdf"}, {"biz_type", 1001}, {"public", false}};
+    EXPECT_EQ(code(courses.operateMates(teacher(set))), 0);
+    EXPECT_EQ(idsTo(kTeacher), QList<quint16>{CourseService::kPushMate});
+    EXPECT_EQ(pushed[0].body.value("mate_info").toObject().value("net_path").toString(), "/课件/数学/函数讲义.pdf");
+    EXPECT_NE(code(courses.operateMates(student(set))), 0);
+    QJsonObject outside = set;
+    outside["net_path"] = "/别人的/文件.pdf";
+    EXPECT_NE(code(courses.operateMates(teacher(outside))), 0);
+    outside["net_path"] = "/课件/../../etc/passwd";
+    EXPECT_NE(code(courses.operateMates(teacher(outside))), 0);
+    QJsonObject shared = set;
+    shared["net_path"] = "/公共资料/校历.pdf";
+    shared["public"] = true;
+    EXPECT_EQ(code(courses.operateMates(teacher(shared))), 0);
 }

@@ -233,3 +233,25 @@ TEST_F(CourseInfoBoxTest, TeacherPhotosAreNamedByTheUrlsDigest) {
     EXPECT_EQ(QFileInfo(a).absolutePath(), QFileInfo(evil).absolutePath());
     EXPECT_TRUE(QFileInfo(a).absolutePath().endsWith("/course_photos"));
 }
+
+TEST_F(CourseInfoBoxTest, AnUpdateReachesTheOpenClassWindowOfItsCourseOnly) {
+    QWidget classroom;
+    QString openCourse = QStringLiteral("c1");
+    QList<CourseInfo> handed;
+    Lyn::HttpUiHooks::classroomGetCurrentClassroom = [&] { return &classroom; };
+    Lyn::HttpUiHooks::classroomGetCourseInfo = [&](QWidget*, CourseInfo& info) { info.course_id = openCourse; };
+    Lyn::HttpUiHooks::classroomUpdateCourseInfo = [&](QWidget* w, const CourseInfo& info) {
+        EXPECT_EQ(w, &classroom);
+        handed << info;
+    };
+    auto course = courseObject(QStringLiteral("数学"));
+    QWidget parent;
+    Lyn::CourseInfoBoxFactory::createInfoBoxByKind(course, 0, &parent);
+    course->data().course_name = QStringLiteral("数学（改）");
+    emit course->updated();
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0].course_name, QStringLiteral("数学（改）"));
+    openCourse = QStringLiteral("another");
+    emit course->updated();
+    EXPECT_EQ(handed.size(), 1);
+}
