@@ -11,7 +11,9 @@
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
 
+#include "Base/Locale.h"
 #include "Common/ui/RORirode.h"
+#include "Common/ui/SkinStyleSheet.h"
 #include "Http/Course/CourseListResponse.h"
 #include "MainWindow/Schedule/CourseTree/CourseTreeWidget.h"
 #include "MainWindow/Schedule/Data/CourseDataHolder.h"
@@ -166,7 +168,11 @@ BENCHMARK(BM_ListViewWheelStepRepaint)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's string table, skin and style sheets, so the cards look and lay out as they do there.
+    Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
     RORirode::init();
+    RORirode::setSkinStyle(PUDefines::SkinStyleOrange);
+    Lyn::SkinStyleSheet::apply(*qApp);
     PLoginManager::getInstance()->updateLoginInfo(R"({"uid":10001,"token":"t","phoneno":"13800000001"})");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

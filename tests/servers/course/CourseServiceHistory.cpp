@@ -62,9 +62,10 @@ void CourseService::installReports(LoopbackHttpsServer& server) {
         std::lock_guard<std::mutex> lock(m_mutex);
         const Course* c = find(id);
         if (!c || !c->report || !path.endsWith(QLatin1String(".html"))) return ServedReply::raw(404, "no report");
-        const QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1</title></head>"
-                                            "<body style=\"font-family:sans-serif\"><h2>%1</h2><p>时长 %2 分钟</p>"
-                                            "<p>出勤 1 人</p></body></html>")
+        const QString html = QStringLiteral(
+                                 "<html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                                 "<body style=\"font-family:sans-serif\"><h2>%1</h2><p>时长 %2 分钟</p>"
+                                 "<p>出勤 1 人</p></body></html>")
                                  .arg(c->name.toHtmlEscaped())
                                  .arg(c->durationMin);
         return ServedReply::raw(200, html.toUtf8(), "text/html; charset=utf-8");

@@ -170,12 +170,6 @@ bool CourseInfoHistoryBoxBottom::isAllowedReportUrl(const QUrl& url) {
     return !domain.isEmpty() && (host == domain || host.endsWith(QLatin1Char('.') + domain));
 }
 
-QWebEngineProfile* CourseInfoHistoryBoxBottom::reportProfile() {
-    // Parentless profiles are off the record; this one lives as long as the program.
-    static QWebEngineProfile* profile = new QWebEngineProfile;
-    return profile;
-}
-
 void CourseInfoHistoryBoxBottom::slotShowCourseReport() {
     if (!m_reportMsg.isEmpty()) {
         ToastWidget::Display(toastParent(), m_reportMsg, kReasonToastMs);
@@ -190,7 +184,11 @@ void CourseInfoHistoryBoxBottom::slotShowCourseReport() {
     }
     auto* view = new QWebEngineView;
     view->setAttribute(Qt::WA_DeleteOnClose);
-    view->setPage(new QWebEnginePage(reportProfile(), view));
+    // Each report window has an off-the-record profile of its own, apart from every other web view; it
+    // goes after the window and its page.
+    auto* profile = new QWebEngineProfile;
+    view->setPage(new QWebEnginePage(profile, view));
+    connect(view, &QObject::destroyed, profile, &QObject::deleteLater);
     view->load(url);
     view->setWindowTitle(m_reportTitle);
     view->setWindowIcon(QIcon(QStringLiteral(":/Icon/logo.ico")));

@@ -27,8 +27,6 @@ public:
 
     // A report is opened only over http(s) on the course service's hosts.
     static bool isAllowedReportUrl(const QUrl& url);
-    // The off-the-record profile report windows share, apart from every other web view.
-    static QWebEngineProfile* reportProfile();
 
     QPushButton* reportButton() const { return m_reportBtn; }
     QPushButton* replayButton() const { return m_replayBtn; }

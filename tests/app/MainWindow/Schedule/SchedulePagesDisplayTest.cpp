@@ -2,17 +2,28 @@
 // loopback service: the upcoming tree (today's header, an urgent course, a hidden group), the history
 // tree with its loading row, the empty and the network panels. Pictures in <build>/schedule-display.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimeZone>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 
+#include "Base/Locale.h"
 #include "Common/TimeCalibrator.h"
+#include "Http/Course/CourseHttpHelper.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxFactory.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoHistoryBoxBottom.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoHistoryBoxWidget.h"
 #include "MainWindow/Schedule/CourseListFutureWidget.h"
 #include "MainWindow/Schedule/CourseListHistoryWidget.h"
 #include "MainWindow/Schedule/CourseTree/CoursePagedTreeWidget.h"
@@ -68,7 +79,13 @@ bool save(QWidget& widget, const QString& name) {
 
 class SchedulePagesDisplayTest : public SkyvaneNetTest::NetTest {
 protected:
-    static void SetUpTestSuite() { UiTest::setUpProgramSkin(); }
+    static void SetUpTestSuite() {
+        UiTest::setUpProgramSkin();
+        // As the program does: the web engine's sandbox cannot start for root.
+        if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        }
+    }
     void SetUp() override {
         NetTest::SetUp();
         PLoginManager::getInstance()->updateLoginInfo(
@@ -151,4 +168,56 @@ TEST_F(SchedulePagesDisplayTest, BothPagesOnTheirData) {
     ASSERT_TRUE(
         waitUntil([&] { return history.listPage()->tipPanel()->panelType() == Lyn::TipPanel::PanelNetError; }, 10000));
     EXPECT_TRUE(save(history, "history-network"));
+}
+
+TEST_F(SchedulePagesDisplayTest, TheReportOpensOnlyOnTheServiceHost) {
+    service().on("GET", "/report/p1.html", [](const ServedRequest&) {
+        return ServedReply::raw(200, "<html><body>report</body></html>", "text/html");
+    });
+    struct Row {
+        QString url;
+        bool opens;
+    } rows[] = {{service().url("/report/p1.html"), true},
+                {"file:///etc/passwd", false},
+                {"javascript:alert(1)", false},
+                {"https://example.org/report.html", false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url.toStdString());
+        Lyn::CourseInfo info;
+        Lyn::CourseHttpHelper::parseCourseAllInfo(
+            course("p1", "物理复习课", at(9, 14), 1, {{"course_report_url", row.url}}), info);
+        auto object = QSharedPointer<Lyn::CourseInfoObject>::create(info);
+        QWidget holder;
+        QWidget* middle = new QWidget(&holder);
+        Lyn::CourseInfoBoxWidget* card = Lyn::CourseInfoBoxFactory::createInfoBoxByKind(object, 2, middle);
+        auto* bottom = qobject_cast<Lyn::CourseInfoHistoryBoxBottom*>(card->bottom());
+        ASSERT_NE(bottom, nullptr);
+        holder.resize(400, 300);
+        holder.show();
+        QList<QWebEngineView*> opened;
+        QObject::connect(bottom, &Lyn::CourseInfoHistoryBoxBottom::reportWindowOpened, bottom,
+                         [&](QWebEngineView* v) { opened << v; });
+        QTest::mouseClick(bottom->reportButton(), Qt::LeftButton);
+        ASSERT_EQ(opened.size(), row.opens ? 1 : 0);
+        if (!row.opens) continue;
+        QWebEngineView* view = opened.first();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->page()->requestedUrl(), QUrl(row.url));
+        EXPECT_EQ(view->windowTitle(), QStringLiteral("王芳的") + Lyn::Locale::Text("IDS_STUDY_REPORT"));
+        EXPECT_EQ(view->size(), QSize(400, 768));
+        EXPECT_TRUE(view->page()->profile()->isOffTheRecord());
+        EXPECT_TRUE(view->testAttribute(Qt::WA_DeleteOnClose));
+        QPointer<QWebEngineView> gone(view);
+        view->close();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return gone.isNull();
+            },
+            5000));
+        // Its profile goes after it.
+        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(100);
+    }
 }

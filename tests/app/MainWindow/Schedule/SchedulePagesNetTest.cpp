@@ -8,19 +8,26 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMovie>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimeZone>
 
 #include "Base/Locale.h"
+#include "Common/ui/MovieLabel.h"
 #include "Common/ui/ToastWidget.h"
 #include "Http/Global/HttpErrorCode.h"
 #include "Http/Global/HttpUiHooks.h"
+#include "MainWindow/ContentWidget.h"
+#include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Schedule/CourseListFutureWidget.h"
 #include "MainWindow/Schedule/CourseListHistoryWidget.h"
 #include "MainWindow/Schedule/CourseTree/CoursePagedTreeWidget.h"
+#include "MainWindow/Schedule/CourseTree/CourseTreeContentItemWidget.h"
+#include "MainWindow/Schedule/CourseTree/CourseTreeLoadingItemWidget.h"
 #include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "MainWindow/Schedule/Data/CoursePagedDataHolder.h"
 #include "MainWindow/Schedule/ScheduleEditBox.h"
@@ -509,4 +516,98 @@ TEST_F(SchedulePagesNetTest, SwitcherReloadsTheShownPageAndMarksTheHiddenOne) {
     EXPECT_TRUE(future->isDirty());
     manager.setCurrentView(future);
     EXPECT_TRUE(waitUntil([&] { return lists == 2; }, 10000));
+}
+
+TEST_F(SchedulePagesNetTest, HistoryTreeLoadsOlderPagesFromItsLoadingRow) {
+    // Newest page 10 courses (March 28 back to 19); page 1 continues March 19 and goes on; page 0 fails once.
+    service().on("POST", "/course/history_meta", [](const ServedRequest&) { return page(25, 3, days(0, 10)); });
+    int pageZeroFailures = 1;
+    service().on("POST", "/course/history_page", [&](const ServedRequest& r) {
+        if (r.json().value("offset").toInt() == 1) {
+            QList<QJsonObject> older{course("h9b", at(19, 8))};
+            older << days(10, 9);
+            return page(25, 3, older).withDelay(200);
+        }
+        if (pageZeroFailures-- > 0) return ServedReply::raw(500, "busy");
+        return page(25, 3, days(19, 5));
+    });
+    CoursePagedDataHolder holder;
+    QSignalSpy done(&holder, &CoursePagedDataHolder::refreshDone);
+    holder.refresh();
+    ASSERT_TRUE(done.wait(10000));
+    Lyn::CoursePagedTreeWidget tree(nullptr, &holder);
+    tree.resize(1060, 600);
+    tree.initTree();
+    tree.show();
+    QApplication::processEvents();
+    // Every held day, then the loading row, still.
+    EXPECT_EQ(tree.builtCount(), 10);
+    ASSERT_NE(tree.loadingItem(), nullptr);
+    EXPECT_EQ(tree.indexOfTopLevelItem(tree.loadingItem()), 10);
+    auto* loading = qobject_cast<Lyn::CourseTreeLoadingItemWidget*>(tree.itemWidget(tree.loadingItem(), 0));
+    ASSERT_NE(loading, nullptr);
+    EXPECT_NE(loading->movieLabel()->movie()->state(), QMovie::Running);
+
+    // Far from the bottom nothing is asked; within 60 pixels one request, however often.
+    QScrollBar* bar = tree.verticalScrollBar();
+    bar->setValue(bar->maximum() - 61);
+    tree.onVerScrollBarMoved();
+    EXPECT_FALSE(tree.isLoading());
+    bar->setValue(bar->maximum() - 60);
+    tree.onVerScrollBarMoved();
+    tree.onVerScrollBarMoved();
+    EXPECT_TRUE(tree.isLoading());
+    EXPECT_EQ(loading->movieLabel()->movie()->state(), QMovie::Running);
+    ASSERT_TRUE(waitUntil([&] { return !tree.isLoading(); }, 10000));
+    EXPECT_EQ(offsetsAsked(service()), QList<int>({1}));
+    // March 19 now holds both pages' courses, the newer page's first; the loading row moved behind.
+    EXPECT_EQ(tree.builtCount(), 19);
+    EXPECT_EQ(holder.getDateCourse(Lyn::SortableDateString("2026-03-19", 0))->size(), 2);
+    EXPECT_EQ(holder.getDateCourse(Lyn::SortableDateString("2026-03-19", 0))->first()->data().course_id, "h9");
+    auto* day19 =
+        qobject_cast<Lyn::CourseTreeContentItemWidget*>(tree.itemWidget(tree.dayItem("2026-03-19")->child(0), 0));
+    ASSERT_NE(day19, nullptr);
+    EXPECT_EQ(day19->cardCount(), 2);
+    EXPECT_EQ(tree.indexOfTopLevelItem(tree.loadingItem()), 19);
+
+    // A failed page: a toast over the tree, no loading row, the same page asked again next time.
+    QApplication::processEvents();
+    bar->setValue(bar->maximum());
+    tree.onVerScrollBarMoved();
+    ASSERT_TRUE(waitUntil([&] { return !tree.isLoading(); }, 10000));
+    EXPECT_EQ(tree.loadingItem(), nullptr);
+    EXPECT_TRUE(toasts(&tree).contains(Locale::Text("IDS_COURSE_PAGED_NET_ERROR")));
+    EXPECT_TRUE(holder.getNextPage());
+    EXPECT_EQ(offsetsAsked(service()).last(), 0);
+}
+
+TEST_F(SchedulePagesNetTest, TheContentAreaBuildsBothPagesAndTheSwitcher) {
+    int metas = 0, lists = 0;
+    service().on("POST", "/course/history_meta", [&](const ServedRequest&) {
+        ++metas;
+        return page(0, 0, {});
+    });
+    service().on("POST", "/course/user_courses", [&](const ServedRequest&) {
+        ++lists;
+        return ServedReply::envelope(0, "ok", {{"kind", 1}, {"course_list", QJsonArray{}}});
+    });
+    Lyn::ScheduleViewManager::plugIntoContentArea();
+    {
+        Lyn::ContentWidget area(nullptr);
+        auto* future = qobject_cast<Lyn::ScheduleViewV2*>(area.page(Lyn::ContentWidget::Upcoming));
+        auto* history = qobject_cast<Lyn::ScheduleViewV2*>(area.page(Lyn::ContentWidget::History));
+        ASSERT_TRUE(future && history);
+        EXPECT_EQ(future->viewType(), Lyn::ScheduleViewV2::FutureView);
+        EXPECT_EQ(history->viewType(), Lyn::ScheduleViewV2::HistoryView);
+        auto* manager = qobject_cast<Lyn::ScheduleViewManager*>(area.scheduleManager());
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->currentView(), future);
+        // Both pages load while the area is built; switching shows the page without reloading it.
+        EXPECT_TRUE(waitUntil([&] { return metas == 1 && lists == 1; }, 10000));
+        area.transTo(Lyn::ContentWidget::History);
+        EXPECT_EQ(manager->currentView(), history);
+        QTest::qWait(200);
+        EXPECT_EQ(metas, 1);
+    }
+    Lyn::MainWindowUiHooks::reset();
 }
