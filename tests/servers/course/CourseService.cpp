@@ -67,7 +67,8 @@ CourseService::CourseService(AccountService& accounts)
       m_tokenIssuer([](quint32, quint32, qint32) { return randomToken(); }),
       m_presence([](quint32) { return QList<quint32>(); }),
       m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    m_courses = demoCourses(nowSec()) + demoScheduleCourses(nowSec()) + demoHistoryCourses(nowSec());
+    m_courses = demoCourses(nowSec()) + demoScheduleCourses(nowSec()) + demoHistoryCourses(nowSec()) +
+                demoOpenCourses(nowSec());
 }
 
 QList<CourseService::Course> CourseService::demoHostedCourses(qint64 now) {

@@ -177,6 +177,10 @@ public:
     static QList<Course> demoScheduleCourses(qint64 nowSec);
     // The demo teacher's older past courses (README): with the shared ones 44, in three history pages.
     static QList<Course> demoHistoryCourses(qint64 nowSec);
+    // A lecture of the first demo host that anybody joins by its 7-digit code (README).
+    static QList<Course> demoOpenCourses(qint64 nowSec);
+    static constexpr const char* kDemoOpenId = "900031";
+    static constexpr const char* kDemoOpenCode = "3141592";
     static constexpr const char* kDemoSoonId = "900021";
     static constexpr const char* kDemoTomorrowAId = "900022";
     static constexpr const char* kDemoTomorrowBId = "900023";

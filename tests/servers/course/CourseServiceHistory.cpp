@@ -1,4 +1,5 @@
-// The demo teacher's past courses beyond the three shared ones (README): with them the history holds 44
+// The demo lecture joined by a 7-digit invitation code, and the demo teacher's past courses beyond the three
+// shared ones (README): with them the history holds 44
 // courses, three pages of 20 with the newest page the remaining 4, and two days that run across a page
 // boundary. The course reports it serves as HTML.
 #include <QString>
@@ -52,6 +53,26 @@ QList<CourseService::Course> CourseService::demoHistoryCourses(qint64 now) {
         out << c;
     }
     return out;
+}
+
+QList<CourseService::Course> CourseService::demoOpenCourses(qint64 now) {
+    // A lecture nobody has joined yet, entered by its 7-digit invitation code.
+    Course open;
+    open.id = QString::fromLatin1(kDemoOpenId);
+    open.name = QStringLiteral("公开讲座：如何学好几何");
+    open.roomId = 800031;
+    open.invitationCode = QString::fromLatin1(kDemoOpenCode);
+    open.startSec = now + 2 * 3600;
+    open.durationMin = 60;
+    open.hostUid = AccountService::kDemoHostUid1;
+    open.stageCount = 4;
+    open.praiseQuota = kDemoPraiseQuota;
+    Member host;
+    host.uid = open.hostUid;
+    host.identity = kTeacherIdentity;
+    host.name = QStringLiteral("赵老师");
+    open.members << host;
+    return {open};
 }
 
 void CourseService::installReports(LoopbackHttpsServer& server) {

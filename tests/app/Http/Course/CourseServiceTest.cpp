@@ -308,6 +308,18 @@ TEST_F(CourseServiceTest, TheDemoTeachersHistoryFillsThreePages) {
     EXPECT_EQ(bodyOf(courses.historyMeta(student({{"version", 1}}))).value("total").toInt(), 3);
 }
 
+TEST_F(CourseServiceTest, TheOpenLectureIsJoinedByItsSevenDigitCode) {
+    courses.setCourses(CourseService::demoCourses(nowSec) + CourseService::demoOpenCourses(nowSec));
+    const QJsonObject joined =
+        bodyOf(courses.join(teacher({{"invite_code", QString::fromLatin1(CourseService::kDemoOpenCode)}})));
+    ASSERT_EQ(joined.value("code").toInt(), 0);
+    EXPECT_EQ(joined.value("course_id").toString(), QString::fromLatin1(CourseService::kDemoOpenId));
+    // The joiner now has it in the course list.
+    const QJsonArray list =
+        bodyOf(courses.userCourses(teacher({{"kind", 1}, {"phone_no", "13800000001"}}))).value("course_list").toArray();
+    EXPECT_TRUE(courseIds(list).contains(QString::fromLatin1(CourseService::kDemoOpenId)));
+}
+
 TEST_F(CourseServiceTest, TrialsFinishingMatesAndPlayRecords) {
     QJsonObject trial = bodyOf(courses.createTrial(teacher({{"host_phone", "13800000001"}})));
     ASSERT_EQ(trial.value("code").toInt(), 0);
