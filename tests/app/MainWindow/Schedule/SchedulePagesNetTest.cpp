@@ -611,3 +611,32 @@ TEST_F(SchedulePagesNetTest, TheContentAreaBuildsBothPagesAndTheSwitcher) {
     }
     Lyn::MainWindowUiHooks::reset();
 }
+
+TEST_F(SchedulePagesNetTest, PushedCoursesSwitchBetweenTheTreeAndTheEmptyPanelOnly) {
+    bool broken = false;
+    service().on("POST", "/course/user_courses", [&](const ServedRequest&) {
+        if (broken) return ServedReply::raw(500, "down");
+        return ServedReply::envelope(0, "ok", {{"kind", 1}, {"course_list", QJsonArray{course("u1", at(30, 10), 0)}}});
+    });
+    Lyn::CourseDataHolder store;
+    auto* list = new Lyn::CourseListFutureWidget(nullptr, &store);
+    Lyn::ScheduleViewV2 page(Lyn::ScheduleViewV2::FutureView, nullptr, list);
+    page.show();
+    page.Refresh();
+    ASSERT_TRUE(waitUntil([&] { return list->courseTree() && list->stack()->currentWidget() == list->courseTree(); },
+                          10000));
+    // The last course goes: the empty panel with its try button; a pushed course brings the tree back.
+    push(113, {{"courseid", "u1"}});
+    EXPECT_EQ(list->stack()->currentWidget(), list->tipPanel());
+    EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelNoClass);
+    EXPECT_TRUE(list->tipPanel()->tryButton()->isVisible());
+    push(111, {{"course", course("u2", at(30, 12), 0)}});
+    EXPECT_EQ(list->stack()->currentWidget(), list->courseTree());
+    // While the network panel shows, a pushed course leaves it there.
+    broken = true;
+    page.Refresh();
+    ASSERT_TRUE(waitUntil([&] { return list->state() == Lyn::CourseListBaseWidget::StateNetError; }, 10000));
+    push(111, {{"course", course("u3", at(30, 14), 0)}});
+    EXPECT_EQ(list->stack()->currentWidget(), list->tipPanel());
+    EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelNetError);
+}
