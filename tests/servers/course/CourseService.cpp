@@ -694,6 +694,7 @@ ServedReply CourseService::finish(const ServedRequest& request) {
         c->finished = true;
         c->finishedSec = nowSec();
         pushToMembers(*c, kPushOver, {{QStringLiteral("courseid"), c->id}});
+        pushToMembers(*c, kPushHistoryChanged, QJsonObject());
     }
     return ok();
 }

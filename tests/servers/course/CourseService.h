@@ -134,6 +134,8 @@ public:
     // Course push messages.
     static constexpr quint16 kPushAdded = 111, kPushUpdated = 112, kPushDeleted = 113, kPushAlmostStart = 114,
                              kPushStarted = 115, kPushOver = 116, kPushMate = 117, kPushCountdown = 162;
+    // The history list changed (a course ended).
+    static constexpr quint16 kPushHistoryChanged = 120;
     // Lead times of the timed pushes.
     static constexpr qint64 kAlmostStartLeadSec = 10 * 60;
     static constexpr qint64 kCountdownLeadSec = 5 * 60;

@@ -514,6 +514,10 @@ TEST_F(CourseScheduleTest, TimedPushesGoOutOnceAtTheirMoments) {
     courses.tick();
     EXPECT_EQ(to(CourseService::kPushOver).size(), 3);
     EXPECT_TRUE(courses.course(CourseService::kDemoSoonId)->finished);
+    // Its members' history lists changed.
+    int historyChanged = 0;
+    for (const Pushed& p : pushed) historyChanged += p.msgid == CourseService::kPushHistoryChanged ? 1 : 0;
+    EXPECT_EQ(historyChanged, 3);
     // A course tomorrow gets its 114 ten minutes ahead.
     const qint64 tomorrow = courses.course(CourseService::kDemoTomorrowAId)->startSec;
     pushed.clear();
