@@ -14,6 +14,7 @@
 #include "Common/core/PPathManager.h"
 #include "GlobalInit.h"
 #include "MainWindow/MainWindow.h"
+#include "MainWindow/Schedule/View/Manager/ScheduleViewManager.h"
 #include "PLogin/MainWindowHooks.h"
 #include "PLogin/PLoginDialog.h"
 #include "StartupUpdate.h"
@@ -75,6 +76,8 @@ int main(int argc, char* argv[]) {
     LOG_STAGE("RUN TIME:update finished", stopwatch);
     // A completed login opens the main window in the login window's place.
     Lyn::MainWindowHooks::MainWindow = [] { return new Lyn::MainWindow(nullptr); };
+    // The main window's content area shows the schedule pages.
+    Lyn::ScheduleViewManager::plugIntoContentArea();
     // The login window; a completed login opens the main window, closing it ends the run.
     QPointer<PLoginDialog> loginDialog = new PLoginDialog(nullptr);
     loginDialog->show();

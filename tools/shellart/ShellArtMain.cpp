@@ -571,6 +571,130 @@ bool saveCloudPictures(const QString& out) {
 
 }  // namespace
 
+// The schedule pages: their titles, the tip panel's pictures, the trial-class button, the past card's
+// play button and its report and replay glyphs.
+void drawPageWord(QPainter& p, const QString& word) {
+    p.setPen(QColor(0x2E, 0x3D, 0x4B));
+    p.setFont(chinese(20, QFont::Bold));
+    p.drawText(QRectF(0, 0, 112, 28), Qt::AlignLeft | Qt::AlignVCenter, word);
+}
+
+void drawCalendar(QPainter& p) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE3, 0xE8, 0xEF));
+    p.drawEllipse(QRectF(20, 112, 100, 12));
+    p.setBrush(QColor(0xD8, 0xDF, 0xE8));
+    p.drawRoundedRect(QRectF(30, 30, 80, 78), 8, 8);
+    p.setBrush(QColor(0xFF, 0xB3, 0x80));
+    p.drawRoundedRect(QRectF(30, 30, 80, 20), 8, 8);
+    p.drawRect(QRectF(30, 42, 80, 8));
+    p.setBrush(QColor(0xC9, 0xD2, 0xDE));
+    p.drawRoundedRect(QRectF(46, 22, 6, 16), 3, 3);
+    p.drawRoundedRect(QRectF(88, 22, 6, 16), 3, 3);
+    p.setBrush(Qt::white);
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 4; ++col) p.drawRoundedRect(QRectF(40 + col * 16, 58 + row * 15, 10, 9), 2, 2);
+    }
+}
+
+void drawMagnifier(QPainter& p, bool dots) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xE3, 0xE8, 0xEF));
+    p.drawEllipse(QRectF(20, 112, 100, 12));
+    p.setPen(QPen(QColor(0xC9, 0xD2, 0xDE), 9, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(86, 86), QPointF(104, 104));
+    p.setPen(QPen(QColor(0xD8, 0xDF, 0xE8), 8));
+    p.setBrush(QColor(0xF4, 0xF6, 0xF9));
+    p.drawEllipse(QRectF(34, 30, 60, 60));
+    if (dots) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kOrange);
+        for (int i = 0; i < 3; ++i) p.drawEllipse(QRectF(50 + i * 12, 56, 6, 6));
+    }
+}
+
+void drawPlay(QPainter& p, int state) {
+    const QColor ring = state == 1 ? kOrange : state == 2 ? QColor(0xEA, 0x61, 0x00) : QColor(255, 255, 255, 230);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ring);
+    p.drawEllipse(QRectF(1, 1, 40, 40));
+    p.setBrush(state == 0 ? kOrange : QColor(Qt::white));
+    p.drawPolygon(QPolygonF({QPointF(17, 13), QPointF(30, 21), QPointF(17, 29)}));
+}
+
+void drawReportGlyph(QPainter& p) {
+    p.setPen(QPen(QColor(0x66, 0x66, 0x66), 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(3, 1.5, 10, 13), 1.5, 1.5);
+    p.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 5.5));
+    p.drawLine(QPointF(5.5, 8.5), QPointF(10.5, 8.5));
+    p.drawLine(QPointF(5.5, 11.5), QPointF(8.5, 11.5));
+}
+
+void drawReviewGlyph(QPainter& p, const QColor& color) {
+    p.setPen(QPen(color, 1.3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({QPointF(6.5, 5), QPointF(11, 8), QPointF(6.5, 11)}));
+}
+
+void drawTrial(QPainter& p, bool hover) {
+    p.setPen(QPen(QColor(0xDC, 0xE0, 0xE6), 1));
+    p.setBrush(hover ? kHoverBack : QColor(Qt::white));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 33, 33), 4, 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kOrange);
+    p.drawPolygon(QPolygonF({QPointF(19, 8), QPointF(11, 19), QPointF(16.5, 19), QPointF(14.5, 26), QPointF(23, 15),
+                             QPointF(17.5, 15)}));
+}
+
+bool saveSchedulePictures(const QString& out) {
+    const QString dir = out + QStringLiteral("/Image/Content/schedule/");
+    bool ok = true;
+    ok &= savePair(dir, QStringLiteral("word_title_schedule"), QSize(112, 28),
+                   [](QPainter& p) { drawPageWord(p, QStringLiteral("即将开始")); });
+    ok &= savePair(dir, QStringLiteral("word_title_history"), QSize(112, 28),
+                   [](QPainter& p) { drawPageWord(p, QStringLiteral("历史会议")); });
+    // The tip panel shows its pictures at half their size.
+    const QSize tip(140, 130);
+    ok &= save(paint(tip, 2, drawCalendar), dir + QStringLiteral("image_no_class.png"));
+    ok &= save(paint(tip, 2, drawEmptyFolder), dir + QStringLiteral("image_no_history.png"));
+    ok &= save(paint(tip, 2, [](QPainter& p) { drawMagnifier(p, false); }), dir + QStringLiteral("image_no_result.png"));
+    ok &= save(paint(tip, 2, drawNetError), dir + QStringLiteral("image_no_network.png"));
+    ok &= save(paint(tip, 2, [](QPainter& p) { drawMagnifier(p, true); }), dir + QStringLiteral("image_searching.png"));
+    const char* const plays[] = {"icon_play_nor.png", "icon_play_hover.png", "icon_play.png"};
+    for (int state = 0; state < 3; ++state) {
+        ok &= save(paint(QSize(42, 42), 2, [state](QPainter& p) { drawPlay(p, state); }),
+                   dir + QString::fromLatin1(plays[state]));
+    }
+    ok &= save(paint(QSize(16, 16), 2, drawReportGlyph), dir + QStringLiteral("icon_myhistory_coursereport_nor.png"));
+    ok &= save(paint(QSize(16, 16), 2, [](QPainter& p) { drawReviewGlyph(p, QColor(0x03, 0xB5, 0xAD)); }),
+               dir + QStringLiteral("icon_myhistory_review_nor.png"));
+    ok &= save(paint(QSize(16, 16), 2, [](QPainter& p) { drawReviewGlyph(p, QColor(0xBB, 0xBB, 0xBB)); }),
+               dir + QStringLiteral("icon_myhistory_review_disabled.png"));
+    // One step of the dotted time line, repeated down the tree: two grey pixels, two clear.
+    QImage dot(2, 4, QImage::Format_ARGB32);
+    dot.fill(Qt::transparent);
+    for (int x = 0; x < 2; ++x) {
+        for (int y = 0; y < 2; ++y) dot.setPixelColor(x, y, QColor(0xCC, 0xCC, 0xCC));
+    }
+    ok &= save(dot, dir + QStringLiteral("time_line_dot.png"));
+    // The go arrow of the schedule pages' entry box.
+    ok &= save(paint(QSize(20, 20), 2,
+                     [](QPainter& p) {
+                         p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+                         p.drawLine(QPointF(5, 10), QPointF(14.5, 10));
+                         p.drawPolyline(QPolygonF({QPointF(10.5, 6), QPointF(14.5, 10), QPointF(10.5, 14)}));
+                     }),
+               dir + QStringLiteral("icon_go.png"));
+    ok &= save(paint(QSize(34, 34), 2, [](QPainter& p) { drawTrial(p, false); }), dir + QStringLiteral("btn_tries.png"));
+    ok &= save(paint(QSize(34, 34), 2, [](QPainter& p) { drawTrial(p, true); }),
+               dir + QStringLiteral("btn_tries_hover.png"));
+    return ok;
+}
+
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
@@ -608,6 +732,7 @@ int main(int argc, char** argv) {
                    drawDeviceTitle);
     ok &= saveSpinnerGif(out + QStringLiteral("/Image/Content/schedule/loading.gif"), 90, 26, 5, kOrange);
     ok &= saveCloudPictures(out);
+    ok &= saveSchedulePictures(out);
     ok &= save(paint(QSize(120, 120), 1, drawPhoto), photo + QStringLiteral("/DemoTeacherPhoto.png"));
     ok &= save(paint(QSize(96, 96), 1, drawConvertFailed), out + QStringLiteral("/Image/Common/convert_failed.png"));
     ok &= save(paint(QSize(180, 180), 1, drawLoadFail), out + QStringLiteral("/Image/Common/load_fail.png"));

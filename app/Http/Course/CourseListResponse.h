@@ -14,6 +14,9 @@ namespace Lyn {
 
 // The account's course list.
 struct CourseListResponse : CourseBaseResponse {
+    // Which list a course belongs to.
+    enum CourseKind : int { HistoryCourse = 0, FutureCourse = 1 };
+
     qint32 kind = 0;
     QVector<CourseInfo> course_list;  // course wrappers; elements that are no object are skipped
 

@@ -67,7 +67,8 @@ CourseService::CourseService(AccountService& accounts)
       m_tokenIssuer([](quint32, quint32, qint32) { return randomToken(); }),
       m_presence([](quint32) { return QList<quint32>(); }),
       m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {
-    m_courses = demoCourses(nowSec()) + demoScheduleCourses(nowSec());
+    m_courses = demoCourses(nowSec()) + demoScheduleCourses(nowSec()) + demoHistoryCourses(nowSec()) +
+                demoOpenCourses(nowSec());
 }
 
 QList<CourseService::Course> CourseService::demoHostedCourses(qint64 now) {
@@ -236,6 +237,7 @@ void CourseService::install(LoopbackHttpsServer& server) {
     route("/course/finish", &CourseService::finish);
     route("/rtc/room/connect", &CourseService::roomConnect);
     route("/local/course", &CourseService::localCourse);
+    installReports(server);
 }
 
 // --- settings and queries
@@ -372,8 +374,9 @@ QJsonObject CourseService::wrapper(const Course& course) const {
                      {QStringLiteral("stagecount"), course.stageCount},
                      {QStringLiteral("havegroupflag"), course.groups ? 1 : 0},
                      {QStringLiteral("board"), course.board},
-                     {QStringLiteral("course_report_status"), 0},
-                     {QStringLiteral("course_report_url"), QString()},
+                     {QStringLiteral("course_report_status"), course.report ? 0 : course.reportStatus},
+                     {QStringLiteral("course_report_url"),
+                      course.report ? url(QStringLiteral("/local/reports/%1.html").arg(course.id)) : QString()},
                      {QStringLiteral("app_hide"), course.appHide}};
     QJsonObject mate{{QStringLiteral("net_path"), course.matePath}};
     if (!course.matePath.isEmpty()) {
@@ -701,6 +704,7 @@ ServedReply CourseService::finish(const ServedRequest& request) {
         c->finished = true;
         c->finishedSec = nowSec();
         pushToMembers(*c, kPushOver, {{QStringLiteral("courseid"), c->id}});
+        pushToMembers(*c, kPushHistoryChanged, QJsonObject());
     }
     return ok();
 }

@@ -72,6 +72,8 @@ public:
         qint64 recordDuraMs = 0;
         qint64 recordFileSize = 0;
         qint32 appHide = 0;  // 1: shown without its date, in a group of its own
+        bool report = false;       // a course report is served (/local/reports/<id>.html)
+        qint32 reportStatus = 0;   // without a report: 1 the host was absent, 2 the student
         QString matePath;  // the courseware's path in the cloud file space; empty: none
         QString mateZipPath;  // the cloud path of its converted zip package (published with its digest); empty: none
         qint32 praiseQuota = 0;
@@ -92,8 +94,8 @@ public:
 
     static constexpr qint32 kTeacherIdentity = 9;
     static constexpr qint32 kStudentIdentity = 6;
-    static constexpr qint32 kHistoryPageSize = 10;
-    static constexpr qint32 kTrialIntervalSec = 600;
+    static constexpr qint32 kHistoryPageSize = 20;
+    static constexpr qint32 kTrialIntervalSec = 150;
     static constexpr qint32 kTrialDurationMin = 30;
 
     // The demo courses (README).
@@ -132,6 +134,8 @@ public:
     // Course push messages.
     static constexpr quint16 kPushAdded = 111, kPushUpdated = 112, kPushDeleted = 113, kPushAlmostStart = 114,
                              kPushStarted = 115, kPushOver = 116, kPushMate = 117, kPushCountdown = 162;
+    // The history list changed (a course ended).
+    static constexpr quint16 kPushHistoryChanged = 120;
     // Lead times of the timed pushes.
     static constexpr qint64 kAlmostStartLeadSec = 10 * 60;
     static constexpr qint64 kCountdownLeadSec = 5 * 60;
@@ -175,6 +179,12 @@ public:
     // The demo teacher's schedule beyond those (README): one in ten minutes, tomorrow two hosted without
     // courseware and a hidden one, one hosted by another teacher the day after, one more on the fourth day.
     static QList<Course> demoScheduleCourses(qint64 nowSec);
+    // The demo teacher's older past courses (README): with the shared ones 44, in three history pages.
+    static QList<Course> demoHistoryCourses(qint64 nowSec);
+    // A lecture of the first demo host that anybody joins by its 7-digit code (README).
+    static QList<Course> demoOpenCourses(qint64 nowSec);
+    static constexpr const char* kDemoOpenId = "900031";
+    static constexpr const char* kDemoOpenCode = "3141592";
     static constexpr const char* kDemoSoonId = "900021";
     static constexpr const char* kDemoTomorrowAId = "900022";
     static constexpr const char* kDemoTomorrowBId = "900023";
@@ -211,6 +221,8 @@ public:
 private:
     // All below with m_mutex held.
     Course* find(const QString& id);
+    // The course reports as HTML pages (install).
+    void installReports(LoopbackHttpsServer& server);
     // The course of the request's "course_id" when the caller belongs to it; else the refusal in refusal.
     Course* courseFor(const ServedRequest& request, quint32 uid, const char* key, ServedReply* refusal);
     static const Member* memberOf(const Course& course, quint32 uid);

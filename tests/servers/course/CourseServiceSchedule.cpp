@@ -159,6 +159,7 @@ void CourseService::tick() {
             c.finished = true;
             c.finishedSec = endSec(c);
             pushToMembers(c, kPushOver, id);
+            pushToMembers(c, kPushHistoryChanged, QJsonObject());
         }
     }
 }

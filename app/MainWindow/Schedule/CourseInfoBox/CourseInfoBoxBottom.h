@@ -39,6 +39,7 @@ public:
     QLabel* typeIcon() const { return m_typeIcon; }
     RoundCornerMark* dot() const { return m_dot; }
     QHBoxLayout* row() const { return m_row; }
+    QVBoxLayout* column() const { return m_column; }
 
 private:
     QHBoxLayout* m_row;

@@ -51,6 +51,8 @@ public:
     QLabel* timeLabel() const { return m_timeLabel; }
     QLabel* separator() const { return m_spliter; }
     RoundImgLabel* photo() const { return m_photo; }
+    QHBoxLayout* centerRow() const { return m_centerHLayout; }
+    QHBoxLayout* teacherRow() const { return m_teacherLayout; }
 
 protected:
     void showEvent(QShowEvent* event) override;

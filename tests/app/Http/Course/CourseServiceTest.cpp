@@ -263,27 +263,67 @@ TEST_F(CourseServiceTest, TheRoomConnectNamesBothServersWithTheMembersToken) {
 
 TEST_F(CourseServiceTest, HistoryPagesRunFromTheOldestPage) {
     QList<CourseService::Course> many;
-    for (int i = 0; i < 25; ++i) {
+    for (int i = 0; i < 45; ++i) {
         CourseService::Course c;
         c.id = QStringLiteral("h%1").arg(i, 2, 10, QLatin1Char('0'));
         c.hostUid = kTeacher;
-        c.startSec = nowSec - (25 - i) * 3600;
+        c.startSec = nowSec - (45 - i) * 3600;
         c.finished = true;
         many << c;
     }
     courses.setCourses(many);
     const QJsonObject meta = bodyOf(courses.historyMeta(teacher({{"version", 1}})));
-    EXPECT_EQ(meta.value("total").toInt(), 25);
+    EXPECT_EQ(meta.value("total").toInt(), 45);
     EXPECT_EQ(meta.value("pages").toInt(), 3);
-    EXPECT_EQ(courseIds(meta.value("course_list").toArray()), (QStringList{"h20", "h21", "h22", "h23", "h24"}));
+    EXPECT_EQ(courseIds(meta.value("course_list").toArray()), (QStringList{"h40", "h41", "h42", "h43", "h44"}));
     const QJsonObject first = bodyOf(courses.historyPage(teacher({{"offset", 0}, {"version", 1}})));
     EXPECT_EQ(first.value("offset").toInt(), 0);
     EXPECT_EQ(courseIds(first.value("course_list").toArray()).first(), QStringLiteral("h00"));
-    EXPECT_EQ(first.value("course_list").toArray().size(), 10);
+    EXPECT_EQ(first.value("course_list").toArray().size(), CourseService::kHistoryPageSize);
     for (const QJsonValue offset : {QJsonValue(3), QJsonValue(-1), QJsonValue("1"), QJsonValue(1.5)}) {
         EXPECT_EQ(codeOf(courses.historyPage(teacher({{"offset", offset}}))), CourseService::InvalidParam);
     }
     EXPECT_EQ(bodyOf(courses.historyMeta(student({{"version", 1}}))).value("total").toInt(), 0);
+}
+
+TEST_F(CourseServiceTest, TheDemoTeachersHistoryFillsThreePages) {
+    courses.setCourses(CourseService::demoCourses(nowSec) + CourseService::demoHistoryCourses(nowSec));
+    const QJsonObject meta = bodyOf(courses.historyMeta(teacher({{"version", 1}})));
+    EXPECT_EQ(meta.value("total").toInt(), 44);
+    EXPECT_EQ(meta.value("pages").toInt(), 3);
+    const QJsonArray newest = meta.value("course_list").toArray();
+    ASSERT_EQ(newest.size(), 4);
+    const QJsonArray middle =
+        bodyOf(courses.historyPage(teacher({{"offset", 1}, {"version", 1}}))).value("course_list").toArray();
+    ASSERT_EQ(middle.size(), 20);
+    // The newest page's oldest course and the page before's newest share a day.
+    const auto day = [](const QJsonValue& wrapper) {
+        const qint64 t = wrapper.toObject().value("course_info").toObject().value("course_time").toVariant().toLongLong();
+        return QDateTime::fromSecsSinceEpoch(t, Qt::OffsetFromUTC, 8 * 3600).date();
+    };
+    EXPECT_EQ(day(newest.first()), day(middle.last()));
+    // Reports: served for some, a reason for the others; the students see none of these courses.
+    int reports = 0, reasons = 0;
+    for (const QJsonValue& c : middle) {
+        const QJsonObject info = c.toObject().value("course_info").toObject();
+        reports += info.value("course_report_url").toString().isEmpty() ? 0 : 1;
+        reasons += info.value("course_report_status").toInt() != 0 ? 1 : 0;
+    }
+    EXPECT_GT(reports, 0);
+    EXPECT_EQ(reports + reasons, 20);
+    EXPECT_EQ(bodyOf(courses.historyMeta(student({{"version", 1}}))).value("total").toInt(), 3);
+}
+
+TEST_F(CourseServiceTest, TheOpenLectureIsJoinedByItsSevenDigitCode) {
+    courses.setCourses(CourseService::demoCourses(nowSec) + CourseService::demoOpenCourses(nowSec));
+    const QJsonObject joined =
+        bodyOf(courses.join(teacher({{"invite_code", QString::fromLatin1(CourseService::kDemoOpenCode)}})));
+    ASSERT_EQ(joined.value("code").toInt(), 0);
+    EXPECT_EQ(joined.value("course_id").toString(), QString::fromLatin1(CourseService::kDemoOpenId));
+    // The joiner now has it in the course list.
+    const QJsonArray list =
+        bodyOf(courses.userCourses(teacher({{"kind", 1}, {"phone_no", "13800000001"}}))).value("course_list").toArray();
+    EXPECT_TRUE(courseIds(list).contains(QString::fromLatin1(CourseService::kDemoOpenId)));
 }
 
 TEST_F(CourseServiceTest, TrialsFinishingMatesAndPlayRecords) {
@@ -480,6 +520,10 @@ TEST_F(CourseScheduleTest, TimedPushesGoOutOnceAtTheirMoments) {
     courses.tick();
     EXPECT_EQ(to(CourseService::kPushOver).size(), 3);
     EXPECT_TRUE(courses.course(CourseService::kDemoSoonId)->finished);
+    // Its members' history lists changed.
+    int historyChanged = 0;
+    for (const Pushed& p : pushed) historyChanged += p.msgid == CourseService::kPushHistoryChanged ? 1 : 0;
+    EXPECT_EQ(historyChanged, 3);
     // A course tomorrow gets its 114 ten minutes ahead.
     const qint64 tomorrow = courses.course(CourseService::kDemoTomorrowAId)->startSec;
     pushed.clear();
