@@ -1,5 +1,6 @@
 #include "Common/ui/PSortFilterProxyModel.h"
 
+#include <algorithm>
 #include <map>
 
 #include "Common/Log/RuvDebugString.h"
@@ -93,7 +94,58 @@ void PSortFilterProxyModel::setSourceModel(QAbstractItemModel* sourceModel) {
     RUV_LOG_FUNC();
     // The header flags are reset on the model that had them; the new model starts re-filtered anyway.
     clearFilterTable();
+    if (QAbstractItemModel* old = this->sourceModel()) disconnect(old, nullptr, this, nullptr);
+    dropKeyCache();
+    if (sourceModel) {
+        // Connected before the base class's own handlers, so a re-sort after a change never compares
+        // keys from before it.
+        const auto drop = [this] { dropKeyCache(); };
+        connect(sourceModel, &QAbstractItemModel::dataChanged, this, drop);
+        connect(sourceModel, &QAbstractItemModel::rowsAboutToBeInserted, this, drop);
+        connect(sourceModel, &QAbstractItemModel::rowsInserted, this, drop);
+        connect(sourceModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, drop);
+        connect(sourceModel, &QAbstractItemModel::rowsRemoved, this, drop);
+        connect(sourceModel, &QAbstractItemModel::rowsAboutToBeMoved, this, drop);
+        connect(sourceModel, &QAbstractItemModel::rowsMoved, this, drop);
+        connect(sourceModel, &QAbstractItemModel::columnsInserted, this, drop);
+        connect(sourceModel, &QAbstractItemModel::columnsRemoved, this, drop);
+        connect(sourceModel, &QAbstractItemModel::columnsMoved, this, drop);
+        connect(sourceModel, &QAbstractItemModel::modelAboutToBeReset, this, drop);
+        connect(sourceModel, &QAbstractItemModel::modelReset, this, drop);
+        connect(sourceModel, &QAbstractItemModel::layoutAboutToBeChanged, this, drop);
+        connect(sourceModel, &QAbstractItemModel::layoutChanged, this, drop);
+    }
     QSortFilterProxyModel::setSourceModel(sourceModel);
+}
+
+void PSortFilterProxyModel::dropKeyCache() const {
+    m_keys.clear();
+    m_keyColumn = -1;
+}
+
+void PSortFilterProxyModel::prepareKeyCache(int column, int rows) const {
+    if (column != m_keyColumn) {
+        m_keys.clear();
+        m_keyColumn = column;
+    }
+    if (static_cast<size_t>(rows) > m_keys.size()) m_keys.resize(static_cast<size_t>(rows));
+}
+
+const RUV_DEFINES::SortData& PSortFilterProxyModel::cachedKey(const QModelIndex& index, int role) const {
+    // prepareKeyCache() made room for the row: no reference handed out before is moved.
+    CachedKeys& keys = m_keys[static_cast<size_t>(index.row())];
+    if (role == PrimarySortRole) {
+        if (!keys.primaryRead) {
+            keys.primary = sortKey(index, role);
+            keys.primaryRead = true;
+        }
+        return keys.primary;
+    }
+    if (!keys.secondaryRead) {
+        keys.secondary = sortKey(index, role);
+        keys.secondaryRead = true;
+    }
+    return keys.secondary;
 }
 
 bool PSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const {
@@ -110,11 +162,20 @@ bool PSortFilterProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& s
 }
 
 bool PSortFilterProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
-    RUV_DEFINES::SortData leftKey = sortKey(left, PrimarySortRole);
-    RUV_DEFINES::SortData rightKey = sortKey(right, PrimarySortRole);
-    if (leftKey == rightKey) {
-        leftKey = sortKey(left, SecondarySortRole);
-        rightKey = sortKey(right, SecondarySortRole);
+    // Only cells of one column of a flat model are cached; anything else reads its keys each time.
+    if (left.parent().isValid() || right.parent().isValid() || left.column() != right.column() ||
+        left.model() != sourceModel() || right.model() != sourceModel()) {
+        RUV_DEFINES::SortData leftKey = sortKey(left, PrimarySortRole);
+        RUV_DEFINES::SortData rightKey = sortKey(right, PrimarySortRole);
+        if (leftKey == rightKey) {
+            leftKey = sortKey(left, SecondarySortRole);
+            rightKey = sortKey(right, SecondarySortRole);
+        }
+        return leftKey < rightKey;
     }
+    prepareKeyCache(left.column(), std::max(left.row(), right.row()) + 1);
+    const RUV_DEFINES::SortData& leftKey = cachedKey(left, PrimarySortRole);
+    const RUV_DEFINES::SortData& rightKey = cachedKey(right, PrimarySortRole);
+    if (leftKey == rightKey) return cachedKey(left, SecondarySortRole) < cachedKey(right, SecondarySortRole);
     return leftKey < rightKey;
 }

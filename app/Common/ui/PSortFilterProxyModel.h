@@ -5,6 +5,10 @@
 #include <QSortFilterProxyModel>
 #include <QVariant>
 
+#include <vector>
+
+#include "Common/core/RUV_DEFINES.h"
+
 #include "Common/ui/RuvFilter.h"
 
 // A sort proxy with value filters per column on top of the text filter, sorting by the structured
@@ -43,6 +47,19 @@ protected:
 private:
     // Drops the value filters and resets the header flags of the current source.
     void clearFilterTable();
+    // The sort keys of a top-level source cell, read once per source state: a sort compares each row
+    // many times, and every read builds a variant holding the key.
+    void prepareKeyCache(int column, int rows) const;
+    const RUV_DEFINES::SortData& cachedKey(const QModelIndex& index, int role) const;
+    void dropKeyCache() const;
 
     QHash<int, QList<QVariant>> m_filterTable;
+    struct CachedKeys {
+        bool primaryRead = false;
+        bool secondaryRead = false;
+        RUV_DEFINES::SortData primary;
+        RUV_DEFINES::SortData secondary;
+    };
+    mutable int m_keyColumn = -1;
+    mutable std::vector<CachedKeys> m_keys;
 };

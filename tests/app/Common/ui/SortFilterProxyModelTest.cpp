@@ -239,3 +239,34 @@ TEST_F(SortFilterProxyTest, NewSourceResetsTheOldModelsFlagsFirst) {
 }
 
 }  // namespace
+
+TEST(SortFilterProxyKeyTest, TheOrderFollowsEveryChangeOfTheSource) {
+    auto source = makePeople(kPeople);
+    Proxy proxy;
+    proxy.setSourceModel(source.get());
+    proxy.sort(0, Qt::AscendingOrder);
+    ASSERT_EQ(shownNames(proxy), QStringList({"阿明", "李四", "王五", "张三", "赵六"}));
+    const auto rename = [&](int row, const QString& name) {
+        QStandardItem* item = source->item(row, 0);
+        item->setText(name);
+        item->setData(QVariant::fromValue(key(pinyin().getTextPinyin(name), name)), kPrimaryRole);
+    };
+    // A key changed in place: 张三 (row 0) becomes 艾一, first now.
+    rename(0, QStringLiteral("艾一"));
+    EXPECT_EQ(shownNames(proxy), QStringList({"艾一", "阿明", "李四", "王五", "赵六"}));
+    // Rows inserted at the top shift every source row under the keys read so far.
+    source->insertRow(0, makePeople({{QStringLiteral("周七"), 1, QStringLiteral("学生")}})->takeRow(0));
+    EXPECT_EQ(shownNames(proxy), QStringList({"艾一", "阿明", "李四", "王五", "赵六", "周七"}));
+    source->removeRows(0, 2);  // 周七 and 艾一
+    EXPECT_EQ(shownNames(proxy), QStringList({"阿明", "李四", "王五", "赵六"}));
+    rename(0, QStringLiteral("安安"));  // 李四, now the source's first row
+    EXPECT_EQ(shownNames(proxy), QStringList({"阿明", "安安", "王五", "赵六"}));
+    // Another column, then back, and a new source of its own.
+    proxy.sort(1, Qt::AscendingOrder);
+    proxy.sort(0, Qt::DescendingOrder);
+    EXPECT_EQ(shownNames(proxy), QStringList({"赵六", "王五", "安安", "阿明"}));
+    auto other = makePeople({{QStringLiteral("李四"), 1, QString()}, {QStringLiteral("阿明"), 1, QString()}});
+    proxy.setSourceModel(other.get());
+    proxy.sort(0, Qt::AscendingOrder);
+    EXPECT_EQ(shownNames(proxy), QStringList({"阿明", "李四"}));
+}
