@@ -67,6 +67,10 @@ QString runProgram(const SkyvaneTest::TempHome& home, const QStringList& argumen
     QProcess process;
     QProcessEnvironment env = home.environment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen for real: with an X display at hand the offscreen platform makes GLX contexts for the
+    // web engine's shared context, and the GL driver it loads and unloads leaves blocks that the leak
+    // check cannot name.
+    env.remove("DISPLAY");
     process.setProcessEnvironment(env);
     process.start(SkyvaneTest::binaryDir() + "/bin/Skyvane", arguments);
     const QString logDir = home.path() + "/.local/share/Skyvane/log";
@@ -200,6 +204,10 @@ TEST(ProgramStartTest, AForcedUpdateEndsTheRunWithoutALoginWindow) {
     QProcess process;
     QProcessEnvironment env = home.environment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // Offscreen for real: with an X display at hand the offscreen platform makes GLX contexts for the
+    // web engine's shared context, and the GL driver it loads and unloads leaves blocks that the leak
+    // check cannot name.
+    env.remove("DISPLAY");
     process.setProcessEnvironment(env);
     process.start(SkyvaneTest::binaryDir() + "/bin/Skyvane", QStringList{});
     const QString logDir = home.path() + "/.local/share/Skyvane/log";

@@ -1,4 +1,6 @@
+#include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -105,5 +107,21 @@ TEST(LocaleTest, ProgramTableLoadsWithModuleHeadings) {
     }
     for (auto it = t.cbegin(); it != t.cend(); ++it) {
         EXPECT_FALSE(it.value().contains('\\')) << it.key().toStdString();
+    }
+}
+
+TEST(LocaleTest, ProgramTableNamesEachKeyOnce) {
+    // A key written twice keeps its first text, so a later edit of the second copy would never show.
+    QFile file(QStringLiteral(":/Locales/zh-CN.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QHash<QString, int> lines;
+    int number = 0;
+    while (!file.atEnd()) {
+        ++number;
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty()) continue;
+        const QString key = line.section(QRegularExpression(QStringLiteral("\\s+")), 0, 0);
+        EXPECT_FALSE(lines.contains(key)) << key.toStdString() << " on lines " << lines.value(key) << " and " << number;
+        lines.insert(key, number);
     }
 }
