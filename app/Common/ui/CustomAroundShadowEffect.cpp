@@ -1,5 +1,6 @@
 #include "Common/ui/CustomAroundShadowEffect.h"
 
+#include <QBackingStore>
 #include <QPainter>
 #include <vector>
 
@@ -29,6 +30,29 @@ void boxLine(uchar* data, int n, int stride, int r, std::vector<int>& line) {
 }  // namespace
 
 CustomAroundShadowEffect::CustomAroundShadowEffect(QObject* parent) : QGraphicsEffect(parent) {}
+
+void CustomAroundShadowEffect::setColor(const QColor& color) {
+    m_color = color;
+    m_cachedShadow = QImage();
+    update();
+}
+
+void CustomAroundShadowEffect::setOffset(const QPoint& offset) {
+    m_offset = offset;
+    m_cachedShadow = QImage();
+    update();
+}
+
+void CustomAroundShadowEffect::setOutlineFollowsSize(QWidget* widget) {
+    m_sizedWidget = widget;
+    m_cachedShadow = QImage();
+    update();
+}
+
+void CustomAroundShadowEffect::sourceChanged(ChangeFlags flags) {
+    if (flags & SourceBoundingRectChanged) m_cachedShadow = QImage();
+    QGraphicsEffect::sourceChanged(flags);
+}
 
 void CustomAroundShadowEffect::setDistance(qreal distance) {
     m_distance = distance;
@@ -64,10 +88,62 @@ void CustomAroundShadowEffect::blurAlpha(QImage& image, qreal radius) {
     }
 }
 
+namespace {
+
+// The source's alpha grown by the distance, blurred and tinted: the shadow itself.
+QImage makeShadow(const QPixmap& source, qreal d, qreal r, const QPoint& offset, const QColor& color) {
+    const qreal dpr = source.devicePixelRatio();
+    const QSize shadowSize(static_cast<int>(source.width() + 2 * d * dpr),
+                           static_cast<int>(source.height() + 2 * d * dpr));
+    QImage tinted(shadowSize, QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter p(&tinted);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        QPixmap plain = source;
+        plain.setDevicePixelRatio(1.0);
+        p.drawPixmap(QPointF((offset.x() - d) * dpr, (offset.y() - d) * dpr),
+                     plain.scaled(shadowSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    CustomAroundShadowEffect::blurAlpha(tinted, r * dpr);
+    {
+        QPainter p(&tinted);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(tinted.rect(), color);
+    }
+    tinted.setDevicePixelRatio(dpr);
+    return tinted;
+}
+
+}  // namespace
+
 void CustomAroundShadowEffect::draw(QPainter* painter) {
     const qreal d = m_distance;
     const qreal r = m_blurRadius;
     if (d + r <= 0) {
+        drawSource(painter);
+        return;
+    }
+    // Only painting into the window's backing store draws the widget in place; a widget rendered into
+    // another device (grab(), render()) comes out shifted by its position when drawn that way.
+    QBackingStore* store = m_sizedWidget ? m_sizedWidget->window()->backingStore() : nullptr;
+    if (store && painter->device() == store->paintDevice()) {
+        const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
+        const QSize size = bounds.size().toSize();
+        if (m_cachedShadow.isNull() || m_cachedFor != size || !qFuzzyCompare(m_cachedDistance + 1, d + 1) ||
+            !qFuzzyCompare(m_cachedBlur + 1, r + 1)) {
+            QPoint o;
+            const QPixmap source =
+                sourcePixmap(Qt::LogicalCoordinates, &o, QGraphicsEffect::PadToEffectiveBoundingRect);
+            if (source.isNull()) return;
+            ++m_shadowRenders;
+            m_cachedShadow = makeShadow(source, d, r, m_offset, m_color);
+            m_cachedAt = QPointF(o) - bounds.topLeft();
+            m_cachedFor = size;
+            m_cachedDistance = d;
+            m_cachedBlur = r;
+        }
+        painter->drawImage(bounds.topLeft() + m_cachedAt, m_cachedShadow);
         drawSource(painter);
         return;
     }
@@ -76,25 +152,14 @@ void CustomAroundShadowEffect::draw(QPainter* painter) {
     QPoint o;
     const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &o, QGraphicsEffect::PadToEffectiveBoundingRect);
     if (source.isNull()) return;
+    ++m_shadowRenders;
     const QTransform saved = painter->worldTransform();
     painter->setWorldTransform(QTransform());
-    const QSize shadowSize(static_cast<int>(source.width() + 2 * d), static_cast<int>(source.height() + 2 * d));
-    QImage tinted(shadowSize, QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
-    {
-        QPainter p(&tinted);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawPixmap(QPointF(m_offset.x() - d, m_offset.y() - d),
-                     source.scaled(shadowSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
-    }
-    blurAlpha(tinted, r);
-    {
-        QPainter p(&tinted);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(tinted.rect(), m_color);
-    }
-    painter->drawImage(o, tinted);
-    painter->drawPixmap(o, source);
+    // Device pixels throughout: the copy is drawn one to one under the identity transform.
+    QPixmap plain = source;
+    plain.setDevicePixelRatio(1.0);
+    painter->drawImage(o, makeShadow(plain, d, r, m_offset, m_color));
+    painter->drawPixmap(o, plain);
     painter->setWorldTransform(saved);
 }
 

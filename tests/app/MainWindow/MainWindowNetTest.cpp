@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,7 @@
 #include "Http/Global/HttpRequest.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "MainWindow/AboutDlg.h"
+#include "MainWindow/ContentWidget.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxFactory.h"
@@ -44,6 +46,10 @@
 #include "MainWindow/Schedule/CourseMateWidget.h"
 #include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "MainWindow/Schedule/Notifier/CourseNotifier.h"
+#include "MainWindow/Schedule/CourseListBaseWidget.h"
+#include "MainWindow/Schedule/CourseTree/CourseTreeWidget.h"
+#include "MainWindow/Schedule/ScheduleViewV2.h"
+#include "MainWindow/Schedule/View/Manager/ScheduleViewManager.h"
 #include "CourseService.h"
 #include "MainWindow/Nav/NavWidget.h"
 #include "MainWindow/TokenKeeper/TokenKeeper.h"
@@ -622,6 +628,47 @@ TEST_F(ShellNetTest, ACardEntersItsClassThroughTheMainWindow) {
                   .value("courseid")
                   .toString(),
               QString::fromLatin1(SkyvaneServers::CourseService::kDemoSoonId));
+    delete window.data();
+    service().clearHandlers();
+}
+
+TEST_F(ShellNetTest, TheBadgeJumpsToTheFirstCourseWithoutCoursewareAndASignInAgainReloads) {
+    SkyvaneServers::CourseService courses(*accounts);
+    const qint64 now = nowMs / 1000;
+    courses.setClock([this] { return nowMs; });
+    courses.setCourses(SkyvaneServers::CourseService::demoCourses(now) +
+                       SkyvaneServers::CourseService::demoScheduleCourses(now));
+    courses.install(service());
+    Lyn::ScheduleViewManager::plugIntoContentArea();
+    openMainWindow();
+    auto* upcoming = qobject_cast<Lyn::ScheduleViewV2*>(window->contentWidget()->page(Lyn::ContentWidget::Upcoming));
+    ASSERT_NE(upcoming, nullptr);
+    Lyn::CourseListBaseWidget* list = upcoming->listPage();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return list->courseTree() && list->stack()->currentWidget() == list->courseTree(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); }, 10000));
+    const auto top = Lyn::CourseDataHolder::getInstance()->getIncompeleteCourseTop();
+    ASSERT_NE(top, nullptr);
+    Lyn::CourseTreeWidget* tree = list->courseTree();
+    tree->buildAll();
+    QApplication::processEvents();
+    tree->scrollToBottom();
+    QApplication::processEvents();
+    const QString day = Lyn::CourseInfoObject::dayKeyOf(top->data(), 1).text;
+    ASSERT_NE(tree->dayItem(day), nullptr);
+    ASSERT_NE(tree->itemAt(QPoint(20, 2)), tree->dayItem(day));  // scrolled away from it
+
+    emit window->navWidget()->courseMarkClicked();
+    QApplication::processEvents();
+    EXPECT_EQ(list->stack()->currentWidget(), tree);
+    EXPECT_EQ(tree->itemAt(QPoint(20, 2)), tree->dayItem(day));
+
+    // Signed in again after an expiry: the upcoming page asks for its courses once more.
+    const int asked = service().requestsTo("/course/user_courses").size();
+    emit window->reloginSucceed();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo("/course/user_courses").size() == asked + 1; },
+                                10000));
     delete window.data();
     service().clearHandlers();
 }

@@ -50,6 +50,8 @@ void CourseInfoBoxWidget::createEffectAnimations() {
         m_shadow->setDistance(0);
         m_shadow->setOffset(QPoint(0, 2));
         m_shadow->setColor(QColor(RORirode::getStyleColor(QStringLiteral("#0C000000"))));
+        // A card is an opaque rounded box whatever it shows: its shadow need not be made on every paint.
+        m_shadow->setOutlineFollowsSize(this);
         setGraphicsEffect(m_shadow);  // the card owns it from here
         m_shadow->setEnabled(true);
     }

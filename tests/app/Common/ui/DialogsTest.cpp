@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <functional>
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
@@ -420,6 +421,75 @@ TEST_F(DialogsTest, AroundShadowDrawsBehindTheWidgetOnly) {
     EXPECT_LT(qRed(shadowed.pixel(18, 40)), 250);
     EXPECT_EQ(QColor(shadowed.pixel(40, 40)), QColor(Qt::white));
     EXPECT_EQ(QColor(shadowed.pixel(2, 2)), QColor(Qt::white));
+}
+
+TEST_F(DialogsTest, AroundShadowKeptPerSizeLooksTheSameAndIsMadeOncePerSize) {
+    QWidget parent;
+    parent.resize(90, 90);
+    parent.setStyleSheet(QStringLiteral("background:#FFFFFF;"));
+    auto* card = new QFrame(&parent);
+    card->setObjectName(QStringLiteral("card"));
+    card->setStyleSheet(QStringLiteral("QFrame#card { background:#FFFFFF; border-radius:6px; }"));
+    card->setGeometry(20, 20, 40, 40);
+    auto* text = new QLabel(QStringLiteral("a"), card);
+    text->setGeometry(4, 4, 30, 20);
+    auto* effect = new Lyn::CustomAroundShadowEffect(card);
+    effect->setDistance(3);
+    effect->setBlurRadius(8);
+    effect->setOffset(QPoint(0, 2));
+    effect->setColor(QColor(0, 0, 0, 160));
+    card->setGraphicsEffect(effect);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    const auto rendered = [&] {
+        QImage image(parent.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        parent.render(&image);
+        return image;
+    };
+    // What the window shows.
+    const auto onScreen = [&] {
+        parent.repaint();
+        QApplication::processEvents();
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(parent.winId())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const int shown = effect->shadowRenders();
+    const QImage everyTime = rendered();
+    EXPECT_EQ(effect->shadowRenders(), shown + 1);
+    EXPECT_LT(qRed(everyTime.pixel(40, 63)), 250);  // the shadow shows below the card
+    EXPECT_EQ(onScreen(), everyTime);
+
+    effect->setOutlineFollowsSize(card);
+    const int before = effect->shadowRenders();
+    EXPECT_EQ(onScreen(), everyTime);
+    EXPECT_EQ(onScreen(), everyTime);
+    EXPECT_EQ(effect->shadowRenders(), before + 1);
+    // New content inside the same outline: shown, the kept shadow reused.
+    text->setText(QStringLiteral("b"));
+    const QImage changed = onScreen();
+    EXPECT_EQ(effect->shadowRenders(), before + 1);
+    EXPECT_EQ(changed, rendered());
+    EXPECT_NE(changed, everyTime);
+    // Another size or another look makes it afresh, once.
+    const auto makesOnScreen = [&](const std::function<void()>& change) {
+        change();
+        const int from = effect->shadowRenders();
+        const QImage first = onScreen();
+        EXPECT_EQ(onScreen(), first);
+        const int made = effect->shadowRenders() - from;
+        EXPECT_EQ(first, rendered());
+        return made;
+    };
+    EXPECT_EQ(makesOnScreen([&] { card->resize(50, 30); }), 1);
+    EXPECT_EQ(makesOnScreen([&] { effect->setBlurRadius(4); }), 1);
+    EXPECT_EQ(makesOnScreen([&] { effect->setColor(QColor(0, 0, 0, 40)); }), 1);
+    EXPECT_EQ(makesOnScreen([] {}), 0);
+    const QImage lighter = onScreen();
+    effect->setOutlineFollowsSize(nullptr);
+    EXPECT_EQ(onScreen(), lighter);
 }
 
 TEST_F(DialogsTest, MessageBoxShowsTheButtonsOfItsType) {

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -142,6 +143,13 @@ TEST_F(SchedulePagesDisplayTest, BothPagesOnTheirData) {
     // The dotted time line runs down the left of the tree, through the second day's header.
     const QImage shot = future.grab().toImage();
     QImage(shot.copy(0, 40, 60, 300)).scaled(240, 1200).save(pictureDir() + "/timeline-zoom.png");
+    // The window itself, where the cards draw their kept shadows: the same picture as the grab.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&future));
+    future.repaint();
+    QApplication::processEvents();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(future.winId()).toImage();
+    screen.save(pictureDir() + "/upcoming-screen.png");
+    EXPECT_EQ(screen.convertToFormat(QImage::Format_RGB32), future.grab().toImage().convertToFormat(QImage::Format_RGB32));
 
     Lyn::CoursePagedDataHolder holder;
     Lyn::ScheduleViewV2 history(Lyn::ScheduleViewV2::HistoryView, nullptr,

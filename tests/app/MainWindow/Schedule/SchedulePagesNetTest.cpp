@@ -22,6 +22,7 @@
 #include "Http/Global/HttpErrorCode.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "MainWindow/ContentWidget.h"
+#include "MainWindow/TokenKeeper/AppStatusListener.h"
 #include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Schedule/CourseListFutureWidget.h"
 #include "MainWindow/Schedule/CourseListHistoryWidget.h"
@@ -464,6 +465,55 @@ TEST_F(SchedulePagesNetTest, TrialClassesTooOftenGiveTheWaitTextsAndHoldTheButto
     const QList<ServedRequest> asked = service().requestsTo("/course/create_trial");
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked.first().json(), QJsonObject({{"host_phone", "13800000001"}}));
+}
+
+TEST_F(SchedulePagesNetTest, TheTrialButtonRaisesTheOpenTrialClassAndAResumeReloads) {
+    int lists = 0;
+    service().on("POST", "/course/user_courses", [&](const ServedRequest&) {
+        ++lists;
+        QJsonObject trial = course("t1", at(30, 10), 0);
+        QJsonObject info = trial.value("course_info").toObject();
+        info.insert("class_type", 1);
+        info.insert("host_uid", 10001);  // the signed-in user's own trial class
+        trial.insert("course_info", info);
+        return ServedReply::envelope(0, "ok", {{"kind", 1}, {"course_list", QJsonArray{trial}}});
+    });
+    Lyn::CourseDataHolder store;
+    Lyn::ScheduleViewV2 page(Lyn::ScheduleViewV2::FutureView, nullptr,
+                             new Lyn::CourseListFutureWidget(nullptr, &store));
+    page.show();
+    page.Refresh();
+    ASSERT_TRUE(waitUntil([&] { return page.refreshButton()->isEnabled() && store.isTrialCourseExist(); }, 10000));
+    ASSERT_EQ(lists, 1);
+
+    // The trial class is open but minimized: the button brings it back instead of asking for another.
+    QWidget classroom;
+    classroom.showMinimized();
+    QString openCourse = QStringLiteral("t1");
+    Lyn::HttpUiHooks::classroomGetCurrentClassroom = [&] { return &classroom; };
+    Lyn::HttpUiHooks::classroomGetCourseInfo = [&](QWidget*, Lyn::CourseInfo& info) { info.course_id = openCourse; };
+    QTest::mouseClick(page.triesButton(), Qt::LeftButton);
+    EXPECT_FALSE(classroom.isMinimized());
+    EXPECT_TRUE(classroom.isVisible());
+    EXPECT_TRUE(page.triesButton()->isEnabled());
+    // Another class open: the trial class is entered (through the main window), never asked for anew.
+    classroom.showMinimized();
+    openCourse = QStringLiteral("other");
+    SkyvaneNetTest::LogCapture log;
+    QTest::mouseClick(page.triesButton(), Qt::LeftButton);
+    EXPECT_TRUE(classroom.isMinimized());
+    EXPECT_TRUE(log.contains("no main window to enter course_id=t1"));
+    QTest::qWait(100);
+    EXPECT_TRUE(service().requestsTo("/course/create_trial").isEmpty());
+
+    // Back from a sleep the page loads again, once.
+    auto* listener = page.findChild<Lyn::AppStatusListener*>();
+    ASSERT_NE(listener, nullptr);
+    emit listener->systemResume();
+    ASSERT_TRUE(waitUntil([&] { return lists == 2 && page.refreshButton()->isEnabled(); }, 10000));
+    QTest::qWait(100);
+    EXPECT_EQ(lists, 2);
+    EXPECT_FALSE(page.isDirty());
 }
 
 TEST_F(SchedulePagesNetTest, SwitcherReloadsTheShownPageAndMarksTheHiddenOne) {
