@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDataStream>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -92,6 +94,9 @@ public:
     // --- Board data files.
     int doSaveDataToFile(const QString& path);
     int doLoadDataFromFile(const QString& path, bool send);
+    static int getQtStreamVersion() { return QDataStream::Qt_5_12; }
+    // The marker of a board data file: the MD5 digest of the data version's decimal text.
+    static QByteArray getIntMD5(int value);
 
     // What the board holds, for its callers and its tests.
     BoardStandardObject* getObject(quint16 objectId) const;
@@ -157,6 +162,8 @@ private:
     template <typename Item, typename Event>
     void finishMediaEvent(Item* item, const Event* event);
     void purgeDeadCommands();
+    // Removes every item the history holds on the board and in the room, then forgets the history.
+    void clearHistoryItems();
     // Received object entries a board refuses: ids outside the object range, and id 0.
     static bool isAcceptedObjectId(qint16 objectId);
 
