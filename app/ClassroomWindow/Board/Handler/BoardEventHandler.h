@@ -162,6 +162,9 @@ private:
     template <typename Item, typename Event>
     void finishMediaEvent(Item* item, const Event* event);
     void purgeDeadCommands();
+    // Ids for loaded items: the room's block, or the board's own numbers on a local-only board.
+    quint16 takeObjectId();
+    qint32 takeUnitId();
     // Removes every item the history holds on the board and in the room, then forgets the history.
     void clearHistoryItems();
     // Received object entries a board refuses: ids outside the object range, and id 0.
@@ -178,6 +181,8 @@ private:
     QHash<quint16, std::shared_ptr<BoardSyncEvent>> m_lastEvents;
     // While a command acts on the board, what it changes is not recorded again.
     bool m_inCallback = false;
+    quint16 m_localObjectId = 0;
+    qint32 m_localUnitId = 0;
 
     static bool m_synchronizationFinished;
 };

@@ -198,6 +198,17 @@ QByteArray BoardEventHandler::getIntMD5(int value) {
     return QCryptographicHash::hash(QString::number(value).toLatin1(), QCryptographicHash::Md5);
 }
 
+quint16 BoardEventHandler::takeObjectId() {
+    if (!isLocalOnly()) return BoardGlobalData::getInstance()->newObjectId();
+    m_localObjectId = m_localObjectId >= kMaxObjectId ? 1 : m_localObjectId + 1;
+    return m_localObjectId;
+}
+
+qint32 BoardEventHandler::takeUnitId() {
+    if (!isLocalOnly()) return BoardGlobalData::getInstance()->newUnitId();
+    return ++m_localUnitId;
+}
+
 int BoardEventHandler::doSaveDataToFile(const QString& path) {
     RUV_LOG_FUNC();
     const int index = m_undoStack.index();
@@ -317,7 +328,7 @@ int BoardEventHandler::doLoadDataFromFile(const QString& path, bool send) {
         const qint32 tag = reader.read<qint32>();
         if (!reader.ok()) break;
         quint16 newObjectId = 0;
-        if (tag != PUndoWbCmd::TagStroke) newObjectId = BoardGlobalData::getInstance()->newObjectId();
+        if (tag != PUndoWbCmd::TagStroke) newObjectId = takeObjectId();
         RUV_LOG_INFO(QStringLiteral("type=%1").arg(tag) + QStringLiteral(",") +
                      QStringLiteral("newObjectId=%1").arg(newObjectId));
         if (tag == PUndoWbCmd::TagStroke) {
@@ -334,7 +345,7 @@ int BoardEventHandler::doLoadDataFromFile(const QString& path, bool send) {
                 break;
             }
             if (segments.isEmpty()) continue;
-            const qint32 unitId = BoardGlobalData::getInstance()->newUnitId();
+            const qint32 unitId = takeUnitId();
             for (GraphRawWritingWriteEventV2& segment : segments) {
                 segment.header.targetId = boardId;
                 segment.unitId = unitId;
