@@ -147,6 +147,10 @@ void PBoardSaveWidget::initBtn(PUIconButton* button, ButtonId id, const QString&
     button->setIconSize(QSize(40, 40));
     button->setId(id);
     button->setText(text);
+    // The longest label ("save the picture locally") has to fit the 94-pixel button.
+    QFont font = button->font();
+    font.setPixelSize(12);
+    button->setTextFont(font);
     button->setIcon(RORirode::getSourcePath(iconPath));
     button->setStyleSheet(QString());
     RORirode::setObjectNameWidthUpdateStyle(button, QStringLiteral("PUIconButton1"));

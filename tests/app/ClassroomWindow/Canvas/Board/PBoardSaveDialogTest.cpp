@@ -85,6 +85,9 @@ TEST_F(PBoardSaveDialogTest, ThePreviewCoversOnePageOrTheWholeContentAndTouchesN
     dialog->setDataFile(longBoard);
     EXPECT_EQ(int(preview->sceneRect().height()), int(qint64(14908) * preview->getPageHeight() / 10800));
     EXPECT_EQ(preview->getScene()->getWritingLayer()->getUnitCount(), 2);
+    // For looking at: the dialog as the teacher sees it.
+    const QString shots = qEnvironmentVariable("SKYVANE_SHOT_DIR");
+    if (!shots.isEmpty()) dialog->grab().save(shots + QStringLiteral("/PBoardSaveDialog.png"));
     // Loading into the preview, twice, sent nothing, deleted nothing and took none of the room's ids.
     EXPECT_TRUE(fake()->calls().empty());
     EXPECT_EQ(int(Lyn::BoardGlobalData::getInstance()->newObjectId()), roomIdsBefore + 1);
