@@ -1,5 +1,6 @@
 // Board data files: the local user's present strokes and objects written as tagged records, and read
 // back into a board as new items of the local user.
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
@@ -219,7 +220,12 @@ int BoardEventHandler::doSaveDataToFile(const QString& path) {
                         QStringLiteral("filePath=%1").arg(path));
         return -2;
     }
-    QDataStream stream(&file);
+    // Built in memory and written at once: field-sized writes through the file's buffer cost more than
+    // the records themselves.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream stream(&buffer);
     stream.setVersion(getQtStreamVersion());
     stream << static_cast<qint32>(m_dataVersion) << getIntMD5(m_dataVersion);
 
@@ -250,8 +256,9 @@ int BoardEventHandler::doSaveDataToFile(const QString& path) {
                          QStringLiteral("cmd->getItemId().unitId=%1").arg(RuvDebugString(cmd->getItemId().unitId)));
         }
     }
+    const bool written = stream.status() == QDataStream::Ok && file.write(bytes) == bytes.size() && file.flush();
     file.close();
-    if (stream.status() != QDataStream::Ok || file.error() != QFileDevice::NoError) {
+    if (!written || file.error() != QFileDevice::NoError) {
         RUV_LOG_WARNING(QStringLiteral("board data file not written whole") + QStringLiteral(":") +
                         QStringLiteral("filePath=%1").arg(path));
         return -2;
@@ -266,7 +273,10 @@ void BoardEventHandler::clearHistoryItems() {
         const auto* cmd = dynamic_cast<const PUndoWbCmd*>(m_undoStack.command(i));
         if (cmd && !cmd->getItemId().isAdd) delIds.insert(keyOf(cmd->getItemId()));
     }
+    // Listing every id on every line would make clearing a large board quadratic.
     const auto idsText = [&delIds] {
+        constexpr int kListed = 16;
+        if (delIds.size() > kListed) return QStringLiteral("%1 ids").arg(delIds.size());
         QStringList ids;
         for (const ItemKey& key : qAsConst(delIds)) ids << QString::number(key.first);
         return ids.join(QStringLiteral(" "));
