@@ -255,16 +255,4 @@ GraphWritingWriteEvent BoardEventHandler::toGraphWritingWriteEvent(const GraphRa
     return handled;
 }
 
-int BoardEventHandler::doSaveDataToFile(const QString& path) {
-    RUV_LOG_INFO(QStringLiteral("board data files not written yet") + QStringLiteral(":") +
-                 QStringLiteral("path=%1").arg(path));
-    return -1;
-}
-
-int BoardEventHandler::doLoadDataFromFile(const QString& path, bool) {
-    RUV_LOG_INFO(QStringLiteral("board data files not read yet") + QStringLiteral(":") +
-                 QStringLiteral("path=%1").arg(path));
-    return -1;
-}
-
 }  // namespace Lyn

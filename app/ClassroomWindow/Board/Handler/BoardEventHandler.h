@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDataStream>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -92,6 +94,9 @@ public:
     // --- Board data files.
     int doSaveDataToFile(const QString& path);
     int doLoadDataFromFile(const QString& path, bool send);
+    static int getQtStreamVersion() { return QDataStream::Qt_5_12; }
+    // The marker of a board data file: the MD5 digest of the data version's decimal text.
+    static QByteArray getIntMD5(int value);
 
     // What the board holds, for its callers and its tests.
     BoardStandardObject* getObject(quint16 objectId) const;
@@ -157,6 +162,11 @@ private:
     template <typename Item, typename Event>
     void finishMediaEvent(Item* item, const Event* event);
     void purgeDeadCommands();
+    // Ids for loaded items: the room's block, or the board's own numbers on a local-only board.
+    quint16 takeObjectId();
+    qint32 takeUnitId();
+    // Removes every item the history holds on the board and in the room, then forgets the history.
+    void clearHistoryItems();
     // Received object entries a board refuses: ids outside the object range, and id 0.
     static bool isAcceptedObjectId(qint16 objectId);
 
@@ -171,6 +181,8 @@ private:
     QHash<quint16, std::shared_ptr<BoardSyncEvent>> m_lastEvents;
     // While a command acts on the board, what it changes is not recorded again.
     bool m_inCallback = false;
+    quint16 m_localObjectId = 0;
+    qint32 m_localUnitId = 0;
 
     static bool m_synchronizationFinished;
 };

@@ -44,6 +44,14 @@ public:
     // Stamps the board id into the caller's record and sends `length` bytes.
     void sendGraphEvent(const GraphEvent* event, int length, bool flag);
 
+    // A board of its own (a preview): nothing it does reaches the room, now or later.
+    void setLocalOnly() {
+        m_localOnly = true;
+        m_zoneFrame = nullptr;
+        m_outbox.clear();
+    }
+    bool isLocalOnly() const { return m_localOnly; }
+
     int getOutboxSize() const { return static_cast<int>(m_outbox.size()); }
     void setOutboxLimit(int limit) { m_outboxLimit = limit > 0 ? limit : 1; }
     // Sends what waits, in order, until the room refuses again.
@@ -68,6 +76,7 @@ private:
 
     qint16 m_targetId = 0;
     Parlo::IZoneFrame* m_zoneFrame = nullptr;
+    bool m_localOnly = false;
     std::deque<Pending> m_outbox;
     int m_outboxLimit = kDefaultOutboxLimit;
     bool m_outboxOverflowed = false;

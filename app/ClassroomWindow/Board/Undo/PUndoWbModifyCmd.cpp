@@ -1,5 +1,9 @@
 #include "ClassroomWindow/Board/Undo/PUndoWbModifyCmd.h"
 
+#include "ClassroomWindow/Board/Undo/PUndoWbPictureCmd.h"
+#include "ClassroomWindow/Board/Undo/PUndoWbShapeCmd.h"
+#include "ClassroomWindow/Board/Undo/PUndoWbStickerCmd.h"
+#include "ClassroomWindow/Board/Undo/PUndoWbTextCmd.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/SyncTypeConvert/BoardAudioSyncEvent.h"
 #include "Common/SyncTypeConvert/BoardPictureSyncEvent.h"
@@ -19,6 +23,28 @@ std::shared_ptr<Lyn::BoardSyncEvent> copyAs(const Lyn::BoardSyncEvent& event) {
 }
 
 }  // namespace
+
+std::unique_ptr<PUndoWbCmd> PUndoWbModifyCmd::recordOf(const Lyn::BoardSyncEvent* event) {
+    if (!event) return nullptr;
+    if (const auto* text = dynamic_cast<const Lyn::BoardTextSyncEvent*>(event))
+        return std::make_unique<PUndoWbTextCmd>(*text, nullptr, nullptr);
+    if (const auto* shape = dynamic_cast<const Lyn::BoardShapeSyncEvent*>(event))
+        return std::make_unique<PUndoWbShapeCmd>(*shape, nullptr, nullptr);
+    if (const auto* sticker = dynamic_cast<const Lyn::BoardStickerSyncEvent*>(event))
+        return std::make_unique<PUndoWbStickerCmd>(*sticker, nullptr, nullptr);
+    if (const auto* picture = dynamic_cast<const Lyn::BoardPictureSyncEvent*>(event))
+        return std::make_unique<PUndoWbPictureCmd>(*picture, nullptr, nullptr);
+    return nullptr;
+}
+
+void PUndoWbModifyCmd::doWriteStream(QDataStream& stream) {
+    if (const auto record = recordOf(m_after.get())) record->doWriteStream(stream);
+}
+
+int PUndoWbModifyCmd::getMaxY() const {
+    const auto record = recordOf(m_after.get());
+    return record ? record->getMaxY() : 0;
+}
 
 PUndoWbModifyCmd::PUndoWbModifyCmd(const Lyn::BoardSyncEvent& before, const Lyn::BoardSyncEvent& after,
                                    CallbackObj* callback, QUndoCommand* parent)

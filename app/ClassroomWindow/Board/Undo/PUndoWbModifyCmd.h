@@ -16,9 +16,9 @@ public:
     void undo() override;
     void redo() override;
     PUndoWbCmd* clone(bool isAdd) override;
-    // The object belongs to the member who made it; its own record is not this board's to write.
-    void doWriteStream(QDataStream&) override {}
-    int getMaxY() const override { return 0; }
+    // The object as the local user left it, as the record of its kind; nothing for a kind without one.
+    void doWriteStream(QDataStream& stream) override;
+    int getMaxY() const override;
     Lyn::BoardSyncEvent* getBoardSyncEvent() override { return m_after.get(); }
     const Lyn::BoardSyncEvent* getBefore() const { return m_before.get(); }
 
@@ -26,6 +26,9 @@ public:
     static std::shared_ptr<Lyn::BoardSyncEvent> copyEvent(const Lyn::BoardSyncEvent& event);
 
 private:
+    // A stand-alone command of the object's own kind that writes and measures its record.
+    static std::unique_ptr<PUndoWbCmd> recordOf(const Lyn::BoardSyncEvent* event);
+
     std::shared_ptr<Lyn::BoardSyncEvent> m_before;
     std::shared_ptr<Lyn::BoardSyncEvent> m_after;
 };

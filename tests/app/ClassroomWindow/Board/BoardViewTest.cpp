@@ -183,8 +183,10 @@ TEST_F(BoardViewTest, ForwardingDefaultsWithoutRoomEvents) {
     TestBoardView view;
     EXPECT_FALSE(view.canUndo());
     EXPECT_FALSE(view.canRedo());
-    EXPECT_EQ(view.doSaveDataToFile(home.path() + QStringLiteral("/b.board")), -1);
+    // An empty history writes the header alone; reading it back loads nothing; no file, nothing either.
+    EXPECT_EQ(view.doSaveDataToFile(home.path() + QStringLiteral("/b.board")), 0);
     EXPECT_EQ(view.doLoadDataFromFile(home.path() + QStringLiteral("/b.board"), true), -1);
+    EXPECT_EQ(view.doLoadDataFromFile(home.path() + QStringLiteral("/none.board"), true), -1);
     EXPECT_TRUE(view.isReady());
     QSignalSpy undo(&view, &Lyn::BoardView::sigCanUndoChanged);
     emit view.getEventHandler()->sigCanUndoChanged(true);
