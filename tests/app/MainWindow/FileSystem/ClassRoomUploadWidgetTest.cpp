@@ -5,6 +5,7 @@
 
 #include "CloudFilesTestSupport.h"
 #include "Http/FileSystem/FSFileResponse.h"
+#include "Http/Global/GlobalNetworkManager.h"
 #include "MainWindow/FileSystem/Notifier/FileStatusInfo.h"
 #include "MainWindow/FileSystem/Upload/Classroom/ClassRoomUploadWidget.h"
 #include "MainWindow/FileSystem/Upload/FileSystemUploadTableModel.h"
@@ -29,6 +30,8 @@ protected:
     }
     void TearDown() override {
         panel.reset();
+        // A record request the last tick sent is answered before the next test (or the exit).
+        EXPECT_TRUE(waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000));
         CloudNetTest::TearDown();
     }
     QString makeFile(const QString& name) {
