@@ -3,9 +3,11 @@
 // the widgets' own renderings.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -102,8 +104,17 @@ TEST_F(CourseCardsDisplayTest, CardsAndBadges) {
     grid->addWidget(badges, 2, 0, 1, 3);
     PLoginManager::getInstance()->updateLoginInfo(R"({"uid":10001,"token":"t","phoneno":"13800000001"})");
     for (auto* card : cards) card->updateUI();
+    // The pointer is wherever the last program on this screen left it: keep it off the cards, so the
+    // only mask is the one this test asks for.
+    page.move(0, 0);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    QCursor::setPos(page.screen()->geometry().bottomRight());
+    QTest::qWait(50);
+    for (auto* card : cards) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(card->upper(), &leave);
+    }
     // The mask on the fourth card.
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(cards[3]->upper(), &enter);
