@@ -16,7 +16,7 @@
 #include "Common/Camera/CustomRoundedProgressBar.h"
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/Camera/PeerIconView.h"
-#include "Common/Camera/PeerPraiseView.h"
+#include "Common/Camera/Praise/PeerPraiseView.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/ui/RORirode.h"

@@ -13,7 +13,7 @@
 #include <mutex>
 
 #include "Common/Camera/PeerFunctionView.h"
-#include "Common/Camera/PeerPraiseView.h"
+#include "Common/Camera/Praise/PeerPraiseView.h"
 #include "Common/Camera/PeerViewArea.h"
 #include "Common/ui/ScalableWidget.h"
 #include "model/user/PUser.h"

@@ -2,7 +2,7 @@
 
 #include "Base/Locale.h"
 #include "Common/Camera/PeerFunctionView.h"
-#include "Common/Camera/PeerPraiseView.h"
+#include "Common/Camera/Praise/PeerPraiseView.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/ToastWidget.h"
 #include "model/others/PStageManager.h"

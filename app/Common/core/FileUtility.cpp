@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
@@ -104,6 +105,16 @@ bool FileUtility::CreateDir(const QString& path) {
 
 QString FileUtility::GetFileUrlMd5(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+QString FileUtility::PictureCacheFileName(const QString& url) {
+    static const char* const kPictureSuffixes[] = {"png", "jpg", "jpeg", "gif", "bmp", "webp"};
+    // The suffix only helps image readers; anything outside the list becomes "png".
+    QString suffix = QFileInfo(QUrl(url).path()).suffix().toLower();
+    bool known = false;
+    for (const char* s : kPictureSuffixes) known = known || suffix == QLatin1String(s);
+    if (!known) suffix = QStringLiteral("png");
+    return GetFileUrlMd5(url.toUtf8()) + QLatin1Char('.') + suffix;
 }
 
 bool FileUtility::IsSafeFileName(const QString& name) {

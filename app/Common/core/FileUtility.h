@@ -29,6 +29,10 @@ public:
     // Whether a name that came from outside (a URL, a server record) may name one entry of a folder:
     // not empty, not "." or "..", no separator and no control character.
     static bool IsSafeFileName(const QString& name);
+    // The cache file name of a picture downloaded from url: the MD5 of the whole URL and the URL path's
+    // picture suffix ("png" for any other), so two addresses never share a file and no part of the URL
+    // can name a folder.
+    static QString PictureCacheFileName(const QString& url);
 
     // Bytes read per digest step.
     static constexpr qint64 kMd5BlockBytes = 4096;

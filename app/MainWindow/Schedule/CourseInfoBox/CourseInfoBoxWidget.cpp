@@ -1,17 +1,15 @@
 #include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxWidget.h"
 
-#include <QCryptographicHash>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "Base/Locale.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/core/FileUtility.h"
 #include "Common/core/PPathManager.h"
 #include "Common/ui/CustomAroundShadowEffect.h"
 #include "Common/ui/RORirode.h"
@@ -34,7 +32,6 @@ namespace {
 
 // Teacher photos live in a folder of their own under the user cache.
 const char* const kPhotoFolder = "course_photos";
-const char* const kImageSuffixes[] = {"png", "jpg", "jpeg", "gif", "bmp", "webp"};
 
 }  // namespace
 
@@ -133,15 +130,9 @@ void CourseInfoBoxWidget::onStartBtnClicked() {
 }
 
 QString CourseInfoBoxWidget::teacherPhotoPath(const QString& url) {
-    const QByteArray md5 = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex();
-    // The suffix only helps image readers; anything outside the list becomes "png".
-    QString suffix = QFileInfo(QUrl(url).path()).suffix().toLower();
-    bool known = false;
-    for (const char* s : kImageSuffixes) known = known || suffix == QLatin1String(s);
-    if (!known) suffix = QStringLiteral("png");
     // Made on demand; empty when the user cache cannot be made.
     return PPathManager::getInstance()->joinUserCachePath(QString::fromLatin1(kPhotoFolder),
-                                                          QString::fromLatin1(md5) + QLatin1Char('.') + suffix);
+                                                          FileUtility::PictureCacheFileName(url));
 }
 
 void CourseInfoBoxWidget::tryDownloadTeacherPhoto(QSharedPointer<const CourseInfoObject> course) {

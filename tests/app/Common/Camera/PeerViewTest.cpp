@@ -17,7 +17,7 @@
 #include "Common/Camera/CustomRoundedProgressBar.h"
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/Camera/PeerIconView.h"
-#include "Common/Camera/PeerPraiseView.h"
+#include "Common/Camera/Praise/PeerPraiseView.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/ui/ToastWidget.h"
 #include "Common/ui/VideoDisplayOpenGLWidget.h"

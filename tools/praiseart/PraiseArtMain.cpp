@@ -1,0 +1,109 @@
+// Makes the praise pictures and sound: the tile's praise icon (app/resources/Image/Praise/PraisedButton.png,
+// drawn at twice its 16-pixel size) and the praise chime (app/resources/sound/Praise.wav, 16-bit stereo at
+// 48 kHz). Both are drawn and synthesised here; the output is the same on every run.
+#include <QCommandLineParser>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "MediaFixtures.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A raised thumb in warm orange with a white rim, readable over any camera picture.
+QImage praiseIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 16.0, size / 16.0);
+    QPainterPath thumb;
+    thumb.moveTo(5.2, 7.0);
+    thumb.lineTo(7.6, 2.4);
+    thumb.cubicTo(8.4, 1.2, 10.0, 1.8, 9.7, 3.3);
+    thumb.lineTo(9.2, 5.8);
+    thumb.lineTo(12.6, 5.8);
+    thumb.cubicTo(13.8, 5.8, 14.6, 6.9, 14.2, 8.0);
+    thumb.lineTo(12.8, 12.6);
+    thumb.cubicTo(12.5, 13.5, 11.8, 14.0, 10.9, 14.0);
+    thumb.lineTo(5.2, 14.0);
+    thumb.closeSubpath();
+    QPainterPath cuff;
+    cuff.addRoundedRect(QRectF(1.6, 6.6, 2.8, 7.4), 0.8, 0.8);
+    const QPen rim(QColor(0xFF, 0xFF, 0xFF), 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QLinearGradient fill(0, 1, 0, 14);
+    fill.setColorAt(0, QColor(0xFF, 0xB3, 0x2E));
+    fill.setColorAt(1, QColor(0xFF, 0x6A, 0x00));
+    for (const QPainterPath& part : {thumb, cuff}) {
+        p.setPen(rim);
+        p.setBrush(fill);
+        p.drawPath(part);
+    }
+    return image;
+}
+
+// A bright two-note chime (E6 then B6) with a soft sparkle, about 0.7 s, in stereo with a slight spread.
+std::vector<float> praiseChime(int rate) {
+    const int n = rate * 7 / 10;
+    std::vector<float> out(static_cast<size_t>(n) * 2, 0.0f);
+    const auto note = [&](double start, double frequency, double gain, double pan) {
+        const int first = static_cast<int>(start * rate);
+        for (int i = first; i < n; ++i) {
+            const double t = static_cast<double>(i - first) / rate;
+            const double envelope = std::min(1.0, t / 0.004) * std::exp(-6.0 * t);
+            const double w = 2 * kPi * frequency * t;
+            const double tone = gain * envelope * (std::sin(w) + 0.25 * std::sin(2 * w) + 0.08 * std::sin(3 * w));
+            out[static_cast<size_t>(i) * 2] += static_cast<float>(tone * (1.0 - pan));
+            out[static_cast<size_t>(i) * 2 + 1] += static_cast<float>(tone * (1.0 + pan));
+        }
+    };
+    note(0.0, 1318.5, 0.30, -0.15);
+    note(0.09, 1975.5, 0.26, 0.15);
+    note(0.16, 2637.0, 0.08, 0.0);
+    float peak = 0;
+    for (float v : out) peak = std::max(peak, std::abs(v));
+    if (peak > 0.85f) {
+        for (float& v : out) v *= 0.85f / peak;
+    }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption(
+        {QStringLiteral("output"), QStringLiteral("The resources folder (app/resources)."), QStringLiteral("dir")});
+    parser.process(app);
+    const QString out = parser.value(QStringLiteral("output"));
+    if (out.isEmpty()) {
+        std::fprintf(stderr, "--output is required\n");
+        return 2;
+    }
+    const QString icon = out + QStringLiteral("/Image/Praise/PraisedButton.png");
+    const QString sound = out + QStringLiteral("/sound/Praise.wav");
+    QDir().mkpath(QFileInfo(icon).absolutePath());
+    QDir().mkpath(QFileInfo(sound).absolutePath());
+    if (!praiseIcon(32).save(icon, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(icon));
+        return 1;
+    }
+    QString error;
+    if (!SkyvaneServers::MediaFixtures::writeSound(sound, praiseChime(48000), 48000, 2, 0, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("%s\n%s\n", qPrintable(icon), qPrintable(sound));
+    return 0;
+}
