@@ -264,6 +264,10 @@ protected:
     void SetUp() override {
         RoomModelFixture::SetUp();
         PPathManager::getInstance()->setUserId(QStringLiteral("13800000001"));
+        // Each test starts with an empty cache (the test home is the process's).
+        for (const QFileInfo& f : QDir(PPathManager::getInstance()->getUserCacheRootPath()).entryInfoList(QDir::Files)) {
+            QFile::remove(f.absoluteFilePath());
+        }
         service().onPrefix("GET", "/photo/", [](const ServedRequest& r) {
             if (r.path.contains("missing")) return ServedReply::raw(404, "not found", "text/plain");
             return ServedReply::raw(200, "PNG:" + r.path, "image/png");

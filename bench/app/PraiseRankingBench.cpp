@@ -1,0 +1,87 @@
+// One praise given in class on a ranking of 500 rows: the model's count update with the medal ranks over
+// every row, then the descending re-sort on the praise count that the ranking's view asks of its proxy
+// after every data change, beside a QStandardItemModel of the same rows under a plain
+// QSortFilterProxyModel re-sorted the same way in the same run. Both proxies sort only when asked.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+
+#include <vector>
+
+#include "Base/Locale.h"
+#include "Common/Camera/Praise/PraiseRankingTableModel.h"
+#include "Common/Log/RuvLog.h"
+#include "Common/ui/RORirode.h"
+
+namespace {
+
+void dropLine(int, const char*) {}
+
+constexpr int kRows = 500;
+
+// Fixed starting counts 0..49, so ties and medal changes both occur.
+int startCount(int row) { return 1 + (row * 37) % 50; }
+
+quint32 nextRow(quint32& seed) {
+    seed = seed * 1664525u + 1013904223u;  // a fixed 32-bit linear congruential generator
+    return (seed >> 8) % kRows;
+}
+
+void BM_RankingModelPraise(benchmark::State& state) {
+    QSortFilterProxyModel proxy;
+    Lyn::PraiseRankingTableModel model(&proxy, nullptr);
+    for (int row = 0; row < kRows; ++row) model.doUserPraised(static_cast<uint32_t>(1000 + row), startCount(row));
+    proxy.setSourceModel(&model);
+    proxy.setSortRole(Lyn::PraiseRankingTableModel::PraiseCountRole);
+    proxy.setDynamicSortFilter(false);
+    proxy.sort(3, Qt::DescendingOrder);
+    std::vector<int> counts(kRows);
+    for (int row = 0; row < kRows; ++row) counts[static_cast<size_t>(row)] = startCount(row);
+    quint32 seed = 20261227u;
+    for (auto _ : state) {
+        const quint32 row = nextRow(seed);
+        model.doUserPraised(1000 + row, ++counts[row]);
+        proxy.sort(3, Qt::DescendingOrder);
+    }
+    benchmark::DoNotOptimize(proxy.index(0, 3).data());
+}
+BENCHMARK(BM_RankingModelPraise)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainModelPraise(benchmark::State& state) {
+    QStandardItemModel model(kRows, 4);
+    for (int row = 0; row < kRows; ++row) {
+        model.setItem(row, 1, new QStandardItem(QStringLiteral("g%1").arg(row % 8)));
+        model.setItem(row, 2, new QStandardItem(QStringLiteral("n%1").arg(row)));
+        auto* count = new QStandardItem;
+        count->setData(startCount(row), Qt::DisplayRole);
+        model.setItem(row, 3, count);
+    }
+    QSortFilterProxyModel proxy;
+    proxy.setSourceModel(&model);
+    proxy.setDynamicSortFilter(false);
+    proxy.sort(3, Qt::DescendingOrder);
+    quint32 seed = 20261227u;
+    for (auto _ : state) {
+        const int row = static_cast<int>(nextRow(seed));
+        QStandardItem* count = model.item(row, 3);
+        count->setData(count->data(Qt::DisplayRole).toInt() + 1, Qt::DisplayRole);
+        proxy.sort(3, Qt::DescendingOrder);
+    }
+    benchmark::DoNotOptimize(proxy.index(0, 3).data());
+}
+BENCHMARK(BM_PlainModelPraise)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Ruv::setLogHandler(&dropLine);
+    RORirode::init();
+    Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
