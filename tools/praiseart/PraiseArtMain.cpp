@@ -1,6 +1,8 @@
 // Makes the praise pictures and sound: the tile's praise icon (app/resources/Image/Praise/PraisedButton.png,
-// drawn at twice its 16-pixel size) and the praise chime (app/resources/sound/Praise.wav, 16-bit stereo at
-// 48 kHz). Both are drawn and synthesised here; the output is the same on every run.
+// drawn at twice its 16-pixel size), the praise chime (app/resources/sound/Praise.wav, 16-bit stereo at
+// 48 kHz) and the local service's photos of the two demo students, whose avatars the praise ranking
+// downloads (tests/servers/account/DemoStudentPhoto1.png and 2). All are drawn and synthesised here; the
+// output is the same on every run.
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
@@ -51,6 +53,27 @@ QImage praiseIcon(int size) {
     return image;
 }
 
+// A head and shoulders on a coloured ground, 120 pixels square.
+QImage studentPhoto(const QColor& top, const QColor& bottom, const QColor& hair, const QColor& shirt) {
+    QImage image(120, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient back(0, 0, 0, 120);
+    back.setColorAt(0, top);
+    back.setColorAt(1, bottom);
+    p.setPen(Qt::NoPen);
+    p.setBrush(back);
+    p.drawRect(0, 0, 120, 120);
+    p.setBrush(QColor(0xF6, 0xD5, 0xB8));
+    p.drawEllipse(QPointF(60, 50), 21, 23);
+    p.setBrush(hair);
+    p.drawChord(QRectF(38, 24, 44, 40), 0, 180 * 16);
+    p.setBrush(shirt);
+    p.drawRoundedRect(QRectF(24, 82, 72, 60), 28, 28);
+    return image;
+}
+
 // A bright two-note chime (E6 then B6) with a soft sparkle, about 0.7 s, in stereo with a slight spread.
 std::vector<float> praiseChime(int rate) {
     const int n = rate * 7 / 10;
@@ -85,6 +108,8 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addOption(
         {QStringLiteral("output"), QStringLiteral("The resources folder (app/resources)."), QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("photos"), QStringLiteral("The local service's account folder (tests/servers/account)."),
+                      QStringLiteral("dir")});
     parser.process(app);
     const QString out = parser.value(QStringLiteral("output"));
     if (out.isEmpty()) {
@@ -103,6 +128,21 @@ int main(int argc, char** argv) {
     if (!SkyvaneServers::MediaFixtures::writeSound(sound, praiseChime(48000), 48000, 2, 0, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
+    }
+    const QString photos = parser.value(QStringLiteral("photos"));
+    if (!photos.isEmpty()) {
+        const QString first = photos + QStringLiteral("/DemoStudentPhoto1.png");
+        const QString second = photos + QStringLiteral("/DemoStudentPhoto2.png");
+        if (!studentPhoto(QColor(0xB8, 0xE6, 0xA6), QColor(0x5D, 0xB0, 0x6A), QColor(0x2E, 0x24, 0x20),
+                          QColor(0x3D, 0x7E, 0xF0))
+                 .save(first, "PNG") ||
+            !studentPhoto(QColor(0xF7, 0xC6, 0xD9), QColor(0xD9, 0x6A, 0x9A), QColor(0x5A, 0x38, 0x26),
+                          QColor(0xF2, 0xB1, 0x2E))
+                 .save(second, "PNG")) {
+            std::fprintf(stderr, "cannot write the student photos in %s\n", qPrintable(photos));
+            return 1;
+        }
+        std::printf("%s\n%s\n", qPrintable(first), qPrintable(second));
     }
     std::printf("%s\n%s\n", qPrintable(icon), qPrintable(sound));
     return 0;

@@ -126,8 +126,15 @@ QList<AccountService::Account> AccountService::demoHostAccounts() {
 }
 
 namespace {
-// The demo teacher's photo, served at a path of this service.
-const char* const kDemoPhotoResource = ":/accountservice/DemoTeacherPhoto.png";
+// The demo teacher's and the demo students' photos, served at paths of this service.
+const struct {
+    quint32 uid;
+    const char* resource;
+} kDemoPhotos[] = {
+    {AccountService::kDemoTeacherUid, ":/accountservice/DemoTeacherPhoto.png"},
+    {AccountService::kDemoStudentUid1, ":/accountservice/DemoStudentPhoto1.png"},
+    {AccountService::kDemoStudentUid2, ":/accountservice/DemoStudentPhoto2.png"},
+};
 }  // namespace
 
 
@@ -137,16 +144,17 @@ void AccountService::install(LoopbackHttpsServer& server) {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_server = srv;
         initDemoPhotoResource();
-        QFile photoFile(QString::fromLatin1(kDemoPhotoResource));
-        Account* teacher = findByUid(kDemoTeacherUid);
-        if (teacher && teacher->photoUrl.isEmpty() && photoFile.open(QIODevice::ReadOnly)) {
+        for (const auto& demo : kDemoPhotos) {
+            QFile photoFile(QString::fromLatin1(demo.resource));
+            Account* account = findByUid(demo.uid);
+            if (!account || !account->photoUrl.isEmpty() || !photoFile.open(QIODevice::ReadOnly)) continue;
             const QByteArray picture = photoFile.readAll();
             const QString md5 =
                 QString::fromLatin1(QCryptographicHash::hash(picture, QCryptographicHash::Md5).toHex());
-            const QString path = QStringLiteral("/photo/%1/avatar_%2.png").arg(kDemoTeacherUid).arg(md5);
+            const QString path = QStringLiteral("/photo/%1/avatar_%2.png").arg(demo.uid).arg(md5);
             m_photos.insert(path, picture);
-            m_photoPaths.insert(kDemoTeacherUid, path);
-            teacher->photoUrl = path;
+            m_photoPaths.insert(demo.uid, path);
+            account->photoUrl = path;
         }
     }
     server.on("POST", "/user/auth/keepalive", [this](const ServedRequest& r) { return keepAlive(r); });

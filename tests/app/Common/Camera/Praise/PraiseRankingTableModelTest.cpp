@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "AccountService.h"
 #include "Base/Locale.h"
 #include "Common/Camera/Praise/PraiseRankingDownloadSequence.h"
 #include "Common/Camera/Praise/PraiseRankingTableModel.h"
@@ -323,6 +324,27 @@ TEST_F(PraiseRankingDownloadSequenceTest, HostileAddressesStayInTheCacheFolderAn
     QSignalSpy finished(&sequence, &PraiseRankingDownloadSequence::taskFinished);
     sequence.addDownloadUrls({QString(), QStringLiteral("file:///etc/passwd"), url("/photo/ok.png")});
     ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 15000));
+}
+
+TEST_F(PraiseRankingDownloadSequenceTest, TheLocalServiceServesTheDemoStudentsAvatars) {
+    SkyvaneServers::AccountService accounts;
+    accounts.install(service());
+    PraiseRankingDownloadSequence sequence;
+    QSignalSpy finished(&sequence, &PraiseRankingDownloadSequence::taskFinished);
+    QList<QString> urls;
+    for (quint32 uid : {SkyvaneServers::AccountService::kDemoStudentUid1, SkyvaneServers::AccountService::kDemoStudentUid2}) {
+        const QString path = accounts.accountOf(uid)->photoUrl;
+        ASSERT_TRUE(path.startsWith(QStringLiteral("/photo/"))) << uid;
+        urls << url(path);
+    }
+    sequence.addDownloadUrls(urls);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 2; }, 15000));
+    for (int i = 0; i < 2; ++i) {
+        QFile file(finished[i].value(0).toString());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith("\x89PNG"));
+    }
+    EXPECT_NE(finished[0].value(0).toString(), finished[1].value(0).toString());
 }
 
 }  // namespace
