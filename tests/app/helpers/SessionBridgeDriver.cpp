@@ -203,6 +203,15 @@ void handle(const QString& line) {
         text.pos_x = 100;
         text.pos_y = 200;
         out(QStringLiteral("OK boardtext %1").arg(bridge->KVSet(arg(1).toUInt(), &text)));
+    } else if (cmd == QLatin1String("ranking")) {
+        // "ranking 1" opens the praise ranking for the room, "ranking 0" closes it.
+        constexpr uint kPraiseRankingKey = 0x07000000;
+        if (arg(1) == QLatin1String("1")) {
+            Lyn::PraiseRankingData ranking;
+            out(QStringLiteral("OK ranking %1").arg(bridge->KVSet(kPraiseRankingKey, &ranking)));
+        } else {
+            out(QStringLiteral("OK ranking %1").arg(bridge->KVDelete(kPraiseRankingKey)));
+        }
     } else if (cmd == QLatin1String("rotate")) {
         bridge->setRotatingStage(arg(1) == QLatin1String("1"));
         out(QStringLiteral("OK rotate 0"));

@@ -37,6 +37,8 @@ constexpr uint8_t kIdentityAdmin = 12;
 constexpr uint32_t kResultInvalidConnect = 101;
 // A request the member's role does not allow.
 constexpr uint32_t kErrorForbidden = 902;
+// Top byte of the room keys only a teacher or an administrator writes (the open praise ranking).
+constexpr uint32_t kPraiseRankingKeyKind = 0x07;
 constexpr uint32_t kRoomMode = 2;      // lecture
 constexpr uint16_t kRoomState = 2;     // normal
 constexpr size_t kAudioCache = 100;
@@ -497,6 +499,14 @@ struct RoomServer::Impl {
                 return;
             case ZONE_KV_OP: {
                 uint32_t key = body.kv.key;
+                // The open praise ranking is the teacher's to show and close on every screen.
+                const bool privileged =
+                    c.member.identity == kIdentityTeacher || c.member.identity == kIdentityAdmin;
+                if ((key >> 24) == kPraiseRankingKeyKind && !privileged) {
+                    zone_code_t forbidden{kErrorForbidden};
+                    sendOrdered(c, ZONE_ERROR_NOTIFY, &forbidden, now);
+                    return;
+                }
                 if (body.kv.op == KV_OP_SET)
                     room.kv[key] = Bytes(body.kv.value.data, body.kv.value.data + body.kv.value.len);
                 else if (body.kv.op == KV_OP_DEL)

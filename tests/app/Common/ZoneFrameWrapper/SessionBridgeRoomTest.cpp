@@ -172,6 +172,32 @@ TEST_F(SessionBridgeRoomTest, TeacherAndStudentsThroughTheRoom) {
     quit(*a);
 }
 
+TEST_F(SessionBridgeRoomTest, OnlyTheTeacherOpensAndClosesThePraiseRanking) {
+    auto a = join(kA, room_.issueToken(kRoom, kA, kTeacher));
+    auto b = join(kB, room_.issueToken(kRoom, kB, kStudent));
+    EXPECT_GE(find(*a, "remote 2002 6"), 0);
+    const std::string key = std::to_string(0x07000000u);
+    // A student's write and delete are refused with 902 and reach nobody.
+    const size_t aFrom = a->lineCount();
+    b->send("ranking 1");
+    EXPECT_GE(find(*b, "error 902"), 0);
+    const size_t bFrom = b->lineCount();
+    b->send("ranking 0");
+    EXPECT_GE(find(*b, "error 902", bFrom), 0);
+    // The teacher's opening reaches the student, and a late joiner finds it in the synchronisation.
+    a->send("ranking 1");
+    EXPECT_GE(find(*b, "kvop 1 " + key + " 11", bFrom), 0);
+    for (size_t i = aFrom; i < a->lineCount(); ++i) EXPECT_EQ(a->lines()[i].rfind("kvop", 0), std::string::npos);
+    auto c = join(kC, room_.issueToken(kRoom, kC, kStudent));
+    EXPECT_GE(find(*c, "kvsync " + key + " 11"), 0);
+    a->send("ranking 0");
+    EXPECT_GE(find(*b, "kvop 2 " + key + " none", bFrom), 0);
+    EXPECT_GE(find(*c, "kvop 2 " + key + " none"), 0);
+    quit(*c);
+    quit(*b);
+    quit(*a);
+}
+
 TEST_F(SessionBridgeRoomTest, ATokenOfAnotherRoomOrMemberIsRefused) {
     auto d = join(kD, room_.issueToken(kRoom + 1, kD, kTeacher), "connect 101");
     auto e = join(kD, room_.issueToken(kRoom, kD + 1, kTeacher), "connect 101");
