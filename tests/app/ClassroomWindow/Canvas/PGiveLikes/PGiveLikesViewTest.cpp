@@ -148,6 +148,20 @@ TEST_F(PGiveLikesViewTest, ATipGoneMidAnimationLetsTheNextOnePlay) {
     EXPECT_EQ(column->height(), 40);
 }
 
+TEST_F(PGiveLikesViewTest, ATipShownAgainFadesInAgainAndRestartsItsTime) {
+    column->setTipDisplayMs(5000);
+    like(20);
+    PGiveLikesTipWidget* tip = column->tips().first();
+    ASSERT_TRUE(waitUntil([&] { return tip->displayTimer()->isActive(); }, 2000));
+    QTest::qWait(300);
+    const int left = tip->displayTimer()->remainingTime();
+    column->hide();
+    column->show();
+    EXPECT_TRUE(tip->animations()->isRunning());
+    ASSERT_TRUE(waitUntil([&] { return !tip->animations()->isRunning(); }, 2000));
+    EXPECT_GT(tip->displayTimer()->remainingTime(), left);
+}
+
 TEST_F(PGiveLikesViewTest, ClearAllEmptiesTheColumn) {
     like(20);
     like(21);

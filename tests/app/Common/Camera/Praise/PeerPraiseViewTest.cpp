@@ -175,6 +175,30 @@ TEST_F(PeerPraiseViewTest, AUsedUpQuotaShowsTheToastAndSendsNothing) {
     EXPECT_TRUE(service().requestsTo("/course/praise/give").isEmpty());
 }
 
+TEST_F(PeerPraiseViewTest, ARefusalOfTheRoomModelLeavesTheTileIdle) {
+    joinLocal(member(kTeacher, 9));
+    join(member(kStudent, 6));
+    join(member(kOther, 6));
+    ASSERT_NO_FATAL_FAILURE(quota(10));
+    // The service is slow to record the first praise: the room model refuses a second one meanwhile.
+    service().on("POST", "/course/praise/give",
+                 [](const ServedRequest&) { return ServedReply::envelope(0, "ok").withDelay(1500); });
+    PeerView* first = tile(kStudent);
+    PeerView* second = tile(kOther);
+    window.show();
+    first->praiseView()->praise();
+    ASSERT_EQ(praisesSent(), 1u);
+    second->praiseView()->praise();
+    EXPECT_EQ(praisesSent(), 1u);
+    EXPECT_FALSE(second->praiseView()->isPraising());
+    EXPECT_EQ(second->praiseView()->findChild<Lyn::ToastWidget*>(), nullptr);
+    // Once recorded, the other tile may praise.
+    ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/course/praise/give").size() == 1; }, 5000));
+    QTest::qWait(1700);
+    second->praiseView()->praise();
+    EXPECT_EQ(praisesSent(), 2u);
+}
+
 TEST_F(PeerPraiseViewTest, AStudentCannotPraise) {
     joinLocal(member(kOther, 6));
     join(member(kStudent, 6));
