@@ -149,17 +149,21 @@ TEST_F(PGiveLikesViewTest, ATipGoneMidAnimationLetsTheNextOnePlay) {
 }
 
 TEST_F(PGiveLikesViewTest, ATipShownAgainFadesInAgainAndRestartsItsTime) {
-    column->setTipDisplayMs(5000);
+    column->setTipDisplayMs(800);
     like(20);
-    PGiveLikesTipWidget* tip = column->tips().first();
+    QPointer<PGiveLikesTipWidget> tip = column->tips().first();
     ASSERT_TRUE(waitUntil([&] { return tip->displayTimer()->isActive(); }, 2000));
-    QTest::qWait(300);
-    const int left = tip->displayTimer()->remainingTime();
+    QTest::qWait(500);
     column->hide();
     column->show();
     EXPECT_TRUE(tip->animations()->isRunning());
     ASSERT_TRUE(waitUntil([&] { return !tip->animations()->isRunning(); }, 2000));
-    EXPECT_GT(tip->displayTimer()->remainingTime(), left);
+    // Past the first display time the toast still stands: its time began again with the new fade-in.
+    QTest::qWait(400);
+    ASSERT_FALSE(tip.isNull());
+    EXPECT_EQ(tip->animations()->state(), PGiveLikesTipAnimations::ShowState);
+    EXPECT_TRUE(tip->displayTimer()->isActive());
+    ASSERT_TRUE(waitUntil([&] { return tip.isNull(); }, 3000));
 }
 
 TEST_F(PGiveLikesViewTest, ClearAllEmptiesTheColumn) {
