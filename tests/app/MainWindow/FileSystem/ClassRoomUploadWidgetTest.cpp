@@ -140,7 +140,12 @@ TEST_F(ClassRoomUploadWidgetTest, DroppedFilesAndAPictureEachComeBackWithTheirRe
     QStringList expected = nets;
     expected.sort();
     EXPECT_EQ(sorted, expected);
-    EXPECT_EQ(done.last(), QStringLiteral("/截图/shot.png"));
+    // The picture was asked for until the service had stored it (which reply comes last depends on the
+    // machine's speed against the short tick, so the order is not a given).
+    const std::optional<CloudFileService::File> picture =
+        cloud->file(CloudFilesTest::kUid, false, QStringLiteral("/截图/shot.png"));
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->fetchesUntilStored, 0);
     // Nothing left: the next tick closes the panel and stops.
     ASSERT_TRUE(waitUntil([this] { return !panel->isTicking(); }));
     EXPECT_FALSE(panel->isVisible());
