@@ -7,8 +7,8 @@
 // Commands: init <dir> | size <w> <h> | board <id> <ready 0|1> | ready | enter <uid> <room> <conn param> |
 // draw <x> <y> <x> <y>... | erase <unique id> | pointer show|hide|<x> <y> | text <x> <y> <words> |
 // shape <kind> <x1> <y1> <x2> <y2> | sticker <kind> <x> <y> | move <object id> <x> <y> | delete <object id> |
-// undo | redo | leave | rejoin | dump | quit
-// Output: READY, OK <cmd> <detail>, connect <result>, dump lines "stroke <unique id> <colour> <segments>",
+// undo | redo | save <file> | load <file> <send 0|1> | leave | rejoin | dump | quit
+// Output: READY, OK <cmd> <detail> (save and load: the board data file call's result), connect <result>, dump lines "stroke <unique id> <colour> <segments>",
 // "item <object id> <kind> <x> <y> <z> <creator>", "pointer <shown 0|1> <x> <y>", "dump end", BYE.
 #include <QApplication>
 #include <QMouseEvent>
@@ -274,6 +274,11 @@ void handle(const QString& line) {
     } else if (cmd == QLatin1String("undo") || cmd == QLatin1String("redo")) {
         g->view->doUndoRequested(cmd == QLatin1String("undo"));
         out(QStringLiteral("OK %1 %2").arg(cmd).arg(g->view->getEventHandler()->getUndoStack()->index()));
+    } else if (cmd == QLatin1String("save")) {
+        out(QStringLiteral("OK save %1").arg(g->view->doSaveDataToFile(words.value(1))));
+    } else if (cmd == QLatin1String("load")) {
+        const bool send = words.value(2) == QLatin1String("1");
+        out(QStringLiteral("OK load %1").arg(g->view->doLoadDataFromFile(words.value(1), send)));
     } else if (cmd == QLatin1String("dump")) {
         // What the room sent meanwhile has been applied.
         QCoreApplication::processEvents();

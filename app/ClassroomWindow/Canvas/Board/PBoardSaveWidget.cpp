@@ -100,20 +100,27 @@ PBoardSaveWidget::PBoardSaveWidget(QWidget* parent)
         const QStringList pending = m_pendingCloudSaves;
         for (const QString& path : pending) {
             const Lyn::UploadFileInfoItem* item = queue->findItemByNetPath(m_cloudNetPaths.value(path));
-            if (item && item->err() == Lyn::UPLOAD_NO_ERROR) continue;
+            if (item && item->err() == Lyn::UPLOAD_NO_ERROR) {
+                // On its way (again, after a retry): its outcome is still to come.
+                m_failedCloudSaves.remove(path);
+                continue;
+            }
             if (item) {
                 onUploadFailed(item);
                 continue;
             }
-            // Removed by the user while it was on its way: it will not arrive.
+            // Removed by the user: it will not arrive, and nothing is left to retry it from.
+            const bool reported = m_failedCloudSaves.remove(path);
             m_pendingCloudSaves.removeAll(path);
             m_cloudNetPaths.remove(path);
             QFile::remove(path);
-            emit sigSaveFinished(ButtonCloud, false);
+            if (!reported) emit sigSaveFinished(ButtonCloud, false);
         }
     };
     connect(queue, &QAbstractItemModel::dataChanged, this, checkFailures);
+    // The queue drops a row by resetting itself; after either, an entry no longer found was removed.
     connect(queue, &QAbstractItemModel::rowsRemoved, this, checkFailures, Qt::QueuedConnection);
+    connect(queue, &QAbstractItemModel::modelReset, this, checkFailures, Qt::QueuedConnection);
 }
 
 PBoardSaveWidget::~PBoardSaveWidget() = default;
@@ -273,6 +280,7 @@ void PBoardSaveWidget::onOneTaskFinished(const Lyn::UploadFileInfoItem* item) {
     const QString filePath = item->localPath();
     m_pendingCloudSaves.removeAll(filePath);
     m_cloudNetPaths.remove(filePath);
+    m_failedCloudSaves.remove(filePath);
     QFile::remove(filePath);
     RUV_LOG_INFO(QStringLiteral("filePath=%1").arg(filePath) + QStringLiteral(",") +
                  QStringLiteral("item->isSucceed()=%1").arg(item->isSucceed()) + QStringLiteral(",") +
@@ -284,11 +292,13 @@ void PBoardSaveWidget::onOneTaskFinished(const Lyn::UploadFileInfoItem* item) {
 void PBoardSaveWidget::onUploadFailed(const Lyn::UploadFileInfoItem* item) {
     if (!item || !m_pendingCloudSaves.contains(item->localPath())) return;
     const QString filePath = item->localPath();
-    m_pendingCloudSaves.removeAll(filePath);
-    m_cloudNetPaths.remove(filePath);
+    if (m_failedCloudSaves.contains(filePath)) return;
+    m_failedCloudSaves.insert(filePath);
     RUV_LOG_WARNING(QStringLiteral("board upload failed") + QStringLiteral(":") +
                     QStringLiteral("filePath=%1").arg(filePath) + QStringLiteral(",") +
-                    QStringLiteral("item->err()=%1").arg(static_cast<int>(item->err())));
-    // The queue keeps the entry for a retry; the file stays for it.
+                    QStringLiteral("item->err()=%1").arg(static_cast<int>(item->err())) + QStringLiteral(",") +
+                    QStringLiteral("item->errMsg()=%1").arg(item->errMsg()));
+    // The queue keeps the entry for a retry, so the file stays and is still followed: a retry that
+    // succeeds reports again and deletes it, a removal of the entry deletes it.
     emit sigSaveFinished(ButtonCloud, false);
 }

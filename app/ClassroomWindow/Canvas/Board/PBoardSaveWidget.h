@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -67,5 +68,6 @@ private:
     QString m_courseName;
     QStringList m_pendingCloudSaves;
     QHash<QString, QString> m_cloudNetPaths;  // local path -> its cloud path, while pending
+    QSet<QString> m_failedCloudSaves;         // pending, reported failed, its entry still in error
     SaveFileProvider m_saveFileProvider;
 };

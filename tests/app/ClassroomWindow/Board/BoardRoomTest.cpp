@@ -1,6 +1,7 @@
 // Whiteboard clients of different window sizes, each a process with one real board over the real
 // libParlo, through the loopback room server: strokes, the pointer, undo and redo, every object kind,
-// late joiners, boards that are not ready yet, ink drawn out of the room, and erase rights.
+// late joiners, boards that are not ready yet, ink drawn out of the room, erase rights, and board data files
+// loaded with and without sending.
 #include <QByteArray>
 #include <QDir>
 #include <QStandardPaths>
@@ -30,6 +31,7 @@ using room_test::DriverProcess;
 namespace {
 
 constexpr uint32_t kRoom = 3636;
+constexpr uint32_t kOtherRoom = 3737;
 constexpr uint32_t kA = 1001, kB = 2002, kC = 3003;
 constexpr uint8_t kTeacher = 9, kStudent = 6;
 constexpr auto kBudget = 20000ms;
@@ -77,9 +79,10 @@ protected:
         return QByteArray::fromStdString(json).toBase64().toStdString();
     }
 
-    // A client of the given window size with its board (id 1 unless told), in the room.
+    // A client of the given window size with its board (id 1 unless told), in the room (the test's own
+    // unless told).
     std::unique_ptr<DriverProcess> join(uint32_t uid, uint8_t identity, int width, int height, int board = 1,
-                                        bool ready = true) {
+                                        bool ready = true, uint32_t roomId = kRoom) {
         auto d = std::make_unique<DriverProcess>(BOARD_DRIVER);
         EXPECT_TRUE(d->ok());
         EXPECT_GE(d->waitPrefix("READY", kBudget), 0);
@@ -89,8 +92,8 @@ protected:
         d->send("board " + std::to_string(board) + (ready ? " 1" : " 0"));
         EXPECT_GE(find(*d, "OK board " + std::to_string(board)), 0);
         const size_t from = d->lineCount();
-        d->send("enter " + std::to_string(uid) + ' ' + std::to_string(kRoom) + ' ' +
-                connParam(room_.issueToken(kRoom, uid, identity)));
+        d->send("enter " + std::to_string(uid) + ' ' + std::to_string(roomId) + ' ' +
+                connParam(room_.issueToken(roomId, uid, identity)));
         EXPECT_GE(find(*d, "connect 0", from), 0) << uid;
         // The id block is there before anything is placed.
         EXPECT_GE(d->waitPrefix("atomic 0 ", kBudget, from), 0);
@@ -325,6 +328,75 @@ TEST_F(BoardRoomTest, LateJoinersWaitingBoardsAndInkFromOutsideTheRoom) {
     EXPECT_EQ(only(dumpUntil(*again, [](const auto& l) { return only(l, "stroke ").size() == 4; }), "stroke ").size(),
               4u);
     for (auto* d : {a.get(), again.get(), late.get(), seven.get()}) quit(*d);
+}
+
+TEST_F(BoardRoomTest, ABoardDataFileLoadedWithSendingShowsOnTheOtherBoardAndWithoutStaysLocal) {
+    // The file comes from a class in another room, so nothing of it is in this room yet.
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const std::string file = files.filePath(QStringLiteral("板书.bs")).toStdString();
+    {
+        auto maker = join(kC, kTeacher, 1920, 1080, 1, true, kOtherRoom);
+        run(*maker, "draw 1000 1000 6000 1000 6000 5000");
+        place(*maker, "text 2000 3000 kept words");
+        place(*maker, "shape 4 5000 2000 8000 4000");
+        place(*maker, "sticker 1 12000 6000");
+        const auto placed = dumpUntil(*maker, [](const auto& l) {
+            const auto items = only(l, "item ");
+            return items.size() == 3 && std::none_of(items.begin(), items.end(), [](const std::string& i) {
+                       return split(i).at(5) == "-1";
+                   });
+        });
+        ASSERT_EQ(only(placed, "item ").size(), 3u);
+        const auto saved = run(*maker, "save " + file);
+        ASSERT_FALSE(saved.empty());
+        EXPECT_GT(std::stoi(saved[0]), 0);
+        quit(*maker);
+    }
+    EXPECT_EQ(room_.kvCount(kRoom), 0u);
+
+    auto a = join(kA, kTeacher, 1920, 1080);
+    auto b = join(kB, kStudent, 1280, 720);
+    const size_t keys = room_.kvCount(kRoom);
+    const size_t pens = room_.penHistory(kRoom);
+
+    // Without sending: A shows the file's content as its own, the room and B get nothing of it.
+    auto loaded = run(*a, "load " + file + " 0");
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_GT(std::stoi(loaded[0]), 0);
+    const auto localOnly = dump(*a);
+    ASSERT_EQ(only(localOnly, "stroke ").size(), 1u);
+    ASSERT_EQ(only(localOnly, "item ").size(), 3u);
+    for (const auto& item : only(localOnly, "item ")) EXPECT_EQ(split(item).at(6), std::to_string(kA)) << item;
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(room_.kvCount(kRoom), keys);
+    EXPECT_EQ(room_.penHistory(kRoom), pens);
+    // What A sends after it reaches B; the load before it did not.
+    run(*a, "pointer show");
+    const auto onB = dumpUntil(*b, [](const auto& l) { return only(l, "pointer 1 ").size() == 1; });
+    EXPECT_EQ(only(onB, "pointer 1 ").size(), 1u);
+    EXPECT_TRUE(only(onB, "stroke ").empty());
+    EXPECT_TRUE(only(onB, "item ").empty());
+    EXPECT_EQ(room_.kvCount(kRoom), keys);
+    run(*a, "pointer hide");
+
+    // With sending (the board loaded again): B shows the same stroke and objects, all of them A's.
+    loaded = run(*a, "load " + file + " 1");
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_GT(std::stoi(loaded[0]), 0);
+    const auto onA = dump(*a);
+    ASSERT_EQ(only(onA, "stroke ").size(), 1u);
+    ASSERT_EQ(only(onA, "item ").size(), 3u);
+    const auto shown = dumpUntil(*b, [&](const auto& l) {
+        return only(l, "stroke ") == only(onA, "stroke ") && sameItems(only(l, "item "), only(onA, "item "));
+    });
+    EXPECT_EQ(only(shown, "stroke "), only(onA, "stroke "));
+    EXPECT_PRED2(sameItems, only(shown, "item "), only(onA, "item "));
+    EXPECT_EQ(std::stoull(split(only(onA, "stroke ").at(0)).at(1)) & 0xFFFFFFFFu, kA);
+    EXPECT_EQ(room_.kvCount(kRoom), keys + 3);
+    EXPECT_GT(room_.penHistory(kRoom), pens);
+    quit(*a);
+    quit(*b);
 }
 
 }  // namespace

@@ -161,7 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (road == 1) Lyn::BoardViewManager::getInstance()->synchronizeGraphEvent(initial);
     }
-    if (++inputs % 16 == 0) QCoreApplication::processEvents();
+    if (++inputs % 16 == 0) {
+        QCoreApplication::processEvents();
+        // Outside a running event loop, objects let go with deleteLater() would otherwise pile up for
+        // the whole run, and every leak check scans them all.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     if (boards()->tooBig()) {
         delete boards();
         boards() = nullptr;

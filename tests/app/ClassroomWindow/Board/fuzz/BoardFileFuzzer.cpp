@@ -66,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     board()->view->getEventHandler()->doLoadDataFromFile(path, false);
     board()->view->getEventHandler()->doSaveDataToFile(path);
-    if (++inputs % 16 == 0) QCoreApplication::processEvents();
+    if (++inputs % 16 == 0) {
+        QCoreApplication::processEvents();
+        // Outside a running event loop, items the board let go with deleteLater() would otherwise
+        // pile up for the whole run, and every leak check scans them all.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     if (inputs % 64 == 0) {
         delete board();
         board() = nullptr;

@@ -110,7 +110,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The shown board repaints what the records changed, and deferred deletions and the layer's timers
     // run, as the event loop would between network reads; painting after every input would leave
     // little time for anything else.
-    if (++inputs % 16 == 0) QCoreApplication::processEvents();
+    if (++inputs % 16 == 0) {
+        QCoreApplication::processEvents();
+        // Outside a running event loop, objects let go with deleteLater() would otherwise pile up for
+        // the whole run, and every leak check scans them all.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     if (scene->getWritingLayer() && scene->getWritingLayer()->getUnitCount() > kMaxUnits) {
         delete board();
         board() = nullptr;
