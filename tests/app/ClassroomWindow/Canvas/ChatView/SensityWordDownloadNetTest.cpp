@@ -5,19 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 #include "ClassroomWindow/Canvas/ChatView/SensityWordUtility.h"
 #include "Common/core/PPathManager.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "NetTestEnvironment.h"
+#include "SensitiveWordsEndpoint.h"
 #include "TestWait.h"
-
-using SkyvaneServers::ServedReply;
-using SkyvaneServers::ServedRequest;
 
 namespace {
 
-enum class Mode { Serve, NotFound, Drop };
+using Mode = SkyvaneServers::SensitiveWordsEndpoint::Mode;
 
 class SensityWordDownloadTest : public SkyvaneNetTest::NetTest {
 protected:
@@ -26,13 +25,8 @@ protected:
         PSingleton<PPathManager>::getInstance()->setUserId(QStringLiteral("13800000001"));
         cachePath = PSingleton<PPathManager>::getInstance()->joinUserCachePath(SensityWordUtility::kCacheFileName);
         QFile::remove(cachePath);
-        service().on("GET", "/client/sensi_words.txt", [this](const ServedRequest&) {
-            switch (mode.load()) {
-                case Mode::NotFound: return ServedReply::raw(404, "missing");
-                case Mode::Drop: return ServedReply::raw(200, "").dropped();
-                default: return ServedReply::raw(200, QByteArray("servedword\r\nzz top"));
-            }
-        });
+        words = std::make_unique<SkyvaneServers::SensitiveWordsEndpoint>(service(),
+                                                                           QByteArray("servedword\r\nzz top"));
     }
     void TearDown() override {
         SkyvaneTest::waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
@@ -49,7 +43,7 @@ protected:
     }
 
     using SensityWordUtility = Lyn::SensityWordUtility;
-    std::atomic<Mode> mode{Mode::Serve};
+    std::unique_ptr<SkyvaneServers::SensitiveWordsEndpoint> words;
     std::atomic<QThread*> loaderThread{nullptr};
     QString cachePath;
 };
@@ -57,6 +51,7 @@ protected:
 TEST_F(SensityWordDownloadTest, ListComesIntoTheUserCacheAndLoadsOffTheGuiThread) {
     SensityWordUtility utility;
     fetch(utility);
+    EXPECT_EQ(words->getCount(), 1);
     EXPECT_EQ(utility.listPath(), cachePath);
     EXPECT_TRUE(QFileInfo::exists(cachePath));
     EXPECT_TRUE(utility.isLoaded());
@@ -69,7 +64,7 @@ TEST_F(SensityWordDownloadTest, ListComesIntoTheUserCacheAndLoadsOffTheGuiThread
 }
 
 TEST_F(SensityWordDownloadTest, NotFoundLoadsTheBuiltInCopyOverAnOldCachedFile) {
-    mode = Mode::NotFound;
+    words->setMode(Mode::NotFound);
     PPathManager::mkPath(QFileInfo(cachePath).absolutePath());
     QFile old(cachePath);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
@@ -83,7 +78,7 @@ TEST_F(SensityWordDownloadTest, NotFoundLoadsTheBuiltInCopyOverAnOldCachedFile) 
 }
 
 TEST_F(SensityWordDownloadTest, DroppedConnectionLoadsTheBuiltInCopy) {
-    mode = Mode::Drop;
+    words->setMode(Mode::Drop);
     SensityWordUtility utility;
     fetch(utility);
     EXPECT_EQ(utility.listPath(), SensityWordUtility::kResourceListPath);
