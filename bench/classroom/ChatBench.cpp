@@ -25,9 +25,9 @@ const QString kListPath = QStringLiteral(SKYVANE_SOURCE_DIR "/app/resources/Sens
 
 // Ordinary class chat without a listed word: every start position is tried (the common, slowest case).
 // 20 characters of 3 bytes: 60 bytes; 50 characters: 150 bytes.
-const QString kText60 = QStringLiteral("老师这道题我还是没有听懂可以再讲一遍吗");
+const QString kText60 = QStringLiteral("老师这道题我还是没有听懂可以再讲一遍吗？");
 const QString kText150 =
-    QStringLiteral("老师这道题我还是没有听懂可以再讲一遍吗，分母不同的分数相加要先通分对吗？那么三分之一加六分之一等于多少");
+    QStringLiteral("老师这道题我还是没有听懂可以再讲一遍吗，分母不同的分数相加要先通分对吗？那么三分之一加六分之一等于多");
 
 QStringList listWords() {
     QFile file(kListPath);

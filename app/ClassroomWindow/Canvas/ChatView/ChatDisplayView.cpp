@@ -46,8 +46,20 @@ void ChatDisplayView::insertMessage(int uid, ChatMessageType type, const QString
 
 void ChatDisplayView::showGrpMessages(uint32_t group) {
     invokeQmlMethod(QStringLiteral("clearMessage"), {}, kListObjectName);
+    // Names and badges as they are now: a member who left shows as "UID:<uid>".
+    QVariantList entries;
     const QList<ChatMessage> messages = m_store.value(group);
-    for (const ChatMessage& message : messages) appendToList(message);
+    entries.reserve(messages.size());
+    for (const ChatMessage& message : messages) entries.append(listEntry(message));
+    if (!entries.isEmpty()) invokeQmlMethod(QStringLiteral("insertMessages"), {QVariant(entries)}, kListObjectName);
+}
+
+QVariantMap ChatDisplayView::listEntry(const ChatMessage& message) const {
+    return QVariantMap{{QStringLiteral("uid"), message.uid},
+                       {QStringLiteral("type"), static_cast<int>(message.type)},
+                       {QStringLiteral("name"), Helper::getUserName(message.uid)},
+                       {QStringLiteral("message"), parseChatMessage(message.text)},
+                       {QStringLiteral("identity"), Helper::getUserIdentity(message.uid)}};
 }
 
 void ChatDisplayView::appendToList(const ChatMessage& message) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <cstdint>
@@ -63,6 +64,7 @@ public:
 
 private:
     void appendToList(const ChatMessage& message);
+    QVariantMap listEntry(const ChatMessage& message) const;
 
     QMap<uint32_t, QList<ChatMessage>> m_store;
 };

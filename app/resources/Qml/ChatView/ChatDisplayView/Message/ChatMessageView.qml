@@ -28,6 +28,16 @@ ListView {
             newMessage = true
     }
 
+    // A whole channel at once (a switch): one layout and one scroll instead of one per entry.
+    function insertMessages(entries) {
+        var first = Math.max(0, entries.length - maxCount)
+        for (var i = first; i < entries.length; ++i)
+            model.append(entries[i])
+        if (maxCount > 0 && model.count > maxCount)
+            model.remove(0, model.count - maxCount)
+        scrollToEnd()
+    }
+
     function clearMessage() {
         model.clear()
         newMessage = false
