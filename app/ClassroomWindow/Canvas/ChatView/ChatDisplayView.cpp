@@ -69,7 +69,9 @@ void ChatDisplayView::appendToList(const ChatMessage& message) {
                     kListObjectName);
 }
 
-QString ChatDisplayView::parseChatMessage(const QString& text) const {
+QString ChatDisplayView::parseChatMessage(const QString& text) const { return chatMarkup(text); }
+
+QString ChatDisplayView::chatMarkup(const QString& text) {
     // The single quote too: the emotion markup below quotes its source with it.
     QString markup = text.toHtmlEscaped();
     markup.replace(QLatin1Char('\''), QStringLiteral("&#39;"));

@@ -56,6 +56,8 @@ public:
     // Display markup of a chat text: the text escaped, line breaks, and emotion tokens "[:n:]" (n from 1
     // to 48) as the resource pictures; nothing else of the text becomes markup.
     QString parseChatMessage(const QString& text) const;
+    // The same, for callers without a view.
+    static QString chatMarkup(const QString& text);
     // Repaints the widget and its Quick window (each time the panel is shown).
     void refresh();
 

@@ -120,6 +120,10 @@ void ChatInputView::insertEmotion(int n) {
 QString ChatInputView::buildChatMessage(const QString& html) const {
     QTextDocument document;
     document.setHtml(html);
+    return chatText(document);
+}
+
+QString ChatInputView::chatText(const QTextDocument& document) const {
     QString text;
     walkDocument(
         document, [&text](const QString& part) { text += part; },
@@ -154,7 +158,8 @@ void ChatInputView::onTextChanged() {
     // Each deletion changes the document again; the guard keeps that from nesting one call per character.
     if (m_limiting) return;
     m_limiting = true;
-    while (buildChatMessage(toHtml()).toUtf8().size() > maxBytes()) {
+    // The box's own document gives the same text as its HTML would, without a round trip per character.
+    while (chatText(*document()).toUtf8().size() > maxBytes()) {
         QTextCursor cursor = textCursor();
         cursor.clearSelection();
         if (cursor.atStart()) cursor.movePosition(QTextCursor::End);

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QMimeData;
+class QTextDocument;
 
 namespace Lyn {
 
@@ -67,6 +68,7 @@ protected:
 
 private:
     void send();
+    QString chatText(const QTextDocument& document) const;
     void paste(const QMimeData* source);
     int maxBytes() const { return m_identity ? kTeacherMaxBytes : kStudentMaxBytes; }
 
