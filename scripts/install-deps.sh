@@ -35,6 +35,8 @@ PACKAGES=(
     libcurl4-openssl-dev zlib1g-dev openssl libssl-dev
     # credential store at run time: QtKeychain loads libsecret to reach the desktop's Secret Service
     libqt5keychain1 libsecret-1-0
+    # class chat: the scroll views of the message list and the emotion picker
+    qml-module-qtquick-controls2
     # push channel: the top-level domain list of the host check and its generator's test
     publicsuffix
     # face beauty (hidden GLFW window and GL 3.3 core context, libepoxy as the GL loader, stb_image for

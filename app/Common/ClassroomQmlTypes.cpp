@@ -2,15 +2,31 @@
 
 #include <QtQml>
 
-#include "ClassroomWindow/Canvas/ChatView/ChatDisplayView.h"
+#include <vector>
+
 #include "ClassroomWindow/Canvas/Gadgets/TimerGadgetsView.h"
 
 namespace Lyn {
 
+namespace {
+
+// Made on first use: registrars arrive from static initialisers of other object files.
+std::vector<ClassroomQmlTypeRegistrar>& registrars() {
+    static std::vector<ClassroomQmlTypeRegistrar> list;
+    return list;
+}
+
+}  // namespace
+
+bool addClassroomQmlTypeRegistrar(ClassroomQmlTypeRegistrar registrar) {
+    if (registrar) registrars().push_back(registrar);
+    return true;
+}
+
 void registerClassroomQmlTypes() {
     // The QML reads only the types' enumerations; each type can also be made without a parent.
-    qmlRegisterType<ChatDisplayView>("Classroom", 1, 0, "ChatDisplayView");
     qmlRegisterType<TimerGadgetsView>("Lyn.TimerGadget", 1, 0, "TimerGadget");
+    for (const ClassroomQmlTypeRegistrar registrar : registrars()) registrar();
 }
 
 }  // namespace Lyn

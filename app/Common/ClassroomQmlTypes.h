@@ -7,4 +7,10 @@ namespace Lyn {
 // object.
 void registerClassroomQmlTypes();
 
+// A library above this one (the chat's message list) hands in its registration here, from a static
+// initialiser of its own object file: the application object sits below the classroom libraries and
+// cannot name their types. Registrations run in registerClassroomQmlTypes, in the order they came.
+using ClassroomQmlTypeRegistrar = void (*)();
+bool addClassroomQmlTypeRegistrar(ClassroomQmlTypeRegistrar registrar);
+
 }  // namespace Lyn

@@ -2,7 +2,7 @@
 //
 //   skyvane-localservice [--port N] [--room-port N] [--vch-port N] [--push-port N] [--state-dir DIR]
 //                        [--write-config [PATH]] [--peek-port N] [--peek-access TEXT]
-//                        [--record-dir DIR]
+//                        [--record-dir DIR] [--sensi-words serve|404|drop]
 //
 // Makes a throwaway CA and certificate in DIR (a temporary folder by default), serves HTTPS on
 // 127.0.0.1:N (a free port when 0 or absent) and, with --write-config, writes the program's "config"
@@ -59,6 +59,7 @@
 #include "PushServiceEndpoints.h"
 #include "ClassRecorder.h"
 #include "RoomServer.h"
+#include "SensitiveWordsEndpoint.h"
 #include "SupervisionService.h"
 #include "TestCertificates.h"
 #include "UpdateService.h"
@@ -124,6 +125,11 @@ int main(int argc, char** argv) {
                                                             "servers into this folder and serve the recordings."),
                                              QStringLiteral("dir"));
     parser.addOption(recordDirOption);
+    const QCommandLineOption sensiWordsOption(QStringLiteral("sensi-words"),
+                                              QStringLiteral("How the chat's word list is answered: serve, 404 "
+                                                             "or drop."),
+                                              QStringLiteral("mode"), QStringLiteral("serve"));
+    parser.addOption(sensiWordsOption);
     parser.process(app);
 
     std::unique_ptr<QTemporaryDir> temp;
@@ -154,6 +160,12 @@ int main(int argc, char** argv) {
     SkyvaneServers::CloudFileService cloud;
     SkyvaneServers::LoopbackHttpsServer server(identity);
     SkyvaneServers::LocalServiceEndpoints::install(server);
+    // The chat's word list; --sensi-words 404 or drop makes the client fall back to its built-in copy.
+    SkyvaneServers::SensitiveWordsEndpoint sensitiveWords(server);
+    if (parser.value(sensiWordsOption) == QLatin1String("404"))
+        sensitiveWords.setMode(SkyvaneServers::SensitiveWordsEndpoint::Mode::NotFound);
+    else if (parser.value(sensiWordsOption) == QLatin1String("drop"))
+        sensitiveWords.setMode(SkyvaneServers::SensitiveWordsEndpoint::Mode::Drop);
     accounts.install(server);
     courses.install(server);
     // The demo courses' courseware and the courseware source configuration.
