@@ -148,4 +148,6 @@ void PeersClassroom::quit() {
     QCoreApplication::quit();
 }
 
+Lyn::CourseInfo PeersClassroom::launchedCourse() { return g_course; }
+
 }  // namespace PeersDriver

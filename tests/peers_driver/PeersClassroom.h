@@ -14,6 +14,7 @@
 
 #include <functional>
 
+#include "Http/Course/CourseInfo.h"
 #include "PeersScript.h"
 
 namespace PeersDriver {
@@ -24,6 +25,8 @@ public:
     explicit PeersClassroom(PeersScript& script, QObject* parent = nullptr);
 
     bool inClassroom() const { return m_inClassroom; }
+    // The course record the launcher handed the classroom window (empty before "launch").
+    static Lyn::CourseInfo launchedCourse();
     // Runs before the room model and the bridge go on "quit" (the window drops its tiles).
     void setBeforeQuit(std::function<void()> before) { m_beforeQuit = std::move(before); }
 

@@ -10,6 +10,7 @@
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/SkinStyleSheet.h"
 #include "Http/Global/GlobalNetworkManager.h"
+#include "PeersCanvas.h"
 #include "PeersClassroom.h"
 #include "PeersScript.h"
 #include "PeersUserList.h"
@@ -32,13 +33,20 @@ int main(int argc, char** argv) {
     PeersDriver::PeersWindow window(script);
     window.setWindowTitle(QStringLiteral("peers"));
     PeersDriver::PeersUserList userList(script);
+    PeersDriver::PeersCanvas canvas(script, window);
+    // The canvas joins with the room's store: it must stand before the room is entered.
+    if (qEnvironmentVariableIsSet("PEERS_CANVAS")) {
+        QObject::connect(&classroom, &PeersDriver::PeersClassroom::entering, &window,
+                         [&canvas] { canvas.script_attach(); });
+    }
     QObject::connect(&classroom, &PeersDriver::PeersClassroom::entering, &window, [&window] {
         window.attach();
         window.show();
     });
     QObject::connect(&classroom, &PeersDriver::PeersClassroom::entering, &window,
                      [&window, &userList] { userList.attach(&window); });
-    classroom.setBeforeQuit([&window, &userList] {
+    classroom.setBeforeQuit([&window, &userList, &canvas] {
+        canvas.detach();
         userList.detach();
         window.detach();
     });

@@ -41,10 +41,10 @@ QString CoursewareCacheSolver::realDownloadUrl(CoursewareType type) const {
     if (!m_record) return {};
     QString field;
     switch (type) {
-        case CoursewareTypeSlides:
+        case CW_SLIDES:
             field = m_record->zip_file_url;
             break;
-        case CoursewareTypeDocument:
+        case CW_DOCUMENT:
             field = m_record->converted_file_url;
             break;
         default:

@@ -4,7 +4,7 @@
 #include <QSharedPointer>
 #include <QString>
 
-#include "ClassroomWindow/Canvas/Base/CoursewareInfo.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "MainWindow/Schedule/Cache/CourseCacheTask.h"
 #include "MainWindow/Schedule/Cache/CoursewareCacheNecessaryInfo.h"
 

@@ -2,9 +2,13 @@
 
 #include <QSize>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
+#include "Common/SyncTypeConvert/CWBookmarkItem.h"
 #include "Common/core/PFileType.h"
+
+class QDebug;
 
 namespace Lyn {
 
@@ -38,6 +42,50 @@ inline CoursewareType GetCoursewareTypeBySuffix(const QString& suffix) {
     }
     return CW_NONE;
 }
+
+// A web courseware's game kind from the courseware source panel; 0 for everything else.
+enum GameType : qint32 { GameTypeNone = 0, GameTypeFirst = 1, GameTypeLast = 3 };
+
+// Flag values of CoursewareInfo::flags.
+constexpr quint32 kCWFlagMainBoard = 1;
+constexpr quint32 kCWFlagMainCourseware = 2;
+
+// One courseware of the classroom canvas: what the room stores of it (the meta command) and what the
+// views and the courseware cache read. A plain value.
+struct CoursewareInfo {
+    quint16 id = 0;
+    quint16 zorder = 0;
+    bool operable = false;
+    bool pen_operable = false;
+    quint32 flags = 0;  // kCWFlagMainBoard, kCWFlagMainCourseware
+    quint32 uid = 0;
+    CoursewareType type = CW_NONE;
+    QString net_path;
+    QString file_name;
+    QString original_file_url;
+    QString converted_file_url;
+    QString zip_file_url;
+    QVector<CWBookmarkItem> bookmark_vec;
+    bool is_public = false;  // never sent to the room
+    qint32 sync_type = 0;    // 1: members browse on their own; anything else: they follow the teacher
+    GameType game_type = GameTypeNone;
+
+    bool isGame() const { return game_type >= GameTypeFirst && game_type <= GameTypeLast; }
+    QString toLogString() const;
+};
+
+QDebug operator<<(QDebug debug, const CoursewareInfo& info);
+QDebug operator<<(QDebug debug, const CWBookmarkItem& item);
+
+// The process-wide courseware id and z-order counters. No id above kMaxGeneratedCoursewareId is handed
+// out (GenerateCoursewareId gives 0 then), and the z-order stops at 65535; both with a warning.
+constexpr quint16 kMaxGeneratedCoursewareId = 4095;
+void SetMaxCoursewareId(quint16 id);
+quint16 GetCurrMaxCoursewareId();
+quint16 GenerateCoursewareId();
+void SetMaxZOrderId(quint16 zorder);
+quint16 GetCurrMaxZOrderId();
+quint16 GenerateZOrderId();
 
 // The local view size that positions travelling in the standard space (19200 x 10800) map onto.
 void SetLocalViewSize(int width, int height);

@@ -42,7 +42,7 @@ protected:
     Lyn::CoursewareInfo record() const {
         Lyn::CoursewareInfo info;
         info.id = kId;
-        info.type = Lyn::CoursewareTypeH5;
+        info.type = Lyn::CW_H5;
         info.original_file_url = pageUrl("/local/web/h5/operable.html") + QStringLiteral("?lesson=3");
         return info;
     }

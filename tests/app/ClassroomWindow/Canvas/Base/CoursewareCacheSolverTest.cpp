@@ -87,10 +87,10 @@ TEST_F(CoursewareCacheSolverTest, TheUrlFollowsTheKind) {
         QString path;
     };
     for (const Case& c :
-         {Case{Lyn::CoursewareTypeSlides, "/files/deck.zip"},
-          Case{Lyn::CoursewareTypeDocument, "/files/%E8%BD%AC%E6%8D%A2%20%E5%90%8E.pdf"},
-          Case{Lyn::CoursewareTypePdf, "/files/original.pdf"}, Case{Lyn::CoursewareTypeVideo, "/files/original.pdf"},
-          Case{Lyn::CoursewareTypeBoard, "/files/original.pdf"}}) {
+         {Case{Lyn::CW_SLIDES, "/files/deck.zip"},
+          Case{Lyn::CW_DOCUMENT, "/files/%E8%BD%AC%E6%8D%A2%20%E5%90%8E.pdf"},
+          Case{Lyn::CW_PDF, "/files/original.pdf"}, Case{Lyn::CW_VIDEO, "/files/original.pdf"},
+          Case{Lyn::CW_BOARD, "/files/original.pdf"}}) {
         const CoursewareInfo r = record(c.type, QStringLiteral("/云盘/课件 1.pptx"));
         CoursewareCacheSolver solver(&r, nullptr);
         EXPECT_EQ(solver.realDownloadUrl(c.type), service().url(c.path));
@@ -100,7 +100,7 @@ TEST_F(CoursewareCacheSolverTest, TheUrlFollowsTheKind) {
 }
 
 TEST_F(CoursewareCacheSolverTest, ZipCoursewareDownloadsOnceAndIsThenReadyWithoutARequest) {
-    const CoursewareInfo r = record(Lyn::CoursewareTypeSlides, QStringLiteral("/云盘/第一讲.pptx"));
+    const CoursewareInfo r = record(Lyn::CW_SLIDES, QStringLiteral("/云盘/第一讲.pptx"));
     CoursewareCacheSolver solver(&r, nullptr);
     solver.setAutoDownloadCache(true);
     Spies spies(&solver);
@@ -139,7 +139,7 @@ TEST_F(CoursewareCacheSolverTest, MissesAndTheirReasons) {
          "reason=2"},
     };
     for (const Case& c : cases) {
-        CoursewareInfo r = record(Lyn::CoursewareTypePdf, QStringLiteral("/a/doc.pdf"));
+        CoursewareInfo r = record(Lyn::CW_PDF, QStringLiteral("/a/doc.pdf"));
         c.change(r);
         LogCapture log;
         CoursewareCacheSolver solver(&r, nullptr);
@@ -155,7 +155,7 @@ TEST_F(CoursewareCacheSolverTest, MissesAndTheirReasons) {
 }
 
 TEST_F(CoursewareCacheSolverTest, CachedPlainEntryIsReadyAtOnce) {
-    const CoursewareInfo r = record(Lyn::CoursewareTypePdf, QStringLiteral("/a/doc.pdf"));
+    const CoursewareInfo r = record(Lyn::CW_PDF, QStringLiteral("/a/doc.pdf"));
     CoursewareCacheSolver solver(&r, nullptr);
     ASSERT_TRUE(SkyvaneTest::writeFile(solver.entry().cachedPath(), "cached"));
     Spies spies(&solver);
@@ -167,7 +167,7 @@ TEST_F(CoursewareCacheSolverTest, CachedPlainEntryIsReadyAtOnce) {
 }
 
 TEST_F(CoursewareCacheSolverTest, TreeCheckOfUnmarkedZipEntries) {
-    const CoursewareInfo r = record(Lyn::CoursewareTypeSlides, QStringLiteral("/a/deck.pptx"));
+    const CoursewareInfo r = record(Lyn::CW_SLIDES, QStringLiteral("/a/deck.pptx"));
     CoursewareCacheSolver solver(&r, nullptr);
     const QString dir = solver.entry().cachedPath();
     // An empty directory is whole.
@@ -193,7 +193,7 @@ TEST_F(CoursewareCacheSolverTest, TreeCheckOfUnmarkedZipEntries) {
 }
 
 TEST_F(CoursewareCacheSolverTest, AConvertedFileThatAppearsMakesANewEntry) {
-    CoursewareInfo r = record(Lyn::CoursewareTypeDocument, QStringLiteral("/a/讲义.docx"));
+    CoursewareInfo r = record(Lyn::CW_DOCUMENT, QStringLiteral("/a/讲义.docx"));
     r.converted_file_url.clear();
     CoursewareCacheSolver solver(&r, nullptr);
     solver.setAutoDownloadCache(true);
@@ -210,7 +210,7 @@ TEST_F(CoursewareCacheSolverTest, AConvertedFileThatAppearsMakesANewEntry) {
 }
 
 TEST_F(CoursewareCacheSolverTest, ASecondOwnerFollowsTheRunningDownload) {
-    const CoursewareInfo r = record(Lyn::CoursewareTypeSlides, QStringLiteral("/a/main.pptx"));
+    const CoursewareInfo r = record(Lyn::CW_SLIDES, QStringLiteral("/a/main.pptx"));
     CoursewareCacheSolver solver(&r, nullptr);
     solver.setAutoDownloadCache(true);
     // The main courseware cache manager fetches the same entry already.
@@ -225,7 +225,7 @@ TEST_F(CoursewareCacheSolverTest, ASecondOwnerFollowsTheRunningDownload) {
 }
 
 TEST_F(CoursewareCacheSolverTest, AFollowedDownloadThatStopsIsFetchedAgain) {
-    const CoursewareInfo r = record(Lyn::CoursewareTypeSlides, QStringLiteral("/a/main2.pptx"));
+    const CoursewareInfo r = record(Lyn::CW_SLIDES, QStringLiteral("/a/main2.pptx"));
     CoursewareCacheSolver solver(&r, nullptr);
     solver.setAutoDownloadCache(true);
     auto running = Lyn::CoursewareCacheTaskFactory::createSharedTask(solver.entry());
@@ -240,7 +240,7 @@ TEST_F(CoursewareCacheSolverTest, AFollowedDownloadThatStopsIsFetchedAgain) {
 }
 
 TEST_F(CoursewareCacheSolverTest, DestroyingTheSolverStopsItsTransfer) {
-    const CoursewareInfo r = record(Lyn::CoursewareTypeSlides, QStringLiteral("/a/gone.pptx"));
+    const CoursewareInfo r = record(Lyn::CW_SLIDES, QStringLiteral("/a/gone.pptx"));
     QString tmp;
     {
         CoursewareCacheSolver solver(&r, nullptr);

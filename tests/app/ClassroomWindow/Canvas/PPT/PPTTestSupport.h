@@ -19,7 +19,7 @@ protected:
         WebCoursewareTest::SetUp();
         Lyn::CoursewareInfo info;
         info.id = kDeckId;
-        info.type = Lyn::CoursewareTypeSlides;
+        info.type = Lyn::CW_SLIDES;
         info.converted_file_url = pageUrl("/local/web/deck/index.html");
         view = std::make_unique<Lyn::PPTWebEngineView>(Lyn::ClassModeLive, info, nullptr);
         view->resize(640, 360);

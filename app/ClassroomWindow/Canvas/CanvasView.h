@@ -1,0 +1,233 @@
+#pragma once
+
+#include <QFrame>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QPointer>
+#include <QVector>
+#include <memory>
+
+#include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
+#include "ClassroomWindow/ClassMode.h"
+#include "Http/Course/CourseInfo.h"
+#include "model/user/PUser.h"
+#include "parlo/IRemoteVideoFilter.h"
+
+class PBoardSaveDialog;
+class PUserListDialog;
+
+namespace Lyn {
+
+class AnswerCard;
+class AnswerSheetView;
+class BaseCmd;
+class BoardView;
+class ClassRoomUploadWidget;
+class CoursewareBaseWidget;
+class HandupView;
+class MainBottombarView;
+class MainTabbarView;
+class MainToolbarView;
+class PeerView;
+class PKObject;
+class PraiseRankingWidget;
+class PublicChatView;
+class ScreenShareSelectWnd;
+class ScreenShareView;
+class UserCameraStateCmd;
+class AnswerCardSyncCmd;
+class FileItem;
+struct FSFileResponse;
+
+// The classroom canvas: hosts the courseware views (one per courseware record, exactly one displayed),
+// applies the room's courseware records at join and live, and owns the bars and panels over it.
+// Sources by section: CanvasView.cpp (composition and layout), CanvasViewCourseware.cpp (the courseware
+// set), CanvasViewCommands.cpp (courseware commands), CanvasViewJoin.cpp (join), CanvasViewRoom.cpp (room,
+// file and tool handlers).
+class CanvasView : public QFrame, public Parlo::IRemoteVideoFilter {
+    Q_OBJECT
+public:
+    CanvasView(ClassMode mode, QWidget* parent);
+    ~CanvasView() override;
+
+    static CoursewareType GetCWTypeByFileName(const QString& name);
+    CoursewareInfo FillCWInfo(const std::shared_ptr<BaseCmd>& cmd) const;
+
+    // --- Composition.
+    CourseInfo getCourseInfo() const { return m_courseInfo; }
+    void SetCourseInfo(const CourseInfo& info);
+    void UpdateCourseInfo(const CourseInfo& info);
+    PublicChatView* GetChatView() const { return m_chatView; }
+    QRect GetToolbarViewGeometry() const;
+    void EnterFullScreenMode() { m_fullScreenMode = 1; }
+    void LeaveFullScreenMode() { m_fullScreenMode = 0; }
+    int fullScreenMode() const { return m_fullScreenMode; }
+    void AdjustChatView();
+    void AdjustPeerView(const QSize& newSize, const QSize& oldSize);
+
+    // --- The courseware set.
+    CoursewareBaseWidget* CreateCWWidget(const CoursewareInfo& info);
+    void SetCurrDisplayWidget(CoursewareBaseWidget* widget);
+    CoursewareBaseWidget* GetTopCWWidget() const;
+    CoursewareBaseWidget* currDisplayWidget() const { return m_currDisplayWidget; }
+    CoursewareBaseWidget* cwWidget(quint16 id) const { return m_cwWidgetMap.value(id); }
+    QList<quint16> cwIds() const { return m_cwWidgetMap.keys(); }
+    void activateCurrentBoardView();
+    BoardView* getCurrentBoardView();
+    BoardView* getCurrentView();
+    void undateUndoRedoState();
+    void CloseCWWidget(unsigned short id, bool& wasGame);
+    QObject* getCoursewareWidget();
+    void CloseAllH5CW();
+    void doQuit();
+    void SetOperable(int state, bool teacher);
+    bool isOperable() const { return m_operable; }
+    bool isPenOperable() const { return m_penOperable; }
+    bool initSyncDone() const { return m_initSyncDone; }
+    void PrepareRebuild();
+    void Rebuild();
+
+    // --- Courseware commands.
+    void HandleCWCmd(const std::shared_ptr<BaseCmd>& cmd);
+    void HandleCWTotalStateCmd(const std::shared_ptr<BaseCmd>& cmd);
+    void HandleDeleteKey(unsigned int key);
+    void HandlePPTTriggerCmd(const std::shared_ptr<BaseCmd>& cmd);
+    bool HandleCWOpen(CoursewareInfo info);
+    void OpenTabbarCW(CoursewareInfo info);
+    void OpenImageCW(const CoursewareInfo& info);
+    void openMultimediaCourseware(CoursewareType type, const CoursewareInfo& info);
+    void OpenAndSyncCW(const CoursewareInfo& info);
+    void SyncCreateCWCmd(const CoursewareInfo& info);
+    void SyncCWTotalStateData();
+
+    // --- Join.
+    void HandleInitCWCmd(const QVector<std::shared_ptr<BaseCmd>>& metas, const QVector<std::shared_ptr<BaseCmd>>& states,
+                         const std::shared_ptr<BaseCmd>& total);
+    void HandleInitCWMetaCmds(const QVector<std::shared_ptr<BaseCmd>>& metas);
+    void HandleInitCWStateCmds(const QVector<std::shared_ptr<BaseCmd>>& states);
+    void AdjustZOrder();
+    void HandleInitCWTotalStateCmd(const std::shared_ptr<BaseCmd>& total);
+    void InitMainBoardAndCW(const QVector<std::shared_ptr<BaseCmd>>& metas);
+    void CreateMainBoard();
+    void CreateMainCW();
+    void UpdateMainCW();
+    QVector<std::shared_ptr<BaseCmd>> answerSheetBoardEvents() const { return m_answerSheetBoardEvents; }
+
+    // --- Replay controls.
+    void Pause();
+    void Resume();
+    void SetSpeed(float speed);
+    void DoReplayPause(bool pause);
+
+    // --- Peer views, screen sharing, tools, files (their handlers come with the canvas room issue).
+    void HandlePeerViewSyncCmd(std::shared_ptr<UserCameraStateCmd> cmd);
+    void HandlePKUserInfoPackageData(int group, const QByteArray& data);
+    void HandlePKMetaData(const std::shared_ptr<BaseCmd>& cmd);
+    void HandlePraiseRankingState();
+    void handleAnswerSheetCommand(const std::shared_ptr<BaseCmd>& cmd);
+    void raiseAllPeerView();
+    void setPKButtonState(bool running);
+    void updateForAnswerSheet();
+    ScreenShareSelectWnd* getCurrScreenShareWnd() const;
+    void doUploadImage(const QString& path);
+    void uploadSnapshot(int id, int cwId, const QString& icon);
+    void addGameEventData(int gameType, bool open);
+
+    // The bars and panels (tests and the drivers look at them).
+    MainTabbarView* tabbarView() const { return m_tabbarView; }
+    MainToolbarView* toolbarView() const { return m_toolbarView; }
+    MainBottombarView* bottombarView() const { return m_bottombarView; }
+    HandupView* handupView() const { return m_handupView; }
+    QWidget* cwLayer() const { return m_cwLayer; }
+
+    // Parlo::IRemoteVideoFilter: shared-screen pictures of another member (library thread).
+    void on_remote_video(unsigned int uid, unsigned char pic, const Parlo::VideoFrame& frame) override;
+
+public slots:
+    void CloseCW(short id);
+    void onTabbarTabClicked(short id);
+    void onTabbarAdded();
+    void onCoursewareShouldClose(short id);
+    void OpenH5CW(const QString& url, const QString& courseName, int gameType);
+    void slotCanUndoChanged(bool canUndo);
+    void slotCanRedoChanged(bool canRedo);
+    void UpdateToolbarStateByState();
+    void onToolbarButtonClicked(int id);
+    void onBottombarButtonClicked(int id);
+    void onChatProhibitButtonClicked(bool prohibit);
+    void setPKWidgetUnderTabbar();
+    void onSaveFinished(int id, bool ok);
+    void doSaveDataRequested();
+    void OnUploadSuccess(const Lyn::FSFileResponse& response);
+    void OnOpenFileSysFile(const Lyn::FileItem* item);
+    void slotFileStatusUpdated(const QVariant& status);
+    void OnAddLocalUser(const Parlo::UserInfo& info);
+    void OnAddRemoteUser(const Parlo::UserInfo& info);
+    void OnRemoveRemoteUser(const Parlo::UserInfo& info);
+    void OnUserMicStateChange(uint uid, bool on);
+    void OnUserStageStateChange(uint uid, bool on);
+    void OnUserAuthStateChange(uint uid, bool on);
+    void OnUserPenStateChange(uint uid, bool on);
+    void OnVchStartRecord(uchar pic_id);
+    void OnVchStartPlay(uint uid, uchar pic_id);
+    void OnVchStopPlay(uint uid, uchar pic_id);
+    void OnUserChatStateChange(uint uid, bool on);
+    void OnChatMessage(uint sender_id, uint receiver_id, uchar pri, const QByteArray& text, uint sender_gid);
+    void OnUserHandup(uint uid);
+    void OnSyncAnswerCard(const Lyn::AnswerCardSyncCmd& cmd);
+    void onAnswerSheetAuthorizationError();
+    void onRealTeacherAdded(uint32_t uid);
+    void onNewPeerViewAdded(uint32_t uid, Lyn::PeerView* view);
+    void onUserDataChanged(uint32_t uid, PUser::ChangeTypes type, const QVariant& value);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void customEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void connectSignals();
+    void postStatistic(int id, const QString& param1) const;
+    void showToast(const QString& text) const;
+
+    ClassMode m_classMode;
+    CourseInfo m_courseInfo;
+    int m_fullScreenMode = 0;
+    bool m_initSyncDone = false;
+    bool m_operable = false;
+    bool m_penOperable = false;
+    CoursewareBaseWidget* m_currDisplayWidget = nullptr;
+    QMap<quint16, CoursewareBaseWidget*> m_cwWidgetMap;
+    QWidget* m_cwLayer = nullptr;
+    QMutex m_screenShareMutex;
+    PUserListDialog* user_list_view_ = nullptr;
+    PBoardSaveDialog* m_boardSaveDialog = nullptr;
+    HandupView* m_handupView = nullptr;
+    PublicChatView* m_chatView = nullptr;
+    QPointer<QObject> m_coursewareSourceWidget;
+    ClassRoomUploadWidget* m_uploadWidget = nullptr;
+    ScreenShareView* m_screenShareView = nullptr;
+    ScreenShareSelectWnd* m_screenShareSelectWnd = nullptr;
+    MainTabbarView* m_tabbarView = nullptr;
+    MainToolbarView* m_toolbarView = nullptr;
+    MainBottombarView* m_bottombarView = nullptr;
+    QMap<quint32, PeerView*> m_peerViewSet;
+    std::shared_ptr<UserCameraStateCmd> m_lastCameraStateCmd;
+    QSize m_lastCanvasSize = QSize(-1, -1);
+    PraiseRankingWidget* m_praiseRankingWidget = nullptr;
+    AnswerCard* m_answerCard = nullptr;
+    AnswerSheetView* m_answerSheetView = nullptr;
+    PKObject* m_pkObject = nullptr;
+    bool m_applyingCameraSync = false;
+    QString m_dataLocalDefalutPath;
+    QString m_currentDownloadWBDataPath;
+    QVector<std::shared_ptr<BaseCmd>> m_answerSheetBoardEvents;
+};
+
+}  // namespace Lyn

@@ -1,0 +1,117 @@
+// Room events, peer views, screen sharing, file input, board data files and class tools of the canvas.
+// Until their handlers arrive each writes one log line, so the wiring can be followed in the log.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+
+#include "ClassroomWindow/Board/BoardView.h"
+#include "ClassroomWindow/Board/Manager/BoardViewManager.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
+#include "ClassroomWindow/Canvas/CanvasView.h"
+#include "Common/Log/RuvLog.h"
+#include "Common/SyncTypeConvert/AnswerCardSyncCmd.h"
+#include "Common/SyncTypeConvert/UserCameraStateCmd.h"
+#include "Http/FileSystem/FSFileResponse.h"
+#include "MainWindow/FileSystem/FileItem.h"
+
+namespace Lyn {
+
+namespace {
+void pending(const char* what, const QString& detail = QString()) {
+    RUV_LOG_INFO(QStringLiteral("canvas %1 not handled yet %2").arg(QString::fromLatin1(what), detail));
+}
+}  // namespace
+
+void CanvasView::Pause() {
+    for (CoursewareBaseWidget* view : qAsConst(m_cwWidgetMap)) view->Pause();
+}
+
+void CanvasView::Resume() {
+    for (CoursewareBaseWidget* view : qAsConst(m_cwWidgetMap)) view->Resume();
+}
+
+void CanvasView::SetSpeed(float speed) {
+    for (CoursewareBaseWidget* view : qAsConst(m_cwWidgetMap)) view->SetSpeed(speed);
+}
+
+void CanvasView::DoReplayPause(bool pause) {
+    for (CoursewareBaseWidget* view : qAsConst(m_cwWidgetMap)) view->DoReplayPause(pause);
+}
+
+void CanvasView::HandlePeerViewSyncCmd(std::shared_ptr<UserCameraStateCmd> cmd) {
+    m_lastCameraStateCmd = std::move(cmd);
+    pending("peer view layout");
+}
+void CanvasView::HandlePKUserInfoPackageData(int group, const QByteArray& data) {
+    pending("contest package", QString::number(group) + QLatin1Char(' ') + QString::number(data.size()));
+}
+void CanvasView::HandlePKMetaData(const std::shared_ptr<BaseCmd>&) { pending("contest meta"); }
+void CanvasView::HandlePraiseRankingState() { pending("praise ranking"); }
+void CanvasView::handleAnswerSheetCommand(const std::shared_ptr<BaseCmd>&) { pending("answer sheet"); }
+void CanvasView::raiseAllPeerView() { pending("raise peer views"); }
+void CanvasView::setPKButtonState(bool running) { pending("contest button", QString::number(running)); }
+void CanvasView::updateForAnswerSheet() { pending("answer sheet toolbar"); }
+ScreenShareSelectWnd* CanvasView::getCurrScreenShareWnd() const { return nullptr; }
+void CanvasView::doUploadImage(const QString& path) { pending("picture upload", path); }
+void CanvasView::uploadSnapshot(int id, int cwId, const QString& icon) {
+    pending("snapshot", QStringLiteral("%1 %2 %3").arg(id).arg(cwId).arg(icon));
+}
+void CanvasView::addGameEventData(int gameType, bool open) {
+    if (gameType == 0) return;
+    pending("game statistics", QStringLiteral("%1 %2").arg(gameType).arg(open));
+}
+
+void CanvasView::on_remote_video(unsigned int uid, unsigned char pic, const Parlo::VideoFrame&) {
+    // Library thread: no shared-screen view exists yet, so nothing to hand the picture to.
+    Q_UNUSED(uid);
+    Q_UNUSED(pic);
+}
+
+void CanvasView::onToolbarButtonClicked(int id) {
+    // The drawing tools map onto board actions; the rest come with the class tools.
+    static const int kActions[] = {0, 1, 13, 11, 12, 2, 3};
+    if (id >= 0 && id <= 6) {
+        BoardViewManager::getInstance()->setAction(static_cast<BoardAction>(kActions[id]));
+        return;
+    }
+    pending("toolbar button", QString::number(id));
+}
+void CanvasView::onBottombarButtonClicked(int id) { pending("bottom bar button", QString::number(id)); }
+void CanvasView::onChatProhibitButtonClicked(bool prohibit) { pending("chat prohibit", QString::number(prohibit)); }
+void CanvasView::setPKWidgetUnderTabbar() { pending("contest widget under tab bar"); }
+void CanvasView::onSaveFinished(int id, bool ok) { pending("board save", QStringLiteral("%1 %2").arg(id).arg(ok)); }
+void CanvasView::doSaveDataRequested() { pending("board save request"); }
+void CanvasView::OnUploadSuccess(const FSFileResponse&) { pending("dropped file upload"); }
+void CanvasView::OnOpenFileSysFile(const FileItem*) { pending("cloud file open"); }
+void CanvasView::slotFileStatusUpdated(const QVariant&) { pending("file status"); }
+void CanvasView::OnAddLocalUser(const Parlo::UserInfo& info) { pending("local member", QString::number(info.uid)); }
+void CanvasView::OnAddRemoteUser(const Parlo::UserInfo& info) { pending("member enter", QString::number(info.uid)); }
+void CanvasView::OnRemoveRemoteUser(const Parlo::UserInfo& info) { pending("member leave", QString::number(info.uid)); }
+void CanvasView::OnUserMicStateChange(uint uid, bool on) { pending("mic", QStringLiteral("%1 %2").arg(uid).arg(on)); }
+void CanvasView::OnUserStageStateChange(uint uid, bool on) { pending("stage", QStringLiteral("%1 %2").arg(uid).arg(on)); }
+void CanvasView::OnUserAuthStateChange(uint uid, bool on) { pending("auth", QStringLiteral("%1 %2").arg(uid).arg(on)); }
+void CanvasView::OnUserPenStateChange(uint uid, bool on) { pending("pen", QStringLiteral("%1 %2").arg(uid).arg(on)); }
+void CanvasView::OnVchStartRecord(uchar pic_id) { pending("record start", QString::number(pic_id)); }
+void CanvasView::OnVchStartPlay(uint uid, uchar pic_id) { pending("play start", QStringLiteral("%1 %2").arg(uid).arg(pic_id)); }
+void CanvasView::OnVchStopPlay(uint uid, uchar pic_id) { pending("play stop", QStringLiteral("%1 %2").arg(uid).arg(pic_id)); }
+void CanvasView::OnUserChatStateChange(uint uid, bool on) { pending("chat state", QStringLiteral("%1 %2").arg(uid).arg(on)); }
+void CanvasView::OnChatMessage(uint sender_id, uint, uchar, const QByteArray&, uint) {
+    pending("chat message", QString::number(sender_id));
+}
+void CanvasView::OnUserHandup(uint uid) { pending("hand-up", QString::number(uid)); }
+void CanvasView::OnSyncAnswerCard(const AnswerCardSyncCmd&) { pending("answer card"); }
+void CanvasView::onAnswerSheetAuthorizationError() { pending("answer sheet authorisation"); }
+void CanvasView::onRealTeacherAdded(uint32_t uid) { pending("real teacher tile", QString::number(uid)); }
+void CanvasView::onNewPeerViewAdded(uint32_t uid, PeerView*) { pending("new tile", QString::number(uid)); }
+void CanvasView::onUserDataChanged(uint32_t uid, PUser::ChangeTypes, const QVariant&) {
+    pending("member data", QString::number(uid));
+}
+
+void CanvasView::keyPressEvent(QKeyEvent* event) { QFrame::keyPressEvent(event); }
+void CanvasView::dragEnterEvent(QDragEnterEvent* event) { QFrame::dragEnterEvent(event); }
+void CanvasView::dropEvent(QDropEvent* event) {
+    pending("drop");
+    QFrame::dropEvent(event);
+}
+
+}  // namespace Lyn

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
+
+class QLabel;
+
+namespace Lyn {
+
+// The audio or video courseware view. For now it fetches its file (the converted file when there is one) through the courseware cache, falling back to a
+// direct download, and shows the title; the PDF and media views issue completes it.
+class MMVideoPlayerQtAVView : public CoursewareBaseWidget {
+    Q_OBJECT
+public:
+    MMVideoPlayerQtAVView(ClassMode mode, const CoursewareInfo& info, QWidget* parent);
+    ~MMVideoPlayerQtAVView() override;
+
+    void OnCacheMiss() override;
+    void OpenFileOnDownloadSucceed(const QString& path) override;
+
+    QString openedFile() const { return m_openedFile; }
+    QLabel* titleLabel() const { return m_title; }
+
+private:
+    QLabel* m_title;
+    QString m_openedFile;
+};
+
+}  // namespace Lyn

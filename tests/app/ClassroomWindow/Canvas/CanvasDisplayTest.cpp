@@ -1,0 +1,132 @@
+// The canvas on a real display: a 16:9 canvas in a wider window with the teacher's main board, strokes
+// drawn with the mouse and with a smart pen through the canvas, and the bars over it, saved as
+// canvas-display/canvas.png for a person to look at; and the courseware bottom bar coming back while
+// the pointer is in its band.
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QDir>
+#include <QTest>
+#include <cmath>
+
+#include "CanvasTestSupport.h"
+#include "ClassroomWindow/Board/BoardScene.h"
+#include "ClassroomWindow/Board/Color/BoardColor.h"
+#include "ClassroomWindow/Board/Core/Plain/PlainBoardView.h"
+#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Board/Manager/BoardViewManager.h"
+#include "ClassroomWindow/Board/PenEvent.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
+#include "ClassroomWindow/Canvas/Board/BoardCWView.h"
+#include "ClassroomWindow/Canvas/CanvasBGView.h"
+#include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
+#include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
+#include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
+
+using namespace Lyn;
+
+namespace VideoTest {
+void pinGlDriverLibraries();
+}  // namespace VideoTest
+
+namespace {
+
+bool inked(const QImage& image, const QPoint& at) {
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QColor c = image.pixelColor(at + QPoint(dx, dy));
+            if (c.red() < 200 || c.green() < 200 || c.blue() < 200) return true;
+        }
+    }
+    return false;
+}
+
+class CanvasDisplayTest : public CanvasTest::CanvasFixture {
+protected:
+    void TearDown() override {
+        VideoTest::pinGlDriverLibraries();
+        CanvasTest::CanvasFixture::TearDown();
+    }
+};
+
+TEST_F(CanvasDisplayTest, MainBoardWithStrokesAndBars) {
+    QWidget window;
+    window.resize(1700, 900);
+    auto* bg = new CanvasBGView(ClassModeLive, &window);
+    bg->setGeometry(0, 0, 1700, 900);
+    CanvasView* canvas = bg->GetCanvasView();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(canvas->geometry(), QRect(50, 0, 1600, 900));
+
+    canvas->HandleInitCWCmd({}, {}, nullptr);
+    applyRights(canvas, CanvasTest::Role::Teacher);
+    canvas->bottombarView()->show();
+    canvas->UpdateToolbarStateByState();
+    auto* board = qobject_cast<BoardCWView*>(canvas->currDisplayWidget());
+    ASSERT_NE(board, nullptr);
+    QTest::qWait(200);
+
+    PlainBoardView* plain = board->plainBoard();
+    BoardGlobalData::getInstance()->setWritingColor(castToColor(BoardColorRed));
+    BoardGlobalData::getInstance()->setWritingWidth(8);
+    BoardViewManager::getInstance()->setAction(ActionWriting);
+    QList<QPointF> wave;
+    for (int x = 150; x <= 1300; x += 20) wave << QPointF(x, 300 + 90 * std::sin(x / 100.0));
+    BoardTest::viewStroke(plain, wave);
+    // A smart pen writes in the standard space; the canvas hands it to the displayed courseware.
+    BoardGlobalData::getInstance()->setWritingColor(castToColor(BoardColorBlue));
+    PenEvent down(PenEvent::PenDown, QPointF(), QPointF());
+    QCoreApplication::sendEvent(canvas, &down);
+    for (int x = 2400; x < 16800; x += 300) {
+        const QPointF p1(x, 6000 + 900 * std::cos(x / 1200.0));
+        const QPointF p2(x + 300, 6000 + 900 * std::cos((x + 300) / 1200.0));
+        PenEvent sample(PenEvent::PenWriting, p1, p2, 200, 1.5);
+        QCoreApplication::sendEvent(canvas, &sample);
+    }
+    PenEvent up(PenEvent::PenUp, QPointF(), QPointF());
+    QCoreApplication::sendEvent(canvas, &up);
+    QTest::qWait(700);
+
+    const QImage shot = window.grab().toImage();
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-display");
+    QDir().mkpath(dir);
+    ASSERT_TRUE(shot.save(dir + QStringLiteral("/canvas.png")));
+    const QPoint origin = canvas->geometry().topLeft();
+    const QPointF onWave(560, 300 + 90 * std::sin(560 / 100.0));
+    EXPECT_TRUE(inked(shot, origin + onWave.toPoint()));
+    const double x = 9000;
+    const QPointF onPen(x * 1600 / 19200, (6000 + 900 * std::cos(x / 1200.0)) * 900 / 10800);
+    EXPECT_TRUE(inked(shot, origin + onPen.toPoint()));
+    EXPECT_EQ(canvas->tabbarView()->tabIds(), (QList<short>{1}));
+    EXPECT_TRUE(canvas->toolbarView()->isVisible());
+}
+
+TEST_F(CanvasDisplayTest, BottomBarReturnsInItsBand) {
+    class Kind : public CoursewareBaseWidget {
+    public:
+        Kind() : CoursewareBaseWidget(ClassModeLive, CoursewareInfo(), nullptr) {}
+    } view;
+    view.setBottomBarIntervals(30, 60);
+    view.resize(600, 400);
+    auto* bar = new QWidget(&view);
+    bar->setFixedSize(200, 40);
+    view.SetBottomBar(bar);  // placed by the view's next resize
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCursor::setPos(view.mapToGlobal(QPoint(300, 100)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isHidden(); }, 3000));
+    QCursor::setPos(view.mapToGlobal(QPoint(300, 400 - 40 - 10)));  // inside bar height + 20
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 3000));
+    EXPECT_EQ(bar->pos(), QPoint(200, 400 - 40 - 10));
+    QCursor::setPos(view.mapToGlobal(QPoint(300, 400 - 40 - 25)));  // above the band
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isHidden(); }, 3000));
+    // While the download panel shows, the pointer changes nothing.
+    view.showDownloadView();
+    QCursor::setPos(view.mapToGlobal(QPoint(300, 395)));
+    QTest::qWait(200);
+    EXPECT_TRUE(bar->isHidden());
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#pragma once
+// Shared fixture of the canvas tests: the session bridge over the recording fake facade with a chosen
+// role (facade and member list agree), helpers that build the room's courseware records, and the
+// key-value writes the canvas made, decoded.
+#include <QMap>
+#include <QVector>
+#include <memory>
+#include <utility>
+
+#include "BoardTestSupport.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
+#include "Common/SyncTypeConvert/BaseCmd.h"
+
+namespace Lyn {
+class CanvasView;
+class CWMetaSyncCmd;
+}  // namespace Lyn
+
+namespace CanvasTest {
+
+using BoardTest::Role;
+using Cmd = std::shared_ptr<Lyn::BaseCmd>;
+
+class CanvasFixture : public BoardTest::BoardFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The role on the facade and in the member list; the canvas's rights follow for `canvas`.
+    void becomes(Role role);
+    void applyRights(Lyn::CanvasView* canvas, Role role);
+
+    // Key-value writes and deletions the canvas asked for, in order.
+    QVector<std::pair<unsigned, Cmd>> kvSets() const;
+    QVector<unsigned> kvDeletes() const;
+    void clearCalls();
+
+    Role m_role = Role::Teacher;
+};
+
+std::shared_ptr<Lyn::CWMetaSyncCmd> meta(int id, int zorder, Lyn::CoursewareType type, const QString& name,
+                                         quint32 flags = 0, const QString& netPath = QString(),
+                                         const QString& url = QString());
+// A board-position state of a board courseware.
+Cmd mainView(int id, int zorder, int pos, int syncType = 0);
+// A PDF-kind state (its sub-kind only).
+Cmd pdfState(int id, int zorder, int syncType = 0);
+// A text object on a board, created by creator.
+Cmd boardText(int cwId, int objectId, quint32 creator, const QString& text = QStringLiteral("hi"));
+Cmd total(int maxId);
+
+}  // namespace CanvasTest
+
+namespace CanvasTest {
+
+// The room's key-value store as the recording facade saw the canvas write it, and the dispatch the class
+// window makes of it: the whole store at join, single changes live.
+class RoomStore {
+public:
+    struct Op {
+        bool set = true;
+        unsigned key = 0;
+        QByteArray value;
+    };
+    // Takes the writes and deletions made since the last call into the store, and returns them.
+    QVector<Op> capture(SkyvaneTest::FakeZoneFrame* fake);
+    // The join call of a canvas over the current store.
+    void join(Lyn::CanvasView* canvas) const;
+    static void apply(Lyn::CanvasView* canvas, const QVector<Op>& ops);
+    const QMap<unsigned, QByteArray>& entries() const { return m_entries; }
+
+private:
+    QMap<unsigned, QByteArray> m_entries;
+    size_t m_seen = 0;
+};
+
+}  // namespace CanvasTest

@@ -1,0 +1,325 @@
+// The canvas background and the canvas: composition, the courseware set, the courseware commands and
+// the join, over the recording fake facade.
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "CanvasTestSupport.h"
+#include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
+#include "ClassroomWindow/Canvas/Board/BoardCWView.h"
+#include "ClassroomWindow/Canvas/CanvasBGView.h"
+#include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
+#include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
+#include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
+#include "ClassroomWindow/Canvas/PDF/PDFView.h"
+#include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
+#include "Common/SyncTypeConvert/CWTotalStateSyncCmd.h"
+
+using namespace Lyn;
+using CanvasTest::Role;
+
+namespace {
+
+class CanvasBGViewTest : public CanvasTest::CanvasFixture {};
+
+TEST_F(CanvasBGViewTest, KeepsTheCanvasAtSixteenToNineCentred) {
+    QWidget host;
+    auto* bg = new CanvasBGView(ClassModeLive, &host);
+    EXPECT_EQ(bg->objectName(), QStringLiteral("CavasBGView"));
+    QSignalSpy moved(bg, &CanvasBGView::signal_canvasPosChanged);
+    const struct {
+        QSize frame;
+        QRect canvas;
+    } cases[] = {{{1600, 1200}, {0, 150, 1600, 900}}, {{2000, 900}, {200, 0, 1600, 900}}, {{1920, 1080}, {0, 0, 1920, 1080}}};
+    for (const auto& c : cases) {
+        bg->resize(c.frame);
+        QResizeEvent event(c.frame, QSize());
+        QCoreApplication::sendEvent(bg, &event);
+        EXPECT_EQ(bg->GetCanvasView()->geometry(), c.canvas);
+        EXPECT_EQ(GetLocalViewSize(), c.canvas.size());
+        ASSERT_FALSE(moved.isEmpty());
+        EXPECT_EQ(moved.takeLast().at(0).toRect(), c.canvas);
+    }
+    EXPECT_EQ(CanvasBGView::backgroundColor(), QColor(QStringLiteral("#EEEEEE")));
+}
+
+class CanvasViewTest : public CanvasTest::CanvasFixture {
+protected:
+    void SetUp() override {
+        CanvasTest::CanvasFixture::SetUp();
+        host = std::make_unique<QWidget>();
+        host->resize(1600, 900);
+        canvas = new CanvasView(ClassModeLive, host.get());
+        canvas->resize(1600, 900);
+        applyRights(canvas, Role::Teacher);
+        clearCalls();
+    }
+    CoursewareBaseWidget* openMeta(int id, int zorder, CoursewareType type = CW_BOARD, quint32 flags = 0) {
+        canvas->HandleCWCmd(CanvasTest::meta(id, zorder, type, QStringLiteral("cw%1").arg(id), flags));
+        return canvas->cwWidget(static_cast<quint16>(id));
+    }
+    void TearDown() override {
+        host.reset();
+        CanvasTest::CanvasFixture::TearDown();
+    }
+    std::unique_ptr<QWidget> host;
+    CanvasView* canvas = nullptr;
+};
+
+TEST_F(CanvasViewTest, ReplayCanvasHasNoBars) {
+    CanvasView replay(ClassModeReplay, nullptr);
+    EXPECT_EQ(replay.tabbarView(), nullptr);
+    EXPECT_EQ(replay.toolbarView(), nullptr);
+    EXPECT_EQ(replay.GetChatView(), nullptr);
+    EXPECT_FALSE(replay.GetToolbarViewGeometry().isValid());
+    replay.SetOperable(0x50, false);
+    EXPECT_FALSE(replay.isOperable());
+    EXPECT_NE(canvas->GetChatView(), nullptr);
+    EXPECT_EQ(canvas->objectName(), QStringLiteral("CanvasView"));
+}
+
+TEST_F(CanvasViewTest, KindsGetTheirViewsAndTabs) {
+    EXPECT_NE(qobject_cast<BoardCWView*>(openMeta(11, 2, CW_BOARD)), nullptr);
+    EXPECT_NE(qobject_cast<PDFView*>(openMeta(12, 3, CW_PDF)), nullptr);
+    EXPECT_NE(qobject_cast<PDFView*>(openMeta(13, 4, CW_DOCUMENT)), nullptr);
+    EXPECT_EQ(openMeta(14, 5, CW_PICTURE), nullptr);
+    EXPECT_EQ(openMeta(15, 6, CW_NONE), nullptr);
+    EXPECT_EQ(openMeta(16, 7, static_cast<CoursewareType>(42)), nullptr);
+    EXPECT_EQ(canvas->cwIds(), (QList<quint16>{11, 12, 13}));
+    EXPECT_EQ(canvas->tabbarView()->tabIds(), (QList<short>{11, 12, 13}));
+    // The picture's higher z-order still raised the counter; the display stayed.
+    EXPECT_EQ(GetCurrMaxZOrderId(), 7);
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(13));
+    for (quint16 id : canvas->cwIds()) EXPECT_EQ(!canvas->cwWidget(id)->isHidden(), id == 13) << id;
+}
+
+TEST_F(CanvasViewTest, LiveMetaAndStateCommands) {
+    SetMaxCoursewareId(20);
+    CoursewareBaseWidget* twelve = openMeta(12, 2);
+    ASSERT_NE(twelve, nullptr);
+    EXPECT_EQ(GetCurrMaxCoursewareId(), 20);  // not lowered
+    CoursewareBaseWidget* thirty = openMeta(30, 5);
+    EXPECT_EQ(GetCurrMaxCoursewareId(), 30);
+    EXPECT_EQ(canvas->currDisplayWidget(), thirty);
+    // The same meta again: nothing changes.
+    canvas->HandleCWCmd(CanvasTest::meta(30, 9, CW_BOARD, QStringLiteral("cw30")));
+    EXPECT_EQ(canvas->cwWidget(30), thirty);
+    EXPECT_EQ(GetCurrMaxZOrderId(), 5);
+    // A state with the same z-order as the maximum updates but does not raise.
+    canvas->HandleCWCmd(CanvasTest::mainView(12, 5, 0));
+    EXPECT_EQ(canvas->currDisplayWidget(), thirty);
+    canvas->HandleCWCmd(CanvasTest::mainView(12, 6, 0));
+    EXPECT_EQ(canvas->currDisplayWidget(), twelve);
+    EXPECT_EQ(GetCurrMaxZOrderId(), 6);
+    // States for absent views and unknown commands are dropped.
+    canvas->HandleCWCmd(CanvasTest::mainView(99, 50, 0));
+    canvas->HandleCWCmd(CanvasTest::total(7));
+    canvas->HandleCWCmd(nullptr);
+    EXPECT_EQ(GetCurrMaxZOrderId(), 6);
+    EXPECT_TRUE(kvSets().isEmpty());
+}
+
+TEST_F(CanvasViewTest, RoomMetaForAnotherFileReplacesTheView) {
+    canvas->HandleCWCmd(CanvasTest::meta(12, 2, CW_PDF, QStringLiteral("a.pdf"), 0, QStringLiteral("/a.pdf"),
+                                         QStringLiteral("http://h/a.pdf")));
+    QPointer<CoursewareBaseWidget> first = canvas->cwWidget(12);
+    canvas->HandleCWCmd(CanvasTest::meta(12, 3, CW_BOARD, QStringLiteral("b.bs"), 0, QStringLiteral("/b.bs")));
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(qobject_cast<BoardCWView*>(canvas->cwWidget(12)), nullptr);
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(12));
+    EXPECT_EQ(canvas->cwLayer()->findChildren<CoursewareBaseWidget*>().size(), 1);
+}
+
+TEST_F(CanvasViewTest, TotalStateRaisesOnly) {
+    SetMaxCoursewareId(10);
+    canvas->HandleCWTotalStateCmd(CanvasTest::total(8));
+    EXPECT_EQ(GetCurrMaxCoursewareId(), 10);
+    canvas->HandleCWTotalStateCmd(CanvasTest::total(25));
+    EXPECT_EQ(GetCurrMaxCoursewareId(), 25);
+    canvas->HandleCWTotalStateCmd(CanvasTest::total(70000));
+    canvas->HandleCWTotalStateCmd(CanvasTest::mainView(1, 1, 0));
+    EXPECT_EQ(GetCurrMaxCoursewareId(), 25);
+}
+
+TEST_F(CanvasViewTest, DeletedKeysByKind) {
+    openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    openMeta(5, 3);
+    auto* five = qobject_cast<BoardCWView*>(canvas->cwWidget(5));
+    ASSERT_NE(five, nullptr);
+    five->HandleBoardSyncCmd(CanvasTest::boardText(5, 7, 1));
+    five->HandleBoardSyncCmd(CanvasTest::boardText(5, 0x23, 1));
+    BoardEventHandler* handler = five->GetBoardView()->getEventHandler();
+    ASSERT_NE(handler->getObject(7), nullptr);
+    canvas->HandleDeleteKey(0x01000000 + 5);  // a meta key: nothing
+    EXPECT_NE(canvas->cwWidget(5), nullptr);
+    canvas->HandleDeleteKey(0x03000000 + (7 << 12) + 5);
+    EXPECT_EQ(handler->getObject(7), nullptr);
+    canvas->HandleDeleteKey(0x64000000 + 0x23);
+    EXPECT_EQ(handler->getObject(0x23), nullptr);
+    canvas->HandleDeleteKey(0x080003E8);
+    canvas->HandleDeleteKey(4097);  // 16-bit ids: not courseware 1
+    EXPECT_NE(canvas->cwWidget(1), nullptr);
+    canvas->HandleDeleteKey(5);
+    EXPECT_EQ(canvas->cwWidget(5), nullptr);
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(1));
+    EXPECT_TRUE(kvDeletes().isEmpty());  // a deletion seen is not deleted again
+}
+
+TEST_F(CanvasViewTest, TopViewTiesGoToTheLowerIdAndClosingPicksTheTop) {
+    openMeta(3, 9);
+    openMeta(2, 9);
+    openMeta(1, 5);
+    EXPECT_EQ(canvas->GetTopCWWidget(), canvas->cwWidget(2));
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(3));  // the first with the new highest z-order
+    clearCalls();
+    // Closing a hidden view leaves the display.
+    canvas->CloseCW(1);
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(3));
+    EXPECT_EQ(kvDeletes(), (QVector<unsigned>{1u, 0x01000001u}));
+    // Closing the displayed one shows the top remaining view.
+    canvas->CloseCW(3);
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(2));
+    EXPECT_FALSE(canvas->cwWidget(2)->isHidden());
+    canvas->CloseCW(2);
+    EXPECT_EQ(canvas->currDisplayWidget(), nullptr);
+    EXPECT_TRUE(canvas->tabbarView()->tabIds().isEmpty());
+}
+
+TEST_F(CanvasViewTest, TabClickRaisesAndDisplaysOnce) {
+    openMeta(11, 2);
+    openMeta(12, 3);
+    clearCalls();
+    canvas->onTabbarTabClicked(11);
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(11));
+    EXPECT_EQ(canvas->cwWidget(11)->GetZOrder(), 4);
+    const auto sets = kvSets();
+    ASSERT_EQ(sets.size(), 1);  // the board's state with its new z-order
+    EXPECT_EQ(sets[0].first, 11u);
+    clearCalls();
+    canvas->onTabbarTabClicked(11);
+    EXPECT_TRUE(kvSets().isEmpty());
+}
+
+TEST_F(CanvasViewTest, StudentsTabCloseChangesNothing) {
+    becomes(Role::Student);
+    applyRights(canvas, Role::Student);
+    openMeta(11, 2);
+    clearCalls();
+    canvas->tabbarView()->closeTab(11);
+    EXPECT_NE(canvas->cwWidget(11), nullptr);
+    EXPECT_TRUE(kvDeletes().isEmpty());
+}
+
+TEST_F(CanvasViewTest, OperableRightsFollowTheStateBits) {
+    openMeta(11, 2);
+    becomes(Role::Student);
+    canvas->SetOperable(0x40, false);
+    EXPECT_FALSE(canvas->isOperable());
+    EXPECT_TRUE(canvas->isPenOperable());
+    EXPECT_EQ(canvas->toolbarView()->operationMode(), MainToolbarView::ModePenOnly);
+    EXPECT_FALSE(canvas->toolbarView()->isHidden());
+    EXPECT_TRUE(canvas->tabbarView()->isHidden());
+    EXPECT_FALSE(canvas->cwWidget(11)->GetCoursewareInfo().operable);
+    EXPECT_TRUE(canvas->cwWidget(11)->GetCoursewareInfo().pen_operable);
+    canvas->SetOperable(0, false);
+    EXPECT_TRUE(canvas->toolbarView()->isHidden());
+    becomes(Role::AuthorizedStudent);
+    canvas->SetOperable(0x10, false);
+    EXPECT_TRUE(canvas->isOperable());
+    EXPECT_FALSE(canvas->tabbarView()->isHidden());
+}
+
+TEST_F(CanvasViewTest, RebuildEmptiesAndRestartsTheCounters) {
+    openMeta(11, 2);
+    openMeta(12, 3);
+    canvas->Rebuild();
+    EXPECT_TRUE(canvas->cwIds().isEmpty());
+    EXPECT_EQ(canvas->currDisplayWidget(), nullptr);
+    EXPECT_FALSE(canvas->isOperable());
+    EXPECT_TRUE(canvas->tabbarView()->tabIds().isEmpty());
+    EXPECT_EQ(GenerateCoursewareId(), 11);
+    EXPECT_EQ(GenerateZOrderId(), 2);
+}
+
+class CanvasJoinTest : public CanvasViewTest {
+protected:
+    void setMainCourseware(const QString& netPath) {
+        CourseInfo course;
+        course.host_uid = 5;
+        course.mate_info.net_path = netPath;
+        course.mate_info.origin_url = QStringLiteral("http://h/") + netPath.section(QLatin1Char('/'), -1);
+        canvas->SetCourseInfo(course);
+    }
+};
+
+TEST_F(CanvasJoinTest, EmptyRoomGetsMainBoardAndCourseware) {
+    setMainCourseware(QStringLiteral("/lessons/lesson.pdf"));
+    canvas->HandleInitCWCmd({}, {}, nullptr);
+    EXPECT_TRUE(canvas->initSyncDone());
+    ASSERT_NE(canvas->cwWidget(1), nullptr);
+    ASSERT_NE(canvas->cwWidget(2), nullptr);
+    EXPECT_EQ(canvas->cwWidget(1)->GetZOrder(), 2);
+    EXPECT_EQ(canvas->cwWidget(2)->GetZOrder(), 3);
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(2));
+    EXPECT_EQ(canvas->cwWidget(2)->GetCoursewareInfo().file_name, QStringLiteral("lesson.pdf"));
+    QList<unsigned> keys;
+    for (const auto& set : kvSets()) keys.append(set.first);
+    EXPECT_EQ(keys, (QList<unsigned>{0x01000001u, 0x01000002u}));
+    EXPECT_EQ(GenerateCoursewareId(), 11);
+}
+
+TEST_F(CanvasJoinTest, MetasInIdOrderStatesRoutedDisplayByZOrder) {
+    canvas->HandleInitCWCmd({CanvasTest::meta(14, 9, CW_BOARD, QStringLiteral("c")),
+                             CanvasTest::meta(11, 5, CW_BOARD, QStringLiteral("a"), kCWFlagMainBoard),
+                             CanvasTest::meta(12, 9, CW_BOARD, QStringLiteral("b"), kCWFlagMainCourseware),
+                             CanvasTest::total(3)},
+                            {CanvasTest::boardText(11, 3, 42), CanvasTest::boardText(1001, 1, 42),
+                             CanvasTest::boardText(500, 1, 42), CanvasTest::mainView(99, 40, 0)},
+                            CanvasTest::total(8));
+    EXPECT_EQ(canvas->cwIds(), (QList<quint16>{11, 12, 14}));
+    EXPECT_EQ(canvas->tabbarView()->tabIds(), (QList<short>{11, 12, 14}));
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(12));  // tie 9/9: the lower id
+    EXPECT_EQ(GetCurrMaxZOrderId(), 9);
+    // A stale total: the counter follows the highest meta id.
+    EXPECT_EQ(GetCurrMaxCoursewareId(), 14);
+    EXPECT_EQ(canvas->answerSheetBoardEvents().size(), 1);
+    EXPECT_NE(canvas->cwWidget(11)->GetBoardView()->getEventHandler()->getObject(3), nullptr);
+    // Both main courseware exist: nothing is created or stored.
+    EXPECT_TRUE(kvSets().isEmpty());
+}
+
+TEST_F(CanvasJoinTest, TeacherWithoutOwnBlockAsksForOne) {
+    canvas->HandleInitCWCmd({}, {CanvasTest::boardText(1, 3, 42)}, nullptr);
+    EXPECT_EQ(fake()->callsNamed("request_atomic_id").size() + fake()->callsNamed("get_atomic_id").size(), 1u);
+}
+
+TEST_F(CanvasJoinTest, ReplayJoinMakesNoMainBoard) {
+    CanvasView replay(ClassModeReplay, nullptr);
+    replay.HandleInitCWCmd({}, {}, nullptr);
+    EXPECT_TRUE(replay.cwIds().isEmpty());
+}
+
+TEST_F(CanvasJoinTest, PictureMainCoursewareIsNotOpened) {
+    setMainCourseware(QStringLiteral("/lessons/cover.png"));
+    canvas->HandleInitCWCmd({}, {}, nullptr);
+    EXPECT_EQ(canvas->cwIds(), (QList<quint16>{1}));
+}
+
+TEST_F(CanvasJoinTest, TeacherReplacesAChangedMainCourseware) {
+    setMainCourseware(QStringLiteral("/lessons/old.pdf"));
+    canvas->HandleInitCWCmd({}, {}, nullptr);
+    clearCalls();
+    CourseInfo course = canvas->getCourseInfo();
+    course.mate_info.net_path = QStringLiteral("/lessons/new.pdf");
+    canvas->UpdateCourseInfo(course);
+    EXPECT_EQ(canvas->cwWidget(2)->GetCoursewareInfo().net_path, QStringLiteral("/lessons/new.pdf"));
+    EXPECT_EQ(kvDeletes(), (QVector<unsigned>{2u, 0x01000002u}));
+    becomes(Role::Student);
+    course.mate_info.net_path = QStringLiteral("/lessons/third.pdf");
+    canvas->UpdateCourseInfo(course);
+    EXPECT_EQ(canvas->cwWidget(2)->GetCoursewareInfo().net_path, QStringLiteral("/lessons/new.pdf"));
+}
+
+}  // namespace

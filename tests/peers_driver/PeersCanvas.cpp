@@ -1,0 +1,243 @@
+#include "PeersCanvas.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "ClassroomWindow/Board/BoardView.h"
+#include "ClassroomWindow/Board/Core/Plain/PlainBoardView.h"
+#include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
+#include "ClassroomWindow/Board/Handler/GraphEvent.h"
+#include "ClassroomWindow/Board/Manager/BoardViewManager.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
+#include "ClassroomWindow/Board/Standard/BoardStandardObject.h"
+#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Board/BoardScene.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
+#include "ClassroomWindow/Canvas/Board/BoardCWView.h"
+#include "ClassroomWindow/Canvas/CanvasBGView.h"
+#include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
+#include "Common/SyncTypeConvert/SyncTypeConvert.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "PeersClassroom.h"
+#include "PeersWindow.h"
+#include "model/user/PUserManager.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+namespace PeersDriver {
+
+namespace {
+constexpr uint kKVSet = 1;
+constexpr uint kKVDelete = 2;
+constexpr int kTriggerType = 30;
+using Lyn::ZoneFrameWrapper;
+using Cmd = std::shared_ptr<Lyn::BaseCmd>;
+
+Lyn::PlainBoardView* displayedBoard(Lyn::CanvasView* canvas) {
+    Lyn::CoursewareBaseWidget* view = canvas ? canvas->currDisplayWidget() : nullptr;
+    return view ? qobject_cast<Lyn::PlainBoardView*>(view->GetBoardView()) : nullptr;
+}
+
+void viewMouse(QGraphicsView* view, QEvent::Type type, const QPointF& at) {
+    QWidget* viewport = view->viewport();
+    const QPoint local = at.toPoint();
+    QMouseEvent event(type, local, viewport->mapToGlobal(local), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+}  // namespace
+
+PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* parent) : QObject(parent), m_window(window) {
+    script.add(QStringLiteral("canvas"), [this](const QStringList&) {
+        attach();
+        out(QStringLiteral("OK canvas"));
+    });
+    script.add(QStringLiteral("cwopen"), [this](const QStringList& a) {
+        bool opened = false;
+        if (m_canvas) {
+            Lyn::CoursewareInfo info;
+            info.file_name = a.value(0);
+            info.type = Lyn::CanvasView::GetCWTypeByFileName(info.file_name);
+            info.net_path = QStringLiteral("/cloud/") + info.file_name;
+            info.original_file_url = a.value(1);
+            info.uid = PUserManager::getInstance()->getLocalUser()->getInfo().uid;
+            opened = m_canvas->HandleCWOpen(info);
+        }
+        out(QStringLiteral("OK cwopen %1").arg(opened ? 1 : 0));
+    });
+    script.add(QStringLiteral("cwclick"), [this](const QStringList& a) {
+        if (m_canvas) m_canvas->onTabbarTabClicked(static_cast<short>(a.value(0).toInt()));
+        out(QStringLiteral("OK cwclick"));
+    });
+    script.add(QStringLiteral("cwclose"), [this](const QStringList& a) {
+        if (m_canvas && m_canvas->tabbarView()) m_canvas->tabbarView()->closeTab(static_cast<short>(a.value(0).toInt()));
+        out(QStringLiteral("OK cwclose"));
+    });
+    script.add(QStringLiteral("cwscroll"), [this](const QStringList& a) {
+        Lyn::PlainBoardView* board = displayedBoard(m_canvas);
+        if (board) board->setBoardPosition(a.value(0).toInt());
+        out(QStringLiteral("OK cwscroll %1").arg(board ? board->getBoardPosition() : -1));
+    });
+    script.add(QStringLiteral("cwstroke"), [this](const QStringList&) {
+        if (Lyn::PlainBoardView* board = displayedBoard(m_canvas)) {
+            Lyn::BoardViewManager::getInstance()->setAction(Lyn::ActionWriting);
+            const int top = board->getBoardPosition();
+            viewMouse(board, QEvent::MouseButtonPress, QPointF(200, 200));
+            for (int x = 220; x <= 900; x += 20) viewMouse(board, QEvent::MouseMove, QPointF(x, 200 + (x % 80)));
+            viewMouse(board, QEvent::MouseButtonRelease, QPointF(900, 220));
+            Q_UNUSED(top);
+        }
+        out(QStringLiteral("OK cwstroke"));
+    });
+    script.add(QStringLiteral("cwtext"), [this](const QStringList& a) {
+        int id = -1;
+        if (Lyn::PlainBoardView* board = displayedBoard(m_canvas)) {
+            auto* text = new Lyn::BoardTextObject(false, board->getScene()->getObjectLayer());
+            text->setText(a.join(QLatin1Char(' ')));
+            text->setPosition(text->transformToScaled(QPointF(300, 300 + board->getBoardPosition())));
+            text->setObjectId(Lyn::BoardGlobalData::getInstance()->newObjectId());
+            text->setCreatorId(static_cast<quint32>(Lyn::BoardGlobalData::getInstance()->getUserId()));
+            board->getScene()->addElement(text);
+            emit text->created();
+            id = text->getObjectId();
+        }
+        out(QStringLiteral("OK cwtext %1").arg(id));
+    });
+    script.add(QStringLiteral("cwdelete"), [this](const QStringList& a) {
+        Lyn::PlainBoardView* board = displayedBoard(m_canvas);
+        Lyn::BoardStandardObject* item =
+            board ? board->getEventHandler()->getObject(static_cast<quint16>(a.value(0).toUInt())) : nullptr;
+        if (item) item->processRemoving();
+        out(QStringLiteral("OK cwdelete"));
+    });
+    script.add(QStringLiteral("cwkey"), [this](const QStringList& a) {
+        if (m_canvas) m_canvas->HandleDeleteKey(a.value(0).toUInt(nullptr, 16));
+        out(QStringLiteral("OK cwkey"));
+    });
+    script.add(QStringLiteral("cwdump"), [this](const QStringList&) {
+        QCoreApplication::processEvents();
+        out(QStringLiteral("CANVAS ") + state());
+    });
+    script.add(QStringLiteral("cwpng"), [this](const QStringList& a) {
+        const bool saved = m_background && m_background->grab().save(a.value(0));
+        out(QStringLiteral("OK cwpng %1").arg(saved ? 1 : 0));
+    });
+
+    ZoneFrameWrapper* bridge = ZoneFrameWrapper::GetInstance();
+    connect(bridge, &ZoneFrameWrapper::signal_on_kv_sync_notify, this, [this](const QMap<unsigned, QByteArray>& entries) {
+        if (!m_canvas) return;
+        QVector<Cmd> metas;
+        QVector<Cmd> states;
+        Cmd total;
+        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+            const Cmd cmd = Lyn::ConvertJsonToSyncCmd(it.value());
+            if (!cmd) continue;
+            if (cmd->type == Lyn::kSyncCmdCWMeta) metas.append(cmd);
+            if (cmd->type == Lyn::kSyncCmdCWState) states.append(cmd);
+            if (cmd->type == Lyn::kSyncCmdCWTotalState) total = cmd;
+        }
+        applyRights();
+        Lyn::BoardEventHandler::setSynchronizationFinished(false);
+        m_canvas->HandleInitCWCmd(metas, states, total);
+        Lyn::BoardEventHandler::setSynchronizationFinished(true);
+        m_canvas->activateCurrentBoardView();
+        out(QStringLiteral("cwjoin %1 %2").arg(metas.size()).arg(states.size()));
+    });
+    connect(bridge, &ZoneFrameWrapper::signal_on_kv_op_notify, this, [this](uint op, uint key, const QByteArray& data) {
+        if (!m_canvas) return;
+        if (op == kKVDelete) {
+            m_canvas->HandleDeleteKey(key);
+            return;
+        }
+        if (op != kKVSet) return;
+        const Cmd cmd = Lyn::ConvertJsonToSyncCmd(data);
+        if (!cmd) return;
+        if (cmd->type == Lyn::kSyncCmdCWMeta || cmd->type == Lyn::kSyncCmdCWState) m_canvas->HandleCWCmd(cmd);
+        if (cmd->type == Lyn::kSyncCmdCWTotalState) m_canvas->HandleCWTotalStateCmd(cmd);
+    });
+    connect(bridge, &ZoneFrameWrapper::signal_on_ctrl_message, this, [this](uint, uint, uchar, const QByteArray& text) {
+        const Cmd cmd = Lyn::ConvertJsonToSyncCmd(text);
+        if (m_canvas && cmd && cmd->type == kTriggerType) m_canvas->HandlePPTTriggerCmd(cmd);
+    });
+    connect(bridge, &ZoneFrameWrapper::signal_on_graph_data, this, [](uint uid, const QByteArray& data) {
+        if (!Lyn::isCompleteGraphEvent(data)) return;
+        Lyn::BoardViewManager* manager = Lyn::BoardViewManager::getInstance();
+        if (static_cast<quint8>(data.at(0)) == Lyn::GraphEvent::TypeWritingWrite) {
+            Lyn::GraphWritingWriteEvent widened;
+            if (Lyn::widenGraphWritingWriteEvent(data, uid, &widened)) manager->dispatchGraphEvent(&widened.header, uid);
+            return;
+        }
+        QByteArray copy = data.left(Lyn::graphEventSize(data));
+        manager->dispatchGraphEvent(reinterpret_cast<const Lyn::GraphEvent*>(copy.constData()), uid);
+    });
+    connect(bridge, &ZoneFrameWrapper::signal_on_graph_sync_data, this, [](const QMultiMap<qint32, QByteArray>& data) {
+        Lyn::BoardViewManager::getInstance()->synchronizeGraphEvent(data);
+    });
+    connect(bridge, &ZoneFrameWrapper::signal_on_atomic_id_notify, this, [](uint type, uint base, uint limit) {
+        if (type == 1) Lyn::BoardGlobalData::getInstance()->updatePendingZObject(static_cast<int>(base));
+        if (type == 0) Lyn::BoardGlobalData::getInstance()->setObjectIdBaseLimitValue(static_cast<int>(base), static_cast<int>(limit));
+    });
+}
+
+PeersCanvas::~PeersCanvas() { detach(); }
+
+void PeersCanvas::attach() {
+    if (m_background) return;
+    QWidget* area = m_window.canvas();
+    m_background = new Lyn::CanvasBGView(Lyn::ClassModeLive, area);
+    m_background->setGeometry(0, 0, area->width(), area->height());
+    m_canvas = m_background->GetCanvasView();
+    m_canvas->SetCourseInfo(PeersClassroom::launchedCourse());
+    m_background->show();
+    m_background->lower();
+}
+
+void PeersCanvas::detach() {
+    delete m_background;
+    m_background = nullptr;
+    m_canvas = nullptr;
+}
+
+void PeersCanvas::applyRights() {
+    if (!m_canvas) return;
+    const auto user = PUserManager::getInstance()->getLocalUser();
+    const auto info = user->getInfo();
+    m_canvas->SetOperable(static_cast<int>(info.state_bits), ZoneFrameWrapper::GetInstance()->IsSelfTeacher());
+}
+
+QString PeersCanvas::state() const {
+    QJsonObject o;
+    if (!m_canvas) return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    QJsonArray ids;
+    QJsonObject zorders;
+    for (quint16 id : m_canvas->cwIds()) {
+        ids.append(id);
+        zorders.insert(QString::number(id), m_canvas->cwWidget(id)->GetZOrder());
+    }
+    QJsonArray tabs;
+    if (m_canvas->tabbarView()) {
+        for (short id : m_canvas->tabbarView()->tabIds()) tabs.append(id);
+    }
+    o.insert(QStringLiteral("ids"), ids);
+    o.insert(QStringLiteral("tabs"), tabs);
+    o.insert(QStringLiteral("zorders"), zorders);
+    o.insert(QStringLiteral("display"), m_canvas->currDisplayWidget() ? m_canvas->currDisplayWidget()->GetId() : 0);
+    o.insert(QStringLiteral("maxId"), Lyn::GetCurrMaxCoursewareId());
+    o.insert(QStringLiteral("maxZ"), Lyn::GetCurrMaxZOrderId());
+    o.insert(QStringLiteral("operable"), m_canvas->isOperable());
+    Lyn::PlainBoardView* board = displayedBoard(m_canvas);
+    o.insert(QStringLiteral("position"), board ? Lyn::TransformYToStandard(board->getBoardPosition()) : -1);
+    QJsonArray items;
+    if (board) {
+        for (int id = 1; id < 4096; ++id) {
+            if (board->getEventHandler()->getObject(static_cast<quint16>(id))) items.append(id);
+        }
+    }
+    o.insert(QStringLiteral("items"), items);
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace PeersDriver

@@ -1,0 +1,160 @@
+// Three classroom clients with the canvas, each a peers driver of its own (the demo teacher A and the
+// demo students B and C), through the loopback service and room servers: the teacher's courseware
+// actions reach the others through the room's key-value store, and a late member rebuilds the set.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "AccountTestSupport.h"
+#include "CourseService.h"
+#include "CoursewareFiles.h"
+#include "PeersDriverClient.h"
+#include "PulseAudioSink.h"
+#include "RoomServer.h"
+#include "TestPaths.h"
+#include "VchServer.h"
+
+using PeersTest::PeersDriverClient;
+using SkyvaneNetTest::AccountNetTest;
+using SkyvaneServers::CourseService;
+
+namespace {
+
+QList<int> ints(const QJsonObject& o, const char* key) {
+    QList<int> out;
+    for (const QJsonValue& v : o.value(QLatin1String(key)).toArray()) out.append(v.toInt());
+    return out;
+}
+
+class PeersCanvasTest : public AccountNetTest {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        AccountNetTest::SetUp();
+        qputenv("SKYVANE_CAMERA", "synthetic");
+        qputenv("PEERS_CANVAS", "1");
+        QString error;
+        ASSERT_TRUE(pulse.start(&error)) << error.toStdString();
+        ASSERT_TRUE(room.start());
+        ASSERT_TRUE(vch.start());
+        courses = std::make_unique<CourseService>(*accounts);
+        QList<CourseService::Course> list = CourseService::demoCourses(QDateTime::currentSecsSinceEpoch());
+        // The lecture's main courseware is a PDF here (its slides need a web engine).
+        for (CourseService::Course& c : list) {
+            if (c.id == QLatin1String(CourseService::kDemoLectureId)) c.matePath = SkyvaneServers::CoursewareFiles::kGroupPdf;
+        }
+        courses->setCourses(list);
+        courses->install(service());
+        courses->setRoomServer(QStringLiteral("127.0.0.1"), room.port());
+        courses->setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
+        courses->setTokenIssuer([this](quint32 roomId, quint32 uid, qint32 identity) {
+            return QByteArray::fromStdString(room.issueToken(roomId, uid, static_cast<uint8_t>(identity)));
+        });
+    }
+    void TearDown() override {
+        if (!courses) return;
+        service().clearHandlers();
+        courses.reset();
+        AccountNetTest::TearDown();
+    }
+    std::unique_ptr<PeersDriverClient> join(const std::string& phone) {
+        auto d = std::make_unique<PeersDriverClient>();
+        EXPECT_TRUE(d->ok());
+        EXPECT_TRUE(d->enter(phone, "skyvane123", CourseService::kDemoLectureId)) << phone;
+        return d;
+    }
+    static QJsonObject canvas(PeersDriverClient& d) {
+        const size_t from = d.mark();
+        d.send("cwdump");
+        const int at = d.process().waitPrefix("CANVAS ", PeersDriverClient::kBudget, from);
+        if (at < 0) return {};
+        return QJsonDocument::fromJson(QByteArray::fromStdString(d.process().lines()[static_cast<size_t>(at)].substr(7)))
+            .object();
+    }
+    static bool waitCanvas(PeersDriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+        const auto end = std::chrono::steady_clock::now() + PeersDriverClient::kBudget;
+        QJsonObject last;
+        while (std::chrono::steady_clock::now() < end) {
+            last = canvas(d);
+            if (pred(last)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "canvas: " << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+        return false;
+    }
+
+    SkyvaneTest::PulseAudioSink pulse;
+    room_test::RoomServer room;
+    vch_test::VchServer vch;
+    std::unique_ptr<CourseService> courses;
+};
+
+TEST_F(PeersCanvasTest, TeacherStudentsAndLateMemberFollowTheRoom) {
+    auto a = join("13800000001");
+    // Alone in the room: the main board (1, z 2) and the lecture's PDF (2, z 3, displayed).
+    ASSERT_TRUE(waitCanvas(*a, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
+    QJsonObject ca = canvas(*a);
+    EXPECT_EQ(ca.value("display").toInt(), 2);
+    EXPECT_EQ(ca.value("zorders").toObject().value("1").toInt(), 2);
+    EXPECT_EQ(ca.value("zorders").toObject().value("2").toInt(), 3);
+
+    auto b = join("13800000002");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2} && c.value("display").toInt() == 2; }));
+
+    // A opens a board file and a PDF: B has 11 and 12.
+    EXPECT_EQ(a->ask("cwopen plan.bs http://127.0.0.1:9/plan.bs"), "OK cwopen 1");
+    EXPECT_EQ(a->ask("cwopen extra.pdf http://127.0.0.1:9/extra.pdf"), "OK cwopen 1");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2, 11, 12}; }));
+    EXPECT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return c.value("display").toInt() == 12; }));
+
+    // A's tab click on the board file, its scroll and a text object follow.
+    a->ask("cwclick 11");
+    EXPECT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return c.value("display").toInt() == 11; }));
+    a->ask("cwscroll 400");
+    const int position = canvas(*a).value("position").toInt();
+    EXPECT_GT(position, 0);
+    EXPECT_TRUE(waitCanvas(*b, [position](const QJsonObject& c) { return std::abs(c.value("position").toInt() - position) <= 20; }));
+    const std::string textAnswer = a->ask("cwtext hello room");
+    const std::string textId = textAnswer.substr(std::string("OK cwtext ").size());
+    ASSERT_NE(textId, "-1");
+    EXPECT_TRUE(waitCanvas(*b, [&](const QJsonObject& c) { return ints(c, "items").contains(std::stoi(textId)); }));
+    a->ask("cwdelete " + textId);
+    EXPECT_TRUE(waitCanvas(*b, [&](const QJsonObject& c) { return !ints(c, "items").contains(std::stoi(textId)); }));
+
+    // A closes the PDF: B loses it; B's own tab close changes nothing.
+    a->ask("cwclose 12");
+    EXPECT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2, 11}; }));
+    b->ask("cwclose 11");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(ints(canvas(*a), "ids"), (QList<int>{1, 2, 11}));
+    // A state key above 4095 does not alias the main board.
+    b->ask("cwkey 1001");
+    EXPECT_EQ(ints(canvas(*b), "ids"), (QList<int>{1, 2, 11}));
+
+    // Late C rebuilds the set, the display and the counter (next id 13).
+    auto c = join("13800000003");
+    ASSERT_TRUE(waitCanvas(*c, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2, 11}; }));
+    const QJsonObject cc = canvas(*c);
+    EXPECT_EQ(cc.value("display").toInt(), 11);
+    EXPECT_EQ(cc.value("maxId").toInt(), 12);
+
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-display");
+    QDir().mkpath(dir);
+    EXPECT_EQ(a->ask("cwpng " + (dir + QStringLiteral("/peers-a.png")).toStdString()), "OK cwpng 1");
+    EXPECT_EQ(b->ask("cwpng " + (dir + QStringLiteral("/peers-b.png")).toStdString()), "OK cwpng 1");
+
+    for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+}  // namespace
