@@ -700,12 +700,7 @@ ServedReply CourseService::finish(const ServedRequest& request) {
     Course* c = courseFor(request, *uid, "course_id", &refusal);
     if (!c) return refusal;
     if (c->hostUid != *uid) return refuse(PermissionDenied, QStringLiteral("only the host finishes the class"));
-    if (!c->finished) {
-        c->finished = true;
-        c->finishedSec = nowSec();
-        pushToMembers(*c, kPushOver, {{QStringLiteral("courseid"), c->id}});
-        pushToMembers(*c, kPushHistoryChanged, QJsonObject());
-    }
+    if (!c->finished) endClass(*c, nowSec());
     return ok();
 }
 
