@@ -683,9 +683,12 @@ ServedReply CourseService::operateMates(const ServedRequest& request) {
         if (m_cloudLookup && !m_cloudLookup(*uid, isPublic, path)) {
             return refuse(PermissionDenied, QStringLiteral("net_path is not in the caller's or the public space"));
         }
+        // The converted package was the old file's: the new courseware has none yet.
+        if (path != c->matePath) c->mateZipPath.clear();
         c->matePath = path;
     } else if (*cmd == 2) {
         c->matePath.clear();
+        c->mateZipPath.clear();
     }
     const QJsonValue mate = wrapper(*c).value(QStringLiteral("mate_info"));
     if (*cmd != 3) pushToMembers(*c, kPushMate, {{QStringLiteral("courseid"), c->id}, {QStringLiteral("mate_info"), mate}});
