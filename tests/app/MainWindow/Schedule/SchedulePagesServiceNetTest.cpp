@@ -24,8 +24,9 @@
 #include "MainWindow/Schedule/Data/CoursePagedDataHolder.h"
 #include "MainWindow/Schedule/TipPanel.h"
 #include "PLogin/PLoginManager.h"
-#include "PushServer.h"
+#include "PushTestServer.h"
 #include "ReliableSdk/ReliableApi.h"
+#include "ReliableTestSupport.h"
 #include "TestWait.h"
 #include "WebSocket/GlobalWebSocketManager.h"
 
@@ -39,18 +40,7 @@ namespace {
 
 constexpr quint32 kTeacherUid = AccountService::kDemoTeacherUid;
 
-// One push server per process, named in the "config" of the network tests before they start.
-push_test::PushServer& pushServer() {
-    static push_test::PushServer* const server = [] {
-        auto* s = new push_test::PushServer;
-        if (s->start()) {
-            SkyvaneNetTest::NetTestEnvironment::addConfigLine(
-                QStringLiteral("PUSH_SERVER=127.0.0.1:%1").arg(s->port()));
-        }
-        return s;
-    }();
-    return *server;
-}
+using SkyvaneNetTest::pushServer;
 [[maybe_unused]] push_test::PushServer& g_started = pushServer();
 
 // A class of the demo teacher with one student that runs now and ends in endsInMin minutes.
@@ -103,13 +93,7 @@ protected:
         courses->install(service());
         courses->tick();  // notes where the classes stand
         ASSERT_TRUE(loginAs(QStringLiteral("13800000001")));
-        ReliableSdk::ReliableTiming timing;
-        timing.connect_timeout_ms = 1000;
-        timing.reconnect_interval_ms = 100;
-        timing.connect_resend_ms = 100;
-        timing.heartbeat_interval_ms = 100;
-        timing.idle_wait_ms = 5;
-        timing.destroy_wait_ms = 3000;
+        const ReliableSdk::ReliableTiming timing = ReliableTest::scaledTiming();
         ReliableSdk::reliable_set_timing(&timing);
         Lyn::GlobalWebSocketManager::getInstance()->setRetryIntervals(100, 400);
         ASSERT_TRUE(Lyn::GlobalWebSocketManager::getInstance()->create());
