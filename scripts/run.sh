@@ -20,11 +20,15 @@ if [ -n "${SKYVANE_DEMO_UPDATE:-}" ]; then
     update_args=(--offer-update "$SKYVANE_DEMO_UPDATE")
     if [ "${SKYVANE_DEMO_UPDATE_FORCED:-0}" = "1" ]; then update_args+=(--forced-update); fi
 fi
+# SKYVANE_DEMO_RECORD=1 records the classes held on the local service (README), so an ended class gets its
+# replay on its past card.
+record_args=()
+if [ "${SKYVANE_DEMO_RECORD:-0}" = "1" ]; then record_args=(--record-dir "$build/run-records"); fi
 
 # The local service picks a free port, makes its throwaway certificates and writes the program's
 # "config" (test environment, host override, CA file).
 "$build/bin/skyvane-localservice" --port 0 --state-dir "$build/run-service" \
-    --write-config "$XDG_DATA_HOME/Skyvane/config" "${update_args[@]}" >"$service_log" 2>&1 &
+    --write-config "$XDG_DATA_HOME/Skyvane/config" "${update_args[@]}" "${record_args[@]}" >"$service_log" 2>&1 &
 service_pid=$!
 follower_pid=
 host_pids=()

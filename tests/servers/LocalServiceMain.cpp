@@ -289,6 +289,15 @@ int main(int argc, char** argv) {
                 return SkyvaneServers::ServedReply::raw(200, file.readAll());
             });
         }
+        // A course's class ends with its recording: closed there, served under /recordings/, and after a
+        // moment of converting announced to the course's members as its replay.
+        courses.setRecorder([recorder](quint32 roomId) -> std::optional<SkyvaneServers::CourseService::Recording> {
+            const std::optional<ClassRecorder::Recording> done = recorder->closeRoom(roomId);
+            if (!done) return std::nullopt;
+            const QString file = QString::fromStdString(done->path);
+            return SkyvaneServers::CourseService::recordingOf(
+                file, QStringLiteral("/recordings/") + QFileInfo(file).fileName(), done->duration_ms);
+        });
         std::printf("recordings %s\n", qPrintable(server.url(QStringLiteral("/recordings/"))));
         std::fflush(stdout);
     }

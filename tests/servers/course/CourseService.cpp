@@ -683,9 +683,12 @@ ServedReply CourseService::operateMates(const ServedRequest& request) {
         if (m_cloudLookup && !m_cloudLookup(*uid, isPublic, path)) {
             return refuse(PermissionDenied, QStringLiteral("net_path is not in the caller's or the public space"));
         }
+        // The converted package was the old file's: the new courseware has none yet.
+        if (path != c->matePath) c->mateZipPath.clear();
         c->matePath = path;
     } else if (*cmd == 2) {
         c->matePath.clear();
+        c->mateZipPath.clear();
     }
     const QJsonValue mate = wrapper(*c).value(QStringLiteral("mate_info"));
     if (*cmd != 3) pushToMembers(*c, kPushMate, {{QStringLiteral("courseid"), c->id}, {QStringLiteral("mate_info"), mate}});
@@ -700,12 +703,7 @@ ServedReply CourseService::finish(const ServedRequest& request) {
     Course* c = courseFor(request, *uid, "course_id", &refusal);
     if (!c) return refusal;
     if (c->hostUid != *uid) return refuse(PermissionDenied, QStringLiteral("only the host finishes the class"));
-    if (!c->finished) {
-        c->finished = true;
-        c->finishedSec = nowSec();
-        pushToMembers(*c, kPushOver, {{QStringLiteral("courseid"), c->id}});
-        pushToMembers(*c, kPushHistoryChanged, QJsonObject());
-    }
+    if (!c->finished) endClass(*c, nowSec());
     return ok();
 }
 

@@ -140,6 +140,18 @@ public:
     static constexpr qint64 kAlmostStartLeadSec = 10 * 60;
     static constexpr qint64 kCountdownLeadSec = 5 * 60;
     using Presence = std::function<QList<quint32>(quint32 roomId)>;
+    // A class's recording once it ended: served at path on this service.
+    struct Recording {
+        QString path;
+        qint64 durationMs = 0;
+        qint64 fileSize = 0;
+        QString md5;  // hex, of the file's bytes
+    };
+    // Ends the recording of a room when its course ends; none when nothing of it was recorded.
+    using Recorder = std::function<std::optional<Recording>(quint32 roomId)>;
+    // How long an ended class's recording is converted (isrecord 1, no address yet) before it is ready
+    // and its course's members get a 112 with it.
+    static constexpr qint64 kRecordingReadySec = 5;
 
     // With the demo courses, starting around the clock's time now.
     explicit CourseService(AccountService& accounts);
@@ -163,9 +175,14 @@ public:
     void setPusher(Pusher pusher);
     // Courseware paths are checked against the caller's and the public space (default: any absolute path).
     void setCloudLookup(CloudLookup lookup);
+    // Courses that end (timed or finished by their host) stop their room's recording here (default:
+    // nothing is recorded, isrecord stays as it is).
+    void setRecorder(Recorder recorder);
+    // The recording written at file, served at servedPath: its size and digest (none: no such file).
+    static std::optional<Recording> recordingOf(const QString& file, const QString& servedPath, qint64 durationMs);
     // The timed pushes: 114 ten minutes before a start, 115 at it, 162 five minutes before the end and
-    // 116 at the end (the course then goes to the history). The first tick only notes where each course
-    // stands, so nothing already past is announced.
+    // 116 at the end (the course then goes to the history), and a 112 once an ended course's recording
+    // is ready. The first tick only notes where each course stands, so nothing already past is announced.
     void tick();
     // Tests: the service's own address (install takes the server's), the clock (milliseconds), the courses.
     void setBaseUrl(std::function<QString()> baseUrl);
@@ -236,6 +253,10 @@ private:
     void pushToMembers(const Course& course, quint16 msgid, const QJsonObject& body) const;
     void pushTo(quint32 uid, quint16 msgid, const QJsonObject& body) const;
     qint64 endSec(const Course& course) const;
+    // The course's class ended now: the recording stops, the members hear 116 and 120.
+    void endClass(Course& course, qint64 endedSec);
+    // Recordings due by now become the courses' replays, each announced by a 112.
+    void publishReadyRecordings();
     ServedReply localAdd(const QJsonObject& body);
 
     QString url(const QString& path) const;
@@ -263,6 +284,13 @@ private:
     // Course id -> the timed stages already passed (bits: 1 almost, 2 started, 4 countdown, 8 over).
     QHash<QString, int> m_stages;
     qint32 m_nextLocalCourse = 1;
+    Recorder m_recorder;
+    struct PendingRecording {
+        QString courseId;
+        Recording recording;
+        qint64 readySec = 0;
+    };
+    QList<PendingRecording> m_pendingRecordings;
 };
 
 }  // namespace SkyvaneServers

@@ -1,6 +1,8 @@
 // The course service's schedule of the demo teacher, its pushes on every change, the timed pushes and
 // the local door POST /local/course that changes courses by hand (README).
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -155,12 +157,61 @@ void CourseService::tick() {
             pushToMembers(c, kPushCountdown,
                           {{QStringLiteral("courseid"), c.id}, {QStringLiteral("course_end_time"), endSec(c)}});
         }
-        if (fresh & kStageOver) {
-            c.finished = true;
-            c.finishedSec = endSec(c);
-            pushToMembers(c, kPushOver, id);
-            pushToMembers(c, kPushHistoryChanged, QJsonObject());
+        if (fresh & kStageOver) endClass(c, endSec(c));
+    }
+    publishReadyRecordings();
+}
+
+void CourseService::setRecorder(Recorder recorder) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_recorder = std::move(recorder);
+}
+
+std::optional<CourseService::Recording> CourseService::recordingOf(const QString& file, const QString& servedPath,
+                                                                   qint64 durationMs) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
+    QCryptographicHash md5(QCryptographicHash::Md5);
+    if (!md5.addData(&in)) return std::nullopt;
+    Recording r;
+    r.path = servedPath;
+    r.durationMs = durationMs;
+    r.fileSize = in.size();
+    r.md5 = QString::fromLatin1(md5.result().toHex());
+    return r;
+}
+
+void CourseService::endClass(Course& c, qint64 endedSec) {
+    c.finished = true;
+    c.finishedSec = endedSec;
+    // Converting until it is ready: the past card says so meanwhile.
+    if (m_recorder) {
+        if (std::optional<Recording> r = m_recorder(c.roomId)) {
+            c.recorded = true;
+            c.recordPath.clear();
+            m_pendingRecordings << PendingRecording{c.id, *r, nowSec() + kRecordingReadySec};
         }
+    }
+    const QJsonObject id{{QStringLiteral("courseid"), c.id}};
+    pushToMembers(c, kPushOver, id);
+    pushToMembers(c, kPushHistoryChanged, QJsonObject());
+}
+
+void CourseService::publishReadyRecordings() {
+    const qint64 now = nowSec();
+    for (auto it = m_pendingRecordings.begin(); it != m_pendingRecordings.end();) {
+        if (it->readySec > now) {
+            ++it;
+            continue;
+        }
+        if (Course* c = find(it->courseId)) {
+            c->recordPath = it->recording.path;
+            c->recordDuraMs = it->recording.durationMs;
+            c->recordFileSize = it->recording.fileSize;
+            c->recordMd5 = it->recording.md5;
+            pushToMembers(*c, kPushUpdated, {{QStringLiteral("course"), wrapper(*c)}});
+        }
+        it = m_pendingRecordings.erase(it);
     }
 }
 

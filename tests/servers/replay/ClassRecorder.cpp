@@ -28,6 +28,7 @@ void ClassRecorder::record(uint32_t room, uint8_t kind, const uint8_t* data, siz
             return;
         }
         c.writer->setLive(true);
+        c.path = path;
         files_.push_back(path);
         it = classes_.emplace(room, std::move(c)).first;
     }
@@ -40,6 +41,18 @@ void ClassRecorder::close() {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& [room, c] : classes_) c.writer->close();
     classes_.clear();
+}
+
+std::optional<ClassRecorder::Recording> ClassRecorder::closeRoom(uint32_t room) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = classes_.find(room);
+    if (it == classes_.end()) return std::nullopt;
+    Recording done;
+    done.path = it->second.path;
+    done.duration_ms = it->second.writer->lastOffset();
+    it->second.writer->close();
+    classes_.erase(it);
+    return done;
 }
 
 std::vector<std::string> ClassRecorder::files() const {

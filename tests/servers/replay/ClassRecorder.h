@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,14 @@ public:
     void onVch(uint32_t room, const uint8_t* data, size_t len) { record(room, RecordedClassWriter::kVch, data, len); }
     // Closes every file; later datagrams start new ones.
     void close();
+    // A room's finished recording: its file and its length.
+    struct Recording {
+        std::string path;
+        uint32_t duration_ms = 0;
+    };
+    // Closes the room's file when its class ends; nothing when the room sent nothing since the last
+    // close. Later datagrams of the room start a new file.
+    std::optional<Recording> closeRoom(uint32_t room);
     // The files written so far (full paths), oldest first.
     std::vector<std::string> files() const;
 
@@ -35,6 +44,7 @@ private:
     void record(uint32_t room, uint8_t kind, const uint8_t* data, size_t len);
     struct Class {
         int64_t start_ms = 0;
+        std::string path;
         std::unique_ptr<RecordedClassWriter> writer;
     };
     const std::string dir_;

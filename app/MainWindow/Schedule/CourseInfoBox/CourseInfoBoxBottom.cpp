@@ -126,9 +126,12 @@ void CourseInfoBoxBottom::setCWIcon(CoursewareType type) {
         }
         if (m_typeIcon->objectName() != name) {
             m_typeIcon->setObjectName(name);
-            m_typeIcon->style()->unpolish(m_typeIcon);
-            m_typeIcon->style()->polish(m_typeIcon);
-            m_typeIcon->update();
+            // A new icon takes its look when it is first shown; a shown one again now.
+            if (m_typeIcon->testAttribute(Qt::WA_WState_Polished)) {
+                m_typeIcon->style()->unpolish(m_typeIcon);
+                m_typeIcon->style()->polish(m_typeIcon);
+                m_typeIcon->update();
+            }
         }
         if (m_row->indexOf(m_dot) >= 0) {
             delete m_row->replaceWidget(m_dot, m_typeIcon, Qt::FindDirectChildrenOnly);

@@ -16,7 +16,10 @@ namespace {
 
 const char* const kUrgent = "urgent";
 
+// A widget that was never polished takes its look, properties included, when it is first shown: polishing
+// it before would only be done again then (a card's first fill, 60 cards at once in a tree).
 void repolish(QWidget* widget) {
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) return;
     widget->style()->unpolish(widget);
     widget->style()->polish(widget);
 }

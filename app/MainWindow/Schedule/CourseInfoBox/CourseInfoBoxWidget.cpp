@@ -71,9 +71,10 @@ void CourseInfoBoxWidget::createEffectAnimations() {
 }
 
 void CourseInfoBoxWidget::initByCourseInfo(QSharedPointer<const CourseInfoObject> course) {
-    m_upper = new CourseInfoBoxUpper;
+    // Made in the card, not moved into it: a move restyles all their widgets once more.
+    m_upper = new CourseInfoBoxUpper(this);
     m_upper->installEventFilter(this);
-    m_bottom = new CourseInfoBoxBottom;
+    m_bottom = new CourseInfoBoxBottom(this);
     m_course = course;
     updateUI();
     auto* column = new QVBoxLayout(this);

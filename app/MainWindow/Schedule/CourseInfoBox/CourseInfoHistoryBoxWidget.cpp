@@ -17,9 +17,10 @@ CourseInfoHistoryBoxWidget::CourseInfoHistoryBoxWidget(QWidget* parent) : Course
 }
 
 void CourseInfoHistoryBoxWidget::initByCourseInfo(QSharedPointer<const CourseInfoObject> course) {
-    m_upper = new CourseInfoHistoryBoxUpper;
+    // Made in the card, not moved into it: a move restyles all their widgets once more.
+    m_upper = new CourseInfoHistoryBoxUpper(this);
     m_upper->installEventFilter(this);
-    auto* bottom = new CourseInfoHistoryBoxBottom;
+    auto* bottom = new CourseInfoHistoryBoxBottom(this);
     m_bottom = bottom;
     connect(bottom, &CourseInfoHistoryBoxBottom::sigStartBtnClicked, this,
             &CourseInfoHistoryBoxWidget::OnClickWatchReplay);

@@ -65,8 +65,10 @@ void CourseTreeWidget::buildAll() {
 void CourseTreeWidget::createNewItemGroup(const SortableDateString& key,
                                           const QVector<QSharedPointer<CourseInfoObject>>& courses, int index) {
     if (index < 0) index = m_dayIndex.size();
-    auto* header =
-        new CourseTreeTopLevelItemWidget(key.text, static_cast<CourseListResponse::CourseKind>(getCourseKind()), this);
+    // Made in the viewport, where setItemWidget puts them: a move there from elsewhere restyles every
+    // widget of the block under the program's style sheet once more.
+    auto* header = new CourseTreeTopLevelItemWidget(
+        key.text, static_cast<CourseListResponse::CourseKind>(getCourseKind()), viewport());
     if (index == 0) {
         header->setTopTimeLineHide();
         // The day that was first shows its line above the dot again.
@@ -90,7 +92,7 @@ void CourseTreeWidget::createNewItemGroup(const SortableDateString& key,
 
 CourseTreeContentItemWidget* CourseTreeWidget::createContentWidget(
     QTreeWidgetItem* topItem, const SortableDateString& key, const QVector<QSharedPointer<CourseInfoObject>>& courses) {
-    auto* block = new CourseTreeContentItemWidget(courses, getCourseKind(), this);
+    auto* block = new CourseTreeContentItemWidget(courses, getCourseKind(), viewport());
     connect(block, &CourseTreeContentItemWidget::destroy, this,
             [this, topItem, key] { slotContentWidgetDestory(topItem, key); });
     connect(block, &CourseTreeContentItemWidget::deleteBox, this, [this, topItem] {

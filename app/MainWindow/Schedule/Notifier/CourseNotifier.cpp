@@ -159,6 +159,8 @@ void CourseNotifier::notifyMateUrlUpdate(const QString& courseId, const MateInfo
     const QSharedPointer<CourseInfoObject> obj = m_courses.value(courseId);
     if (!obj) return;
     emit courseMateUpdated(obj, mate);
+    // The store has copied the courseware into the record: its cards show the new one.
+    emit obj->updated();
 }
 
 void CourseNotifier::notifyCourseCountdown(const QJsonObject& obj) {

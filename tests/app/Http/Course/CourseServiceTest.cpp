@@ -345,6 +345,8 @@ TEST_F(CourseServiceTest, TrialsFinishingMatesAndPlayRecords) {
     QJsonObject mate =
         bodyOf(courses.operateMates(teacher({{"course_id", kLecture}, {"cmd", 1}, {"net_path", "/课件/a.pdf"}})));
     EXPECT_EQ(mate.value("mate_info").toObject().value("net_path").toString(), QStringLiteral("/课件/a.pdf"));
+    // The old courseware's converted package does not go with the new one.
+    EXPECT_FALSE(mate.value("mate_info").toObject().contains("trans_zip_url"));
     mate = bodyOf(courses.operateMates(student({{"course_id", kLecture}, {"cmd", 3}})));
     EXPECT_EQ(mate.value("mate_info").toObject().value("net_path").toString(), QStringLiteral("/课件/a.pdf"));
     EXPECT_EQ(codeOf(courses.operateMates(teacher({{"course_id", kLecture}, {"cmd", 4}}))),

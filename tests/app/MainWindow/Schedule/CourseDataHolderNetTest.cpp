@@ -14,7 +14,7 @@
 #include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "MainWindow/Schedule/Data/IncompleteCourseCollector.h"
 #include "MainWindow/Schedule/Notifier/CourseNotifier.h"
-#include "PushServer.h"
+#include "PushTestServer.h"
 #include "ReliableSdk/ReliableApi.h"
 #include "TestWait.h"
 #include "WebSocket/GlobalWebSocketManager.h"
@@ -29,18 +29,7 @@ namespace {
 
 constexpr quint32 kTeacherUid = 10001;
 
-// One push server per process, named in the "config" of the network tests before they start.
-push_test::PushServer& pushServer() {
-    static push_test::PushServer* const server = [] {
-        auto* s = new push_test::PushServer;
-        if (s->start()) {
-            SkyvaneNetTest::NetTestEnvironment::addConfigLine(
-                QStringLiteral("PUSH_SERVER=127.0.0.1:%1").arg(s->port()));
-        }
-        return s;
-    }();
-    return *server;
-}
+using SkyvaneNetTest::pushServer;
 [[maybe_unused]] push_test::PushServer& g_started = pushServer();
 
 QString dayText(qint64 sec, int offsetDays = 0) {

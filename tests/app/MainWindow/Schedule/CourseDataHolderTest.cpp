@@ -170,11 +170,16 @@ TEST_F(CourseDataHolderTest, PushesChangeTheStore) {
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].toInt(), 1);
 
-    // Courseware by push: -1.
+    // Courseware by push: -1, and the course's views redraw with the new record.
+    const auto d11 = find(store, "d11");
+    QString drawn;
+    QObject::connect(d11.data(), &CourseInfoObject::updated, &store,
+                     [&] { drawn += d11->data().mate_info.net_path + ";"; });
     push(117, {{"courseid", "d11"}, {"mate_info", QJsonObject{{"net_path", "/课件/b.pptx"}}}});
     ASSERT_EQ(changed.size(), 2);
     EXPECT_EQ(changed[1][0].toInt(), -1);
     EXPECT_EQ(find(store, "d11")->data().mate_info.net_path, QStringLiteral("/课件/b.pptx"));
+    EXPECT_EQ(drawn, QStringLiteral("/课件/b.pptx;"));
 
     // Same start: the object is updated in place.
     const auto d10 = find(store, "d10");

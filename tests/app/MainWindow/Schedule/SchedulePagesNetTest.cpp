@@ -664,9 +664,11 @@ TEST_F(SchedulePagesNetTest, TheContentAreaBuildsBothPagesAndTheSwitcher) {
 
 TEST_F(SchedulePagesNetTest, PushedCoursesSwitchBetweenTheTreeAndTheEmptyPanelOnly) {
     bool broken = false;
+    int delayMs = 0;
     service().on("POST", "/course/user_courses", [&](const ServedRequest&) {
         if (broken) return ServedReply::raw(500, "down");
-        return ServedReply::envelope(0, "ok", {{"kind", 1}, {"course_list", QJsonArray{course("u1", at(30, 10), 0)}}});
+        return ServedReply::envelope(0, "ok", {{"kind", 1}, {"course_list", QJsonArray{course("u1", at(30, 10), 0)}}})
+            .withDelay(delayMs);
     });
     Lyn::CourseDataHolder store;
     auto* list = new Lyn::CourseListFutureWidget(nullptr, &store);
@@ -682,6 +684,17 @@ TEST_F(SchedulePagesNetTest, PushedCoursesSwitchBetweenTheTreeAndTheEmptyPanelOn
     EXPECT_TRUE(list->tipPanel()->tryButton()->isVisible());
     push(111, {{"course", course("u2", at(30, 12), 0)}});
     EXPECT_EQ(list->stack()->currentWidget(), list->courseTree());
+    // While the loading panel shows, a pushed course leaves it there; the answer brings the new tree.
+    delayMs = 600;
+    Lyn::CourseTreeWidget* before = list->courseTree();
+    page.Refresh();
+    EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelLoading);
+    push(111, {{"course", course("u4", at(30, 16), 0)}});
+    EXPECT_EQ(list->stack()->currentWidget(), list->tipPanel());
+    EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelLoading);
+    ASSERT_TRUE(waitUntil([&] { return list->courseTree() != before; }, 10000));
+    EXPECT_EQ(list->stack()->currentWidget(), list->courseTree());
+    delayMs = 0;
     // While the network panel shows, a pushed course leaves it there.
     broken = true;
     page.Refresh();
