@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +93,14 @@ QString outputDir() {
     const QString dir = QStringLiteral(SUPERVISION_DISPLAY_DIR);
     QDir().mkpath(dir);
     return dir;
+}
+
+// On a real display (an X server of 1440 x 875) the whole screen as the user sees it; offscreen nothing.
+void saveScreen(const QString& name) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    QTest::qWait(300);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    EXPECT_TRUE(screen.save(outputDir() + QLatin1Char('/') + name)) << name.toStdString() << " " << screen.width();
 }
 
 // A classroom window stand-in: the course it shows, hosted by hostUid.
@@ -192,6 +203,7 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     EXPECT_EQ(bar->orgBox()->currentData().toInt(), 1001);
     EXPECT_EQ(bar->getData().dept_id_list, (QList<int>{101, 102, 104, 105, 103, 106, 107}));
     window->grab().save(outputDir() + QStringLiteral("/supervision-wall.png"));
+    saveScreen(QStringLiteral("supervision-screen-wall.png"));
 
     // A second show only raises the same window.
     SupervisionWindow::showSupervisionWindow();
@@ -234,7 +246,9 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }, 5000));
     EXPECT_EQ(bar->deptBox()->currentText(), QStringLiteral("初中部"));
     window->grab().save(outputDir() + QStringLiteral("/supervision-department-window.png"));
+    QTest::qWait(300);
     picker->grab().save(outputDir() + QStringLiteral("/supervision-department-popup.png"));
+    saveScreen(QStringLiteral("supervision-screen-department.png"));
     chooseDept(103);
     ASSERT_TRUE(waitUntil([&] { return shownCourses(window).isEmpty(); }, 5000));
     EXPECT_TRUE(window->emptyStateWidget()->isVisible());
