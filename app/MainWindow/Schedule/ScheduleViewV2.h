@@ -20,7 +20,7 @@ class ScheduleEditBox;
 
 // One schedule page of the main window: a title bar (title picture, entry box, refresh button; on the
 // upcoming page also the trial-class button and, for staff with the monitor right, the supervision
-// button's place) above the course list page. GUI thread only.
+// button) above the course list page. GUI thread only.
 class ScheduleViewV2 : public QFrame {
     Q_OBJECT
 
