@@ -31,6 +31,8 @@
 #include "Http/Global/HttpUiHooks.h"
 #include "Http/Login/LoginData.h"
 #include "Http/Login/LoginHttpHelper.h"
+#include "MainWindow/MainWindow.h"
+#include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Schedule/ScheduleViewV2.h"
 #include "PLogin/PLoginManager.h"
 #include "SupervisionLocalServiceEnvironment.h"
@@ -338,4 +340,21 @@ TEST_F(SupervisionWindowNetTest, RefusedAddressShowsTheNetErrorAndConfirmingClos
     QTest::mouseClick(box->confirmButton(), Qt::LeftButton);
     ASSERT_TRUE(waitGone(window, 5000));
     EXPECT_FALSE(SupervisionWindow::supervisionWindowExist());
+}
+
+TEST_F(SupervisionWindowNetTest, ClosingTheMainWindowClosesIt) {
+    ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
+    // As the program wires it at start-up.
+    MainWindowUiHooks::closeSupervisionWindow = &SupervisionWindow::closeSupervisionWindow;
+    QPointer<MainWindow> main = new MainWindow(nullptr);
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->show();
+    SupervisionWindow::showSupervisionWindow();
+    QPointer<SupervisionWindow> window = SupervisionWindow::currentSupervisionWindow();
+    ASSERT_TRUE(window);
+    main->close();
+    EXPECT_FALSE(SupervisionWindow::supervisionWindowExist());
+    EXPECT_TRUE(waitGone(window, 5000));
+    EXPECT_TRUE(waitGone(main, 5000));
+    MainWindowUiHooks::reset();
 }
