@@ -14,10 +14,12 @@
 #include "Common/core/PPathManager.h"
 #include "GlobalInit.h"
 #include "MainWindow/MainWindow.h"
+#include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Schedule/View/Manager/ScheduleViewManager.h"
 #include "PLogin/MainWindowHooks.h"
 #include "PLogin/PLoginDialog.h"
 #include "StartupUpdate.h"
+#include "SupervisionWindow/SupervisionWindow.h"
 
 // Start-up stage lines carry main's own call site.
 #define LOG_STAGE(name, timer)                                          \
@@ -78,6 +80,8 @@ int main(int argc, char* argv[]) {
     Lyn::MainWindowHooks::MainWindow = [] { return new Lyn::MainWindow(nullptr); };
     // The main window's content area shows the schedule pages.
     Lyn::ScheduleViewManager::plugIntoContentArea();
+    // The main window closes the supervision window when it closes, logging out included.
+    Lyn::MainWindowUiHooks::closeSupervisionWindow = &Lyn::SupervisionWindow::closeSupervisionWindow;
     // The login window; a completed login opens the main window, closing it ends the run.
     QPointer<PLoginDialog> loginDialog = new PLoginDialog(nullptr);
     loginDialog->show();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDebug>
+#include <QMetaType>
 #include <QString>
 
 #include "Http/Global/JSONValueConverter.h"
@@ -20,3 +21,5 @@ struct DeptInfo {
 QDebug operator<<(QDebug stream, const DeptInfo& info);
 
 }  // namespace Lyn
+
+Q_DECLARE_METATYPE(Lyn::DeptInfo)

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Base/Locale.h"
+#include "ClassroomWindow/Launcher/ClassroomLauncher.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/ui/CustomLineEdit.h"
 #include "Common/ui/ToastWidget.h"
@@ -24,6 +25,7 @@
 #include "MainWindow/Schedule/ScheduleEditBox.h"
 #include "MainWindow/TokenKeeper/AppStatusListener.h"
 #include "PLogin/PLoginManager.h"
+#include "SupervisionWindow/SupervisionWindow.h"
 
 namespace Lyn {
 
@@ -61,6 +63,15 @@ ScheduleViewV2::ScheduleViewV2(ViewType type, QWidget* parent, CourseListBaseWid
         m_triesBtn->setAttribute(Qt::WA_LayoutUsesWidgetRect);
         m_editBox->setPlaceholderText(Locale::Text("IDS_PLEASE_ENTER_INVITE_CODE_V2"));
         m_editBox->setRegExpValidator(QString::fromLatin1(kInviteCodePattern));
+        // Shown by the client's monitor value only; the supervision service checks the right itself.
+        if (PLoginManager::getInstance()->getInfo().monitor != 0) {
+            m_supervisionBtn = new QPushButton(nullptr);
+            m_supervisionBtn->setObjectName(QStringLiteral("ScheduleView_supervision"));
+            m_supervisionBtn->setFixedSize(34, 34);
+            m_supervisionBtn->setToolTip(Locale::Text("IDS_COURSE_SUPERVISION"));
+            m_supervisionBtn->setCursor(Qt::PointingHandCursor);
+            m_supervisionBtn->setAttribute(Qt::WA_LayoutUsesWidgetRect);
+        }
     } else {
         m_editBox->setPlaceholderText(Locale::Text("IDS_INPUT_COURSE_ID_TIP"));
         m_editBox->setRegExpValidator(QString::fromLatin1(kCourseIdPattern));
@@ -90,6 +101,9 @@ ScheduleViewV2::ScheduleViewV2(ViewType type, QWidget* parent, CourseListBaseWid
     connect(m_editBox, &CustomEditBox::enterKeyPressed, this, &ScheduleViewV2::onInviteCodeEntered);
     connect(m_editBox, &ScheduleEditBox::ok, this, &ScheduleViewV2::onInviteCodeEntered);
     if (m_triesBtn) connect(m_triesBtn, &QPushButton::clicked, this, &ScheduleViewV2::onTriesBtnClicked);
+    if (m_supervisionBtn) {
+        connect(m_supervisionBtn, &QPushButton::clicked, this, &ScheduleViewV2::onSupervisionBtnClicked);
+    }
     connect(m_trialHttp, &CourseHttpHelper::createTrialReply, this,
             [this](const QSharedPointer<CreateTrialResponse>& resp) { onCreateTrialDone(resp); });
     connect(m_trialHttp, &CourseHttpHelper::createTrialNetError, this, &ScheduleViewV2::onCreateTrialNetError);
@@ -137,6 +151,14 @@ void ScheduleViewV2::openTrialClassEntrance() {
 void ScheduleViewV2::closeTrialClassEntrance() {
     if (m_triesBtn) m_triesBtn->setEnabled(false);
     m_list->setTipPanelButtonDisabled(true);
+}
+
+void ScheduleViewV2::onSupervisionBtnClicked() {
+    if (ClassroomLauncher::currentClassroomIsOwn()) {
+        ToastWidget::Display(this, Locale::Text("IDS_LEAVE_CLASS_TIP"), kToastMs);
+        return;
+    }
+    SupervisionWindow::showSupervisionWindow();
 }
 
 void ScheduleViewV2::onRefreshBtnClicked() {

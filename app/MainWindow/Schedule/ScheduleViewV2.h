@@ -20,7 +20,7 @@ class ScheduleEditBox;
 
 // One schedule page of the main window: a title bar (title picture, entry box, refresh button; on the
 // upcoming page also the trial-class button and, for staff with the monitor right, the supervision
-// button's place) above the course list page. GUI thread only.
+// button) above the course list page. GUI thread only.
 class ScheduleViewV2 : public QFrame {
     Q_OBJECT
 
@@ -58,6 +58,7 @@ public slots:
     void onTriesBtnClicked();
     void onCreateTrialDone(QSharedPointer<Lyn::CreateTrialResponse> pResp);
     void onCreateTrialNetError(int code, QString msg);
+    void onSupervisionBtnClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,7 +76,7 @@ private:
     QPushButton* m_triesBtn = nullptr;
     bool m_dirty = true;
     AppStatusListener* m_appStatus;
-    // Its place in the title bar is kept; the supervision window makes it.
+    // Upcoming page of a user with the monitor right only, decided when the page is built.
     QPushButton* m_supervisionBtn = nullptr;
 };
 

@@ -97,6 +97,8 @@ QList<CourseService::Course> CourseService::demoHostedCourses(qint64 now) {
     english.invitationCode = QStringLiteral("LIVE12");
     english.hostUid = AccountService::kDemoHostUid2;
     english.members = {member(AccountService::kDemoHostUid2, kTeacherIdentity, QStringLiteral("钱老师"), pc)};
+    maths.orgId = AccountService::kDemoSchoolOrg;
+    english.orgId = AccountService::kDemoTrainingOrg;
     return {maths, english};
 }
 
@@ -326,6 +328,16 @@ bool CourseService::belongs(const Course& course, quint32 uid) {
     return uid != 0 && (course.hostUid == uid || course.assistUid == uid || memberOf(course, uid));
 }
 
+bool CourseService::mayObserve(const Course& course, quint32 uid) const {
+    if (course.orgId == 0 || course.finished) return false;
+    const std::optional<AccountService::Account> account = m_accounts.accountOf(uid);
+    if (!account || account->monitor == 0) return false;
+    for (const AccountService::Org& org : account->orgs) {
+        if (org.org_id == course.orgId) return true;
+    }
+    return false;
+}
+
 CourseService::Course* CourseService::courseFor(const ServedRequest& request, quint32 uid, const char* key,
                                                 ServedReply* refusal) {
     Course* course = find(text(request.json(), key));
@@ -462,9 +474,12 @@ ServedReply CourseService::playbackRecord(const ServedRequest& request) {
     std::lock_guard<std::mutex> lock(m_mutex);
     const std::optional<quint32> uid = m_accounts.authorizedUid(request);
     if (!uid) return tokenRefused();
-    ServedReply refusal;
-    const Course* c = courseFor(request, *uid, "course_id", &refusal);
-    if (!c) return refusal;
+    // A supervisor entering from the supervision window reads a running class of the organisation too.
+    const Course* c = find(text(request.json(), "course_id"));
+    if (!c) return refuse(CourseNotFound, QStringLiteral("no such course"));
+    if (!belongs(*c, *uid) && !mayObserve(*c, *uid)) {
+        return refuse(PermissionDenied, QStringLiteral("not a member of the course"));
+    }
     return ok({{QStringLiteral("course_id"), c->id}, {QStringLiteral("info"), wrapper(*c)}});
 }
 
@@ -721,9 +736,10 @@ ServedReply CourseService::roomConnect(const ServedRequest& request) {
     }
     const Member* m = memberOf(*c, *uid);
     const bool host = c->hostUid == *uid || c->assistUid == *uid;
-    if (!m && !host) return refuse(RoomPermissionDenied, QStringLiteral("not a member of the course"));
+    const bool observer = !m && !host && mayObserve(*c, *uid);
+    if (!m && !host && !observer) return refuse(RoomPermissionDenied, QStringLiteral("not a member of the course"));
     if (m_roomIp.isEmpty() || m_roomPort == 0) return refuse(RoomLoadFailed, QStringLiteral("no room server"));
-    const qint32 identity = host ? kTeacherIdentity : m->identity;
+    const qint32 identity = host ? kTeacherIdentity : observer ? kObserverIdentity : m->identity;
 
     Parlo::ConnectParamInfo info;
     info.audio_server_ip = m_roomIp.toStdString();

@@ -23,10 +23,11 @@ class LoopbackHttpsServer;
 // account module's demo accounts unless a test replaces them.
 //
 // Every endpoint wants the lyn-uid/lyn-token headers of a token the account module issued (code 3
-// otherwise) and answers only for courses the caller belongs to (as host, assistant or member).
+// otherwise) and answers only for courses the caller belongs to (as host, assistant or member); a
+// monitor of a running class's organisation may also read it (playback_record) and enter it.
 // The room connect hands out Base64 connect parameters naming the room and video-channel servers set
 // here, with a room token from the token issuer for the caller's identity in the course (host 9,
-// students 6).
+// students 6, a supervising monitor 3 as observer).
 //
 // Handlers run on the HTTPS server's thread; all state is behind one mutex. The service must outlive
 // the routes it installs, and the account module this one.
@@ -79,6 +80,7 @@ public:
         qint32 praiseQuota = 0;
         QHash<quint32, qint32> praises;  // uid -> praises received
         QList<Member> members;           // the host included
+        qint32 orgId = 0;                // the organisation that runs it; 0: none (nobody may supervise it)
     };
     struct EchoReport {
         QString courseId;
@@ -94,6 +96,8 @@ public:
 
     static constexpr qint32 kTeacherIdentity = 9;
     static constexpr qint32 kStudentIdentity = 6;
+    // A supervisor watching a running class of the organisation.
+    static constexpr qint32 kObserverIdentity = 3;
     static constexpr qint32 kHistoryPageSize = 20;
     static constexpr qint32 kTrialIntervalSec = 150;
     static constexpr qint32 kTrialDurationMin = 30;
@@ -244,6 +248,8 @@ private:
     Course* courseFor(const ServedRequest& request, quint32 uid, const char* key, ServedReply* refusal);
     static const Member* memberOf(const Course& course, quint32 uid);
     static bool belongs(const Course& course, quint32 uid);
+    // The account has the monitor right and the course's organisation is one of the account's.
+    bool mayObserve(const Course& course, quint32 uid) const;
     qint32 flagOf(const Course& course) const;
     QJsonObject wrapper(const Course& course) const;
     QJsonObject historyPageReply(quint32 uid, qint32 page) const;

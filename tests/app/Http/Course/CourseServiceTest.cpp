@@ -578,3 +578,58 @@ TEST_F(CourseScheduleTest, TheLocalDoorAndTheEndpointsPushEveryChange) {
     shared["public"] = true;
     EXPECT_EQ(code(courses.operateMates(teacher(shared))), 0);
 }
+
+// A monitor enters a running class of one of its organisations as an observer; nobody else gets in.
+TEST_F(CourseServiceTest, MonitorsOfTheOrganisationEnterRunningClassesAsObservers) {
+    courses.setCourses(CourseService::demoHostedCourses(nowSec));
+    QList<AccountService::Account> all = AccountService::demoAccounts() + AccountService::demoHostAccounts();
+    AccountService::Account trainer = all[0];  // the demo teacher's right, in the training centre only
+    trainer.uid = 20006;
+    trainer.phone = "13800000008";
+    trainer.orgs = {AccountService::Org{AccountService::kDemoTrainingOrg, QStringLiteral("培训中心")}};
+    trainer.currentOrg = AccountService::kDemoTrainingOrg;
+    all << trainer;
+    accounts.setAccounts(all);
+
+    const auto enter = [&](const QString& phone, qint64 uid, qint64 room, const char* course) {
+        return codeOf(courses.roomConnect(as(phone, {{"uid", uid}, {"roomid", room}, {"courseid", course}})));
+    };
+    const auto read = [&](const QString& phone, const char* course) {
+        return codeOf(courses.playbackRecord(as(phone, {{"course_id", course}})));
+    };
+    const qint64 room1 = CourseService::kDemoHostedRoom1;
+    const qint64 room2 = CourseService::kDemoHostedRoom2;
+    const char* const school = CourseService::kDemoHostedId1;
+    const char* const training = CourseService::kDemoHostedId2;
+
+    struct Case {
+        const char* name;
+        QString phone;
+        qint64 uid;
+        qint64 room;
+        const char* course;
+        int code;
+    };
+    const Case cases[] = {
+        {"monitor, school class", "13800000001", kTeacher, room1, school, 0},
+        {"monitor, training class", "13800000001", kTeacher, room2, training, 0},
+        {"training monitor, training class", "13800000008", 20006, room2, training, 0},
+        {"training monitor, school class", "13800000008", 20006, room1, school, CourseService::RoomPermissionDenied},
+        {"student of the school, no right", "13800000002", kStudent1, room1, school,
+         CourseService::RoomPermissionDenied},
+    };
+    for (const Case& c : cases) {
+        issued.clear();
+        EXPECT_EQ(enter(c.phone, c.uid, c.room, c.course), c.code) << c.name;
+        EXPECT_EQ(read(c.phone, c.course), c.code == 0 ? 0 : int(CourseService::PermissionDenied)) << c.name;
+        if (c.code == 0) {
+            ASSERT_EQ(issued.size(), 1) << c.name;
+            EXPECT_EQ(issued[0], (QList<qint64>{c.room, c.uid, CourseService::kObserverIdentity})) << c.name;
+        }
+    }
+    // The host keeps the teacher's identity.
+    issued.clear();
+    EXPECT_EQ(enter("13800000011", AccountService::kDemoHostUid1, room1, school), 0);
+    ASSERT_EQ(issued.size(), 1);
+    EXPECT_EQ(issued[0][2], CourseService::kTeacherIdentity);
+}

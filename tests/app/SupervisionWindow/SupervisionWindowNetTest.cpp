@@ -1,0 +1,360 @@
+// The supervision window end to end on skyvane-localservice with the two demo hosts: opened from the
+// schedule page's button, its wall of live thumbnails, the filters, the organisation change, entering a
+// class, the failures that close it, and who gets the entrance at all. Offscreen; the screen the window
+// is sized for is given (1440 x 875).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "Base/Locale.h"
+#include "Common/Log/RuvLog.h"
+#include "Base/ui/CustomMsgBox.h"
+#include "Common/ui/CustomEditBox.h"
+#include "Common/ui/CustomLineEdit.h"
+#include "Common/ui/PColumnModel.h"
+#include "Common/ui/PColumnView.h"
+#include "Common/ui/SkinStyleSheet.h"
+#include "Common/ui/ToastWidget.h"
+#include "Http/Course/CourseInfo.h"
+#include "Http/Global/GlobalNetworkManager.h"
+#include "Http/Global/HttpUiHooks.h"
+#include "Http/Login/LoginData.h"
+#include "Http/Login/LoginHttpHelper.h"
+#include "MainWindow/MainWindow.h"
+#include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/Schedule/ScheduleViewV2.h"
+#include "PLogin/PLoginManager.h"
+#include "SupervisionLocalServiceEnvironment.h"
+#include "SupervisionWindow/Data/SupervisionCourseManager.h"
+#include "SupervisionWindow/PSelectDepartmentWidget.h"
+#include "SupervisionWindow/PSupervisionFilterToolbar.h"
+#include "SupervisionWindow/Peeker/SupervisionPeekerService.h"
+#include "SupervisionWindow/SupervisionListDelegate.h"
+#include "SupervisionWindow/SupervisionListModel.h"
+#include "SupervisionWindow/SupervisionListView.h"
+#include "SupervisionWindow/SupervisionPageSelector.h"
+#include "SupervisionWindow/SupervisionScalingSupport.h"
+#include "SupervisionWindow/SupervisionWindow.h"
+#include "SupervisionWindow/SupervisionWindowHooks.h"
+#include "WebSocket/GlobalWebSocketManager.h"
+
+using namespace Lyn;
+using SkyvaneSupervisionTest::hostReady;
+using SkyvaneSupervisionTest::kStartMs;
+using SkyvaneSupervisionTest::LocalServiceEnvironment;
+using SkyvaneSupervisionTest::looksLikeCamera;
+using SkyvaneTest::waitUntil;
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const g_registered =
+    ::testing::AddGlobalTestEnvironment(LocalServiceEnvironment::instance());
+
+const QRect kScreen(0, 0, 1440, 875);
+
+// Deleted windows go through the deferred deletion, which plain event processing leaves alone.
+template <typename T>
+bool waitGone(const QPointer<T>& widget, int timeoutMs) {
+    return waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return widget.isNull();
+    }, timeoutMs);
+}
+
+bool signIn(const QString& phone) {
+    LoginHttpHelper login;
+    QSignalSpy signedIn(&login, &LoginHttpHelper::signal_loginResponse);
+    login.Login(LoginData::populate(phone, QStringLiteral("skyvane123"), false));
+    return waitUntil([&] { return signedIn.count() == 1; }, kStartMs) &&
+           PLoginManager::getInstance()->getInfo().phoneno == phone;
+}
+
+QStringList shownCourses(SupervisionWindow* window) {
+    // The cells of the shown page that hold a course.
+    QStringList ids;
+    const SupervisionListModel* model = window->listView()->listModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QString id = model->index(row, 0).data(SupervisionListModel::CourseIdRole).toString();
+        if (!id.isEmpty()) ids << id;
+    }
+    return ids;
+}
+
+QString outputDir() {
+    const QString dir = QStringLiteral(SUPERVISION_DISPLAY_DIR);
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// On a real display (an X server of 1440 x 875) the whole screen as the user sees it; offscreen nothing.
+void saveScreen(const QString& name) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    QTest::qWait(300);
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    EXPECT_TRUE(screen.save(outputDir() + QLatin1Char('/') + name)) << name.toStdString() << " " << screen.width();
+}
+
+// A classroom window stand-in: the course it shows, hosted by hostUid.
+struct FakeClassroom {
+    QWidget window;
+    CourseInfo info;
+    void install() {
+        HttpUiHooks::classroomGetCurrentClassroom = [this] { return &window; };
+        HttpUiHooks::classroomGetCourseInfo = [this](QWidget*, CourseInfo& out) { out = info; };
+    }
+};
+
+class SupervisionWindowNetTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        LocalServiceEnvironment* env = LocalServiceEnvironment::instance();
+        QProcess* host1 = env->startHost(QStringLiteral("13800000011"), QStringLiteral("900011"));
+        QProcess* host2 = env->startHost(QStringLiteral("13800000012"), QStringLiteral("900012"));
+        QByteArray seen1, seen2;
+        ASSERT_TRUE(waitUntil([&] { return hostReady(host1, seen1) && hostReady(host2, seen2); }, kStartMs))
+            << seen1.toStdString() << seen2.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return env->output().count("class started") == 2; }, kStartMs));
+        GlobalNetworkManager::GetInstance()->startThread();
+        SkinStyleSheet::apply(*qApp);
+        Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
+        if (qEnvironmentVariableIsSet("SUPERVISION_TEST_LOG")) {
+            Ruv::setLogHandler([](int, const char* line) { fprintf(stderr, "%s\n", line); });
+        }
+    }
+    static void TearDownTestSuite() {
+        GlobalWebSocketManager::getInstance()->destroy();
+        GlobalNetworkManager::GetInstance()->exitThread();
+    }
+    void SetUp() override {
+        SupervisionScalingSupport::setAvailableGeometryProvider([] { return kScreen; });
+        SupervisionScalingSupport::reset();
+    }
+    void TearDown() override {
+        SupervisionWindow::closeSupervisionWindow();
+        QTest::qWait(50);
+        HttpUiHooks::reset();
+        SupervisionWindowHooks::reset();
+        SupervisionScalingSupport::setAvailableGeometryProvider({});
+    }
+};
+
+}  // namespace
+
+TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
+    ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
+    ASSERT_TRUE(GlobalWebSocketManager::getInstance()->create());
+    QStringList entered;
+    QStringList connParams;
+    HttpUiHooks::classroomEnterRoom = [&](const CourseInfo& info, const QString& connParam, bool) {
+        entered << info.course_id;
+        connParams << connParam;
+        return true;
+    };
+    std::function<void()> classroomChanged;
+    SupervisionWindowHooks::connectCurrentClassroomWindowChanged = [&](QObject*, std::function<void()> slot) {
+        classroomChanged = std::move(slot);
+    };
+
+    // The schedule page of a monitor carries the button; it opens the one window.
+    ScheduleViewV2 schedule(ScheduleViewV2::FutureView);
+    ASSERT_NE(schedule.supervisionButton(), nullptr);
+    EXPECT_EQ(schedule.supervisionButton()->size(), QSize(34, 34));
+    EXPECT_EQ(schedule.supervisionButton()->objectName(), QStringLiteral("ScheduleView_supervision"));
+    QTest::mouseClick(schedule.supervisionButton(), Qt::LeftButton);
+    QPointer<SupervisionWindow> window = SupervisionWindow::currentSupervisionWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+
+    // Sized and centred for the screen; the wait mask until the first page.
+    EXPECT_EQ(window->contentFrame()->size(), QSize(1349, 856));
+    EXPECT_EQ(window->pos(), SupervisionScalingSupport::centerToScreen());
+    EXPECT_EQ(window->filterToolbar()->pos(), QPoint(16, 48));
+    EXPECT_EQ(window->pageSelector()->pos(), QPoint(window->width() - 148, 48));
+    if (window->isInitialLoading()) {
+        ASSERT_NE(window->waitMask(), nullptr);
+        EXPECT_TRUE(window->waitMask()->isVisible());
+        EXPECT_FALSE(window->pageSelector()->isVisible());
+        window->grab().save(outputDir() + QStringLiteral("/supervision-wait-mask.png"));
+    }
+
+    // The first configuration is the current organisation's (示范学校): its department tree is the first
+    // record, so the wall shows that organisation's running class, 900011, live.
+    SupervisionListDelegate* cells = window->listView()->listDelegate();
+    ASSERT_TRUE(waitUntil([&] { return looksLikeCamera(cells->userImage(10011, 800011)); }, kStartMs))
+        << "courses " << window->courseManager()->allData().size() << " connected "
+        << window->peekerService()->isConnected() << " initial " << window->isInitialLoading();
+    EXPECT_FALSE(window->isInitialLoading());
+    EXPECT_FALSE(window->waitMask()->isVisible());
+    EXPECT_TRUE(window->pageSelector()->isVisible());
+    EXPECT_EQ(window->courseManager()->allData().size(), 2);
+    EXPECT_EQ(shownCourses(window), QStringList({"900011"}));
+    PSupervisionFilterToolbar* bar = window->filterToolbar();
+    ASSERT_TRUE(waitUntil([&] { return bar->subjectBox()->count() == 4; }, kStartMs));
+    EXPECT_EQ(bar->orgBox()->count(), 2);
+    EXPECT_EQ(bar->orgBox()->currentData().toInt(), 1001);
+    EXPECT_EQ(bar->getData().dept_id_list, (QList<int>{101, 102, 104, 105, 103, 106, 107}));
+    window->grab().save(outputDir() + QStringLiteral("/supervision-wall.png"));
+    saveScreen(QStringLiteral("supervision-screen-wall.png"));
+
+    // A second show only raises the same window.
+    SupervisionWindow::showSupervisionWindow();
+    EXPECT_EQ(SupervisionWindow::currentSupervisionWindow(), window.data());
+
+    // A phone substring narrows the grid; one that matches nobody here gives the empty state.
+    QTest::keyClicks(bar->searchBox()->lineEdit(), QStringLiteral("0011"));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }, 5000));
+    QTest::mouseClick(bar->searchBox()->clearButton(), Qt::LeftButton);
+    QTest::keyClicks(bar->searchBox()->lineEdit(), QStringLiteral("0012"));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window).isEmpty(); }, 5000));
+    ASSERT_NE(window->emptyStateWidget(), nullptr);
+    EXPECT_TRUE(window->emptyStateWidget()->isVisible());
+    EXPECT_FALSE(window->pageSelector()->isVisible());
+    EXPECT_EQ(window->emptyStateWidget()->pos(), window->listView()->mapTo(window, QPoint(5, 0)));
+    window->grab().save(outputDir() + QStringLiteral("/supervision-empty.png"));
+    QTest::mouseClick(bar->searchBox()->clearButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }, 5000));
+    EXPECT_FALSE(window->emptyStateWidget()->isVisible());
+    EXPECT_TRUE(window->pageSelector()->isVisible());
+
+    // A department of the pop-up: 900011 is in 104, under 102; nothing runs under 103.
+    QTest::mouseClick(bar->deptBox(), Qt::LeftButton);
+    PSelectDepartmentWidget* picker = bar->departmentPicker();
+    ASSERT_TRUE(picker->isVisible());
+    const auto chooseDept = [&](int id) {
+        const QAbstractItemModel* model = picker->model();
+        QModelIndex found;
+        QList<QModelIndex> pending{model->index(0, 0)};
+        while (!pending.isEmpty() && !found.isValid()) {
+            const QModelIndex at = pending.takeFirst();
+            if (at.data(PColumnModel::IdRole).toInt() == id) found = at;
+            for (int r = 0; r < model->rowCount(at); ++r) pending << model->index(r, 0, at);
+        }
+        ASSERT_TRUE(found.isValid());
+        picker->columnView()->doUpdateIndex(found);
+        emit picker->columnView()->clicked(found);
+    };
+    chooseDept(102);
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }, 5000));
+    EXPECT_EQ(bar->deptBox()->currentText(), QStringLiteral("初中部"));
+    window->grab().save(outputDir() + QStringLiteral("/supervision-department-window.png"));
+    QTest::qWait(300);
+    picker->grab().save(outputDir() + QStringLiteral("/supervision-department-popup.png"));
+    saveScreen(QStringLiteral("supervision-screen-department.png"));
+    chooseDept(103);
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window).isEmpty(); }, 5000));
+    EXPECT_TRUE(window->emptyStateWidget()->isVisible());
+    chooseDept(101);
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }, 5000));
+    picker->close();
+
+    // The other organisation: its configuration and its running class.
+    bar->orgBox()->setCurrentIndex(1);
+    ASSERT_TRUE(waitUntil([&] {
+        return shownCourses(window) == QStringList({"900012"}) && bar->getData().dept_id_list.value(0) == 201;
+    }, kStartMs));
+    EXPECT_EQ(window->courseManager()->orgId(), 1002);
+    EXPECT_EQ(bar->orgBox()->count(), 2);
+    ASSERT_TRUE(waitUntil([&] { return looksLikeCamera(cells->userImage(10012, 800012)); }, kStartMs));
+    window->grab().save(outputDir() + QStringLiteral("/supervision-wall-training.png"));
+
+    // Entering a class from its thumbnail: the mask stays until the classroom window is there.
+    SupervisionListView* view = window->listView();
+    const QModelIndex cell = view->listModel()->indexForUid(10012);
+    ASSERT_TRUE(cell.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
+    ASSERT_TRUE(window->waitMask()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return entered.size() == 1; }, kStartMs));
+    EXPECT_EQ(entered.at(0), QStringLiteral("900012"));
+    EXPECT_FALSE(connParams.at(0).isEmpty());
+    EXPECT_TRUE(window->waitMask()->isVisible());
+    ASSERT_TRUE(classroomChanged);
+    classroomChanged();
+    EXPECT_FALSE(window->waitMask()->isVisible());
+
+    // The host of the open class may not leave it for the window's classes.
+    FakeClassroom own;
+    own.info.course_id = QStringLiteral("900099");
+    own.info.host_uid = PLoginManager::getInstance()->getInfo().uid;
+    own.install();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
+    EXPECT_FALSE(window->waitMask()->isVisible());
+    EXPECT_FALSE(window->findChildren<ToastWidget*>().isEmpty());
+    QTest::qWait(200);
+    EXPECT_EQ(entered.size(), 1);
+
+    // Closing while the thumbnails flow: the peek client goes first, the window with it.
+    SupervisionWindow::closeSupervisionWindow();
+    EXPECT_FALSE(SupervisionWindow::supervisionWindowExist());
+    ASSERT_TRUE(waitGone(window, 5000));
+    SupervisionWindow::closeSupervisionWindow();
+}
+
+TEST_F(SupervisionWindowNetTest, EntranceFollowsTheMonitorRightAndTheOpenClass) {
+    // A student without the right: no button on the upcoming page, none on the past page either.
+    ASSERT_TRUE(signIn(QStringLiteral("13800000002")));
+    EXPECT_EQ(ScheduleViewV2(ScheduleViewV2::FutureView).supervisionButton(), nullptr);
+    ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
+    EXPECT_EQ(ScheduleViewV2(ScheduleViewV2::HistoryView).supervisionButton(), nullptr);
+
+    ScheduleViewV2 schedule(ScheduleViewV2::FutureView);
+    ASSERT_NE(schedule.supervisionButton(), nullptr);
+    FakeClassroom classroom;
+    classroom.info.course_id = QStringLiteral("900011");
+    classroom.info.host_uid = PLoginManager::getInstance()->getInfo().uid;
+    classroom.install();
+    schedule.onSupervisionBtnClicked();
+    EXPECT_FALSE(SupervisionWindow::supervisionWindowExist());
+    const QList<ToastWidget*> toasts = schedule.findChildren<ToastWidget*>();
+    ASSERT_FALSE(toasts.isEmpty());
+
+    // Only attending the open class: the window opens.
+    classroom.info.host_uid = 10011;
+    schedule.onSupervisionBtnClicked();
+    EXPECT_TRUE(SupervisionWindow::supervisionWindowExist());
+}
+
+TEST_F(SupervisionWindowNetTest, RefusedAddressShowsTheNetErrorAndConfirmingCloses) {
+    // The service refuses the address to a user without the monitor right.
+    ASSERT_TRUE(signIn(QStringLiteral("13800000002")));
+    SupervisionWindow::showSupervisionWindow();
+    QPointer<SupervisionWindow> window = SupervisionWindow::currentSupervisionWindow();
+    ASSERT_TRUE(window);
+    CustomMsgBox* box = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<CustomMsgBox*> boxes = window->findChildren<CustomMsgBox*>();
+        box = boxes.isEmpty() ? nullptr : boxes.first();
+        return box && box->isVisible();
+    }, kStartMs));
+    EXPECT_EQ(window->findChildren<CustomMsgBox*>().size(), 1);
+    QTest::mouseClick(box->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitGone(window, 5000));
+    EXPECT_FALSE(SupervisionWindow::supervisionWindowExist());
+}
+
+TEST_F(SupervisionWindowNetTest, ClosingTheMainWindowClosesIt) {
+    ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
+    // As the program wires it at start-up.
+    MainWindowUiHooks::closeSupervisionWindow = &SupervisionWindow::closeSupervisionWindow;
+    QPointer<MainWindow> main = new MainWindow(nullptr);
+    main->setAttribute(Qt::WA_DeleteOnClose);
+    main->show();
+    SupervisionWindow::showSupervisionWindow();
+    QPointer<SupervisionWindow> window = SupervisionWindow::currentSupervisionWindow();
+    ASSERT_TRUE(window);
+    main->close();
+    EXPECT_FALSE(SupervisionWindow::supervisionWindowExist());
+    EXPECT_TRUE(waitGone(window, 5000));
+    EXPECT_TRUE(waitGone(main, 5000));
+    MainWindowUiHooks::reset();
+}
