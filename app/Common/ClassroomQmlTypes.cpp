@@ -8,9 +8,11 @@
 namespace Lyn {
 
 void registerClassroomQmlTypes() {
-    // The QML reads only the types' enumerations; each type can also be made without a parent.
+    // The QML reads only the types' enumerations; the chat list can also be made without a parent.
     qmlRegisterType<ChatDisplayView>("Classroom", 1, 0, "ChatDisplayView");
-    qmlRegisterType<TimerGadgetsView>("Lyn.TimerGadget", 1, 0, "TimerGadget");
+    // A timer window belongs to the gadget manager, never to a QML file.
+    qmlRegisterUncreatableType<TimerGadgetsView>("Lyn.TimerGadget", 1, 0, "TimerGadget",
+                                                 QStringLiteral("TimerGadget gives its states only"));
 }
 
 }  // namespace Lyn
