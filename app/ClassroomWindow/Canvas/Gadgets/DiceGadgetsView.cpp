@@ -1,12 +1,15 @@
 #include "ClassroomWindow/Canvas/Gadgets/DiceGadgetsView.h"
 
 #include <QVariantList>
+#include <QtDebug>
 
 namespace Lyn {
 
 namespace {
 
 const QString kMain = QStringLiteral("main");
+constexpr int kLowestFace = 1;
+constexpr int kHighestFace = 6;
 
 }  // namespace
 
@@ -15,10 +18,22 @@ DiceGadgetsView::DiceGadgetsView(QWidget* parent)
     connectQmlSignal(kMain, "diceClicked()", this, "onDiceClicked()");
 }
 
-void DiceGadgetsView::playDice(int number) { invokeQmlMethod(QStringLiteral("playDice"), {number}, kMain); }
+// The face comes from a room command or the service: one the die does not have is dropped, not drawn blank.
+void DiceGadgetsView::playDice(int number) {
+    if (number < kLowestFace || number > kHighestFace) {
+        qWarning() << "playDice: no face" << number;
+        return;
+    }
+    invokeQmlMethod(QStringLiteral("playDice"), {number}, kMain);
+}
 
 void DiceGadgetsView::modifyDice(int number) {
-    invokeQmlMethod(QStringLiteral("modifyDice"), {number == 0 ? 1 : number}, kMain);
+    const int face = number == 0 ? kLowestFace : number;
+    if (face < kLowestFace || face > kHighestFace) {
+        qWarning() << "modifyDice: no face" << number;
+        return;
+    }
+    invokeQmlMethod(QStringLiteral("modifyDice"), {face}, kMain);
 }
 
 void DiceGadgetsView::onDiceClicked() {

@@ -13,9 +13,10 @@ class DiceGadgetsView : public GadgetsView {
 public:
     explicit DiceGadgetsView(QWidget* parent);
 
-    // Rolls to number (1 to 6); a roll asked for while one runs ends on the newer number.
+    // Rolls to number (1 to 6; any other is logged and dropped); a roll asked for while one runs ends on
+    // the newer number.
     void playDice(int number);
-    // Shows number at once (0 shows face 1).
+    // Shows number at once (0 shows face 1; one above 6 or below 0 is logged and dropped).
     void modifyDice(int number);
 
 public slots:

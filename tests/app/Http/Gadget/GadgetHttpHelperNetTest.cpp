@@ -117,6 +117,42 @@ TEST_F(GadgetHttpHelperNetTest, PressesCountUnderTheCallersUidOnce) {
     EXPECT_EQ(uids, QJsonArray({10002}));
 }
 
+TEST_F(GadgetHttpHelperNetTest, TheServiceCountsDownAndForgets) {
+    const QString student = kStudent;
+    ASSERT_TRUE(loginAs(kTeacher));
+    ASSERT_TRUE(operate([](GadgetHttpHelper& h) { h.sendTimerGadgetStartRequest({10}); }));
+    ASSERT_TRUE(operate([](GadgetHttpHelper& h) { h.sendRaceGadgetStartRequest({0}); }));
+    toolsNowMs += 2500;
+    QJsonObject state = tools->stateOf(kLecture);
+    EXPECT_EQ(state["counter"].toObject()["counter_remain"].toInt(), 8);  // 7.5 s left, rounded up
+    EXPECT_EQ(state["preempt_answer"].toObject()["preempt_remain"].toInt(), 6);
+    ASSERT_TRUE(loginAs(student));
+    ASSERT_TRUE(operate([](GadgetHttpHelper& h) { h.sendRaceGadgetStartRequest({1}); }));
+    ASSERT_TRUE(loginAs(kTeacher));
+    // A winner must have pressed.
+    EXPECT_FALSE(operate([](GadgetHttpHelper& h) { h.sendRaceGadgetFinishRequest({1, 10003}); }));
+    EXPECT_TRUE(operate([](GadgetHttpHelper& h) { h.sendRaceGadgetFinishRequest({1, 10002}); }));
+    toolsNowMs += 8000;
+    state = tools->stateOf(kLecture);
+    EXPECT_EQ(state["counter"].toObject()["counter_remain"].toInt(), 0);  // finished
+    EXPECT_EQ(state["preempt_answer"].toObject()["preempt_choice"].toInt(), 10002);
+    EXPECT_EQ(state["preempt_answer"].toObject()["choice_flag"].toInt(), 1);
+    // After the result no press counts.
+    ASSERT_TRUE(loginAs(student));
+    EXPECT_FALSE(operate([](GadgetHttpHelper& h) { h.sendRaceGadgetStartRequest({1}); }));
+    ASSERT_TRUE(loginAs(kTeacher));
+    EXPECT_TRUE(operate([](GadgetHttpHelper& h) { h.destroyGadget(GadgetTypeTimer); }));
+    EXPECT_TRUE(operate([](GadgetHttpHelper& h) { h.destroyGadget(GadgetTypeRace); }));
+    EXPECT_FALSE(operate([](GadgetHttpHelper& h) { h.destroyGadget(static_cast<GadgetType>(9)); }));
+    state = tools->stateOf(kLecture);
+    EXPECT_EQ(state["counter"].toObject()["counter_remain"].toInt(), -1);
+    EXPECT_EQ(state["counter"].toObject()["last_counter_cnt"].toInt(), 10);  // kept for the next timer
+    EXPECT_EQ(state["preempt_answer"].toObject()["preempt_remain"].toInt(), -1);
+    // Out-of-range values are refused.
+    EXPECT_FALSE(operate([](GadgetHttpHelper& h) { h.sendTimerGadgetStartRequest({3600}); }));
+    EXPECT_FALSE(operate([](GadgetHttpHelper& h) { h.sendDiceGadgetPlayRequest({7}); }));
+}
+
 TEST_F(GadgetHttpHelperNetTest, DestroySignalsInOrder) {
     ASSERT_TRUE(loginAs(kTeacher));
     for (const bool accepted : {true, false}) {

@@ -10,6 +10,8 @@ MouseArea {
     property alias maxNumber: digit.maxNumber
 
     function countDown() { return digit.countDown() }
+    function increase() { digit.increase() }
+    function decrease() { digit.decrease() }
     function setNumber(n) { digit.setNumber(n) }
 
     width: 28
@@ -27,7 +29,7 @@ MouseArea {
             defaultSource: "Image/UpButton.png"
             hoveredSource: "Image/UpButtonHovered.png"
             pressedSource: "Image/UpButtonPressed.png"
-            onClicked: digit.increase()
+            onClicked: unit.increase()
         }
         Rectangle {
             width: 28
@@ -48,7 +50,7 @@ MouseArea {
             defaultSource: "Image/DownButton.png"
             hoveredSource: "Image/DownButtonHovered.png"
             pressedSource: "Image/DownButtonPressed.png"
-            onClicked: digit.decrease()
+            onClicked: unit.decrease()
         }
     }
 }

@@ -225,6 +225,62 @@ TEST_F(GadgetsDisplayTest, ARollEndsOnTheNewerFaceAfter1310Ms) {
     EXPECT_GT(qGray(image.pixel(centre.x() - 70, centre.y())), 200);
 }
 
+TEST_F(GadgetsDisplayTest, FacesTheDieDoesNotHaveAreDropped) {
+    DiceGadgetsView* dice = open<DiceGadgetsView>(false);
+    ASSERT_TRUE(waitUntil([&] { return dice->isVisible(); }));
+    dice->modifyDice(4);
+    for (const int number : {0, 7, -1, 255}) {
+        SCOPED_TRACE(number);
+        dice->playDice(number);
+        EXPECT_FALSE(qml(dice, "DiceContent", "playing").toBool());
+    }
+    dice->modifyDice(9);
+    dice->modifyDice(-2);
+    EXPECT_TRUE(qml(dice, "DiceContent", "source").toString().endsWith(QStringLiteral("Image/4.png")));
+}
+
+TEST_F(GadgetsDisplayTest, DigitsRollWithoutBorrowing) {
+    TimerGadgetsView* timer = open<TimerGadgetsView>(true);
+    ASSERT_TRUE(waitUntil([&] { return digits(timer) == QStringLiteral("01:00"); }));
+    timer->setCurrentTime(50 * 60);  // 50:00
+    for (int i = 0; i < 2; ++i) {
+        timer->invokeQmlMethod(QStringLiteral("increase"), {}, QStringLiteral("unit1"));
+        QTest::qWait(400);  // one roll at a time
+    }
+    EXPECT_EQ(digits(timer), QStringLiteral("10:00"));  // 5 wrapped to 0, then 1
+    timer->invokeQmlMethod(QStringLiteral("decrease"), {}, QStringLiteral("unit4"));
+    QTest::qWait(400);
+    EXPECT_EQ(digits(timer), QStringLiteral("10:09"));  // no borrow from the tens
+    EXPECT_EQ(timer->getCurrentTime(), 609);
+}
+
+TEST_F(GadgetsDisplayTest, RestartReturnsToTheStartedValueAndSendsNothing) {
+    TimerGadgetsView::setTickIntervalMs(40);
+    TimerGadgetsView* timer = open<TimerGadgetsView>(true);
+    QSignalSpy start(timer, &TimerGadgetsView::startButtonClicked);
+    ASSERT_TRUE(waitUntil([&] { return digits(timer) == QStringLiteral("01:00"); }));
+    timer->setCurrentTime(3);
+    timer->startCountingDown();
+    ASSERT_TRUE(waitUntil([&] { return timer->currentStatus() == TimerGadgetsView::Finished; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return qml(timer, "buttons", "shownButton").toString() == QStringLiteral("restart"); }, 3000));
+    EXPECT_FALSE(qml(timer, "box", "editable").toBool());
+    timer->playEndSound(TimerGadgetsView::kShortEndSound);
+    timer->invokeQmlMethod(QStringLiteral("restartButtonClicked"), {}, QStringLiteral("buttons"));
+    EXPECT_EQ(timer->currentStatus(), TimerGadgetsView::Default);
+    EXPECT_EQ(digits(timer), QStringLiteral("00:03"));
+    EXPECT_TRUE(qml(timer, "box", "editable").toBool());
+    EXPECT_FALSE(timer->endSound()->isPlaying());
+    EXPECT_EQ(start.size(), 0);
+}
+
+TEST_F(GadgetsDisplayTest, AFinishedTimerAtJoinFlashes) {
+    TimerGadgetsView* timer = open<TimerGadgetsView>(false);
+    ASSERT_TRUE(waitUntil([&] { return timer->isVisible(); }));
+    timer->setCurrentStatus(TimerGadgetsView::Finished);
+    EXPECT_EQ(timer->currentStatus(), TimerGadgetsView::Finished);
+    ASSERT_TRUE(waitUntil([&] { return qml(timer, "indicator", "opacity").toDouble() > 0.5; }, 2000));
+}
+
 TEST_F(GadgetsDisplayTest, TimerDigitsShowMinutesAndSeconds) {
     TimerGadgetsView* timer = open<TimerGadgetsView>(true);
     ASSERT_TRUE(waitUntil([&] { return digits(timer) == QStringLiteral("01:00"); }));  // the default, 60 s
