@@ -53,6 +53,12 @@ void RaceGadgetsView::setTotalPeople(int count) { setQmlProperty(QStringLiteral(
 
 void RaceGadgetsView::increaseCurrentPeople() { invokeQmlMethod(QStringLiteral("increaseCurrentPeople")); }
 
+bool RaceGadgetsView::isButtonInteractive() const { return qmlProperty(kMain, QStringLiteral("interactive")).toBool(); }
+
+void RaceGadgetsView::setButtonInteractive(bool interactive) {
+    setQmlProperty(QStringLiteral("interactive"), interactive, kMain);
+}
+
 void RaceGadgetsView::onRaceClicked() {
     if (isValidClicking()) invokeQmlMethod(QStringLiteral("triggerButtonClick"), {}, kMain);
 }

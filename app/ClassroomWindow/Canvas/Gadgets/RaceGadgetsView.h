@@ -22,6 +22,10 @@ public:
     void setRaceWinnerName(const QString& name);
     void setTotalPeople(int count);
     void increaseCurrentPeople();
+    // Whether the button takes clicks now; a stage switches it off when clicked, and a click the service
+    // refused switches it back on.
+    bool isButtonInteractive() const;
+    void setButtonInteractive(bool interactive);
 
     // The race's length and count-in in seconds for the windows made from now on.
     static void setRaceTotalTime(int seconds) { m_raceTotalTime = seconds; }

@@ -397,6 +397,11 @@ TEST_F(GadgetsDisplayTest, TeachersRaceRunsItsStages) {
     EXPECT_EQ(started.size(), 1);
     drag(race, centre, {});  // the button is off after the first click
     EXPECT_EQ(started.size(), 1);
+    EXPECT_FALSE(race->isButtonInteractive());
+    // A start the service refused: the button takes the next click.
+    race->setButtonInteractive(true);
+    drag(race, centre, {});
+    EXPECT_EQ(started.size(), 2);
     race->startRacing();
     race->setTotalPeople(2);
     EXPECT_TRUE(qml(race, "RacePrepareNumber", "visible").toBool());
