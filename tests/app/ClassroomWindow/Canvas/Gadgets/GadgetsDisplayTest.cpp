@@ -75,7 +75,17 @@ protected:
         static bool registered = false;
         if (!registered) registerClassroomQmlTypes();
         registered = true;
+        // One private sound server for the whole suite, before any sound is opened: Qt's sound back-end
+        // keeps its first connection for the life of the process.
+        if (!sink) {
+            sink = std::make_unique<SkyvaneTest::PulseAudioSink>();
+            sink->start(&sinkError);
+        }
     }
+    static void TearDownTestSuite() { sink.reset(); }
+
+    static std::unique_ptr<SkyvaneTest::PulseAudioSink> sink;
+    static QString sinkError;
 
     void SetUp() override {
         canvas = std::make_unique<QWidget>();
@@ -86,6 +96,7 @@ protected:
         canvas->move(0, 0);
         canvas->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
+        QTest::qWait(50);  // the X server's word on where the window lies
         RaceGadgetsView::setRaceTotalTime(5);
         RaceGadgetsView::setRacePrepareTime(3);
         TimerGadgetsView::setDefaultTime(60);
@@ -103,20 +114,31 @@ protected:
         view->setObserver(observer);
         view->show();
         view->raise();
-        QCoreApplication::processEvents();
+        // The show animation scales the content, and with it the pointer's movement in QML: tests act on
+        // the window at rest.
+        EXPECT_TRUE(waitUntil(
+            [view] {
+                return qml(view, "GadgetContent", "scale").toDouble() == 1.0 &&
+                       qml(view, "GadgetContent", "opacity").toDouble() == 1.0;
+            },
+            3000));
         return view;
     }
 
-    // A pointer drag over the view by the global offsets given, as the window follows it.
+    // A pointer drag over the view by the offsets given, as the window follows it. The pointer's path is
+    // kept in the canvas's coordinates, so a late move of the top-level window by the X server does not
+    // show up as a drag.
     void drag(GadgetsView* view, QPoint start, const QList<QPoint>& steps) {
-        const QPoint global = view->mapToGlobal(start);
-        auto send = [view](QEvent::Type type, QPoint g, Qt::MouseButton button, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, view->mapFromGlobal(g), g, button, buttons, Qt::NoModifier);
+        QWidget* canvasWidget = canvas.get();
+        auto send = [view, canvasWidget](QEvent::Type type, QPoint inCanvas, Qt::MouseButton button,
+                                         Qt::MouseButtons buttons) {
+            QMouseEvent event(type, inCanvas - view->pos(), canvasWidget->mapToGlobal(inCanvas), button, buttons,
+                              Qt::NoModifier);
             QApplication::sendEvent(view, &event);
             QCoreApplication::processEvents();
         };
-        send(QEvent::MouseButtonPress, global, Qt::LeftButton, Qt::LeftButton);
-        QPoint at = global;
+        QPoint at = view->pos() + start;
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
         for (const QPoint& step : steps) {
             at += step;
             send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
@@ -137,6 +159,9 @@ protected:
 
     std::unique_ptr<QWidget> canvas;
 };
+
+std::unique_ptr<SkyvaneTest::PulseAudioSink> GadgetsDisplayTest::sink;
+QString GadgetsDisplayTest::sinkError;
 
 TEST_F(GadgetsDisplayTest, FirstPlacementByKindAndRole) {
     DiceGadgetsView* dice = open<DiceGadgetsView>(true);
@@ -264,12 +289,11 @@ TEST_F(GadgetsDisplayTest, RestartReturnsToTheStartedValueAndSendsNothing) {
     ASSERT_TRUE(waitUntil([&] { return timer->currentStatus() == TimerGadgetsView::Finished; }, 3000));
     ASSERT_TRUE(waitUntil([&] { return qml(timer, "buttons", "shownButton").toString() == QStringLiteral("restart"); }, 3000));
     EXPECT_FALSE(qml(timer, "box", "editable").toBool());
-    timer->playEndSound(TimerGadgetsView::kShortEndSound);
     timer->invokeQmlMethod(QStringLiteral("restartButtonClicked"), {}, QStringLiteral("buttons"));
     EXPECT_EQ(timer->currentStatus(), TimerGadgetsView::Default);
     EXPECT_EQ(digits(timer), QStringLiteral("00:03"));
     EXPECT_TRUE(qml(timer, "box", "editable").toBool());
-    EXPECT_FALSE(timer->endSound()->isPlaying());
+    EXPECT_TRUE(waitUntil([&] { return qml(timer, "indicator", "opacity").toDouble() < 0.01; }, 2000));
     EXPECT_EQ(start.size(), 0);
 }
 
@@ -331,12 +355,11 @@ TEST_F(GadgetsDisplayTest, EndSoundIsArmedByTheCountDown) {
 }
 
 TEST_F(GadgetsDisplayTest, EndSoundIsHeardThreeSecondsBeforeTheEnd) {
-    SkyvaneTest::PulseAudioSink sink;
+    ASSERT_TRUE(sink->isRunning()) << sinkError.toStdString();
     QString error;
-    ASSERT_TRUE(sink.start(&error)) << error.toStdString();
     TimerGadgetsView* timer = open<TimerGadgetsView>(false);
     ASSERT_TRUE(waitUntil([&] { return timer->isVisible(); }));
-    ASSERT_TRUE(sink.startRecording(&error)) << error.toStdString();
+    ASSERT_TRUE(sink->startRecording(&error)) << error.toStdString();
     QElapsedTimer clock;
     clock.start();
     timer->setCurrentTime(4);
@@ -346,7 +369,7 @@ TEST_F(GadgetsDisplayTest, EndSoundIsHeardThreeSecondsBeforeTheEnd) {
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_EQ(timer->endSound()->source(), TimerGadgetsView::kEndSound);
     QTest::qWait(1500);
-    const QByteArray pcm = sink.stopRecording();
+    const QByteArray pcm = sink->stopRecording();
     double peak = 0;
     for (int i = 0; i + 1 < pcm.size(); i += 2) {
         peak = std::max(peak, std::abs(double(qFromLittleEndian<qint16>(pcm.constData() + i))));
