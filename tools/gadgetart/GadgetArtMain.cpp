@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -84,13 +83,26 @@ void dieFace(QPainter& p, double w, double h, int n, double angle = 0) {
     const double pr = s * 0.085;
     QList<QPointF> pips;
     switch (n) {
-        case 1: pips = {{0, 0}}; break;
-        case 2: pips = {{-d, -d}, {d, d}}; break;
-        case 3: pips = {{-d, -d}, {0, 0}, {d, d}}; break;
-        case 4: pips = {{-d, -d}, {d, -d}, {-d, d}, {d, d}}; break;
-        case 5: pips = {{-d, -d}, {d, -d}, {0, 0}, {-d, d}, {d, d}}; break;
-        case 6: pips = {{-d, -d}, {d, -d}, {-d, 0}, {d, 0}, {-d, d}, {d, d}}; break;
-        default: break;
+        case 1:
+            pips = {{0, 0}};
+            break;
+        case 2:
+            pips = {{-d, -d}, {d, d}};
+            break;
+        case 3:
+            pips = {{-d, -d}, {0, 0}, {d, d}};
+            break;
+        case 4:
+            pips = {{-d, -d}, {d, -d}, {-d, d}, {d, d}};
+            break;
+        case 5:
+            pips = {{-d, -d}, {d, -d}, {0, 0}, {-d, d}, {d, d}};
+            break;
+        case 6:
+            pips = {{-d, -d}, {d, -d}, {-d, 0}, {d, 0}, {-d, d}, {d, d}};
+            break;
+        default:
+            break;
     }
     p.setPen(Qt::NoPen);
     p.setBrush(n == 1 ? kDiceRed : QColor(0x30, 0x33, 0x3A));
@@ -250,7 +262,8 @@ int main(int argc, char** argv) {
         save(gadgets + QStringLiteral("Dice/Image/Animation%1.png").arg(f + 1), 110, 110,
              [f, tumbling](QPainter& p, double w, double h) { dieFace(p, w, h, tumbling[f], 20.0 + 25.0 * f); });
     }
-    save(gadgets + QStringLiteral("Timer/Image/Box.png"), 177, 102, [](QPainter& p, double w, double h) { box(p, w, h); });
+    save(gadgets + QStringLiteral("Timer/Image/Box.png"), 177, 102,
+         [](QPainter& p, double w, double h) { box(p, w, h); });
     for (int n = 0; n <= 9; ++n) {
         save(gadgets + QStringLiteral("Timer/Image/Number%1.png").arg(n), 22, 35,
              [n](QPainter& p, double w, double h) { digit(p, w, h, n, false); });
@@ -260,9 +273,10 @@ int main(int argc, char** argv) {
     }
 
     // Three falling chimes over the last three seconds, fading out by 3.8 s.
-    writeWav(QStringLiteral("sound/Timer.wav"),
-             [](double t) { return tone(t, 1046.5, 0.0, 1.2) + tone(t, 880.0, 1.0, 1.2) + tone(t, 698.5, 2.0, 1.8); },
-             3.8);
-    writeWav(QStringLiteral("sound/TimerLess3s.wav"), [](double t) { return tone(t, 880.0, 0.0, 0.8); }, 0.8);
+    writeWav(
+        QStringLiteral("sound/Timer.wav"),
+        [](double t) { return tone(t, 1046.5, 0.0, 1.2) + tone(t, 880.0, 1.0, 1.2) + tone(t, 698.5, 2.0, 1.8); }, 3.8);
+    writeWav(
+        QStringLiteral("sound/TimerLess3s.wav"), [](double t) { return tone(t, 880.0, 0.0, 0.8); }, 0.8);
     return g_ok ? 0 : 1;
 }

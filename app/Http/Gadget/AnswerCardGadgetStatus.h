@@ -3,7 +3,6 @@
 #include <QMetaType>
 #include <QString>
 #include <QtGlobal>
-
 #include <map>
 #include <vector>
 
@@ -15,7 +14,7 @@ namespace Lyn {
 
 // The answer card of a course as the class-tool service keeps it.
 struct AnswerCardGadgetStatus {
-    int card_flag = 0;  // 0 no card, 1 open for answers, 2 ended with its results
+    int card_flag = 0;                     // 0 no card, 1 open for answers, 2 ended with its results
     std::vector<UserAnswer> user_answers;  // the answers of the student whose key was sent, in order
     std::vector<QString> card_option;      // one per question: its options
     std::vector<QString> card_result;      // one per question: its right result

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-
 #include <optional>
 
 #include "AccountService.h"
@@ -41,9 +40,12 @@ ClassToolService::ClassToolService(AccountService& accounts, CourseService& cour
 
 void ClassToolService::install(LoopbackHttpsServer& server) {
     const QList<QPair<const char*, ServedReply (ClassToolService::*)(const ServedRequest&)>> routes = {
-        {kStatePath, &ClassToolService::state},           {kDestroyPath, &ClassToolService::destroy},
-        {kDicePath, &ClassToolService::dice},             {kRaceStartPath, &ClassToolService::raceStart},
-        {kRaceChoicePath, &ClassToolService::raceChoice}, {kTimerPath, &ClassToolService::timer},
+        {kStatePath, &ClassToolService::state},
+        {kDestroyPath, &ClassToolService::destroy},
+        {kDicePath, &ClassToolService::dice},
+        {kRaceStartPath, &ClassToolService::raceStart},
+        {kRaceChoicePath, &ClassToolService::raceChoice},
+        {kTimerPath, &ClassToolService::timer},
     };
     for (const auto& route : routes) {
         const QByteArray path(route.first);
@@ -141,9 +143,8 @@ QJsonObject ClassToolService::stateLocked(const QString& courseId) const {
     const qint64 now = nowMs();
     qint64 raceRemain = -1;
     if (tools.race) {
-        raceRemain = tools.choiceFlag != 0
-                         ? 0
-                         : secondsLeft(tools.raceStartMs + (kRacePrepareSec + kRaceLastSec) * 1000LL, now);
+        raceRemain =
+            tools.choiceFlag != 0 ? 0 : secondsLeft(tools.raceStartMs + (kRacePrepareSec + kRaceLastSec) * 1000LL, now);
     }
     QJsonArray presses;
     for (const quint32 uid : tools.presses) presses.append(static_cast<qint64>(uid));
@@ -162,8 +163,8 @@ QJsonObject ClassToolService::stateLocked(const QString& courseId) const {
                      {QStringLiteral("preempt_uids"), presses}}},
         {QStringLiteral("counter"), QJsonObject{{QStringLiteral("last_counter_cnt"), tools.counterCnt},
                                                 {QStringLiteral("counter_remain"), counterRemain}}},
-        {QStringLiteral("answer_card"), QJsonObject{{QStringLiteral("card_flag"), tools.cardFlag},
-                                                    {QStringLiteral("server_now_ts"), now}}},
+        {QStringLiteral("answer_card"),
+         QJsonObject{{QStringLiteral("card_flag"), tools.cardFlag}, {QStringLiteral("server_now_ts"), now}}},
     };
 }
 
@@ -296,8 +297,8 @@ ServedReply ClassToolService::local(const ServedRequest& request) {
     if (op != QLatin1String("fault")) return refuse(InvalidParam, QStringLiteral("op is fault or gzip"));
     const QByteArray path = body.value(QStringLiteral("path")).toString().toUtf8();
     static const QHash<QString, FaultMode> modes = {
-        {QStringLiteral("none"), FaultMode::None},   {QStringLiteral("code"), FaultMode::Code},
-        {QStringLiteral("500"), FaultMode::Http500}, {QStringLiteral("drop"), FaultMode::Drop},
+        {QStringLiteral("none"), FaultMode::None},    {QStringLiteral("code"), FaultMode::Code},
+        {QStringLiteral("500"), FaultMode::Http500},  {QStringLiteral("drop"), FaultMode::Drop},
         {QStringLiteral("json"), FaultMode::BadJson}, {QStringLiteral("slow"), FaultMode::Slow},
     };
     const QString mode = body.value(QStringLiteral("mode")).toString();

@@ -28,8 +28,7 @@ GadgetsView::GadgetsView(GadgetsId id, GadgetsPosition position, const QString& 
 
 GadgetsView::~GadgetsView() = default;
 
-bool GadgetsView::connectQmlSignal(const QString& objectName, const char* signal, QObject* receiver,
-                                   const char* slot) {
+bool GadgetsView::connectQmlSignal(const QString& objectName, const char* signal, QObject* receiver, const char* slot) {
     QQuickItem* root = rootObject();
     QObject* source = !root ? nullptr : (objectName == RootObject ? root : root->findChild<QObject*>(objectName));
     if (!source || !receiver) {

@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QString>
 #include <QWidget>
-
 #include <memory>
 
 #include "ClassroomWindow/Canvas/Gadgets/GadgetsId.h"

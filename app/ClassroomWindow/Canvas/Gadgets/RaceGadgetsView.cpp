@@ -16,8 +16,8 @@ const QString kMain = QStringLiteral("main");
 // The race's texts, by the keys its QML reads them under.
 QVariantMap raceTexts() {
     QVariantMap texts;
-    for (const char* key : {"IDS_RACE_START", "IDS_RACE_PRESS", "IDS_RACE_RACING", "IDS_RACE_NOBODY",
-                            "IDS_RACE_RESTART"}) {
+    for (const char* key :
+         {"IDS_RACE_START", "IDS_RACE_PRESS", "IDS_RACE_RACING", "IDS_RACE_NOBODY", "IDS_RACE_RESTART"}) {
         texts.insert(QString::fromLatin1(key), Locale::GetInstance().GetStringFromID(QString::fromLatin1(key)));
     }
     return texts;
@@ -43,11 +43,15 @@ void RaceGadgetsView::finishRacing() { invokeQmlMethod(QStringLiteral("finishRac
 
 void RaceGadgetsView::restartRacing() { invokeQmlMethod(QStringLiteral("restartRacing"), {}, kMain); }
 
-int RaceGadgetsView::getRaceWinnerId() const { return qmlProperty(RootObject, QStringLiteral("$raceWinnerId")).toInt(); }
+int RaceGadgetsView::getRaceWinnerId() const {
+    return qmlProperty(RootObject, QStringLiteral("$raceWinnerId")).toInt();
+}
 
 void RaceGadgetsView::setRaceWinnerId(int uid) { setQmlProperty(QStringLiteral("$raceWinnerId"), uid); }
 
-void RaceGadgetsView::setRaceWinnerName(const QString& name) { setQmlProperty(QStringLiteral("$raceWinnerName"), name); }
+void RaceGadgetsView::setRaceWinnerName(const QString& name) {
+    setQmlProperty(QStringLiteral("$raceWinnerName"), name);
+}
 
 void RaceGadgetsView::setTotalPeople(int count) { setQmlProperty(QStringLiteral("$raceTotalPeople"), count); }
 

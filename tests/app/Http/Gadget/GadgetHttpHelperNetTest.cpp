@@ -6,7 +6,6 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <functional>
 #include <memory>
 

@@ -2,7 +2,9 @@
 // are OpenGL shaders): placement, the click rule, clamped drags, the dice roll, the race stages, the
 // timer's digits, count-down and end sound, the close and hide animations; pictures of the three windows
 // in <build>/classroom-display/gadget-*.png for a person to look at.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <QApplication>
 #include <QDir>
@@ -15,10 +17,6 @@
 #include <QSoundEffect>
 #include <QTest>
 #include <QtEndian>
-
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -287,7 +285,8 @@ TEST_F(GadgetsDisplayTest, RestartReturnsToTheStartedValueAndSendsNothing) {
     timer->setCurrentTime(3);
     timer->startCountingDown();
     ASSERT_TRUE(waitUntil([&] { return timer->currentStatus() == TimerGadgetsView::Finished; }, 3000));
-    ASSERT_TRUE(waitUntil([&] { return qml(timer, "buttons", "shownButton").toString() == QStringLiteral("restart"); }, 3000));
+    ASSERT_TRUE(
+        waitUntil([&] { return qml(timer, "buttons", "shownButton").toString() == QStringLiteral("restart"); }, 3000));
     EXPECT_FALSE(qml(timer, "box", "editable").toBool());
     timer->invokeQmlMethod(QStringLiteral("restartButtonClicked"), {}, QStringLiteral("buttons"));
     EXPECT_EQ(timer->currentStatus(), TimerGadgetsView::Default);
@@ -456,8 +455,10 @@ TEST_F(GadgetsDisplayTest, StudentsRaceCountsInThenOffersTheButton) {
     RaceGadgetsView::setRacePrepareTime(1);
     RaceGadgetsView* race = open<RaceGadgetsView>(false);
     QSignalSpy started(race, &RaceGadgetsView::raceStarted);
-    ASSERT_TRUE(waitUntil([&] { return qml(race, "RacePrepareNumber", "text").toString() == QStringLiteral("1"); }, 2000));
-    ASSERT_TRUE(waitUntil([&] { return qml(race, "RaceStartText", "text").toString() == QStringLiteral("抢答"); }, 3000));
+    ASSERT_TRUE(
+        waitUntil([&] { return qml(race, "RacePrepareNumber", "text").toString() == QStringLiteral("1"); }, 2000));
+    ASSERT_TRUE(
+        waitUntil([&] { return qml(race, "RaceStartText", "text").toString() == QStringLiteral("抢答"); }, 3000));
     const QPoint centre(race->width() / 2 - 10, race->height() / 2 + 10);
     drag(race, centre, {{8, 4}});  // moved 12 px: not a press
     EXPECT_EQ(started.size(), 0);
@@ -493,11 +494,13 @@ TEST_F(GadgetsDisplayTest, TeachersWindowIsSuckedInAStudentsFades) {
     students->close();
     // On the way: the teacher's content is drawn by the effect, pulled into the corner; the student's
     // content shrinks (after the small swell of its easing).
-    ASSERT_TRUE(waitUntil([&] { return !t.isNull() && qml(teachers, "GadgetCloseEffect", "bend").toDouble() > 0.4; }, 2000));
+    ASSERT_TRUE(
+        waitUntil([&] { return !t.isNull() && qml(teachers, "GadgetCloseEffect", "bend").toDouble() > 0.4; }, 2000));
     EXPECT_TRUE(qml(teachers, "GadgetCloseEffect", "visible").toBool());
     EXPECT_FALSE(qml(students, "GadgetCloseEffect", "visible").toBool());
     shot(QStringLiteral("gadget-closing.png"));
-    ASSERT_TRUE(waitUntil([&] { return s.isNull() || qml(students, "GadgetContent", "scale").toDouble() < 0.8; }, 2000));
+    ASSERT_TRUE(
+        waitUntil([&] { return s.isNull() || qml(students, "GadgetContent", "scale").toDouble() < 0.8; }, 2000));
     EXPECT_FALSE(s.isNull());
     ASSERT_TRUE(waitUntil([&] { return t.isNull() && s.isNull(); }, 3000));
 }

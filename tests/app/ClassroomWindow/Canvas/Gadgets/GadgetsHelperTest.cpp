@@ -99,7 +99,8 @@ TEST_F(GadgetsHelperTest, NoOpenClassIsAnError) {
 TEST_F(GadgetsHelperTest, RoomAsTheGadgetsSeeIt) {
     EXPECT_EQ(RtcHelper::getUserId(), 0u);  // no local member yet
     fake->setLocalUser(member(10001, 9, "Teacher"));
-    fake->setRemoteUsers({{10002, member(10002, 6, "  Xiao \t Ming ")}, {10003, member(10003, 6, "b")},
+    fake->setRemoteUsers({{10002, member(10002, 6, "  Xiao \t Ming ")},
+                          {10003, member(10003, 6, "b")},
                           {10009, member(10009, 3, "watcher")}});
     EXPECT_EQ(RtcHelper::getUserId(), 10001u);
     EXPECT_EQ(RtcHelper::getUserCount(), 2);

@@ -3,7 +3,6 @@
 // invariants are checked; and as a student key.
 #include <QJsonDocument>
 #include <QJsonObject>
-
 #include <cstdint>
 #include <cstdlib>
 
@@ -34,7 +33,8 @@ void readState(const QByteArray& body) {
     (void)state.toLogString();
     const AnswerCardGadgetStatus card =
         GadgetHttpHelper::readAnswerCardStatus(reply.value(QStringLiteral("answer_card")).toObject());
-    const QJsonObject map = reply.value(QStringLiteral("answer_card")).toObject().value(QStringLiteral("user_answers_map")).toObject();
+    const QJsonObject map =
+        reply.value(QStringLiteral("answer_card")).toObject().value(QStringLiteral("user_answers_map")).toObject();
     check(card.user_answers_map.size() <= static_cast<std::size_t>(map.size()));
 }
 
