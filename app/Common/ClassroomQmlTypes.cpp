@@ -24,8 +24,10 @@ bool addClassroomQmlTypeRegistrar(ClassroomQmlTypeRegistrar registrar) {
 }
 
 void registerClassroomQmlTypes() {
-    // The QML reads only the types' enumerations; each type can also be made without a parent.
-    qmlRegisterType<TimerGadgetsView>("Lyn.TimerGadget", 1, 0, "TimerGadget");
+    // The QML reads only the types' enumerations. A timer window belongs to the gadget manager, never
+    // to a QML file.
+    qmlRegisterUncreatableType<TimerGadgetsView>("Lyn.TimerGadget", 1, 0, "TimerGadget",
+                                                 QStringLiteral("TimerGadget gives its states only"));
     for (const ClassroomQmlTypeRegistrar registrar : registrars()) registrar();
 }
 

@@ -11,6 +11,7 @@
 // 127.0.0.1:<vch port> (free ports when 0 or absent).
 // The demo accounts sign in by password or by the SMS code it prints as "sms <phone> <code>".
 // It serves the demo courses of the README and their room connect (tests/servers/course).
+// It keeps the class tools (dice, race, timer) of every course (tests/servers/classtool).
 // Also runs the push server on TCP 127.0.0.1:<push port> (a free port when 0 or absent; the config
 // names it as PUSH_SERVER); POST /local/push {"uid","msgid","channel","data"} sends a push message to
 // a connected user.
@@ -47,6 +48,7 @@
 #include <memory>
 
 #include "AccountService.h"
+#include "ClassToolService.h"
 #include "CloudFileService.h"
 #include "CourseService.h"
 #include "CoursewareFiles.h"
@@ -156,6 +158,9 @@ int main(int argc, char** argv) {
     courses.setCourses(SkyvaneServers::CourseService::demoCourses(startSec) +
                        SkyvaneServers::CourseService::demoHostedCourses(startSec) +
                        SkyvaneServers::CourseService::demoScheduleCourses(startSec));
+    // The class tools' state per course (dice, race, timer) and their faults (POST /local/classtool), made
+    // before the server so it outlives the routes that use it.
+    SkyvaneServers::ClassToolService classTools(accounts, courses);
     // The cloud file endpoints, made before the server so it outlives the routes that use it.
     SkyvaneServers::CloudFileService cloud;
     SkyvaneServers::LoopbackHttpsServer server(identity);
@@ -168,6 +173,7 @@ int main(int argc, char** argv) {
         sensitiveWords.setMode(SkyvaneServers::SensitiveWordsEndpoint::Mode::Drop);
     accounts.install(server);
     courses.install(server);
+    classTools.install(server);
     // The demo courses' courseware and the courseware source configuration.
     SkyvaneServers::CoursewareFiles::install(server);
     // A table made for this run: the service and the program share it through the files below.

@@ -220,9 +220,15 @@ TEST_F(CustomQApplicationTest, ClassroomQmlModulesGiveTheirEnumerations) {
     EXPECT_EQ(object->property("kinds").toList(), (QVariantList{1, 2, 3}));
     EXPECT_EQ(object->property("identities").toList(), (QVariantList{1, 2, 3}));
     EXPECT_EQ(object->property("states").toList(), (QVariantList{0, 1, 2}));
-    // Both types can be made without a parent, as the QML engine makes them.
+    // The chat list can be made without a parent, as the QML engine makes it; a timer window only by the
+    // gadget manager, never from QML.
     Lyn::ChatDisplayView chat;
-    Lyn::TimerGadgetsView timer;
     EXPECT_EQ(chat.parentWidget(), nullptr);
-    EXPECT_EQ(timer.parentWidget(), nullptr);
+    QQmlComponent timer(&engine);
+    timer.setData(QByteArrayLiteral("import QtQml 2.15\nimport Lyn.TimerGadget 1.0\nTimerGadget {}\n"),
+                  QUrl(QStringLiteral("qrc:///ClassroomTimerTest.qml")));
+    std::unique_ptr<QObject> made(timer.create());
+    EXPECT_EQ(made, nullptr);
+    EXPECT_TRUE(timer.errorString().contains(QStringLiteral("TimerGadget gives its states only")))
+        << timer.errorString().toStdString();
 }
