@@ -48,7 +48,7 @@ done
 grep '^listening ' "$service_log"
 grep '^update ' "$service_log" || true
 
-# The two demo hosts hold their running classes (README) with the synthetic camera, so the supervision
+# The demo hosts hold their running classes (README) with the synthetic camera, so the supervision
 # window shows them live; each is ended by its pid when the program ends.
 # Each host keeps its data apart from the program's (a copy of the service's "config").
 start_host() {
@@ -60,6 +60,7 @@ start_host() {
 }
 start_host 13800000011 900011
 start_host 13800000012 900012
+start_host 13800000014 900014
 
 # SMS codes are not sent anywhere: the service prints "sms <phone> <code>", and those lines show here
 # while the program runs (the follower is ended by its pid when the program ends).

@@ -321,6 +321,12 @@ int main(int argc, char** argv) {
     supervision.setPusher([&push](quint32 uid, quint16 msgid, const QByteArray& data) {
         push.push(uid, msgid, SkyvaneServers::SupervisionService::kPushChannel, data.toStdString());
     });
+    // Each supervision request in the order it arrived, as "supervision <endpoint> biz <biz_type or -> uid <uid>".
+    supervision.setRequestHook([](const QString& endpoint, quint32 uid, const QString& bizType) {
+        std::printf("supervision %s biz %s uid %u\n", qPrintable(endpoint),
+                    bizType.isEmpty() ? "-" : qPrintable(bizType), uid);
+        std::fflush(stdout);
+    });
     peekConfig.admit = [&accounts, &supervision](uint32_t viewer) {
         return !accounts.hasIssuedTokens() || supervision.isViewerAdmitted(viewer);
     };

@@ -74,7 +74,9 @@ TEST(SupervisionLocalService, RunningDemoClassesWithLiveThumbnails) {
     ASSERT_EQ(addressFailed.count(), 0);
     EXPECT_EQ(SkyvaneSupervisionTest::idsOf(manager.allData()), QStringList({"900011", "900012"}));
     EXPECT_EQ(manager.allData().at(0).nick_name, QStringLiteral("赵老师"));
-    EXPECT_EQ(manager.allData().at(1).org_id, 1002);
+    // Both hosts' classes are the current organisation's (-1).
+    EXPECT_EQ(manager.allData().at(0).org_id, 1001);
+    EXPECT_EQ(manager.allData().at(1).org_id, 1001);
 
     SupervisionListDelegate* cells = view.listDelegate();
     ASSERT_TRUE(waitUntil([&] {

@@ -1,6 +1,7 @@
-// The supervision window end to end on skyvane-localservice with the two demo hosts: opened from the
-// schedule page's button, its wall of live thumbnails, the filters, the organisation change, entering a
-// class, the failures that close it, and who gets the entrance at all. Offscreen; the screen the window
+// The supervision window end to end on skyvane-localservice with the three demo hosts (two classes of the
+// school, one of the training centre): opened from the schedule page's button, its wall of live thumbnails,
+// the filters, the organisation change, entering a class, a host leaving, the failures that close it, closing
+// and logging out, and who gets the entrance at all. Offscreen; the screen the window
 // is sized for is given (1440 x 875).
 #include <gtest/gtest.h>
 
@@ -33,7 +34,9 @@
 #include "Http/Login/LoginHttpHelper.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/Nav/NavWidget.h"
 #include "MainWindow/Schedule/ScheduleViewV2.h"
+#include "PLogin/PLoginDialog.h"
 #include "PLogin/PLoginManager.h"
 #include "SupervisionLocalServiceEnvironment.h"
 #include "SupervisionWindow/Data/SupervisionCourseManager.h"
@@ -81,15 +84,41 @@ bool signIn(const QString& phone) {
 }
 
 QStringList shownCourses(SupervisionWindow* window) {
-    // The cells of the shown page that hold a course.
+    // The cells of the shown page that hold a course, sorted (the hosts start in any order).
     QStringList ids;
     const SupervisionListModel* model = window->listView()->listModel();
     for (int row = 0; row < model->rowCount(); ++row) {
         const QString id = model->index(row, 0).data(SupervisionListModel::CourseIdRole).toString();
         if (!id.isEmpty()) ids << id;
     }
+    ids.sort();
     return ids;
 }
+
+// The supervision requests the service printed after offset, in the order they arrived, as
+// "<endpoint> <biz_type or ->" of the demo monitor (10001).
+QStringList monitorRequests(int offset) {
+    QStringList out;
+    const QByteArray log = LocalServiceEnvironment::instance()->output().mid(offset);
+    for (const QByteArray& line : log.split('\n')) {
+        const QList<QByteArray> f = line.trimmed().split(' ');
+        if (f.size() == 6 && f[0] == "supervision" && f[2] == "biz" && f[4] == "uid" && f[5] == "10001") {
+            out << QString::fromLatin1(f[1] + ' ' + f[3]);
+        }
+    }
+    return out;
+}
+
+QList<PLoginDialog*> loginDialogs() {
+    QList<PLoginDialog*> out;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<PLoginDialog*>(widget)) out << dialog;
+    }
+    return out;
+}
+
+// The demo host of the training centre's class (900014), which the wall test lets leave.
+QProcess* g_trainingHost = nullptr;
 
 QString outputDir() {
     const QString dir = QStringLiteral(SUPERVISION_DISPLAY_DIR);
@@ -121,10 +150,12 @@ protected:
         LocalServiceEnvironment* env = LocalServiceEnvironment::instance();
         QProcess* host1 = env->startHost(QStringLiteral("13800000011"), QStringLiteral("900011"));
         QProcess* host2 = env->startHost(QStringLiteral("13800000012"), QStringLiteral("900012"));
-        QByteArray seen1, seen2;
-        ASSERT_TRUE(waitUntil([&] { return hostReady(host1, seen1) && hostReady(host2, seen2); }, kStartMs))
-            << seen1.toStdString() << seen2.toStdString();
-        ASSERT_TRUE(waitUntil([&] { return env->output().count("class started") == 2; }, kStartMs));
+        g_trainingHost = env->startHost(QStringLiteral("13800000014"), QStringLiteral("900014"));
+        QByteArray seen1, seen2, seen3;
+        ASSERT_TRUE(waitUntil([&] {
+            return hostReady(host1, seen1) && hostReady(host2, seen2) && hostReady(g_trainingHost, seen3);
+        }, kStartMs)) << seen1.toStdString() << seen2.toStdString() << seen3.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return env->output().count("class started") == 3; }, kStartMs));
         GlobalNetworkManager::GetInstance()->startThread();
         SkinStyleSheet::apply(*qApp);
         Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
@@ -167,6 +198,7 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     };
 
     // The schedule page of a monitor carries the button; it opens the one window.
+    const int requestsFrom = LocalServiceEnvironment::instance()->output().size();
     ScheduleViewV2 schedule(ScheduleViewV2::FutureView);
     ASSERT_NE(schedule.supervisionButton(), nullptr);
     EXPECT_EQ(schedule.supervisionButton()->size(), QSize(34, 34));
@@ -188,17 +220,25 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
         window->grab().save(outputDir() + QStringLiteral("/supervision-wait-mask.png"));
     }
 
-    // The first configuration is the current organisation's (示范学校): its department tree is the first
-    // record, so the wall shows that organisation's running class, 900011, live.
+    // The current organisation's (示范学校) configuration and running classes: both school hosts, live.
     SupervisionListDelegate* cells = window->listView()->listDelegate();
-    ASSERT_TRUE(waitUntil([&] { return looksLikeCamera(cells->userImage(10011, 800011)); }, kStartMs))
+    const auto bothLive = [&] {
+        return looksLikeCamera(cells->userImage(10011, 800011)) && looksLikeCamera(cells->userImage(10012, 800012));
+    };
+    ASSERT_TRUE(waitUntil(bothLive, kStartMs))
         << "courses " << window->courseManager()->allData().size() << " connected "
         << window->peekerService()->isConnected() << " initial " << window->isInitialLoading();
     EXPECT_FALSE(window->isInitialLoading());
     EXPECT_FALSE(window->waitMask()->isVisible());
     EXPECT_TRUE(window->pageSelector()->isVisible());
     EXPECT_EQ(window->courseManager()->allData().size(), 2);
-    EXPECT_EQ(shownCourses(window), QStringList({"900011"}));
+    EXPECT_EQ(shownCourses(window), QStringList({"900011", "900012"}));
+    // The service saw the configuration and the address asked for before the running classes.
+    const QStringList opening = monitorRequests(requestsFrom);
+    ASSERT_TRUE(opening.contains("org_conf -1") && opening.contains("addr -") && opening.contains("rtclass -1"))
+        << opening.join(", ").toStdString();
+    EXPECT_LT(opening.indexOf("org_conf -1"), opening.indexOf("rtclass -1")) << opening.join(", ").toStdString();
+    EXPECT_LT(opening.indexOf("addr -"), opening.indexOf("rtclass -1")) << opening.join(", ").toStdString();
     PSupervisionFilterToolbar* bar = window->filterToolbar();
     ASSERT_TRUE(waitUntil([&] { return bar->subjectBox()->count() == 4; }, kStartMs));
     EXPECT_EQ(bar->orgBox()->count(), 2);
@@ -211,11 +251,15 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     SupervisionWindow::showSupervisionWindow();
     EXPECT_EQ(SupervisionWindow::currentSupervisionWindow(), window.data());
 
-    // A phone substring narrows the grid; one that matches nobody here gives the empty state.
+    // A phone substring narrows the grid; one that matches nobody here (the training centre's host) gives
+    // the empty state.
     QTest::keyClicks(bar->searchBox()->lineEdit(), QStringLiteral("0011"));
     ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }, 5000));
     QTest::mouseClick(bar->searchBox()->clearButton(), Qt::LeftButton);
     QTest::keyClicks(bar->searchBox()->lineEdit(), QStringLiteral("0012"));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900012"}); }, 5000));
+    QTest::mouseClick(bar->searchBox()->clearButton(), Qt::LeftButton);
+    QTest::keyClicks(bar->searchBox()->lineEdit(), QStringLiteral("0014"));
     ASSERT_TRUE(waitUntil([&] { return shownCourses(window).isEmpty(); }, 5000));
     ASSERT_NE(window->emptyStateWidget(), nullptr);
     EXPECT_TRUE(window->emptyStateWidget()->isVisible());
@@ -223,11 +267,11 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     EXPECT_EQ(window->emptyStateWidget()->pos(), window->listView()->mapTo(window, QPoint(5, 0)));
     window->grab().save(outputDir() + QStringLiteral("/supervision-empty.png"));
     QTest::mouseClick(bar->searchBox()->clearButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }, 5000));
     EXPECT_FALSE(window->emptyStateWidget()->isVisible());
     EXPECT_TRUE(window->pageSelector()->isVisible());
 
-    // A department of the pop-up: 900011 is in 104, under 102; nothing runs under 103.
+    // A department of the pop-up: 900011 is in 104 and 900012 in 105, both under 102; nothing runs under 103.
     QTest::mouseClick(bar->deptBox(), Qt::LeftButton);
     PSelectDepartmentWidget* picker = bar->departmentPicker();
     ASSERT_TRUE(picker->isVisible());
@@ -244,8 +288,10 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
         picker->columnView()->doUpdateIndex(found);
         emit picker->columnView()->clicked(found);
     };
-    chooseDept(102);
+    chooseDept(104);
     ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }, 5000));
+    chooseDept(102);
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }, 5000));
     EXPECT_EQ(bar->deptBox()->currentText(), QStringLiteral("初中部"));
     window->grab().save(outputDir() + QStringLiteral("/supervision-department-window.png"));
     QTest::qWait(300);
@@ -255,27 +301,31 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     ASSERT_TRUE(waitUntil([&] { return shownCourses(window).isEmpty(); }, 5000));
     EXPECT_TRUE(window->emptyStateWidget()->isVisible());
     chooseDept(101);
-    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }, 5000));
     picker->close();
 
-    // The other organisation: its configuration and its running class.
+    // The other organisation: its configuration and its running class, asked for with its "biz_type".
+    const int orgRequestsFrom = LocalServiceEnvironment::instance()->output().size();
     bar->orgBox()->setCurrentIndex(1);
     ASSERT_TRUE(waitUntil([&] {
-        return shownCourses(window) == QStringList({"900012"}) && bar->getData().dept_id_list.value(0) == 201;
+        return shownCourses(window) == QStringList({"900014"}) && bar->getData().dept_id_list.value(0) == 201;
     }, kStartMs));
     EXPECT_EQ(window->courseManager()->orgId(), 1002);
     EXPECT_EQ(bar->orgBox()->count(), 2);
-    ASSERT_TRUE(waitUntil([&] { return looksLikeCamera(cells->userImage(10012, 800012)); }, kStartMs));
+    const QStringList orgRequests = monitorRequests(orgRequestsFrom);
+    EXPECT_TRUE(orgRequests.contains("org_conf 1002")) << orgRequests.join(", ").toStdString();
+    EXPECT_TRUE(orgRequests.contains("rtclass 1002")) << orgRequests.join(", ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return looksLikeCamera(cells->userImage(10014, 800014)); }, kStartMs));
     window->grab().save(outputDir() + QStringLiteral("/supervision-wall-training.png"));
 
     // Entering a class from its thumbnail: the mask stays until the classroom window is there.
     SupervisionListView* view = window->listView();
-    const QModelIndex cell = view->listModel()->indexForUid(10012);
+    const QModelIndex cell = view->listModel()->indexForUid(10014);
     ASSERT_TRUE(cell.isValid());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
     ASSERT_TRUE(window->waitMask()->isVisible());
     ASSERT_TRUE(waitUntil([&] { return entered.size() == 1; }, kStartMs));
-    EXPECT_EQ(entered.at(0), QStringLiteral("900012"));
+    EXPECT_EQ(entered.at(0), QStringLiteral("900014"));
     EXPECT_FALSE(connParams.at(0).isEmpty());
     EXPECT_TRUE(window->waitMask()->isVisible());
     ASSERT_TRUE(classroomChanged);
@@ -292,10 +342,34 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     EXPECT_FALSE(window->findChildren<ToastWidget*>().isEmpty());
     QTest::qWait(200);
     EXPECT_EQ(entered.size(), 1);
+    HttpUiHooks::classroomGetCurrentClassroom = nullptr;
 
-    // Closing while the thumbnails flow: the peek client goes first, the window with it.
+    // The training centre's host leaves: its class ends and its cell empties.
+    LocalServiceEnvironment::stop(*g_trainingHost);
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window).isEmpty(); }, kStartMs))
+        << LocalServiceEnvironment::instance()->output().toStdString();
+    EXPECT_FALSE(view->listModel()->indexForUid(10014).isValid());
+    EXPECT_TRUE(window->courseManager()->allData().isEmpty());
+    EXPECT_TRUE(window->emptyStateWidget()->isVisible());
+
+    // Back to the school, whose two thumbnails keep coming (each a new picture a second).
+    bar->orgBox()->setCurrentIndex(0);
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }, kStartMs));
+    ASSERT_TRUE(waitUntil(bothLive, kStartMs));
+    const qint64 before = cells->userImage(10011, 800011).cacheKey();
+    ASSERT_TRUE(waitUntil([&] { return cells->userImage(10011, 800011).cacheKey() != before; }, kStartMs));
+    ASSERT_TRUE(window->peekerService()->isConnected());
+
+    // Closing while the thumbnails flow: the peek client goes first (no picture reaches the window after
+    // the close), the window with it.
     SupervisionWindow::closeSupervisionWindow();
     EXPECT_FALSE(SupervisionWindow::supervisionWindowExist());
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->peekerService()->isConnected());
+    const qint64 atClose = cells->userImage(10011, 800011).cacheKey();
+    // Plain event processing (the deferred deletion waits), over more than two thumbnail periods.
+    EXPECT_FALSE(waitUntil([&] { return !window || cells->userImage(10011, 800011).cacheKey() != atClose; }, 2500));
+    ASSERT_TRUE(window);
     ASSERT_TRUE(waitGone(window, 5000));
     SupervisionWindow::closeSupervisionWindow();
 }
@@ -342,19 +416,32 @@ TEST_F(SupervisionWindowNetTest, RefusedAddressShowsTheNetErrorAndConfirmingClos
     EXPECT_FALSE(SupervisionWindow::supervisionWindowExist());
 }
 
-TEST_F(SupervisionWindowNetTest, ClosingTheMainWindowClosesIt) {
-    ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
-    // As the program wires it at start-up.
-    MainWindowUiHooks::closeSupervisionWindow = &SupervisionWindow::closeSupervisionWindow;
-    QPointer<MainWindow> main = new MainWindow(nullptr);
-    main->setAttribute(Qt::WA_DeleteOnClose);
-    main->show();
-    SupervisionWindow::showSupervisionWindow();
-    QPointer<SupervisionWindow> window = SupervisionWindow::currentSupervisionWindow();
-    ASSERT_TRUE(window);
-    main->close();
-    EXPECT_FALSE(SupervisionWindow::supervisionWindowExist());
-    EXPECT_TRUE(waitGone(window, 5000));
-    EXPECT_TRUE(waitGone(main, 5000));
-    MainWindowUiHooks::reset();
+TEST_F(SupervisionWindowNetTest, ClosingTheMainWindowOrLoggingOutClosesIt) {
+    struct Case {
+        const char* name;
+        std::function<void(MainWindow*)> leave;
+        bool loginShown;
+    };
+    const Case cases[] = {
+        {"close", [](MainWindow* w) { w->close(); }, false},
+        {"logout", [](MainWindow* w) { emit w->navWidget()->menuLogoutBtnClicked(); }, true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(signIn(QStringLiteral("13800000001"))) << c.name;
+        // As the program wires it at start-up.
+        MainWindowUiHooks::closeSupervisionWindow = &SupervisionWindow::closeSupervisionWindow;
+        QPointer<MainWindow> main = new MainWindow(nullptr);
+        main->setAttribute(Qt::WA_DeleteOnClose);
+        main->show();
+        SupervisionWindow::showSupervisionWindow();
+        QPointer<SupervisionWindow> window = SupervisionWindow::currentSupervisionWindow();
+        ASSERT_TRUE(window) << c.name;
+        c.leave(main);
+        EXPECT_FALSE(SupervisionWindow::supervisionWindowExist()) << c.name;
+        EXPECT_TRUE(waitGone(window, 5000)) << c.name;
+        EXPECT_TRUE(waitGone(main, 5000)) << c.name;
+        EXPECT_EQ(loginDialogs().size(), c.loginShown ? 1 : 0) << c.name;
+        for (PLoginDialog* dialog : loginDialogs()) delete dialog;
+        MainWindowUiHooks::reset();
+    }
 }

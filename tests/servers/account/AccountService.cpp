@@ -120,9 +120,13 @@ QList<AccountService::Account> AccountService::demoHostAccounts() {
     host2.uid = kDemoHostUid2;
     host2.phone = QStringLiteral("13800000012");
     host2.nickName = QStringLiteral("钱老师");
-    host2.orgs = {Org{kDemoTrainingOrg, QStringLiteral("Skyvane 培训中心")}};
-    host2.currentOrg = kDemoTrainingOrg;
-    return {host1, host2};
+    Account host3 = host1;
+    host3.uid = kDemoHostUid3;
+    host3.phone = QStringLiteral("13800000014");
+    host3.nickName = QStringLiteral("孙老师");
+    host3.orgs = {Org{kDemoTrainingOrg, QStringLiteral("Skyvane 培训中心")}};
+    host3.currentOrg = kDemoTrainingOrg;
+    return {host1, host2, host3};
 }
 
 namespace {

@@ -137,6 +137,8 @@ public:
     static QList<Account> demoHostAccounts();
     static constexpr quint32 kDemoHostUid1 = 10011;
     static constexpr quint32 kDemoHostUid2 = 10012;
+    // The host of the training centre's running class (10013 is a seeded peek speaker of the local service).
+    static constexpr quint32 kDemoHostUid3 = 10014;
 
 private:
     struct PendingCode {

@@ -97,9 +97,17 @@ QList<CourseService::Course> CourseService::demoHostedCourses(qint64 now) {
     english.invitationCode = QStringLiteral("LIVE12");
     english.hostUid = AccountService::kDemoHostUid2;
     english.members = {member(AccountService::kDemoHostUid2, kTeacherIdentity, QStringLiteral("钱老师"), pc)};
+    Course physics = maths;
+    physics.id = QString::fromLatin1(kDemoHostedId3);
+    physics.name = QStringLiteral("初三物理直播课");
+    physics.roomId = kDemoHostedRoom3;
+    physics.invitationCode = QStringLiteral("LIVE14");
+    physics.hostUid = AccountService::kDemoHostUid3;
+    physics.members = {member(AccountService::kDemoHostUid3, kTeacherIdentity, QStringLiteral("孙老师"), pc)};
     maths.orgId = AccountService::kDemoSchoolOrg;
-    english.orgId = AccountService::kDemoTrainingOrg;
-    return {maths, english};
+    english.orgId = AccountService::kDemoSchoolOrg;
+    physics.orgId = AccountService::kDemoTrainingOrg;
+    return {maths, english, physics};
 }
 
 QList<CourseService::Course> CourseService::demoCourses(qint64 now) {

@@ -212,12 +212,15 @@ public:
     static constexpr const char* kDemoHiddenId = "900024";
     static constexpr const char* kDemoOtherHostId = "900025";
     static constexpr const char* kDemoFourthDayId = "900026";
-    // The running demo classes of the two demo hosts (README): each host alone in it until students join.
+    // The running demo classes of the demo hosts (README): each host alone in it until students join. The
+    // first two are the school's, the third the training centre's.
     static QList<Course> demoHostedCourses(qint64 nowSec);
     static constexpr const char* kDemoHostedId1 = "900011";
     static constexpr const char* kDemoHostedId2 = "900012";
+    static constexpr const char* kDemoHostedId3 = "900014";
     static constexpr quint32 kDemoHostedRoom1 = 800011;
     static constexpr quint32 kDemoHostedRoom2 = 800012;
+    static constexpr quint32 kDemoHostedRoom3 = 800014;
 
     // Handlers, by endpoint (public for the tests that call them straight).
     ServedReply userCourses(const ServedRequest& request);

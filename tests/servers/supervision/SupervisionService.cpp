@@ -66,6 +66,23 @@ void SupervisionService::setPeekAddress(const QString& address) {
     m_peekAddress = address;
 }
 
+void SupervisionService::setRequestHook(RequestHook hook) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requestHook = std::move(hook);
+}
+
+void SupervisionService::recordRequest(const char* endpoint, const ServedRequest& request) const {
+    RequestHook hook;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        hook = m_requestHook;
+    }
+    if (!hook) return;
+    const QJsonValue biz = request.json().value(QStringLiteral("biz_type"));
+    hook(QLatin1String(endpoint), m_accounts.authorizedUid(request).value_or(0),
+         biz.isDouble() ? QString::number(biz.toInt()) : QString());
+}
+
 void SupervisionService::setPusher(Pusher pusher) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pusher = std::move(pusher);
@@ -138,10 +155,21 @@ QList<SupervisionService::RunningCourse> SupervisionService::demoHostedCourses(q
     english.subject = 2;
     english.courseTime = nowSec;
     english.grade = 2;
-    english.deptId = 205;
+    english.deptId = 105;
     english.hostPhone = QStringLiteral("13800000012");
-    english.orgId = AccountService::kDemoTrainingOrg;
-    return {maths, english};
+    english.orgId = AccountService::kDemoSchoolOrg;
+    RunningCourse physics;
+    physics.hostUid = AccountService::kDemoHostUid3;
+    physics.roomId = CourseService::kDemoHostedRoom3;
+    physics.courseId = QString::fromLatin1(CourseService::kDemoHostedId3);
+    physics.nickName = QStringLiteral("孙老师");
+    physics.subject = 3;
+    physics.courseTime = nowSec;
+    physics.grade = 3;
+    physics.deptId = 206;
+    physics.hostPhone = QStringLiteral("13800000014");
+    physics.orgId = AccountService::kDemoTrainingOrg;
+    return {maths, english, physics};
 }
 
 QJsonObject SupervisionService::courseJson(const RunningCourse& c) {
@@ -242,7 +270,11 @@ std::optional<QList<qint32>> SupervisionService::orgsOf(quint32 uid, const Serve
     if (account) {
         for (const AccountService::Org& org : account->orgs) own << org.org_id;
     }
-    if (orgId == -1) return own;
+    // -1 stands for the caller's current organisation (else its first), for every endpoint alike.
+    if (orgId == -1) {
+        if (own.isEmpty()) return QList<qint32>{};
+        return QList<qint32>{account && own.contains(account->currentOrg) ? account->currentOrg : own.first()};
+    }
     if (!own.contains(orgId)) {
         *refusal = refuse(PermissionDenied, QStringLiteral("not a monitor of this organisation"));
         return std::nullopt;
@@ -251,6 +283,7 @@ std::optional<QList<qint32>> SupervisionService::orgsOf(quint32 uid, const Serve
 }
 
 ServedReply SupervisionService::rtclass(const ServedRequest& request) {
+    recordRequest("rtclass", request);
     ServedReply refusal;
     const std::optional<quint32> uid = monitorOf(request, &refusal);
     if (!uid) return refusal;
@@ -265,6 +298,7 @@ ServedReply SupervisionService::rtclass(const ServedRequest& request) {
 }
 
 ServedReply SupervisionService::addr(const ServedRequest& request) {
+    recordRequest("addr", request);
     ServedReply refusal;
     const std::optional<quint32> uid = monitorOf(request, &refusal);
     if (!uid) return refusal;
@@ -275,15 +309,14 @@ ServedReply SupervisionService::addr(const ServedRequest& request) {
 }
 
 ServedReply SupervisionService::orgConf(const ServedRequest& request) {
+    recordRequest("org_conf", request);
     ServedReply refusal;
     const std::optional<quint32> uid = monitorOf(request, &refusal);
     if (!uid) return refusal;
     const std::optional<QList<qint32>> orgs = orgsOf(*uid, request, &refusal);
     if (!orgs) return refusal;
     const std::optional<AccountService::Account> account = m_accounts.accountOf(*uid);
-    qint32 orgId = request.json().value(QStringLiteral("biz_type")).toInt();
-    // Organisation -1 stands for the caller's current one (else its first).
-    if (orgId == -1) orgId = account && orgs->contains(account->currentOrg) ? account->currentOrg : orgs->value(0, 0);
+    const qint32 orgId = orgs->value(0, 0);
     QJsonArray bizList;
     if (account) {
         for (const AccountService::Org& org : account->orgs) {

@@ -24,7 +24,7 @@ class LoopbackHttpsServer;
 // the caller may supervise).
 //
 // Every endpoint wants an issued token whose account has the monitor right, and for an organisation one
-// of the account's own (-1: all of them for the running classes, the current one for the configuration);
+// of the account's own (-1: the current one, else the first);
 // anything else is refused with code 27. Fetching the address admits the caller as a peek viewer
 // (isViewerAdmitted), so the peek server shows thumbnails only to monitors.
 //
@@ -59,6 +59,9 @@ public:
         QList<Entry> departments;
     };
     using Pusher = std::function<void(quint32 uid, quint16 msgid, const QByteArray& data)>;
+    // Each request as it arrives: "rtclass", "addr" or "org_conf", the caller (0 when the token is not
+    // an issued one) and the "biz_type" sent (empty when none), so the order of requests can be followed.
+    using RequestHook = std::function<void(const QString& endpoint, quint32 uid, const QString& bizType)>;
 
     static constexpr quint16 kCourseStartedMsg = 160;
     static constexpr quint16 kCourseFinishedMsg = 161;
@@ -76,6 +79,7 @@ public:
     // "host:port" the address endpoint answers (empty until set: the endpoint then fails with 16).
     void setPeekAddress(const QString& address);
     void setPusher(Pusher pusher);
+    void setRequestHook(RequestHook hook);
     void setOrgConf(qint32 orgId, const OrgConf& conf);
 
     // A class started (replaces a listed one of the same course id) or ended (nothing when not listed).
@@ -107,11 +111,13 @@ private:
     // The organisations the request's "biz_type" stands for, when the caller may supervise them.
     std::optional<QList<qint32>> orgsOf(quint32 uid, const ServedRequest& request, ServedReply* refusal) const;
     void pushToMonitors(qint32 orgId, quint16 msgid, const RunningCourse& course);
+    void recordRequest(const char* endpoint, const ServedRequest& request) const;
 
     AccountService& m_accounts;
     mutable std::mutex m_mutex;
     QString m_peekAddress;
     Pusher m_pusher;
+    RequestHook m_requestHook;
     QHash<qint32, OrgConf> m_conf;
     QList<RunningCourse> m_running;
     QSet<quint32> m_admitted;

@@ -598,9 +598,9 @@ TEST_F(CourseServiceTest, MonitorsOfTheOrganisationEnterRunningClassesAsObserver
         return codeOf(courses.playbackRecord(as(phone, {{"course_id", course}})));
     };
     const qint64 room1 = CourseService::kDemoHostedRoom1;
-    const qint64 room2 = CourseService::kDemoHostedRoom2;
+    const qint64 room2 = CourseService::kDemoHostedRoom3;
     const char* const school = CourseService::kDemoHostedId1;
-    const char* const training = CourseService::kDemoHostedId2;
+    const char* const training = CourseService::kDemoHostedId3;
 
     struct Case {
         const char* name;

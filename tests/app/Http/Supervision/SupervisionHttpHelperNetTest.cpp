@@ -64,11 +64,17 @@ protected:
 TEST_F(SupervisionHttpHelperTest, RunningCoursesOfTheChosenOrganisation) {
     SupervisionHttpHelper helper;
     QSignalSpy finished(&helper, &SupervisionHttpHelper::fetchCourseFinished);
+    QStringList recorded;
+    supervision->setRequestHook([&](const QString& endpoint, quint32 uid, const QString& biz) {
+        recorded << QStringLiteral("%1 %2 %3").arg(endpoint).arg(uid).arg(biz);
+    });
     LogCapture log;
     helper.fetchFullCourse(-1);
     ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 10000));
-    const auto all = finished.at(0).at(0).value<QVector<SupervisionCourseInfo>>();
-    EXPECT_EQ(all.size(), 2);
+    // -1 is the caller's current organisation (1001), as for the configuration.
+    const auto current = finished.at(0).at(0).value<QVector<SupervisionCourseInfo>>();
+    ASSERT_EQ(current.size(), 1);
+    EXPECT_EQ(current[0].course_id, QStringLiteral("s1"));
     const QList<ServedRequest> sent = service().requestsTo("/course/monitor/rtclass");
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].body, QByteArray(R"({"biz_type":-1})"));
@@ -83,6 +89,8 @@ TEST_F(SupervisionHttpHelperTest, RunningCoursesOfTheChosenOrganisation) {
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(one[0].course_id, QStringLiteral("s2"));
     EXPECT_EQ(one[0].host_uid, 502u);
+    EXPECT_EQ(recorded, QStringList({"rtclass 10001 -1", "rtclass 10001 1002"}));
+    supervision->setRequestHook({});
 }
 
 TEST_F(SupervisionHttpHelperTest, AddressAndConfiguration) {
