@@ -2,6 +2,7 @@
 // the build folder (classroom-display/chat-*.png) for a person to look at: own, received and system
 // messages with badges and emotions, the new-message button, and the emotion picker open over the list.
 #include <QDir>
+#include <QPushButton>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "ClassroomWindow/Canvas/ChatView/ChatInputView.h"
 #include "ClassroomWindow/Canvas/ChatView/ChatToolbarView.h"
 #include "ClassroomWindow/Canvas/ChatView/Control/ChatGroupFilterView.h"
+#include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
 #include "TestPaths.h"
 #include "TestWait.h"
 #include "UiTestSupport.h"
@@ -139,6 +141,70 @@ TEST_F(ChatDisplayTest, PickerOpensOverTheListAndReportsChoices) {
     picker->hide();
     ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return !picker->isVisible(); }, 3000));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+// The whole panel over a dark class window: channel bar, conversation with notices, toolbar with the
+// all-mute button, the input box with a draft; then the picker opened from its button, chosen by a click.
+TEST_F(ChatDisplayTest, WholePanelAndTheEmotionChoice) {
+    window.hide();
+    QWidget host;
+    host.setObjectName(QStringLiteral("ChatHost"));
+    host.setStyleSheet(QStringLiteral("QWidget#ChatHost { background: #1E2A38; }"));
+    host.setAttribute(Qt::WA_StyledBackground);
+    host.setFixedSize(400, 480);
+    auto owned = std::make_unique<Lyn::PublicChatView>(&host);
+    Lyn::PublicChatView& panel = *owned;
+    panel.setIdentity(true);
+    panel.move(64, 34);
+    host.show();
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    fake->setRemoteUsers({{2, RoomModelTest::member(2, 6, 3, Parlo::UserStateChat)},
+                          {5, RoomModelTest::member(5, 12, 0, Parlo::UserStateChat)}});
+    panel.setGlobalProhibit(true, true);
+    panel.setGlobalProhibit(false, false);
+    panel.insertMessage(2, QStringLiteral("老师好 [:1:][:14:]"), 0);
+    panel.insertMessage(5, QStringLiteral("请大家打开课本第 12 页"), 0);
+    panel.inputView()->setPlainText(QStringLiteral("同学们好 [:5:]"));
+    QTest::keyClick(panel.inputView(), Qt::Key_Return);
+    panel.inputView()->insertPlainText(QStringLiteral("草稿 "));
+    QTest::qWait(400);
+    const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
+    QDir().mkpath(dir);
+    EXPECT_TRUE(host.grab().save(dir + QStringLiteral("/chat-panel.png")));
+
+    QTest::mouseClick(panel.toolbarView()->toolButton(Lyn::ChatToolbarView::EmotionButton), Qt::LeftButton);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&panel] { return panel.emotionView()->isVisible(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil(
+        [&panel] { return panel.emotionView()->rootObject()->property("rootScale").toReal() >= 1.0; }, 3000));
+    EXPECT_TRUE(panel.isChoosingEmotion());
+    QTest::qWait(100);
+    EXPECT_TRUE(host.grab().save(dir + QStringLiteral("/chat-panel-picker.png")));
+    // The third cell of the second row is emotion 9; the picker closes and the box has it at its end.
+    QTest::mouseClick(panel.emotionView(), Qt::LeftButton, Qt::NoModifier, QPoint(13 + 2 * 41 + 15, 13 + 33 + 15));
+    EXPECT_FALSE(panel.isChoosingEmotion());
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&panel] { return !panel.emotionView()->isVisible(); }, 3000));
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    EXPECT_EQ(panel.inputView()->buildChatMessage(panel.inputView()->toHtml()), QStringLiteral("草稿 [:9:]"));
+
+    // Hidden while the picker waits: the choice ends, the picker and its grab go with the panel.
+    auto openPicker = [&panel] {
+        QTest::mouseClick(panel.toolbarView()->toolButton(Lyn::ChatToolbarView::EmotionButton), Qt::LeftButton);
+        return SkyvaneTest::waitUntil([&panel] { return QWidget::mouseGrabber() == panel.emotionView(); }, 3000);
+    };
+    ASSERT_TRUE(openPicker());
+    panel.hide();
+    EXPECT_FALSE(panel.isChoosingEmotion());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    QTest::qWait(300);  // a late animation step must not bring it back
+    panel.show();
+    QTest::qWait(300);
+    EXPECT_FALSE(panel.emotionView()->isVisible());
+    // Deleted while the picker waits (the class window closing by keyboard): nothing waits, nothing holds the mouse.
+    ASSERT_TRUE(openPicker());
+    owned.reset();
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    QTest::qWait(200);
 }
 
 }  // namespace
