@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <string>
+
+#include "Base/Locale.h"
 #include "ClassroomWindow/Canvas/HandupView/HandupItem.h"
 #include "ClassroomWindow/Canvas/HandupView/HandupItemAnimations.h"
 #include "ClassroomWindow/Canvas/HandupView/HandupItemAnimationsSequence.h"
@@ -24,6 +27,7 @@ bool running(HandupItem* item) { return item->animations()->group()->state() == 
 class HandupAnimationsTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (Lyn::Locale::GetInstance().size() == 0) Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
         view = new HandupView();
         view->resize(200, 300);
         view->show();
@@ -31,7 +35,11 @@ protected:
     void TearDown() override { delete view.data(); }
     // A row that stays long enough for the test to decide when it hides.
     HandupItem* row() {
-        auto* item = new HandupItem();
+        Parlo::UserInfo info;
+        info.uid = ++lastUid;
+        info.nick_name = "s" + std::to_string(info.uid);
+        view->AddItem(info);
+        HandupItem* item = view->item(info.uid);
         item->setDisplayMs(60 * 1000);
         // Which rows animate, in the order they start.
         QObject::connect(item->animations()->group(), &QAbstractAnimation::stateChanged, item,
@@ -43,13 +51,14 @@ protected:
                                  maxPlaying = qMax(maxPlaying, playing);
                              }
                          });
-        view->addItem(item);
+        item->show();
         return item;
     }
     static bool settled(HandupItem* item) { return !running(item); }
     QPointer<HandupView> view;
     QList<HandupItem*> started;
     int maxPlaying = 0;
+    uint lastUid = 0;
 };
 
 TEST_F(HandupAnimationsTest, ThreeFadeInsPlayOneAfterAnotherInOrder) {
@@ -71,6 +80,8 @@ TEST_F(HandupAnimationsTest, ThreeFadeInsPlayOneAfterAnotherInOrder) {
 
 TEST_F(HandupAnimationsTest, AHideWaitsForTheRunningShowAndTheRowCloses) {
     HandupItem* a = row();
+    // Kept after its close, to be shown again below.
+    a->setAttribute(Qt::WA_DeleteOnClose, false);
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return settled(a) && a->opacityEffect()->opacity() == 1.0; }, 2000));
     HandupItem* b = row();
     ASSERT_TRUE(running(b));
@@ -134,7 +145,7 @@ TEST_F(HandupAnimationsTest, ClearUnlocksAndIgnoresFormerRows) {
     // A new row plays at once on the empty, unlocked queue.
     HandupItem* c = row();
     EXPECT_TRUE(running(c));
-    view->removeAllItems();
+    view->clearAll();
     EXPECT_TRUE(view->items().isEmpty());
 }
 
