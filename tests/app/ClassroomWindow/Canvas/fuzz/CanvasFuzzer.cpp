@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QVector>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include "CanvasFuzzRole.h"
-#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
