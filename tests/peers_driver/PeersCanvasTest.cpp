@@ -15,7 +15,6 @@
 
 #include "AccountTestSupport.h"
 #include "CourseService.h"
-#include "CoursewareFiles.h"
 #include "PeersDriverClient.h"
 #include "PulseAudioSink.h"
 #include "RoomServer.h"
@@ -46,12 +45,8 @@ protected:
         ASSERT_TRUE(room.start());
         ASSERT_TRUE(vch.start());
         courses = std::make_unique<CourseService>(*accounts);
-        QList<CourseService::Course> list = CourseService::demoCourses(QDateTime::currentSecsSinceEpoch());
-        // The lecture's main courseware is a PDF here (its slides need a web engine).
-        for (CourseService::Course& c : list) {
-            if (c.id == QLatin1String(CourseService::kDemoLectureId)) c.matePath = SkyvaneServers::CoursewareFiles::kGroupPdf;
-        }
-        courses->setCourses(list);
+        // The demo lecture's main courseware is a PDF.
+        courses->setCourses(CourseService::demoCourses(QDateTime::currentSecsSinceEpoch()));
         courses->install(service());
         courses->setRoomServer(QStringLiteral("127.0.0.1"), room.port());
         courses->setVideoServer(QStringLiteral("127.0.0.1"), vch.port());

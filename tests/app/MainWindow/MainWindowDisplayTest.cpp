@@ -225,7 +225,7 @@ TEST_F(MainWindowDisplayTest, TheCourseBadgeAfterTheDemoTeachersSignIn) {
     Lyn::CourseDataHolder::getInstance()->refresh();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); }, 10000));
-    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("2"));
+    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("3"));
     shoot(QStringLiteral("course-badge.png"));
     // The badge paints its own colour, a red unlike the orange tile under it.
     Lyn::RoundCornerMark* mark = window->navWidget()->courseMark();

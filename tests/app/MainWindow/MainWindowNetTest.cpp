@@ -575,7 +575,8 @@ TEST_F(ShellNetTest, TheCourseBadgeCountsTheHostedCoursesWithoutCoursewareAfterS
     openMainWindow();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); }, 10000));
-    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("2"));
+    // The group class and two of the schedule's courses.
+    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("3"));
     EXPECT_EQ(Lyn::CourseDataHolder::getInstance()->courseMap().size(), 5);  // today, tomorrow (+hidden), 2 more days
     // A courseware given to one of them takes the badge down (the store re-tests the course).
     auto top = Lyn::CourseDataHolder::getInstance()->getIncompeleteCourseTop();
@@ -584,7 +585,7 @@ TEST_F(ShellNetTest, TheCourseBadgeCountsTheHostedCoursesWithoutCoursewareAfterS
     mate.net_path = QStringLiteral("/课件/数学/函数讲义.pdf");
     Lyn::CourseDataHolder::getInstance()->slotCourseMateUpdated(
         Lyn::CourseDataHolder::getInstance()->notifier()->knownCourses().value(top->data().course_id), mate);
-    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("1"));
+    EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("2"));
     delete window.data();
     service().clearHandlers();
 }

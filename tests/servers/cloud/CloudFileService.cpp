@@ -381,6 +381,13 @@ void CloudFileService::seedDemo(quint32 uid) {
     pdf.size = 245760;
     pdf.createTime = t + 300;
     addFile(uid, false, pdf);
+    // A board data file, opened in a class as a board of its own.
+    File board;
+    board.path = QStringLiteral("/课件/数学/函数与图像 板书.bs");
+    board.md5 = QStringLiteral("9b74c9897bac770ffc029102a200c5de");
+    board.size = 20480;
+    board.createTime = t + 420;
+    addFile(uid, false, board);
     File deck;
     deck.path = QStringLiteral("/课件/第一课.pptx");
     deck.md5 = QStringLiteral("5d41402abc4b2a76b9719d911017c592");

@@ -154,9 +154,9 @@ QList<CourseService::Course> CourseService::demoCourses(qint64 now) {
     lecture.stageCount = 4;
     lecture.praiseQuota = kDemoPraiseQuota;
     lecture.praises = {{student1, 2}};
-    // Main courseware on this service (CoursewareFiles): an H5 package for the lecture, a PDF for the group class.
-    lecture.matePath = CoursewareFiles::kLecturePptx;
-    lecture.mateZipPath = CoursewareFiles::kLecturePackage;
+    // Main courseware on this service (CoursewareFiles): a PDF for the lecture; the group class has none (its
+    // classroom opens on the board alone).
+    lecture.matePath = CoursewareFiles::kLecturePdf;
     lecture.members = {member(teacher, kTeacherIdentity, teacherName, mac),
                        member(student1, kStudentIdentity, student1Name, pc),
                        member(student2, kStudentIdentity, student2Name, pad)};
@@ -171,8 +171,7 @@ QList<CourseService::Course> CourseService::demoCourses(qint64 now) {
     group.groups = true;
     group.board = 1;
     group.praises.clear();
-    group.matePath = CoursewareFiles::kGroupPdf;
-    group.mateZipPath.clear();
+    group.matePath.clear();
     group.members = {member(teacher, kTeacherIdentity, teacherName, mac),
                      member(student1, kStudentIdentity, student1Name, pc, 1, QStringLiteral("红队")),
                      member(student2, kStudentIdentity, student2Name, pad, 2, QStringLiteral("蓝队"))};

@@ -14,6 +14,7 @@ static void initCoursewareFilesResource() { Q_INIT_RESOURCE(coursewarefiles); }
 
 namespace SkyvaneServers {
 
+const QString CoursewareFiles::kLecturePdf = QStringLiteral("/课件/函数与图像 讲义.pdf");
 const QString CoursewareFiles::kLecturePptx = QStringLiteral("/课件/函数与图像 互动课件.pptx");
 const QString CoursewareFiles::kLecturePackage = QStringLiteral("/课件/函数与图像 互动课件.zip");
 const QString CoursewareFiles::kGroupPdf = QStringLiteral("/课件/English Lesson 1 课文.pdf");
@@ -79,10 +80,12 @@ QByteArray CoursewareFiles::content(const QString& cloudPath) {
     static const QByteArray lecture = h5Package();
     static const QByteArray slides = slidePackage();
     static const QByteArray groupPdf = pdf("English Lesson 1");
+    static const QByteArray lecturePdf = pdf("Functions and graphs");
     static const QByteArray deck = pdf("Lesson 1 (original deck)");
     if (cloudPath == kLecturePackage) return lecture;
     if (cloudPath == kSlidesPackage) return slides;
     if (cloudPath == kGroupPdf) return groupPdf;
+    if (cloudPath == kLecturePdf) return lecturePdf;
     if (cloudPath == kSlidesPptx || cloudPath == kLecturePptx) return deck;
     return {};
 }

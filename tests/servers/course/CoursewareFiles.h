@@ -20,7 +20,8 @@ public:
     static constexpr int kOtherBizType = 99;
 
     // Cloud paths of the demo courseware.
-    static const QString kLecturePptx;     // the lecture's main courseware, converted into the H5 package
+    static const QString kLecturePdf;      // the lecture's main courseware
+    static const QString kLecturePptx;     // an interactive deck, converted into the H5 package
     static const QString kLecturePackage;  // the H5 package (zip)
     static const QString kGroupPdf;        // the group class's main courseware
     static const QString kSlidesPptx;      // a slide deck and its package

@@ -456,7 +456,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CourseScheduleTest, TheDemoTeacherSeesFourDaysAndTwoHostedCoursesWithoutCourseware) {
+TEST_F(CourseScheduleTest, TheDemoTeacherSeesFourDaysAndThreeHostedCoursesWithoutCourseware) {
     const QJsonArray list = bodyOf(courses.userCourses(teacher({{"kind", 1}, {"phone_no", "13800000001"}, {"version", 1}})))
                                 .value("course_list")
                                 .toArray();
@@ -473,7 +473,7 @@ TEST_F(CourseScheduleTest, TheDemoTeacherSeesFourDaysAndTwoHostedCoursesWithoutC
     }
     EXPECT_EQ(list.size(), 8);
     EXPECT_EQ(days.size(), 4);
-    EXPECT_EQ(incomplete, 2);
+    EXPECT_EQ(incomplete, 3);  // the group class and two of the schedule's
     EXPECT_EQ(hidden, 1);
     // A student sees the courses he belongs to, not the teacher's other host's.
     const QJsonArray theirs = bodyOf(courses.userCourses(student({{"kind", 1}, {"phone_no", "13800000002"}, {"version", 1}})))

@@ -121,7 +121,7 @@ TEST_F(CourseDataHolderNetTest, TheDemoScheduleAndThePushesOfItsChanges) {
     EXPECT_EQ(days[2], d + "hide:" + CourseService::kDemoHiddenId);
     EXPECT_TRUE(days[3].startsWith(dayText(now, 2) + ":"));
     ASSERT_EQ(reset.size(), 1);
-    EXPECT_EQ(reset[0][0].toInt(), 2);
+    EXPECT_EQ(reset[0][0].toInt(), 3);
     // Courses with courseware went to the real cache manager, which fetches them from the service.
     EXPECT_TRUE(waitUntil(
         [&] {

@@ -1,0 +1,204 @@
+// What the canvas asks of the rest of the program, answered as a program without a room, a network, a
+// web engine or cameras would. The session bridge has no facade (publishing a record only logs); who
+// the member is comes from the input. The web courseware views are empty views over the real base
+// widget (no page is ever loaded), the cache finds nothing and starts nothing, the cloud-file, upload,
+// user-list and board-save windows are plain dialogs. What only a member tile or a camera would reach
+// stops the run if it is ever called: the fuzzer sends no camera records.
+#include <QDebug>
+#include <cstdlib>
+
+#include "CanvasFuzzRole.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareCacheSolver.h"
+#include "ClassroomWindow/Canvas/Board/PBoardSaveDialog.h"
+#include "ClassroomWindow/Canvas/H5/H5CWView.h"
+#include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
+#include "ClassroomWindow/CoursewareSource/CoursewareSourceWidget.h"
+#include "ClassroomWindow/CoursewareSource/H5OperableCourseware.h"
+#include "ClassroomWindow/UserList/PUserListDialog.h"
+#include "Common/Camera/PeerView.h"
+#include "Common/Camera/PeerViewManager.h"
+#include "Common/GlobalConfig.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "Common/ui/RORirode.h"
+#include "Http/Course/CourseHttpHelper.h"
+#include "Http/Statistic/Statistic.h"
+#include "MainWindow/FileSystem/Upload/Classroom/ClassRoomUploadWidget.h"
+#include "model/user/PUserManager.h"
+
+namespace CanvasFuzz {
+namespace {
+bool g_teacher = false;
+}
+void setSelfTeacher(bool teacher) { g_teacher = teacher; }
+bool selfTeacher() { return g_teacher; }
+}  // namespace CanvasFuzz
+
+namespace Lyn {
+
+ZoneFrameWrapper* ZoneFrameWrapper::s_instance = nullptr;
+ZoneFrameWrapper::ZoneFrameWrapper(QObject* parent) : QObject(parent) {}
+ZoneFrameWrapper::~ZoneFrameWrapper() = default;
+ZoneFrameWrapper* ZoneFrameWrapper::GetInstance() {
+    if (!s_instance) s_instance = new ZoneFrameWrapper(nullptr);
+    return s_instance;
+}
+bool ZoneFrameWrapper::localUser(Parlo::UserInfo&) const { return false; }
+bool ZoneFrameWrapper::IsSelfTeacher() { return CanvasFuzz::selfTeacher(); }
+bool ZoneFrameWrapper::GetUserInfo(uint, Parlo::UserInfo&) { return false; }
+// A student's rights come from the canvas's operable state the input sets.
+bool ZoneFrameWrapper::IsSelfAuthorized() { return false; }
+
+// Usage events go nowhere.
+Statistic* Statistic::GetInstance() {
+    static Statistic* instance = new Statistic;
+    return instance;
+}
+void Statistic::PostEvent(const EventData&) {}
+
+bool GlobalConfig::isTabletEntered() { return false; }
+
+// The member list's praise requests: no praise is ever asked for without a room.
+CourseHttpHelper::CourseHttpHelper(QObject* parent) : QObject(parent) {}
+void CourseHttpHelper::getPraiseRequest(const GetPraiseRequest&) { std::abort(); }
+void CourseHttpHelper::givePraiseRequest(const GivePraiseRequest&) { std::abort(); }
+void CourseHttpHelper::slotMateResponse(CourseMateRequest::mateCmd) {}
+void CourseHttpHelper::slotCourseListReponse() {}
+void CourseHttpHelper::slotJoinCourseResponse() {}
+void CourseHttpHelper::slotFetchCourseInfoResponse() {}
+void CourseHttpHelper::slotGetCoursePagedMetaResponse() {}
+void CourseHttpHelper::slotGetPageIndexCoursesResponse() {}
+void CourseHttpHelper::slotCreateTrialResponse() {}
+void CourseHttpHelper::slotReportEchoResponse() {}
+void CourseHttpHelper::slotGetStudensResponse() {}
+void CourseHttpHelper::slotGetPraiseResponse() {}
+void CourseHttpHelper::slotGivePraiseResponse() {}
+void CourseHttpHelper::slotCreatePlayRecordIdResponse() {}
+void CourseHttpHelper::slotUpdatePlayRecordTimeResponse() {}
+void CourseHttpHelper::slotGetRecordInfoResponse() {}
+void CourseHttpHelper::slotFinishClassResponse() {}
+
+// The web views: the base widget's behaviour, no page.
+H5CWView::H5CWView(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
+    : CoursewareBaseWidget(mode, info, parent), web_view_(nullptr), page_toolbar_(nullptr), proxy_widget_(nullptr) {}
+H5CWView::~H5CWView() = default;
+void H5CWView::loadCourseware() {}
+void H5CWView::resizeEvent(QResizeEvent* event) { CoursewareBaseWidget::resizeEvent(event); }
+
+H5OperableCourseware::H5OperableCourseware(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
+    : H5CWView(mode, info, parent), m_context(nullptr), m_channel(nullptr) {}
+H5OperableCourseware::~H5OperableCourseware() = default;
+bool H5OperableCourseware::eventFilter(QObject* watched, QEvent* event) { return H5CWView::eventFilter(watched, event); }
+void H5OperableCourseware::OnBringToFront() {}
+void H5OperableCourseware::OnBringToBackground() {}
+bool H5OperableCourseware::toolBarShouldFaded() const { return false; }
+void H5OperableCourseware::loadCourseware() {}
+void H5OperableCourseware::onCommandReceivedString(const QString&) {}
+void H5OperableCourseware::onCommandReceived(const QJsonValue&) {}
+void H5OperableCourseware::setBoardViewHidden() {}
+
+PPTScriptCommandFactory::PPTScriptCommandFactory(PPTWebEngineView* view) : m_view(view) {}
+PPTWebEngineView::PPTWebEngineView(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
+    : CoursewareBaseWidget(mode, info, parent), m_channel(nullptr), m_factory(this), m_recovery(nullptr), m_switcher(nullptr) {}
+PPTWebEngineView::~PPTWebEngineView() = default;
+void PPTWebEngineView::OnBringToFront() {}
+void PPTWebEngineView::OnBringToBackground() {}
+void PPTWebEngineView::onScriptCommandFinished() {}
+void PPTWebEngineView::resizeEvent(QResizeEvent* event) { CoursewareBaseWidget::resizeEvent(event); }
+
+// Nothing is cached and nothing is fetched: the view waits as for a download that never ends.
+CoursewareCacheSolver::CoursewareCacheSolver(const CoursewareInfo* record, QObject* parent)
+    : QObject(parent), m_record(record) {}
+CoursewareCacheSolver::~CoursewareCacheSolver() = default;
+void CoursewareCacheSolver::fetchCache() {}
+void CoursewareCacheSolver::closeMd5Checking() {}
+void CoursewareCacheSolver::checkMd5OnDownloadFinished(const QString&) {}
+void CoursewareCacheSolver::slotFetchMd5Done(QSharedPointer<FetchCoursewareMd5Response>) {}
+void CoursewareCacheSolver::slotFetchMd5NetError() {}
+void CoursewareCacheSolver::onDownloadNetError() {}
+void CoursewareCacheSolver::onTaskFinished(const QString&) {}
+
+CoursewareSourceWidget::CoursewareSourceWidget(QWidget* parent) : ShadowDlg(parent) {}
+CoursewareSourceWidget::~CoursewareSourceWidget() = default;
+void CoursewareSourceWidget::onConfigUpdated(const QVector<CoursewareSourceInfo>&) {}
+void CoursewareSourceWidget::onIndexChanged(int, bool) {}
+void CoursewareSourceWidget::onOpenCoursewareFailed() {}
+void CoursewareSourceWidget::onOpenCoursewareSucceed() {}
+void CoursewareSourceWidget::onSourceUrlRecived(const QString&) {}
+void CoursewareSourceWidget::onTabClicked(const QString&) {}
+void CoursewareSourceWidget::showEvent(QShowEvent* event) { ShadowDlg::showEvent(event); }
+void CoursewareSourceWidget::slotFetchFileDone(QSharedPointer<FSGetFileResponse>) {}
+void CoursewareSourceWidget::slotFileSelected(const QModelIndex&, FileSystemTableView*) {}
+void CoursewareSourceWidget::slotViewMouseMove(QPoint) {}
+
+FileSystemUploadWidget::FileSystemUploadWidget(QWidget* parent) : ShadowDlg(parent) {}
+void FileSystemUploadWidget::addFile(const QString&, const QString&, bool) {}
+void FileSystemUploadWidget::addFiles(const QString&, const QStringList&, bool) {}
+void FileSystemUploadWidget::slotAllTaskFinished() {}
+void FileSystemUploadWidget::slotDataChanged(int) {}
+ClassRoomUploadWidget::ClassRoomUploadWidget(QWidget* parent) : FileSystemUploadWidget(parent) {}
+ClassRoomUploadWidget::~ClassRoomUploadWidget() = default;
+void ClassRoomUploadWidget::addFile(const QString&, const QString&, bool) {}
+void ClassRoomUploadWidget::slotOneFinished(const UploadFileInfoItem*) {}
+void ClassRoomUploadWidget::slotAllTaskFinished() {}
+void ClassRoomUploadWidget::slotTaskRemoved(QString) {}
+void ClassRoomUploadWidget::slotTimeout() {}
+void ClassRoomUploadWidget::slotDropFileInfo(QSharedPointer<FSGetFileResponse>) {}
+void ClassRoomUploadWidget::slotFileStatusUpdated(const FileStatusInfo&) {}
+
+// Member tiles: the fuzzer sends no camera records, so none is ever made.
+PeerViewManager* PeerViewManager::m_instance = nullptr;
+PeerViewManager::PeerViewManager() = default;
+PeerViewManager::~PeerViewManager() = default;
+PeerViewManager* PeerViewManager::GetInstance() {
+    if (!m_instance) m_instance = new PeerViewManager;
+    return m_instance;
+}
+void PeerViewManager::makePeerViewFall(uint32_t) { std::abort(); }
+void PeerViewManager::OnUserHandup(uint32_t) {}
+void PeerViewManager::onPeerViewAppeared() { std::abort(); }
+void PeerViewManager::onVolumeTimer() {}
+
+PeerView::~PeerView() { std::abort(); }
+QSize PeerView::realPeerViewBigSizeForCanvas() { return QSize(320, 180); }
+void PeerView::onCanvasRectChanged(const QRect&) { std::abort(); }
+void PeerView::adjustCanvasSize(const QSize&, const QSize&) { std::abort(); }
+void PeerView::adjustCanvasPosition(const QSize&, const QSize&) { std::abort(); }
+void PeerView::onRaiseAniFinished() { std::abort(); }
+void PeerView::onFallAniFinished() { std::abort(); }
+void PeerView::onHideAniFinished() { std::abort(); }
+void PeerView::onScaled() { std::abort(); }
+void PeerView::slotUserDataChanged(uint32_t, PUser::ChangeTypes, QVariant) { std::abort(); }
+void PeerView::onReportEchoClicked() { std::abort(); }
+void PeerView::onCrossUpBound() { std::abort(); }
+void PeerView::mousePressEvent(QMouseEvent*) { std::abort(); }
+void PeerView::mouseReleaseEvent(QMouseEvent*) { std::abort(); }
+void PeerView::mouseDoubleClickEvent(QMouseEvent*) { std::abort(); }
+void PeerView::mouseMoveEvent(QMouseEvent*) { std::abort(); }
+void PeerView::onMoveIn() { std::abort(); }
+void PeerView::onMoveOut() { std::abort(); }
+void PeerView::onMouseHoverMove(QMouseEvent*) { std::abort(); }
+bool PeerView::isShouldScale() const { std::abort(); }
+bool PeerView::eventFilter(QObject*, QEvent*) { std::abort(); }
+void PeerView::resizeEvent(QResizeEvent*) { std::abort(); }
+void PeerView::showEvent(QShowEvent*) { std::abort(); }
+void PeerView::enterEvent(QEvent*) { std::abort(); }
+void PeerView::leaveEvent(QEvent*) { std::abort(); }
+bool PeerView::isShouldShowSizeCursor() const { std::abort(); }
+
+}  // namespace Lyn
+
+PUserListDialog::PUserListDialog(QWidget* parent) : Lyn::ShadowDlg(parent) {}
+void PUserListDialog::Clear() {}
+void PUserListDialog::CenterToParent() {}
+
+PBoardSaveDialog::PBoardSaveDialog(QWidget* parent) : Lyn::ShadowDlg(parent) {}
+void PBoardSaveDialog::CenterToParent() {}
+void PBoardSaveDialog::onSaveFinished(int, bool) {}
+void PBoardSaveDialog::closeEvent(QCloseEvent* event) { Lyn::ShadowDlg::closeEvent(event); }
+
+
+QString RORirode::getStyleColor(const QString& name) { return name; }
+
+namespace Parlo {
+QDebug operator<<(QDebug debug, const UserInfo&) { return debug; }
+}  // namespace Parlo
