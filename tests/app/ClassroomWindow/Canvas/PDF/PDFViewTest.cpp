@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -29,32 +28,11 @@ using SkyvaneTest::waitUntil;
 
 namespace {
 
+using CanvasTest::pageColour;
+using CanvasTest::writePdf;
+
 constexpr int kPages = 20;
 constexpr int kId = 12;
-
-QColor pageColour(int page) { return QColor::fromHsv((page * 37) % 360, 160, 230); }
-
-// Landscape 16:9 pages, filled with their colour and carrying their 1-based number.
-QString writePdf(const QString& dir, int pages) {
-    const QString path = dir + QStringLiteral("/book.pdf");
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QSizeF(480, 270), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0) writer.newPage();
-        const QRect area(0, 0, writer.width(), writer.height());
-        painter.fillRect(area, pageColour(i));
-        QFont font = painter.font();
-        font.setPixelSize(area.height() / 2);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(area, Qt::AlignCenter, QString::number(i + 1));
-    }
-    painter.end();
-    return path;
-}
 
 class PDFViewTest : public CanvasTest::CanvasFixture {
 protected:
