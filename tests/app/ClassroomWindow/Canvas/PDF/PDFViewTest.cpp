@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <random>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -238,6 +240,38 @@ TEST_F(PDFViewTest, DocumentWithoutConvertedFileWaitsOnTheConvertingPanel) {
     EXPECT_TRUE(view.downloadView()->isHidden());
     ASSERT_NE(view.fileStatusListener(), nullptr);
     EXPECT_TRUE(view.fileStatusListener()->isListeningToPushes());
+}
+
+// Damaged files and arbitrary states (a seeded stand-in for the fuzz targets): never a crash, the view stays
+// inside its document.
+TEST_F(PDFViewTest, DamagedFilesAndArbitraryStatesAreSurvived) {
+    QFile source(pdf);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    std::mt19937 random(52);
+    for (int round = 0; round < 12; ++round) {
+        QByteArray damaged = bytes.left(static_cast<int>(random() % bytes.size()));
+        for (int k = 0; k < 20 && !damaged.isEmpty(); ++k) damaged[static_cast<int>(random() % damaged.size())] = char(random());
+        const QString path = home.path() + QStringLiteral("/damaged%1.pdf").arg(round);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+        out.close();
+        PDFView view(ClassModeLive, record(), nullptr);
+        view.resize(400, 300);
+        view.OpenFileOnDownloadSucceed(path);
+        view.show();
+        QCoreApplication::processEvents();
+        view.SetCurrentPage(3);
+        view.HandleSyncCmd(state(static_cast<int>(random()), static_cast<int>(random())));
+    }
+    auto view = openView();
+    const int maximum = view->pdfBoard()->verticalScrollBar()->maximum();
+    for (int i = 0; i < 200; ++i) {
+        view->HandleSyncCmd(state(static_cast<int>(random()), static_cast<int>(random()), static_cast<int>(random() % 3)));
+        ASSERT_GE(view->GetPDFPosition(), 0);
+        ASSERT_LE(view->GetPDFPosition(), maximum);
+    }
 }
 
 class PDFBookTest : public PDFViewTest {};
