@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <random>
 #include <QPainter>
 #include <QScrollBar>
@@ -272,6 +273,69 @@ TEST_F(PDFViewTest, DamagedFilesAndArbitraryStatesAreSurvived) {
         ASSERT_GE(view->GetPDFPosition(), 0);
         ASSERT_LE(view->GetPDFPosition(), maximum);
     }
+}
+
+// Teacher and student of one room through the key-value record, one member at a time at its own view size
+// (the standard space is the process's): the student lands on the teacher's page and offset, follows
+// without publishing, scrolls on its own with sync type 1, and jumps back when the teacher's switch
+// publishes again.
+class CoursewareViewSyncTest : public PDFViewTest {
+protected:
+    std::unique_ptr<PDFView> member(CanvasTest::Role role, const QSize& size, bool operable) {
+        becomes(role);
+        SetLocalViewSize(size.width(), size.height());
+        auto view = std::make_unique<PDFView>(ClassModeLive, record(operable), nullptr);
+        view->resize(size);
+        view->OpenFileOnDownloadSucceed(pdf);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        EXPECT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+        return view;
+    }
+};
+
+TEST_F(CoursewareViewSyncTest, StudentFollowsTheTeachersPageAndOffset) {
+    auto a = member(CanvasTest::Role::Teacher, QSize(1600, 900), true);
+    const int pageA = a->pdfBoard()->getPageHeight();
+    ASSERT_EQ(pageA, 900);
+    clearCalls();
+    a->SetPDFPosition(4 * pageA + 100);
+    fake()->waitIdle();
+    ASSERT_FALSE(published().isEmpty());
+    const std::shared_ptr<PDFSyncCommand> stored = published().last();
+    EXPECT_EQ(stored->page, 4);
+    EXPECT_EQ(stored->offset, TransformYToStandard(100));
+    // The teacher's switch publishes where the teacher stands, with the new sync type each time.
+    clearCalls();
+    a->pageToolbar()->getSyncSlideButton()->click();
+    a->pageToolbar()->getSyncSlideButton()->click();
+    fake()->waitIdle();
+    const auto switched = published();
+    ASSERT_EQ(switched.size(), 2);
+    EXPECT_NE(switched[0]->cw_sync_type, switched[1]->cw_sync_type);
+    for (const auto& cmd : switched) {
+        EXPECT_EQ(cmd->page, 4);
+        EXPECT_EQ(cmd->offset, TransformYToStandard(100));
+    }
+    a.reset();
+
+    auto b = member(CanvasTest::Role::Student, QSize(1280, 720), false);
+    const int pageB = b->pdfBoard()->getPageHeight();
+    ASSERT_EQ(pageB, 720);
+    clearCalls();
+    b->HandleInitSyncCmd(stored);
+    EXPECT_EQ(b->GetPDFPosition(), 4 * pageB + 80);
+    EXPECT_EQ(b->pageToolbar()->getCurrentPage(), 5);
+    // Members on their own: the teacher's moves leave B where it scrolls.
+    b->HandleSyncCmd(state(9, 0, 1));
+    b->SetPDFPosition(2 * pageB);
+    b->HandleSyncCmd(state(11, 0, 1));
+    EXPECT_EQ(b->GetPDFPosition(), 2 * pageB);
+    // Back to following: B jumps to the teacher's position at once.
+    b->HandleSyncCmd(state(4, TransformYToStandard(80), 0));
+    EXPECT_EQ(b->GetPDFPosition(), 4 * pageB + 80);
+    fake()->waitIdle();
+    EXPECT_TRUE(published().isEmpty());
 }
 
 class PDFBookTest : public PDFViewTest {};
