@@ -18,6 +18,10 @@
 #include "ClassroomWindow/Canvas/CanvasBGView.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
+#include "ClassroomWindow/Canvas/PDF/PDFBoardView.h"
+#include "ClassroomWindow/Canvas/PDF/PDFView.h"
+#include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
+#include <QPushButton>
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "PeersClassroom.h"
@@ -117,6 +121,33 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
         if (m_canvas) m_canvas->HandleDeleteKey(a.value(0).toUInt(nullptr, 16));
         out(QStringLiteral("OK cwkey"));
     });
+    // The displayed PDF courseware: scroll to a board position, page through the page bar, press the teacher's
+    // sync switch, and dump the page, the offset within it, the position and the page count.
+    script.add(QStringLiteral("pdfscroll"), [this](const QStringList& a) {
+        Lyn::PDFView* view = displayedPdf();
+        if (view) view->SetPDFPosition(a.value(0).toInt());
+        out(QStringLiteral("OK pdfscroll %1").arg(view ? view->GetPDFPosition() : -1));
+    });
+    script.add(QStringLiteral("pdfpage"), [this](const QStringList& a) {
+        Lyn::PDFView* view = displayedPdf();
+        if (view) emit view->pageToolbar()->currentPageChanged(a.value(0).toInt());
+        out(QStringLiteral("OK pdfpage %1").arg(view ? view->currentPage() + 1 : -1));
+    });
+    script.add(QStringLiteral("pdfsync"), [this](const QStringList&) {
+        Lyn::PDFView* view = displayedPdf();
+        if (view) view->pageToolbar()->getSyncSlideButton()->click();
+        out(QStringLiteral("OK pdfsync %1").arg(view ? view->GetCoursewareInfo().sync_type : -1));
+    });
+    script.add(QStringLiteral("pdfdump"), [this](const QStringList&) {
+        QCoreApplication::processEvents();
+        Lyn::PDFView* view = displayedPdf();
+        Lyn::PDFBoardView* board = view ? view->pdfBoard() : nullptr;
+        out(QStringLiteral("PDF page=%1 offset=%2 pos=%3 count=%4")
+                .arg(board ? board->getPage() : -1)
+                .arg(board ? board->getPageOffset() : -1)
+                .arg(view ? view->GetPDFPosition() : -1)
+                .arg(view ? view->pageCount() : -1));
+    });
     script.add(QStringLiteral("cwdump"), [this](const QStringList&) {
         QCoreApplication::processEvents();
         out(QStringLiteral("CANVAS ") + state());
@@ -206,6 +237,10 @@ void PeersCanvas::applyRights() {
     const auto user = PUserManager::getInstance()->getLocalUser();
     const auto info = user->getInfo();
     m_canvas->SetOperable(static_cast<int>(info.state_bits), ZoneFrameWrapper::GetInstance()->IsSelfTeacher());
+}
+
+Lyn::PDFView* PeersCanvas::displayedPdf() const {
+    return m_canvas ? qobject_cast<Lyn::PDFView*>(m_canvas->currDisplayWidget()) : nullptr;
 }
 
 QString PeersCanvas::state() const {

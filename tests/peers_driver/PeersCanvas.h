@@ -17,6 +17,7 @@
 namespace Lyn {
 class CanvasBGView;
 class CanvasView;
+class PDFView;
 }  // namespace Lyn
 
 namespace PeersDriver {
@@ -35,6 +36,7 @@ public:
 private:
     void attach();
     QString state() const;
+    Lyn::PDFView* displayedPdf() const;
     void applyRights();
 
     PeersWindow& m_window;

@@ -13,6 +13,7 @@
 #include "ClassroomWindow/Board/PenEvent.h"
 #include "ClassroomWindow/Canvas/Base/ConvertingPanel.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareCacheSolver.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareFileStatusListener.h"
 #include "ClassroomWindow/Canvas/Base/DownloadStatusView.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/SyncTypeConvert/BoardSyncEvent.h"
@@ -353,11 +354,37 @@ QString CoursewareBaseWidget::GetUrlEncodePath(const QString& url) {
 }
 
 void CoursewareBaseWidget::CreateConvertPanel() {
+    // One panel per view: a second one stacked under the first would stay over the view after success.
     if (!convert_panel_) convert_panel_ = new ConvertingPanel(this);
     convert_panel_->SetConvertState(ConvertingPanel::Converting);
     convert_panel_->resize(size());
     convert_panel_->show();
     convert_panel_->raise();
+
+    if (!file_status_listener_) {
+        file_status_listener_ = new CoursewareFileStatusListener(this);
+        connect(file_status_listener_, &CoursewareFileStatusListener::fileTransSucceed, this,
+                &CoursewareBaseWidget::onFileTransSucceed);
+        connect(file_status_listener_, &CoursewareFileStatusListener::fileTransFailed, this, [this] {
+            RUV_LOG_WARNING(QStringLiteral("conversion failed: net_path=%1").arg(cw_info_.net_path));
+            if (convert_panel_) convert_panel_->SetConvertState(ConvertingPanel::ConvertFailed);
+        });
+    }
+    if (ZoneFrameWrapper::GetInstance()->IsSelfTeacher()) {
+        file_status_listener_->attemptListenFileStatus();
+    } else {
+        file_status_listener_->startListen(true);
+    }
+}
+
+void CoursewareBaseWidget::onFileTransSucceed(const Lyn::FileStatusInfo& status) {
+    if (status.filepath != cw_info_.net_path) return;
+    RUV_LOG_INFO(QStringLiteral("converted: net_path=%1 trans_url=%2").arg(cw_info_.net_path, status.trans_url));
+    cw_info_.converted_file_url = status.trans_url;
+    cw_info_.zip_file_url = status.trans_zip_url;
+    if (convert_panel_) convert_panel_->hide();
+    OnCWConverted(cw_info_.converted_file_url);
+    SyncMetaDataToServer();
 }
 
 // --- Slots.

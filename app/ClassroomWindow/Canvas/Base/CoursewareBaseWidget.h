@@ -8,6 +8,7 @@
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "ClassroomWindow/ClassMode.h"
+#include "MainWindow/FileSystem/Notifier/FileStatusInfo.h"
 
 class QTimer;
 class QVBoxLayout;
@@ -18,6 +19,7 @@ class BaseCmd;
 class BoardView;
 class ConvertingPanel;
 class CoursewareCacheSolver;
+class CoursewareFileStatusListener;
 class CWMetaSyncCmd;
 class DownloadHelper;
 class DownloadStatusView;
@@ -95,6 +97,7 @@ public:
     QWidget* bottomBar() const { return bottom_bar_; }
     DownloadStatusView* downloadView() const { return download_view_; }
     ConvertingPanel* convertPanel() const { return convert_panel_; }
+    CoursewareFileStatusListener* fileStatusListener() const { return file_status_listener_; }
     // Shorter bottom-bar timers for tests; the real ones are 300 ms and 3000 ms.
     void setBottomBarIntervals(int detectMs, int hideMs);
 
@@ -112,6 +115,7 @@ public slots:
     void OnDownloadNetError(const QString& file_path, int code, const QString& msg);
     void processPendingBoardCommands();
     void onBoardViewSnapshotToBeUploaded(int id, const QString& icon);
+    void onFileTransSucceed(const Lyn::FileStatusInfo& status);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -135,6 +139,7 @@ protected:
     QTimer* mouse_detect_timer_ = nullptr;
     QTimer* bottombar_hide_timer_ = nullptr;
     ConvertingPanel* convert_panel_ = nullptr;
+    CoursewareFileStatusListener* file_status_listener_ = nullptr;
     CoursewareCacheSolver* cache_solver_ = nullptr;
     QVector<std::shared_ptr<BaseCmd>> pending_board_cmds_;
 };

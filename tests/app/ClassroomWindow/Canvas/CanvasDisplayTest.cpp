@@ -23,6 +23,12 @@
 #include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
+#include "ClassroomWindow/Canvas/Board/Book/PDFBook.h"
+#include "ClassroomWindow/Canvas/PDF/PDFBoardView.h"
+#include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
+#include "ClassroomWindow/Canvas/PDF/PDFView.h"
+#include "LynPdfReader.h"
+#include "TestWait.h"
 
 using namespace Lyn;
 
@@ -101,6 +107,49 @@ TEST_F(CanvasDisplayTest, MainBoardWithStrokesAndBars) {
     EXPECT_TRUE(inked(shot, origin + onPen.toPoint()));
     EXPECT_EQ(canvas->tabbarView()->tabIds(), (QList<short>{1}));
     EXPECT_TRUE(canvas->toolbarView()->isVisible());
+}
+
+// A PDF courseware in the canvas, scrolled to its fifth page with a stroke across it, saved as
+// courseware-display/pdf.png.
+TEST_F(CanvasDisplayTest, PdfPageWithStrokeInTheCanvas) {
+    const QString pdf = CanvasTest::writePdf(home.path(), 20);
+    QWidget window;
+    window.resize(1700, 900);
+    auto* bg = new CanvasBGView(ClassModeLive, &window);
+    bg->setGeometry(0, 0, 1700, 900);
+    CanvasView* canvas = bg->GetCanvasView();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    canvas->HandleInitCWCmd({}, {}, nullptr);
+    applyRights(canvas, CanvasTest::Role::Teacher);
+    canvas->HandleCWCmd(CanvasTest::meta(12, 3, CW_PDF, QStringLiteral("book.pdf")));
+    auto* view = qobject_cast<PDFView*>(canvas->currDisplayWidget());
+    ASSERT_NE(view, nullptr);
+    view->OpenFileOnDownloadSucceed(pdf);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+    PDFBoardView* board = view->pdfBoard();
+    view->SetCurrentPage(4);
+    const QSize size = board->book()->requestedPageSize();
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !view->reader()->getPagePixmap(4, size, true).isNull(); }, 10000));
+    BoardGlobalData::getInstance()->setWritingColor(castToColor(BoardColorRed));
+    BoardGlobalData::getInstance()->setWritingWidth(8);
+    BoardViewManager::getInstance()->setAction(ActionWriting);
+    QList<QPointF> line;
+    const int top = view->GetPDFPosition();  // strokes are given in scene points
+    for (int x = 100; x <= 1400; x += 25) line << QPointF(x, top + 200 + 60 * std::sin(x / 90.0));
+    BoardTest::viewStroke(board, line);
+    QTest::qWait(400);
+
+    const QImage shot = window.grab().toImage();
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/courseware-display");
+    QDir().mkpath(dir);
+    ASSERT_TRUE(shot.save(dir + QStringLiteral("/pdf.png")));
+    const QPoint origin = board->mapTo(&window, QPoint(0, 0));
+    const QColor page = shot.pixelColor(origin + QPoint(40, 40));
+    EXPECT_LT(qAbs(page.hue() - CanvasTest::pageColour(4).hue()), 6);
+    const QColor ink = shot.pixelColor(origin + QPointF(500, 200 + 60 * std::sin(500 / 90.0)).toPoint());
+    EXPECT_GT(ink.red(), 150);
+    EXPECT_LT(ink.green(), 120);
 }
 
 TEST_F(CanvasDisplayTest, BottomBarReturnsInItsBand) {

@@ -1,5 +1,8 @@
 #include "CanvasTestSupport.h"
 
+#include <QPainter>
+#include <QPdfWriter>
+
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "Common/SyncTypeConvert/BoardTextSyncEvent.h"
 #include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
@@ -164,6 +167,33 @@ void RoomStore::apply(Lyn::CanvasView* canvas, const QVector<Op>& ops) {
         if (cmd->type == Lyn::kSyncCmdCWMeta || cmd->type == Lyn::kSyncCmdCWState) canvas->HandleCWCmd(cmd);
         if (cmd->type == Lyn::kSyncCmdCWTotalState) canvas->HandleCWTotalStateCmd(cmd);
     }
+}
+
+}  // namespace CanvasTest
+
+namespace CanvasTest {
+
+QColor pageColour(int page) { return QColor::fromHsv((page * 37) % 360, 160, 230); }
+
+QString writePdf(const QString& dir, int pages) {
+    const QString path = dir + QStringLiteral("/book.pdf");
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QSizeF(480, 270), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0) writer.newPage();
+        const QRect area(0, 0, writer.width(), writer.height());
+        painter.fillRect(area, pageColour(i));
+        QFont font = painter.font();
+        font.setPixelSize(area.height() / 2);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(area, Qt::AlignCenter, QString::number(i + 1));
+    }
+    painter.end();
+    return path;
 }
 
 }  // namespace CanvasTest

@@ -2,6 +2,7 @@
 // Shared fixture of the canvas tests: the session bridge over the recording fake facade with a chosen
 // role (facade and member list agree), helpers that build the room's courseware records, and the
 // key-value writes the canvas made, decoded.
+#include <QColor>
 #include <QMap>
 #include <QVector>
 #include <memory>
@@ -48,6 +49,11 @@ Cmd pdfState(int id, int zorder, int syncType = 0);
 // A text object on a board, created by creator.
 Cmd boardText(int cwId, int objectId, quint32 creator, const QString& text = QStringLiteral("hi"));
 Cmd total(int maxId);
+
+// The colour of a test document's page, and the document: `pages` landscape 16:9 pages (480 x 270
+// points), each filled with its colour and carrying its 1-based number, as dir/book.pdf.
+QColor pageColour(int page);
+QString writePdf(const QString& dir, int pages);
 
 }  // namespace CanvasTest
 

@@ -1,0 +1,392 @@
+// The PDF courseware view over a document the tests write (every page its own colour and number): the
+// page on screen against poppler's own rendering of it, read-ahead of the page below, publishing and
+// following (page, offset), states that come before the file, hiding and showing, outside data, and the
+// book's geometry.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <random>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <poppler-qt5.h>
+
+#include "CanvasTestSupport.h"
+#include "ClassroomWindow/Canvas/Base/ConvertingPanel.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareFileStatusListener.h"
+#include "ClassroomWindow/Canvas/Base/DownloadStatusView.h"
+#include "ClassroomWindow/Canvas/Board/Book/PDFBook.h"
+#include "ClassroomWindow/Canvas/PDF/PDFBoardView.h"
+#include "ClassroomWindow/Canvas/PDF/PDFView.h"
+#include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
+#include "Common/SyncTypeConvert/PDFSyncCommand.h"
+#include "LynPdfReader.h"
+#include "TestWait.h"
+
+using namespace Lyn;
+using SkyvaneTest::waitUntil;
+
+namespace {
+
+using CanvasTest::pageColour;
+using CanvasTest::writePdf;
+
+constexpr int kPages = 20;
+constexpr int kId = 12;
+
+class PDFViewTest : public CanvasTest::CanvasFixture {
+protected:
+    void SetUp() override {
+        CanvasFixture::SetUp();
+        pdf = writePdf(home.path(), kPages);
+    }
+    CoursewareInfo record(bool operable = true, CoursewareType type = CW_PDF) {
+        CoursewareInfo info;
+        info.id = kId;
+        info.zorder = 3;
+        info.type = type;
+        info.file_name = QStringLiteral("book.pdf");
+        info.operable = operable;
+        info.pen_operable = operable;
+        return info;
+    }
+    // A view with the file open, on screen at 800 x 400 (pages 800 x 450).
+    std::unique_ptr<PDFView> openView(bool operable = true) {
+        auto view = std::make_unique<PDFView>(ClassModeLive, record(operable), nullptr);
+        view->resize(800, 400);
+        view->OpenFileOnDownloadSucceed(pdf);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        EXPECT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+        return view;
+    }
+    std::shared_ptr<PDFSyncCommand> state(int page, int offset, int syncType = 0) {
+        auto cmd = std::make_shared<PDFSyncCommand>();
+        cmd->cw_id = kId;
+        cmd->cw_zorder = 3;
+        cmd->cw_sync_type = syncType;
+        cmd->page = page;
+        cmd->offset = offset;
+        return cmd;
+    }
+    QVector<std::shared_ptr<PDFSyncCommand>> published() const {
+        QVector<std::shared_ptr<PDFSyncCommand>> out;
+        for (const auto& [key, cmd] : kvSets()) {
+            if (key != static_cast<unsigned>(kId)) continue;
+            if (auto pdfCmd = std::dynamic_pointer_cast<PDFSyncCommand>(cmd)) out.append(pdfCmd);
+        }
+        return out;
+    }
+
+    QString pdf;
+};
+
+TEST_F(PDFViewTest, PageOnScreenMatchesPopplerAndThePageBelowIsReadAhead) {
+    auto view = openView();
+    PDFBoardView* board = view->pdfBoard();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(view->pageCount(), kPages);
+    EXPECT_EQ(view->pageToolbar()->getTotalPage(), kPages);
+    PDFBook* book = board->book();
+    ASSERT_EQ(book->getPageWidth(), 800);
+    ASSERT_EQ(book->getPageHeight(), 450);
+
+    QSignalSpy read(view->reader(), &LynPdfReader::sigReadFinished);
+    view->SetCurrentPage(4);
+    EXPECT_EQ(board->verticalScrollBar()->value(), 4 * 450);
+    EXPECT_EQ(view->currentPage(), 4);
+    EXPECT_EQ(view->pageToolbar()->getCurrentPage(), 5);
+    const QSize size = book->requestedPageSize();
+    // The page on screen comes first, then the one below without being asked for.
+    ASSERT_TRUE(waitUntil([&] {
+        board->viewport()->repaint();
+        return !view->reader()->getPagePixmap(4, size, true).isNull();
+    }, 10000));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& args : read) if (args.at(0).toInt() == 5) return true;
+        return false;
+    }, 10000));
+    QTest::qWait(PDFBook::kRefreshMs + 50);
+    const QImage shown = board->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(pdf));
+    ASSERT_TRUE(doc);
+    std::unique_ptr<Poppler::Page> page(doc->page(4));
+    const QSizeF points = page->pageSizeF();
+    const QImage reference = page->renderToImage(72.0 * size.width() / points.width(), 72.0 * size.height() / points.height())
+                                 .convertToFormat(QImage::Format_RGB32);
+    const int w = qMin(shown.width(), reference.width());
+    const int h = qMin(shown.height(), reference.height());
+    ASSERT_GT(w, 700);
+    ASSERT_GT(h, 350);
+    qint64 diff = 0;
+    int far = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb a = shown.pixel(x, y), b = reference.pixel(x, y);
+            const int d = qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            diff += d;
+            if (d > 96) ++far;
+        }
+    }
+    EXPECT_LT(static_cast<double>(diff) / (w * h), 6.0);
+    EXPECT_LT(far, w * h / 100);
+    const QColor centre = shown.pixelColor(w / 8, h / 8);
+    EXPECT_LT(qAbs(centre.hue() - pageColour(4).hue()), 6);
+}
+
+TEST_F(PDFViewTest, OperableScrollPublishesPageAndStandardOffset) {
+    auto view = openView();
+    clearCalls();
+    view->SetPDFPosition(4 * 450 + 100);
+    fake()->waitIdle();
+    const auto sent = published();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent[0]->page, 4);
+    EXPECT_EQ(sent[0]->offset, TransformYToStandard(100));
+    EXPECT_EQ(sent[0]->cw_zorder, 3);
+    EXPECT_EQ(sent[0]->cw_sync_type, 0);
+    EXPECT_EQ(view->pageToolbar()->getCurrentPage(), 5);
+}
+
+TEST_F(PDFViewTest, MemberWhoMayNotOperateScrollsWithoutPublishing) {
+    becomes(CanvasTest::Role::Student);
+    auto view = openView(false);
+    clearCalls();
+    view->SetPDFPosition(2 * 450 + 5);
+    fake()->waitIdle();
+    EXPECT_TRUE(published().isEmpty());
+    EXPECT_EQ(view->pageToolbar()->getCurrentPage(), 3);
+}
+
+TEST_F(PDFViewTest, ReceivedStateIsFollowedWithoutEchoAndClampedToTheDocument) {
+    becomes(CanvasTest::Role::Student);
+    auto view = openView(false);
+    clearCalls();
+    view->HandleSyncCmd(state(5, TransformYToStandard(100)));
+    EXPECT_EQ(view->GetPDFPosition(), 5 * 450 + 100);
+    EXPECT_EQ(view->currentPage(), 5);
+    // Outside data: a page far beyond the end, an offset beyond its page, negative values.
+    view->HandleSyncCmd(state(1000000000, 2000000000));
+    EXPECT_LE(view->GetPDFPosition(), view->pdfBoard()->verticalScrollBar()->maximum());
+    EXPECT_GE(view->GetPDFPosition(), 0);
+    view->HandleSyncCmd(state(-7, -100));
+    EXPECT_EQ(view->GetPDFPosition(), 0);
+    // Members on their own (sync type 1) stay where they are.
+    view->SetPDFPosition(450);
+    view->HandleSyncCmd(state(9, 0, 1));
+    EXPECT_EQ(view->GetPDFPosition(), 450);
+    fake()->waitIdle();
+    EXPECT_TRUE(published().isEmpty());
+}
+
+TEST_F(PDFViewTest, StateBeforeTheFileIsAppliedOnceAfterReadyTheLatestWinning) {
+    becomes(CanvasTest::Role::Student);
+    auto view = std::make_unique<PDFView>(ClassModeLive, record(false), nullptr);
+    view->HandleSyncCmd(state(2, 0));
+    view->HandleSyncCmd(state(7, TransformYToStandard(30)));
+    EXPECT_TRUE(view->hasPendingSyncCmd());
+    view->resize(800, 400);
+    view->OpenFileOnDownloadSucceed(pdf);
+    view->show();
+    ASSERT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+    EXPECT_FALSE(view->hasPendingSyncCmd());
+    EXPECT_EQ(view->GetPDFPosition(), 7 * 450 + 30);
+    fake()->waitIdle();
+    EXPECT_TRUE(published().isEmpty());
+}
+
+TEST_F(PDFViewTest, HidingClosesTheReaderAndShowingKeepsTheLayout) {
+    auto view = openView();
+    view->SetCurrentPage(3);
+    const QSize size = view->pdfBoard()->book()->requestedPageSize();
+    ASSERT_TRUE(waitUntil([&] { return !view->reader()->getPagePixmap(3, size, true).isNull(); }, 10000));
+    view->hide();
+    EXPECT_EQ(view->pdfBoard()->book()->getPageCount(), kPages);
+    EXPECT_EQ(view->pdfBoard()->getPageHeight(), 450);
+    view->show();
+    EXPECT_TRUE(view->reader()->isOpen());
+    EXPECT_EQ(view->GetPDFPosition(), 3 * 450);
+    EXPECT_EQ(view->pdfBoard()->getBookHeight(), kPages * 450);
+}
+
+TEST_F(PDFViewTest, UnreadableFileLeavesNoPagesButTheViewIsReady) {
+    const QString bad = home.path() + QStringLiteral("/bad.pdf");
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4 nothing else");
+    file.close();
+    PDFView view(ClassModeLive, record(), nullptr);
+    QSignalSpy ready(&view, &CoursewareBaseWidget::sigCWReady);
+    view.OpenFileOnDownloadSucceed(bad);
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_FALSE(view.isOpened());
+    EXPECT_EQ(view.pdfBoard(), nullptr);
+    view.Sync();  // no board: page 0, offset 0
+    fake()->waitIdle();
+    ASSERT_FALSE(published().isEmpty());
+    EXPECT_EQ(published().last()->page, 0);
+}
+
+TEST_F(PDFViewTest, DocumentWithoutConvertedFileWaitsOnTheConvertingPanel) {
+    CoursewareInfo info = record(true, CW_DOCUMENT);
+    info.net_path = QStringLiteral("/课件/a.docx");
+    becomes(CanvasTest::Role::Student);
+    PDFView view(ClassModeLive, info, nullptr);
+    ASSERT_NE(view.convertPanel(), nullptr);
+    EXPECT_FALSE(view.convertPanel()->isHidden());
+    EXPECT_TRUE(view.downloadView()->isHidden());
+    ASSERT_NE(view.fileStatusListener(), nullptr);
+    EXPECT_TRUE(view.fileStatusListener()->isListeningToPushes());
+}
+
+// Damaged files and arbitrary states (a seeded stand-in for the fuzz targets): never a crash, the view stays
+// inside its document.
+TEST_F(PDFViewTest, DamagedFilesAndArbitraryStatesAreSurvived) {
+    QFile source(pdf);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    std::mt19937 random(52);
+    for (int round = 0; round < 12; ++round) {
+        QByteArray damaged = bytes.left(static_cast<int>(random() % bytes.size()));
+        for (int k = 0; k < 20 && !damaged.isEmpty(); ++k) damaged[static_cast<int>(random() % damaged.size())] = char(random());
+        const QString path = home.path() + QStringLiteral("/damaged%1.pdf").arg(round);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(damaged);
+        out.close();
+        PDFView view(ClassModeLive, record(), nullptr);
+        view.resize(400, 300);
+        view.OpenFileOnDownloadSucceed(path);
+        view.show();
+        QCoreApplication::processEvents();
+        view.SetCurrentPage(3);
+        view.HandleSyncCmd(state(static_cast<int>(random()), static_cast<int>(random())));
+    }
+    auto view = openView();
+    const int maximum = view->pdfBoard()->verticalScrollBar()->maximum();
+    for (int i = 0; i < 200; ++i) {
+        view->HandleSyncCmd(state(static_cast<int>(random()), static_cast<int>(random()), static_cast<int>(random() % 3)));
+        ASSERT_GE(view->GetPDFPosition(), 0);
+        ASSERT_LE(view->GetPDFPosition(), maximum);
+    }
+}
+
+// Teacher and student of one room through the key-value record, one member at a time at its own view size
+// (the standard space is the process's): the student lands on the teacher's page and offset, follows
+// without publishing, scrolls on its own with sync type 1, and jumps back when the teacher's switch
+// publishes again.
+class CoursewareViewSyncTest : public PDFViewTest {
+protected:
+    std::unique_ptr<PDFView> member(CanvasTest::Role role, const QSize& size, bool operable) {
+        becomes(role);
+        SetLocalViewSize(size.width(), size.height());
+        auto view = std::make_unique<PDFView>(ClassModeLive, record(operable), nullptr);
+        view->resize(size);
+        view->OpenFileOnDownloadSucceed(pdf);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        EXPECT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+        return view;
+    }
+};
+
+TEST_F(CoursewareViewSyncTest, StudentFollowsTheTeachersPageAndOffset) {
+    auto a = member(CanvasTest::Role::Teacher, QSize(1600, 900), true);
+    const int pageA = a->pdfBoard()->getPageHeight();
+    ASSERT_EQ(pageA, 900);
+    clearCalls();
+    a->SetPDFPosition(4 * pageA + 100);
+    fake()->waitIdle();
+    ASSERT_FALSE(published().isEmpty());
+    const std::shared_ptr<PDFSyncCommand> stored = published().last();
+    EXPECT_EQ(stored->page, 4);
+    EXPECT_EQ(stored->offset, TransformYToStandard(100));
+    // The teacher's switch publishes where the teacher stands, with the new sync type each time.
+    clearCalls();
+    a->pageToolbar()->getSyncSlideButton()->click();
+    a->pageToolbar()->getSyncSlideButton()->click();
+    fake()->waitIdle();
+    const auto switched = published();
+    ASSERT_EQ(switched.size(), 2);
+    EXPECT_NE(switched[0]->cw_sync_type, switched[1]->cw_sync_type);
+    for (const auto& cmd : switched) {
+        EXPECT_EQ(cmd->page, 4);
+        EXPECT_EQ(cmd->offset, TransformYToStandard(100));
+    }
+    a.reset();
+
+    auto b = member(CanvasTest::Role::Student, QSize(1280, 720), false);
+    const int pageB = b->pdfBoard()->getPageHeight();
+    ASSERT_EQ(pageB, 720);
+    clearCalls();
+    b->HandleInitSyncCmd(stored);
+    EXPECT_EQ(b->GetPDFPosition(), 4 * pageB + 80);
+    EXPECT_EQ(b->pageToolbar()->getCurrentPage(), 5);
+    // Members on their own: the teacher's moves leave B where it scrolls.
+    b->HandleSyncCmd(state(9, 0, 1));
+    b->SetPDFPosition(2 * pageB);
+    b->HandleSyncCmd(state(11, 0, 1));
+    EXPECT_EQ(b->GetPDFPosition(), 2 * pageB);
+    // Back to following: B jumps to the teacher's position at once.
+    b->HandleSyncCmd(state(4, TransformYToStandard(80), 0));
+    EXPECT_EQ(b->GetPDFPosition(), 4 * pageB + 80);
+    fake()->waitIdle();
+    EXPECT_TRUE(published().isEmpty());
+}
+
+class PDFBookTest : public PDFViewTest {};
+
+TEST_F(PDFBookTest, OffsetsAndPositionsConvertBothWays) {
+    auto view = openView();
+    PDFBoardView* board = view->pdfBoard();
+    BoardOffset offset;
+    offset.page = 3;
+    offset.offset = QPointF(10, 20);
+    EXPECT_EQ(board->convertOffsetToPosition(offset), QPointF(10, 3 * 450 + 20));
+    const BoardOffset derived = board->convertPositionToOffset(QPointF(10, 3 * 450 + 20), -1);
+    EXPECT_EQ(derived.page, 3);
+    EXPECT_EQ(derived.offset, QPointF(10, 20));
+    const BoardOffset above = board->convertPositionToOffset(QPointF(5, -30), -1);
+    EXPECT_EQ(above.page, 0);
+    EXPECT_EQ(above.offset, QPointF(5, -30));
+    // Exactly at a page boundary the page is that page, offset 0, and the pair restores the position.
+    view->SetPDFPosition(450 * 2);
+    EXPECT_EQ(board->getPage(), 2);
+    EXPECT_EQ(board->getPageOffset(), 0);
+}
+
+TEST_F(PDFBookTest, ResizeKeepsTheSameFractionAtTheTop) {
+    auto view = openView();
+    view->SetPDFPosition(3 * 450 + 225);
+    view->resize(400, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->pdfBoard()->getPageHeight(), 225);
+    EXPECT_NEAR(view->GetPDFPosition(), 3 * 225 + 112, 2);
+    EXPECT_EQ(view->pdfBoard()->getPage(), 3);
+}
+
+TEST_F(PDFBookTest, OnePageDocumentDrawsOnlyItsPage) {
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("one")));
+    const QString one = writePdf(home.path() + QStringLiteral("/one"), 1);
+    PDFView view(ClassModeLive, record(), nullptr);
+    view.resize(800, 400);
+    view.OpenFileOnDownloadSucceed(one);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(waitUntil([&] { return view.pdfBoard() && view.pdfBoard()->isReady(); }, 5000));
+    PDFBook* book = view.pdfBoard()->book();
+    EXPECT_EQ(book->getPageCount(), 1);
+    EXPECT_TRUE(book->isPageVisible(0));
+    EXPECT_FALSE(book->isPageVisible(1));
+    QImage target(800, 450, QImage::Format_RGB32);
+    QPainter painter(&target);
+    book->draw(&painter);  // pages -1 and 1, 2 do not exist: nothing but page 0 is asked for
+    painter.end();
+    SUCCEED();
+}
+
+}  // namespace
