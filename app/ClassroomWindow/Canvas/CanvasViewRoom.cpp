@@ -70,6 +70,13 @@ void CanvasView::onToolbarButtonClicked(int id) {
         BoardViewManager::getInstance()->setAction(static_cast<BoardAction>(kActions[id]));
         return;
     }
+    switch (id) {
+        case 107: doSaveDataRequested(); return;
+        case 108: doLoadDataRequested(); return;
+        case 700: doUndoRequested(true); return;
+        case 701: doUndoRequested(false); return;
+        default: break;
+    }
     pending("toolbar button", QString::number(id));
 }
 void CanvasView::onBottombarButtonClicked(int id) { pending("bottom bar button", QString::number(id)); }

@@ -196,6 +196,23 @@ TEST_F(CanvasBoardDataTest, UndoFollowsTheDisplayedBoard) {
     EXPECT_TRUE(main->GetBoardView()->canUndo()) << "a hidden board is not undone";
     canvas->doUndoRequested(false);
     EXPECT_TRUE(other->GetBoardView()->canUndo());
+    // The toolbar's undo and redo ids take the same road.
+    canvas->onToolbarButtonClicked(700);
+    EXPECT_FALSE(other->GetBoardView()->canUndo());
+    canvas->onToolbarButtonClicked(701);
+    EXPECT_TRUE(other->GetBoardView()->canUndo());
+    EXPECT_TRUE(main->GetBoardView()->canUndo());
+}
+
+TEST_F(CanvasBoardDataTest, ToolbarSaveAndLoadIdsReachTheMainBoard) {
+    CoursewareBaseWidget* main = openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    canvas->onToolbarButtonClicked(107);
+    EXPECT_EQ(toasts(), QStringList{QStringLiteral("板书内容为空")});
+    addOwnText(main);
+    canvas->onToolbarButtonClicked(107);
+    EXPECT_FALSE(canvas->boardSaveDialog()->isHidden());
+    canvas->onToolbarButtonClicked(108);
+    EXPECT_EQ(asked.size(), 1);
 }
 
 }  // namespace
