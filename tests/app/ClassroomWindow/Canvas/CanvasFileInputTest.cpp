@@ -197,7 +197,34 @@ TEST_F(CanvasFileInputTest, ACachedCloudBoardFileLoadsWithoutADownload) {
     file.close();
     canvas->OnOpenFileSysFile(item.get());
     EXPECT_NE(host->findChild<CustomMsgBox*>(), nullptr) << "the confirmation of the load";
+    delete host->findChild<CustomMsgBox*>();
     canvas->OnOpenFileSysFile(nullptr);
+}
+
+TEST_F(CanvasFileInputTest, OnlyTheLastRequestedCloudBoardFileLoadsWhenItsDownloadEnds) {
+    openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    // Nothing listens on the discard port: the downloads fail at once, the test drives their end.
+    auto cloudBoard = [](const QString& name, quint32 size) {
+        FSFileResponse resp = record(QStringLiteral("/板书/") + name, QStringLiteral("http://127.0.0.1:9/") + name);
+        resp.file_size = size;
+        return std::unique_ptr<FileItem>(FileItem::createFileItem(resp));
+    };
+    auto cachePath = [](const FileItem& item) {
+        const QString key = QString::fromLatin1(
+            QCryptographicHash::hash(item.fileUrl.toLatin1() + item.fileSizeText.toLatin1(), QCryptographicHash::Md5).toHex());
+        return PPathManager::getInstance()->joinUserCachePath(QStringLiteral("bs"), key + QStringLiteral(".bs"));
+    };
+    auto first = cloudBoard(QStringLiteral("a.bs"), 2048);
+    auto second = cloudBoard(QStringLiteral("b.bs"), 2048);
+    auto resized = cloudBoard(QStringLiteral("a.bs"), 4 * 1024 * 1024);
+    EXPECT_NE(cachePath(*first), cachePath(*resized)) << "the size text is part of the cache name";
+    canvas->OnOpenFileSysFile(first.get());
+    canvas->OnOpenFileSysFile(second.get());
+    EXPECT_EQ(host->findChild<CustomMsgBox*>(), nullptr) << "nothing cached yet";
+    canvas->onDownloadFileSucceed(cachePath(*first));
+    EXPECT_EQ(host->findChild<CustomMsgBox*>(), nullptr) << "an earlier request";
+    canvas->onDownloadFileSucceed(cachePath(*second));
+    EXPECT_NE(host->findChild<CustomMsgBox*>(), nullptr);
 }
 
 }  // namespace
