@@ -146,9 +146,19 @@ public:
     void OnPenDown();
     void OnPenUp();
 
+    // A picture waiting for its upload: the placeholder's item id and the board (tab) holding it.
+    struct InsertPicInfo {
+        int id = -1;
+        int tabId = -1;
+    };
     // --- File input. One drag or drop brings at most this many files.
     static constexpr int kMaxDroppedFiles = 10;
     int pendingPictureCount() const { return m_insertPicInfos.size(); }
+    // The placeholder item id and board (tab) id waiting for the upload of a file name; -1, -1 when none.
+    QPair<int, int> pendingPicture(const QString& fileName) const {
+        const InsertPicInfo info = m_insertPicInfos.value(fileName);
+        return {info.id, info.tabId};
+    }
 
     // --- Board data files. The open dialog asks the provider (parent, caption, folder, filter) for a
     // file; the program's is Qt's file dialog.
@@ -266,11 +276,6 @@ private:
     QString m_currentDownloadWBDataPath;
     QVector<std::shared_ptr<BaseCmd>> m_answerSheetBoardEvents;
     QPointer<PGiveLikesView> m_giveLikesView;
-    // A picture waiting for its upload: the placeholder's item id and the board (tab) holding it.
-    struct InsertPicInfo {
-        int id = -1;
-        int tabId = -1;
-    };
     QHash<QString, InsertPicInfo> m_insertPicInfos;  // by local file name
     DownloadHelper* m_downloadHelper = nullptr;
     OpenFileProvider m_openFileProvider;

@@ -143,6 +143,9 @@ TEST_F(CanvasFileInputTest, PastedPictureGetsAPlaceholderThenItsCloudAddress) {
         QDir(PPathManager::getInstance()->getUserCacheRootPath()).entryList({QStringLiteral("图片-*.png")}, QDir::Files);
     ASSERT_EQ(pngs.size(), 1);
     EXPECT_FALSE(QImage(QDir(PPathManager::getInstance()->getUserCacheRootPath()).filePath(pngs.first())).isNull());
+    const QPair<int, int> placeholder = canvas->pendingPicture(pngs.first());
+    EXPECT_NE(placeholder.first, -1) << "the board shows the local picture at once";
+    EXPECT_EQ(placeholder.second, 1);
 
     // The report of that file completes the placeholder and opens nothing.
     const QList<quint16> before = canvas->cwIds();
