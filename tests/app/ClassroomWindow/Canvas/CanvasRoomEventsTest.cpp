@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <random>
 
 #include "Base/Locale.h"
 #include "CanvasTestSupport.h"
@@ -183,6 +184,32 @@ TEST_F(CanvasRoomEventsTest, ChatShowsTheSessionSenderAndDropsBadBytes) {
     EXPECT_EQ(canvas->GetChatView()->messages().size(), 2);
     CanvasView replay(ClassModeReplay, nullptr);
     replay.OnChatMessage(55, 0, 0, chatJson(55, "hi"), 3);  // no chat window: nothing to show
+}
+
+TEST_F(CanvasRoomEventsTest, MangledChatBytesNeverCrashAndNeverShowMoreThanArrived) {
+    // Seeded, so a failure repeats: cut, flipped, stretched and retyped forms of a well-formed line.
+    std::mt19937 rng(51);
+    const QByteArray good = chatJson(7, QByteArray("第一行\n<script>x</script>") + QByteArray(300, 'y'));
+    const QByteArray fillers[] = {QByteArray("\"msg\":"), QByteArray("\"type\":1,"), QByteArray(4000, '9'),
+                                  QByteArray("\\u0000"), QByteArray("\xc3\x28")};
+    int fed = 0;
+    for (int round = 0; round < 1500; ++round) {
+        QByteArray bytes = good;
+        const int edits = 1 + static_cast<int>(rng() % 3);
+        for (int e = 0; e < edits && !bytes.isEmpty(); ++e) {
+            const int at = static_cast<int>(rng() % static_cast<unsigned>(bytes.size()));
+            switch (rng() % 4) {
+                case 0: bytes[at] = static_cast<char>(rng()); break;
+                case 1: bytes.truncate(at); break;
+                case 2: bytes.insert(at, fillers[rng() % 5]); break;
+                default: bytes.remove(at, 1 + static_cast<int>(rng() % 16)); break;
+            }
+        }
+        canvas->OnChatMessage(static_cast<uint>(rng()), 0, 0, bytes, static_cast<uint>(rng()));
+        ++fed;
+    }
+    EXPECT_LE(canvas->GetChatView()->messages().size(), fed);
+    for (const QString& line : canvas->GetChatView()->messages()) EXPECT_LE(line.size(), 12 + ChatEvent::kMaxMsgBytes);
 }
 
 TEST_F(CanvasRoomEventsTest, HandUpRaisesThePanelOnTheTeachersClientOnly) {
