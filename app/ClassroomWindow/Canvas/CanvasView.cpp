@@ -72,6 +72,7 @@ CanvasView::CanvasView(ClassMode mode, QWidget* parent) : QFrame(parent), m_clas
 
 void CanvasView::connectSignals() {
     connect(m_uploadWidget, &ClassRoomUploadWidget::dragFileUploadDone, this, &CanvasView::OnUploadSuccess);
+    connectFileInput();
     if (m_tabbarView) {
         connect(m_tabbarView, &MainTabbarView::added, this, &CanvasView::onTabbarAdded);
         connect(m_tabbarView, &MainTabbarView::tabClosed, this, &CanvasView::CloseCW);

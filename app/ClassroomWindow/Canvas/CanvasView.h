@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
@@ -16,6 +17,7 @@
 #include "parlo/IRemoteVideoFilter.h"
 
 class PBoardSaveDialog;
+class PGiveLikesView;
 class PUserListDialog;
 
 namespace Lyn {
@@ -26,6 +28,7 @@ class BaseCmd;
 class BoardView;
 class ClassRoomUploadWidget;
 class CoursewareBaseWidget;
+class DownloadHelper;
 class HandupView;
 class MainBottombarView;
 class MainTabbarView;
@@ -40,6 +43,7 @@ class UserCameraStateCmd;
 class AnswerCardSyncCmd;
 class FileItem;
 struct FSFileResponse;
+struct PenData;
 
 // The classroom canvas: hosts the courseware views (one per courseware record, exactly one displayed),
 // applies the room's courseware records at join and live, and owns the bars and panels over it.
@@ -135,11 +139,44 @@ public:
     void uploadSnapshot(int id, int cwId, const QString& icon);
     void addGameEventData(int gameType, bool open);
 
+    // --- Room events.
+    void ShowUserInOutMsg(const QString& text);
+    // Smart-pen input from the class window's pen listeners, posted to the canvas as pen events.
+    void OnPenData(const Lyn::PenData& sample);
+    void OnPenDown();
+    void OnPenUp();
+
+    // A picture waiting for its upload: the placeholder's item id and the board (tab) holding it.
+    struct InsertPicInfo {
+        int id = -1;
+        int tabId = -1;
+    };
+    // --- File input. One drag or drop brings at most this many files.
+    static constexpr int kMaxDroppedFiles = 10;
+    int pendingPictureCount() const { return m_insertPicInfos.size(); }
+    // The placeholder item id and board (tab) id waiting for the upload of a file name; -1, -1 when none.
+    QPair<int, int> pendingPicture(const QString& fileName) const {
+        const InsertPicInfo info = m_insertPicInfos.value(fileName);
+        return {info.id, info.tabId};
+    }
+
+    // --- Board data files. The open dialog asks the provider (parent, caption, folder, filter) for a
+    // file; the program's is Qt's file dialog.
+    using OpenFileProvider = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
+    void setOpenFileProvider(OpenFileProvider provider) { m_openFileProvider = std::move(provider); }
+    void doLoadDataRequested();
+    void doLoadDataFromFile(const QString& path);
+    void doUndoRequested(bool undo);
+    QString dataLocalDefaultPath() const { return m_dataLocalDefalutPath; }
+    PBoardSaveDialog* boardSaveDialog() const { return m_boardSaveDialog; }
+
     // The bars and panels (tests and the drivers look at them).
     MainTabbarView* tabbarView() const { return m_tabbarView; }
     MainToolbarView* toolbarView() const { return m_toolbarView; }
     MainBottombarView* bottombarView() const { return m_bottombarView; }
     HandupView* handupView() const { return m_handupView; }
+    PGiveLikesView* giveLikesView() const;
+    ClassRoomUploadWidget* uploadWidget() const { return m_uploadWidget; }
     QWidget* cwLayer() const { return m_cwLayer; }
 
     // Parlo::IRemoteVideoFilter: shared-screen pictures of another member (library thread).
@@ -162,6 +199,7 @@ public slots:
     void doSaveDataRequested();
     void OnUploadSuccess(const Lyn::FSFileResponse& response);
     void OnOpenFileSysFile(const Lyn::FileItem* item);
+    void onDownloadFileSucceed(const QString& file_path);
     void slotFileStatusUpdated(const QVariant& status);
     void OnAddLocalUser(const Parlo::UserInfo& info);
     void OnAddRemoteUser(const Parlo::UserInfo& info);
@@ -195,6 +233,15 @@ private:
     void connectSignals();
     void postStatistic(int id, const QString& param1) const;
     void showToast(const QString& text) const;
+    // A result toast 20 pixels below the canvas's top edge.
+    void showTopToast(const QString& text) const;
+    // The sharer's window while this client shares its screen (null until screen sharing lands).
+    QWidget* sharingWindow() const;
+    void StopScreenShare();
+    CoursewareBaseWidget* mainBoardWidget() const;
+    void connectFileInput();
+    CoursewareInfo createCoursewareInfo(const QString& fileName, const FSFileResponse& resp) const;
+    CoursewareInfo createCoursewareInfo(const FileItem* item) const;
 
     ClassMode m_classMode;
     CourseInfo m_courseInfo;
@@ -228,6 +275,10 @@ private:
     QString m_dataLocalDefalutPath;
     QString m_currentDownloadWBDataPath;
     QVector<std::shared_ptr<BaseCmd>> m_answerSheetBoardEvents;
+    QPointer<PGiveLikesView> m_giveLikesView;
+    QHash<QString, InsertPicInfo> m_insertPicInfos;  // by local file name
+    DownloadHelper* m_downloadHelper = nullptr;
+    OpenFileProvider m_openFileProvider;
 };
 
 }  // namespace Lyn

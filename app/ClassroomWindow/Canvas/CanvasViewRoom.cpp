@@ -52,10 +52,6 @@ void CanvasView::raiseAllPeerView() { pending("raise peer views"); }
 void CanvasView::setPKButtonState(bool running) { pending("contest button", QString::number(running)); }
 void CanvasView::updateForAnswerSheet() { pending("answer sheet toolbar"); }
 ScreenShareSelectWnd* CanvasView::getCurrScreenShareWnd() const { return nullptr; }
-void CanvasView::doUploadImage(const QString& path) { pending("picture upload", path); }
-void CanvasView::uploadSnapshot(int id, int cwId, const QString& icon) {
-    pending("snapshot", QStringLiteral("%1 %2 %3").arg(id).arg(cwId).arg(icon));
-}
 void CanvasView::addGameEventData(int gameType, bool open) {
     if (gameType == 0) return;
     pending("game statistics", QStringLiteral("%1 %2").arg(gameType).arg(open));
@@ -74,44 +70,25 @@ void CanvasView::onToolbarButtonClicked(int id) {
         BoardViewManager::getInstance()->setAction(static_cast<BoardAction>(kActions[id]));
         return;
     }
+    switch (id) {
+        case 107: doSaveDataRequested(); return;
+        case 108: doLoadDataRequested(); return;
+        case 700: doUndoRequested(true); return;
+        case 701: doUndoRequested(false); return;
+        default: break;
+    }
     pending("toolbar button", QString::number(id));
 }
 void CanvasView::onBottombarButtonClicked(int id) { pending("bottom bar button", QString::number(id)); }
 void CanvasView::onChatProhibitButtonClicked(bool prohibit) { pending("chat prohibit", QString::number(prohibit)); }
 void CanvasView::setPKWidgetUnderTabbar() { pending("contest widget under tab bar"); }
-void CanvasView::onSaveFinished(int id, bool ok) { pending("board save", QStringLiteral("%1 %2").arg(id).arg(ok)); }
-void CanvasView::doSaveDataRequested() { pending("board save request"); }
-void CanvasView::OnUploadSuccess(const FSFileResponse&) { pending("dropped file upload"); }
-void CanvasView::OnOpenFileSysFile(const FileItem*) { pending("cloud file open"); }
-void CanvasView::slotFileStatusUpdated(const QVariant&) { pending("file status"); }
-void CanvasView::OnAddLocalUser(const Parlo::UserInfo& info) { pending("local member", QString::number(info.uid)); }
-void CanvasView::OnAddRemoteUser(const Parlo::UserInfo& info) { pending("member enter", QString::number(info.uid)); }
-void CanvasView::OnRemoveRemoteUser(const Parlo::UserInfo& info) { pending("member leave", QString::number(info.uid)); }
-void CanvasView::OnUserMicStateChange(uint uid, bool on) { pending("mic", QStringLiteral("%1 %2").arg(uid).arg(on)); }
-void CanvasView::OnUserStageStateChange(uint uid, bool on) { pending("stage", QStringLiteral("%1 %2").arg(uid).arg(on)); }
-void CanvasView::OnUserAuthStateChange(uint uid, bool on) { pending("auth", QStringLiteral("%1 %2").arg(uid).arg(on)); }
-void CanvasView::OnUserPenStateChange(uint uid, bool on) { pending("pen", QStringLiteral("%1 %2").arg(uid).arg(on)); }
 void CanvasView::OnVchStartRecord(uchar pic_id) { pending("record start", QString::number(pic_id)); }
 void CanvasView::OnVchStartPlay(uint uid, uchar pic_id) { pending("play start", QStringLiteral("%1 %2").arg(uid).arg(pic_id)); }
 void CanvasView::OnVchStopPlay(uint uid, uchar pic_id) { pending("play stop", QStringLiteral("%1 %2").arg(uid).arg(pic_id)); }
-void CanvasView::OnUserChatStateChange(uint uid, bool on) { pending("chat state", QStringLiteral("%1 %2").arg(uid).arg(on)); }
-void CanvasView::OnChatMessage(uint sender_id, uint, uchar, const QByteArray&, uint) {
-    pending("chat message", QString::number(sender_id));
-}
-void CanvasView::OnUserHandup(uint uid) { pending("hand-up", QString::number(uid)); }
 void CanvasView::OnSyncAnswerCard(const AnswerCardSyncCmd&) { pending("answer card"); }
 void CanvasView::onAnswerSheetAuthorizationError() { pending("answer sheet authorisation"); }
 void CanvasView::onRealTeacherAdded(uint32_t uid) { pending("real teacher tile", QString::number(uid)); }
 void CanvasView::onNewPeerViewAdded(uint32_t uid, PeerView*) { pending("new tile", QString::number(uid)); }
-void CanvasView::onUserDataChanged(uint32_t uid, PUser::ChangeTypes, const QVariant&) {
-    pending("member data", QString::number(uid));
-}
 
-void CanvasView::keyPressEvent(QKeyEvent* event) { QFrame::keyPressEvent(event); }
-void CanvasView::dragEnterEvent(QDragEnterEvent* event) { QFrame::dragEnterEvent(event); }
-void CanvasView::dropEvent(QDropEvent* event) {
-    pending("drop");
-    QFrame::dropEvent(event);
-}
 
 }  // namespace Lyn

@@ -1,0 +1,249 @@
+// File input of the canvas: dropped files and pasted pictures go through the class's upload panel and
+// come back as courseware or as the cloud address of a placeholder picture; cloud files picked in the
+// courseware panel open as courseware or, for board files, load into the board.
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "Base/Locale.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
+#include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
+#include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
+#include "ClassroomWindow/CoursewareSource/CoursewareSourceWidget.h"
+#include "Common/Log/RuvLog.h"
+#include "Common/core/PPathManager.h"
+#include "Http/Download/DownloadHelper.h"
+#include "Http/FileSystem/FSFileResponse.h"
+#include "MainWindow/FileSystem/FileItem.h"
+#include "MainWindow/FileSystem/Notifier/FileStatusInfo.h"
+#include "MainWindow/FileSystem/Notifier/FileSystemNotifier.h"
+#include "MainWindow/FileSystem/Upload/Classroom/ClassRoomUploadWidget.h"
+#include "PLogin/PLoginManager.h"
+
+namespace Lyn {
+
+namespace {
+constexpr int kToastMs = 3000;
+QString screenShotFolder() { return QLatin1Char('/') + Locale::Text("IDS_SCREEN_SHOT") + QLatin1Char('/'); }
+
+// The local files a drag or drop carries, in order; URLs that are not local files are left out.
+QStringList localFiles(const QMimeData* mime) {
+    QStringList paths;
+    if (!mime) return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile().trimmed();
+        if (!path.isEmpty()) paths.append(path);
+    }
+    return paths;
+}
+}  // namespace
+
+void CanvasView::connectFileInput() {
+    // The canvas keeps a notifier of its own: the upload panel waits on the service's "stored" pushes.
+    auto* notifier = new FileSystemNotifier(this);
+    connect(notifier, &FileSystemNotifier::fileStatusUpdated, m_uploadWidget, &ClassRoomUploadWidget::slotFileStatusUpdated);
+}
+
+void CanvasView::slotFileStatusUpdated(const QVariant& status) {
+    if (!status.canConvert<FileStatusInfo>()) {
+        RUV_LOG_WARNING(QStringLiteral("file status of unknown form ignored"));
+        return;
+    }
+    m_uploadWidget->slotFileStatusUpdated(status.value<FileStatusInfo>());
+}
+
+void CanvasView::dragEnterEvent(QDragEnterEvent* event) {
+    const QMimeData* mime = event->mimeData();
+    const int count = mime ? mime->urls().size() : 0;
+    if (mime && mime->hasFormat(QStringLiteral("text/uri-list")) && count >= 1 && count <= kMaxDroppedFiles &&
+        m_operable) {
+        event->acceptProposedAction();
+        return;
+    }
+    event->ignore();
+}
+
+void CanvasView::dropEvent(QDropEvent* event) {
+    // Drags from inside the program (a tab, a board item) are not uploads.
+    if (event->source() || m_answerSheetView) return;
+    const QMimeData* mime = event->mimeData();
+    if (!mime || mime->urls().isEmpty()) return;
+    if (mime->urls().size() > kMaxDroppedFiles) {
+        showToast(Locale::Text("IDS_OPEN_TOO_MUCH_FILES"));
+        return;
+    }
+    const QStringList paths = localFiles(mime);
+    if (paths.isEmpty()) return;
+    QWidget* top = window();
+    top->show();
+    top->activateWindow();
+    top->raise();
+    m_uploadWidget->hide();
+    m_uploadWidget->show();
+    m_uploadWidget->addFiles(QStringLiteral("/"), paths, false);
+    event->acceptProposedAction();
+}
+
+void CanvasView::keyPressEvent(QKeyEvent* event) {
+    // Every other key stops here: the class window must not act on keys meant for the courseware.
+    if (event->key() != Qt::Key_V || event->modifiers() != Qt::ControlModifier || !m_operable) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    const QMimeData* mime = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    QImage image;
+    if (mime && mime->hasUrls()) {
+        const QList<QUrl> urls = mime->urls();
+        // Only a local file is read: a copied web address is not fetched.
+        if (urls.size() == 1 && urls.first().isLocalFile()) {
+            QImageReader reader(urls.first().toLocalFile());
+            reader.setDecideFormatFromContent(true);
+            image = reader.read();
+        }
+    } else if (mime && mime->hasImage()) {
+        image = qvariant_cast<QImage>(mime->imageData());
+    }
+    RUV_LOG_INFO(QStringLiteral("TEST_IMAGE null=%1 size=%2x%3").arg(image.isNull()).arg(image.width()).arg(image.height()));
+    if (image.isNull()) return;
+    const QString name = QStringLiteral("%1-").arg(Locale::Text("IDS_PICTURE")) +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss-zzz")) +
+                         QStringLiteral(".png");
+    const QString path = PPathManager::getInstance()->joinUserCachePath(name);
+    const bool ok = image.save(path, nullptr, -1);
+    RUV_LOG_INFO(QStringLiteral("TEST_IMAGE ok=%1 file_path=%2").arg(ok).arg(path));
+    if (ok) doUploadImage(path);
+}
+
+void CanvasView::doUploadImage(const QString& path) {
+    int id = -1;
+    int tabId = -1;
+    // The answer sheet's board takes the picture first once the answer sheet lands.
+    if (m_toolbarView) m_toolbarView->clickBoardButton(MainToolbarView::ToolSelectButton);
+    if (m_tabbarView) {
+        tabId = m_tabbarView->getCurrentTab();
+        CoursewareBaseWidget* view = m_cwWidgetMap.value(static_cast<quint16>(tabId));
+        id = view ? view->AddLocalPicture(path) : -1;
+    }
+    m_insertPicInfos.insert(QFileInfo(path).fileName(), InsertPicInfo{id, tabId});
+    m_uploadWidget->addFilesForScreenShot(screenShotFolder(), {path});
+    RUV_LOG_INFO(QStringLiteral("id=%1 tabId=%2 file_path=%3").arg(id).arg(tabId).arg(path));
+}
+
+void CanvasView::uploadSnapshot(int id, int tabId, const QString& path) {
+    m_insertPicInfos.insert(QFileInfo(path).fileName(), InsertPicInfo{id, tabId});
+    if (m_uploadWidget) m_uploadWidget->addFilesForScreenShot(screenShotFolder(), {path});
+}
+
+CoursewareInfo CanvasView::createCoursewareInfo(const QString& fileName, const FSFileResponse& resp) const {
+    CoursewareInfo info;
+    info.id = GenerateCoursewareId();
+    info.zorder = GenerateZOrderId();
+    info.operable = m_operable;
+    info.pen_operable = m_penOperable;
+    info.flags = 0;
+    info.uid = PLoginManager::getInstance()->getInfo().uid;
+    info.type = GetCWTypeByFileName(fileName.toLower());
+    info.net_path = resp.filepath;
+    info.file_name = fileName;
+    info.original_file_url = resp.fileurl;
+    info.converted_file_url = resp.transurl;
+    info.zip_file_url = resp.trans_zip_url;
+    info.is_public = resp.publicFlag;
+    return info;
+}
+
+CoursewareInfo CanvasView::createCoursewareInfo(const FileItem* item) const {
+    CoursewareInfo info;
+    info.id = GenerateCoursewareId();
+    info.type = GetCWTypeByFileName(item->fileName.toLower());
+    // Pictures and media go onto the current courseware: no layer of their own.
+    const bool placed = info.type == CW_NONE || info.type == CW_AUDIO || info.type == CW_VIDEO || info.type == CW_PICTURE;
+    info.zorder = placed ? GetCurrMaxZOrderId() : GenerateZOrderId();
+    info.operable = m_operable;
+    info.pen_operable = m_penOperable;
+    info.flags = 0;
+    info.uid = PLoginManager::getInstance()->getInfo().uid;
+    info.net_path = item->filePath;
+    info.file_name = item->fileName;
+    info.original_file_url = item->fileUrl;
+    info.converted_file_url = item->transUrl;
+    info.zip_file_url = item->transZipUrl;
+    info.is_public = item->isPublic();
+    return info;
+}
+
+void CanvasView::OnUploadSuccess(const FSFileResponse& resp) {
+    RUV_LOG_INFO(QStringLiteral("fileResp.filepath=%1").arg(resp.filepath));
+    const QString name = QFileInfo(resp.filepath).fileName();
+    const auto pending = m_insertPicInfos.constFind(name);
+    if (pending != m_insertPicInfos.constEnd()) {
+        const InsertPicInfo pic = pending.value();
+        m_insertPicInfos.erase(pending);
+        if (CoursewareBaseWidget* view = m_cwWidgetMap.value(static_cast<quint16>(pic.tabId))) {
+            view->UpdateLocalPicture(pic.id, resp.fileurl);
+            RUV_LOG_INFO(QStringLiteral("UpdateLocalPicture succeed id=%1 fileResp.fileurl=%2").arg(pic.id).arg(resp.fileurl));
+        } else {
+            RUV_LOG_WARNING(QStringLiteral("UpdateLocalPicture failed, can't find the target cw"));
+        }
+        return;
+    }
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    const CoursewareType type = suffix.isEmpty() ? CW_NONE : GetCoursewareTypeBySuffix(suffix);
+    if (!FileItem::isCoursewareType(type)) {
+        showToast(Locale::Text("IDS_UNSUPPORTED_FILE_TYPE"));
+        return;
+    }
+    if ((type == CW_AUDIO || type == CW_VIDEO) && resp.transurl.isEmpty() && resp.trans_status != 0) {
+        showToast(Locale::Text("IDS_CONVERTING_OPEN_TIP"));
+        return;
+    }
+    HandleCWOpen(createCoursewareInfo(name, resp));
+}
+
+void CanvasView::OnOpenFileSysFile(const FileItem* item) {
+    if (!item) return;
+    if (item->isWBDataType() && !item->fileUrl.isEmpty()) {
+        const QByteArray digest =
+            QCryptographicHash::hash(item->fileUrl.toLatin1() + item->fileSizeText.toLatin1(), QCryptographicHash::Md5);
+        const QString key = QString::fromLatin1(digest.toHex());
+        const QString path = PPathManager::getInstance()->joinUserCachePath(QStringLiteral("bs"), key + QStringLiteral(".bs"));
+        RUV_LOG_INFO(QStringLiteral("url=%1 md5=%2 filePath=%3").arg(item->fileUrl, key, path));
+        if (QFile::exists(path)) {
+            doLoadDataFromFile(path);
+            return;
+        }
+        if (!m_downloadHelper) {
+            m_downloadHelper = new DownloadHelper(this);
+            connect(m_downloadHelper, &DownloadHelper::signal_downloadFileSucceed, this, &CanvasView::onDownloadFileSucceed);
+        }
+        m_currentDownloadWBDataPath = path;
+        m_downloadHelper->DownloadFile(item->fileUrl, path);
+        return;
+    }
+    if (HandleCWOpen(createCoursewareInfo(item))) {
+        if (auto* panel = qobject_cast<CoursewareSourceWidget*>(m_coursewareSourceWidget.data())) panel->close();
+    }
+}
+
+void CanvasView::onDownloadFileSucceed(const QString& file_path) {
+    if (file_path != m_currentDownloadWBDataPath) {
+        RUV_LOG_INFO(QStringLiteral("file is different m_currentDownloadWBDataPath=%1 file_path=%2")
+                         .arg(m_currentDownloadWBDataPath, file_path));
+        return;
+    }
+    doLoadDataFromFile(file_path);
+}
+
+}  // namespace Lyn
