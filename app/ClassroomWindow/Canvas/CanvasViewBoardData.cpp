@@ -12,6 +12,8 @@
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/Board/PBoardSaveDialog.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
+
+#include <QFile>
 #include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesView.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/core/PPathManager.h"
@@ -47,6 +49,8 @@ void CanvasView::doSaveDataRequested() {
                              .arg(courseName, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
     const QString path = PPathManager::getInstance()->joinUserCachePath(QStringLiteral("bs"), name);
     if (board->doSaveDataToFile(path) <= 0) {
+        // An empty or unwritten board leaves no file behind in the cache.
+        QFile::remove(path);
         showTopToast(Locale::Text("IDS_BOARD_DATA_EMPTY"));
         return;
     }
