@@ -2,7 +2,15 @@
 # board objects that project compiles once. Only the canvas's own sources are added here; the web
 # courseware, cloud-file, camera and user-list classes it names answer from CanvasFuzzStubs.cpp.
 # The web views' headers name the web engine's classes; nothing of the engine runs.
-find_package(Qt5 5.15 REQUIRED COMPONENTS WebEngineWidgets Network)
+find_package(Qt5 5.15 REQUIRED COMPONENTS WebEngineWidgets Network Qml Quick QuickWidgets Multimedia)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CANVAS_FUZZ_POPPLER REQUIRED IMPORTED_TARGET poppler-qt5)
+# The PDF reader the PDF courseware owns, built from its sources with the fuzz flags.
+file(GLOB canvas_fuzz_lynpdf ${root}/lynpdf/*.cpp)
+add_library(canvas_fuzz_lynpdf OBJECT ${canvas_fuzz_lynpdf})
+target_include_directories(canvas_fuzz_lynpdf PUBLIC ${root}/lynpdf)
+target_compile_options(canvas_fuzz_lynpdf PRIVATE -fsanitize=fuzzer-no-link,address,undefined ${BOARD_FUZZ_COMMON_FLAGS})
+target_link_libraries(canvas_fuzz_lynpdf PUBLIC Qt5::Core Qt5::Gui PkgConfig::CANVAS_FUZZ_POPPLER)
 set(canvas_fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
 set(canvas ${app}/ClassroomWindow/Canvas)
 add_library(canvas_fuzz_core OBJECT
@@ -12,6 +20,36 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/CanvasViewCourseware.cpp
     ${canvas}/CanvasViewJoin.cpp
     ${canvas}/CanvasViewRoom.cpp
+    ${canvas}/CanvasViewMembers.cpp
+    ${canvas}/CanvasViewBoardData.cpp
+    ${canvas}/CanvasViewFiles.cpp
+    ${canvas}/PDF/PDFBoardView.cpp
+    ${canvas}/Board/Book/PDFBook.cpp
+    ${canvas}/ChatView/ChatCountView.cpp
+    ${canvas}/ChatView/ChatDisplayView.cpp
+    ${canvas}/ChatView/ChatEmotionView.cpp
+    ${canvas}/ChatView/ChatInputView.cpp
+    ${canvas}/ChatView/ChatToolbarView.cpp
+    ${canvas}/ChatView/Helper.cpp
+    ${canvas}/ChatView/SensityWordTree.cpp
+    ${canvas}/ChatView/SensityWordUtility.cpp
+    ${canvas}/ChatView/Control/ChatGroupDisplayView.cpp
+    ${canvas}/ChatView/Control/ChatGroupFilterView.cpp
+    ${canvas}/PGiveLikes/PGiveLikesTipAnimationSequence.cpp
+    ${canvas}/PGiveLikes/PGiveLikesTipAnimations.cpp
+    ${canvas}/PGiveLikes/PGiveLikesTipWidget.cpp
+    ${canvas}/PGiveLikes/PGiveLikesView.cpp
+    ${canvas}/Base/CoursewareFileStatusListener.h
+    ${app}/MainWindow/FileSystem/Notifier/FileSystemNotifier.h
+    ${app}/Common/Qml/QmlWidget.cpp
+    ${app}/Common/Qml/QmlHelper.cpp
+    ${app}/Common/ui/PUStatusObject.cpp
+    ${app}/Common/ui/PUStatusImageObject.cpp
+    ${app}/Common/ui/PUDefines.cpp
+    ${app}/MainWindow/FileSystem/FileItem.cpp
+    ${app}/Common/ui/PUClickeWidget.cpp
+    ${app}/Common/ui/PUBaseDialog.cpp
+    ${app}/Common/ui/PUWidget.cpp
     ${canvas}/CanvasBGView.cpp
     ${canvas}/Board/BoardCWView.cpp
     ${canvas}/Base/CoursewareBaseWidget.cpp
@@ -65,6 +103,8 @@ add_library(canvas_fuzz_core OBJECT
     ${app}/ClassroomWindow/Canvas/Base/CoursewareCacheSolver.h)
 target_compile_options(canvas_fuzz_core PRIVATE -fsanitize=fuzzer-no-link,address,undefined ${BOARD_FUZZ_COMMON_FLAGS})
 target_precompile_headers(canvas_fuzz_core REUSE_FROM board_fuzz_core)
-target_link_libraries(canvas_fuzz_core PUBLIC board_fuzz_core Qt5::WebEngineWidgets Qt5::Network)
+target_link_libraries(canvas_fuzz_core PUBLIC board_fuzz_core canvas_fuzz_lynpdf Qt5::WebEngineWidgets Qt5::Network
+                      Qt5::Qml Qt5::Quick Qt5::QuickWidgets Qt5::Multimedia)
 
 board_fuzzer_with(canvas_fuzzer ${canvas_fuzz_dir}/CanvasFuzzer.cpp canvas_fuzz_core)
+target_link_libraries(canvas_fuzzer PRIVATE canvas_fuzz_lynpdf)

@@ -23,6 +23,11 @@
 #include "Http/Course/CourseHttpHelper.h"
 #include "Http/Statistic/Statistic.h"
 #include "MainWindow/FileSystem/Upload/Classroom/ClassRoomUploadWidget.h"
+#include "ClassroomWindow/Canvas/Base/CoursewareFileStatusListener.h"
+#include "Base/ui/CustomMsgBox.h"
+#include "Common/ClassroomQmlTypes.h"
+#include "Common/TimeCalibrator.h"
+#include "MainWindow/FileSystem/Notifier/FileSystemNotifier.h"
 #include "model/user/PUserManager.h"
 
 namespace CanvasFuzz {
@@ -47,6 +52,19 @@ bool ZoneFrameWrapper::IsSelfTeacher() { return CanvasFuzz::selfTeacher(); }
 bool ZoneFrameWrapper::GetUserInfo(uint, Parlo::UserInfo&) { return false; }
 // A student's rights come from the canvas's operable state the input sets.
 bool ZoneFrameWrapper::IsSelfAuthorized() { return false; }
+bool ZoneFrameWrapper::IsConcernedUid(const Parlo::UserInfo&) { return false; }
+int ZoneFrameWrapper::GetStudentCount() { return 0; }
+bool ZoneFrameWrapper::GetGroupMap(std::map<uint, std::string>&) { return false; }
+
+// The classroom's QML types are the application object's; the chat list only asks to be registered.
+bool addClassroomQmlTypeRegistrar(ClassroomQmlTypeRegistrar) { return true; }
+
+// No push channel: no file status arrives.
+FileSystemNotifier::FileSystemNotifier(QObject* parent) : QObject(parent) {}
+void FileSystemNotifier::parseFileStatusInfo(const QJsonObject&, FileStatusInfo&) {}
+QString FileSystemNotifier::parseFilePath(const QJsonObject&) { return {}; }
+bool FileSystemNotifier::isCurrentPathNotification(int, QJsonObject) const { return false; }
+void FileSystemNotifier::parseMsgData(int, QString) {}
 
 // Usage events go nowhere.
 Statistic* Statistic::GetInstance() {
@@ -110,6 +128,11 @@ CoursewareCacheSolver::CoursewareCacheSolver(const CoursewareInfo* record, QObje
     : QObject(parent), m_record(record) {}
 CoursewareCacheSolver::~CoursewareCacheSolver() = default;
 void CoursewareCacheSolver::fetchCache() {}
+void CoursewareCacheSolver::setAutoDownloadCache(bool) {}
+void CoursewareCacheSolver::onCoursewareUpdated(const CoursewareInfo*) {}
+
+// The local clock stands for the service's.
+QDateTime TimeCalibrator::fromTime_t(uint seconds) { return QDateTime::fromSecsSinceEpoch(seconds); }
 void CoursewareCacheSolver::closeMd5Checking() {}
 void CoursewareCacheSolver::checkMd5OnDownloadFinished(const QString&) {}
 void CoursewareCacheSolver::slotFetchMd5Done(QSharedPointer<FetchCoursewareMd5Response>) {}
@@ -144,6 +167,33 @@ void ClassRoomUploadWidget::slotTaskRemoved(QString) {}
 void ClassRoomUploadWidget::slotTimeout() {}
 void ClassRoomUploadWidget::slotDropFileInfo(QSharedPointer<FSGetFileResponse>) {}
 void ClassRoomUploadWidget::slotFileStatusUpdated(const FileStatusInfo&) {}
+void ClassRoomUploadWidget::addFilesForScreenShot(const QString&, const QStringList&) {}
+
+// No conversion is ever waited for: nothing is asked of the file service.
+CoursewareFileStatusListener::CoursewareFileStatusListener(CoursewareBaseWidget* owner) : owner_(owner) {}
+CoursewareFileStatusListener::~CoursewareFileStatusListener() = default;
+void CoursewareFileStatusListener::startListen(bool) {}
+void CoursewareFileStatusListener::attemptListenFileStatus() {}
+bool CoursewareFileStatusListener::matchPublicDirNameHeader() const { return false; }
+FileSystemHttpHelper* CoursewareFileStatusListener::fileHttpHelper() { return nullptr; }
+void CoursewareFileStatusListener::pollForFetchPublicFileStatus() {}
+FileStatusInfo CoursewareFileStatusListener::fillFileTransInfo(const QSharedPointer<FSGetFileResponse>&) const {
+    return {};
+}
+void CoursewareFileStatusListener::setPollInterval(int) {}
+bool CoursewareFileStatusListener::isPolling() const { return false; }
+void CoursewareFileStatusListener::createFileSystemNotifier() {}
+void CoursewareFileStatusListener::onFileStatusUpdated(const Lyn::FileStatusInfo&) {}
+void CoursewareFileStatusListener::onAttemptFetchFileStatusFinished(QSharedPointer<Lyn::FSGetFileResponse>) {}
+void CoursewareFileStatusListener::onPollFetchPublicFileStatusSucceed(QSharedPointer<Lyn::FSGetFileResponse>) {}
+void CoursewareFileStatusListener::onPollFetchPublicFileStatusNetError() {}
+
+// Confirmation boxes are never answered: nothing is loaded from a file.
+CustomMsgBox* CustomMsgBox::InformationWithShow(QWidget*, const QString&, const QString&, const std::function<void()>&,
+                                                const std::function<void()>&, int, const QString&, const QString&,
+                                                const QRect&, const QString&, const QString&, bool) {
+    return nullptr;
+}
 
 // Member tiles: the fuzzer sends no camera records, so none is ever made.
 PeerViewManager* PeerViewManager::m_instance = nullptr;
@@ -195,9 +245,17 @@ PBoardSaveDialog::PBoardSaveDialog(QWidget* parent) : Lyn::ShadowDlg(parent) {}
 void PBoardSaveDialog::CenterToParent() {}
 void PBoardSaveDialog::onSaveFinished(int, bool) {}
 void PBoardSaveDialog::closeEvent(QCloseEvent* event) { Lyn::ShadowDlg::closeEvent(event); }
+void PBoardSaveDialog::setDataFile(const QString&) {}
+void PBoardSaveDialog::setCourseName(const QString&) {}
+void PBoardSaveDialog::setBackgroundColor(const QColor&) {}
 
 
 QString RORirode::getStyleColor(const QString& name) { return name; }
+QString RORirode::getSourcePath(const QString& path) { return path; }
+void RORirode::setWidgetSize(QWidget* widget, const QSize& size) { widget->resize(size); }
+QImage RORirode::getSvgImage(const QString&, const QSize& size, int) { return QImage(size, QImage::Format_ARGB32); }
+QImage RORirode::getImage(const QString&, const QSize& size) { return QImage(size, QImage::Format_ARGB32); }
+void RORirode::setObjectNameWidthUpdateStyle(QWidget* widget, const QString& name) { widget->setObjectName(name); }
 
 namespace Parlo {
 QDebug operator<<(QDebug debug, const UserInfo&) { return debug; }

@@ -71,6 +71,19 @@ void checkSet(Lyn::CanvasView* view) {
 
 }  // namespace
 
+// The chat panel's QML engine (one per canvas, and the canvas is remade for every input) keeps blocks of
+// its own that Qt frees only at exit; fontconfig's caches likewise. Neither holds anything of ours. The
+// fast unwinder's stacks of those blocks stop inside Qt's core library, before the frame that names
+// them: full stacks let the suppressions match (slower, still a few hundred inputs in a short run).
+extern "C" const char* skyvane_fuzz_extra_asan_options();
+extern "C" const char* skyvane_fuzz_extra_asan_options() {
+    return "quarantine_size_mb=16:fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\nleak:libQt5Qml.so\nleak:libQt5Quick.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     application();
     if (size < 1) return 0;
