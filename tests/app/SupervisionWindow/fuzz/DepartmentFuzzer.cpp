@@ -47,6 +47,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     return 0;
 }
 
+// fontconfig keeps its font caches until exit; the picker's widgets load them on first use.
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QVector<Lyn::DeptInfo> list = departments(data, size);
     delete PSelectDepartmentWidget::createModel(list);
