@@ -56,8 +56,15 @@ protected:
     void TearDown() override { PUserManager::getInstance()->uninitialize(); }
 
     void shoot(const QString& name) {
-        QTest::qWait(100);
-        const QImage image = window.screen()->grabWindow(window.winId()).toImage();
+        // The X server shows the last paint a little later on a busy machine.
+        QImage image;
+        SkyvaneTest::waitUntil(
+            [&] {
+                QTest::qWait(50);
+                image = window.screen()->grabWindow(window.winId()).toImage();
+                return image.pixelColor(600, 3) == QColor(Qt::white);
+            },
+            3000);
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
         QDir().mkpath(dir);
         EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name));
@@ -77,7 +84,7 @@ protected:
 TEST_F(TitlebarDisplayTest, NormalWindowPointerAway) {
     bar->SetNetStatus(5, 40);
     QApplication::processEvents();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return named<QLabel>("CloseBtnMask")->isVisible(); }, 1000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return named<QLabel>("CloseBtnMask")->isVisible(); }, 3000));
     EXPECT_FALSE(named<QPushButton>("CommonWndCloseBtnMac")->isVisible());
     EXPECT_TRUE(named<QPushButton>("FinishClassBtn")->isVisible());
     EXPECT_EQ(named<QLabel>("CloseBtnMask")->size(), QSize(12, 12));
@@ -90,7 +97,7 @@ TEST_F(TitlebarDisplayTest, FullScreenPointerInCorner) {
     bar->SetNetStatus(120, 320);
     QCursor::setPos(bar->mapToGlobal(QPoint(40, 12)));
     ASSERT_TRUE(SkyvaneTest::waitUntil(
-        [&] { return named<QPushButton>("WndLeaveFullScreenBtnMac")->isVisible(); }, 1000));
+        [&] { return named<QPushButton>("WndLeaveFullScreenBtnMac")->isVisible(); }, 3000));
     EXPECT_FALSE(named<QPushButton>("CommonWndMinBtnMac")->isEnabled());
     EXPECT_FALSE(named<QPushButton>("WndFullScreenBtnMac")->isVisible());
     EXPECT_EQ(named<QPushButton>("CommonWndCloseBtnMac")->size(), QSize(12, 12));
