@@ -22,7 +22,6 @@
 
 class QComboBox;
 class QFrame;
-class QLabel;
 class QVBoxLayout;
 
 namespace Parlo {
@@ -331,11 +330,6 @@ private:
     QPointer<QWidget> m_waterMark;
     // The reconnecting mask while the room connection is rebuilt.
     QPointer<QWidget> m_rebuildMask;
-
-    // --- network state display: the title bar's network icon and the poor-network banner under it ---
-    void showNetworkStateLabel();
-    // Created on first need, a child of the window until the window goes.
-    QLabel* m_networkStateLabel = nullptr;
 };
 
 }  // namespace Lyn

@@ -15,6 +15,8 @@ void ClassroomWindow::SetTitleBarState(int state) { Q_UNUSED(state); }
 
 void ClassroomWindow::ConnectTitleBar() {}
 
+void ClassroomWindow::OnStateInfo(const QString& info) { Q_UNUSED(info); }
+
 QWidget* ClassroomWindow::ScreenShareToastHost() const { return nullptr; }
 
 }  // namespace Lyn
