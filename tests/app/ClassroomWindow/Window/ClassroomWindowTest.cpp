@@ -165,6 +165,9 @@ TEST_F(ClassroomWindowTest, EnterFailureShowsOneBoxWhoseConfirmationClosesTheWin
     emit Lyn::ZoneFrameWrapper::GetInstance()->signal_on_error(101);
     QTest::qWait(20);
     EXPECT_EQ(wnd->findChildren<Lyn::CustomMsgBox*>().size(), 1);
+    // A closing window is not entered again.
+    EXPECT_FALSE(ClassroomWindow::EnterRoom(course(QStringLiteral("700123")), QString(), false));
+    EXPECT_EQ(fake()->callsNamed("enter_room").size(), 1u);
 
     boxes.front()->confirmButton()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
