@@ -34,6 +34,7 @@
 #include "model/course/PCourseManager.h"
 #include "model/others/PStageManager.h"
 #include "model/user/PUserManager.h"
+#include "public/PSignalMiddleware.h"
 
 using Lyn::ClassroomWindow;
 using Lyn::ClassroomWindowNotifier;
@@ -380,6 +381,14 @@ TEST_F(ClassroomWindowTest, NoticesRotationErrorsAndOneRelaxGame) {
     EXPECT_TRUE(texts.contains(QStringLiteral("已达本会议最大上台成员数，请开启循环上台"))) << texts.join('|').toStdString();
     emit PStageManager::getInstance()->sigReachMaxBigHead();
     EXPECT_EQ(wnd->findChildren<Lyn::ToastWidget*>().size(), 4);
+
+    // The title bar's copy button answers through the signal hub: one "copied" toast, other ids nothing.
+    emit PSignalMiddleware::getInstance()->sigPublicSignal(PSignalMiddleware::CourseDetailsCopied, QString());
+    emit PSignalMiddleware::getInstance()->sigPublicSignal(7, QString());
+    QStringList copied;
+    for (Lyn::ToastWidget* toast : wnd->findChildren<Lyn::ToastWidget*>()) copied << toast->label()->text();
+    EXPECT_EQ(copied.count(QStringLiteral("复制成功")), 1);
+    EXPECT_EQ(copied.size(), 5);
 
     wnd->haveARelax();
     wnd->haveARelax();
