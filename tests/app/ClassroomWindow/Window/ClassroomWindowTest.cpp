@@ -288,6 +288,20 @@ TEST_F(ClassroomWindowTest, CompositionAndTheHooksOthersReadIt) {
     EXPECT_EQ(Lyn::HttpUiHooks::titleBarSize(wnd), wnd->titleBar()->size());
     EXPECT_EQ(Lyn::HttpUiHooks::cameraViewSize(wnd), wnd->cameraView()->size());
 
+    // The schedule's edit of the open course reaches the window and the current course.
+    Lyn::CourseInfo edited = course(QStringLiteral("700123"));
+    edited.course_name = QStringLiteral("Physics II");
+    Lyn::HttpUiHooks::classroomUpdateCourseInfo(wnd, edited);
+    EXPECT_EQ(wnd->GetCourseInfo().course_name, QStringLiteral("Physics II"));
+    EXPECT_EQ(PCourseManager::getInstance()->getCurrentCourse()->getInfo().course_id, QStringLiteral("700123"));
+
+    // The device button opens the pop-up with its arrow under the button.
+    emit wnd->titleBar()->signal_devSelectClicked(QPoint(300, 4), QSize(20, 18));
+    EXPECT_TRUE(wnd->deviceSelection()->isVisible());
+    const QPoint anchor = wnd->mapToGlobal(QPoint(300, 4));
+    EXPECT_EQ(wnd->deviceSelection()->pos(),
+              QPoint(anchor.x() - wnd->deviceSelection()->arrowLeftSpacing(), anchor.y() + 18 + 7));
+
     // The strip away on the canvas: its size reads (-1, -1); back, it sits between title and canvas.
     Lyn::CameraView* strip = wnd->TakeCameraView();
     ASSERT_TRUE(strip);
