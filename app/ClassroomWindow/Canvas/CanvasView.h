@@ -132,6 +132,10 @@ public:
     void HandlePraiseRankingState();
     void handleAnswerSheetCommand(const std::shared_ptr<BaseCmd>& cmd);
     void raiseAllPeerView();
+    // A tile dragged off the camera strip onto the canvas (sync: publish its place), and a tile moved to
+    // a synced rectangle.
+    void reservePeerView(PeerView* view, int sync);
+    void onPeerViewDirectMove(PeerView* view, const QRect& rect);
     void setPKButtonState(bool running);
     void updateForAnswerSheet();
     ScreenShareSelectWnd* getCurrScreenShareWnd() const;
