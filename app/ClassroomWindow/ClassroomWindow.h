@@ -21,6 +21,7 @@
 #include "parlo/ZoneFrameDefines.h"
 
 class QComboBox;
+class QLabel;
 class QFrame;
 class QVBoxLayout;
 
@@ -109,6 +110,7 @@ public:
     CanvasView* canvasView() const { return m_canvasView; }
     DeviceSeletionWidget* deviceSelection() const { return m_deviceSelection; }
     QComboBox* aiTestComboBox() const { return m_aiTestComboBox; }
+    QLabel* networkStateLabel() const { return m_networkStateLabel; }
     QVBoxLayout* mainLayout() const { return m_innerLayout; }
     // The size and place the window takes on a screen whose available area is available.
     static QRect ComputeInitialGeometry(const QRect& available, int title_height, int camera_height);
@@ -264,6 +266,7 @@ private:
     QWidget* TitleBarWidget() const;
     void SetTitleBarState(int state);
     void ConnectTitleBar();
+    void showNetworkStateLabel();
     // The visible screen-share window while the local user shares the screen, else null.
     QWidget* ScreenShareToastHost() const;
     void createCameraView();
@@ -316,6 +319,8 @@ private:
     CanvasView* m_canvasView = nullptr;
     DeviceSeletionWidget* m_deviceSelection = nullptr;
     QComboBox* m_aiTestComboBox = nullptr;
+    // The poor-network banner under the title bar's network icon, made on first need.
+    QLabel* m_networkStateLabel = nullptr;
 
     ZoneFrameWrapper* m_zoneFrameWrapper = nullptr;
     Parlo::IZoneFrame* m_zoneFrame = nullptr;

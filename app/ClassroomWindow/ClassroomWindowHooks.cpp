@@ -1,6 +1,7 @@
 // The calls other areas make on the open class window, plugged into the hooks they read.
 #include "ClassroomWindow/ClassroomWindow.h"
 
+#include "Common/ui/ShadowDlg.h"
 #include "Http/Global/HttpUiHooks.h"
 
 namespace Lyn {
@@ -50,6 +51,14 @@ void ClassroomWindow::InstallHooks() {
     HttpUiHooks::classroomGetTitleBarSize = [](QWidget* classroom) {
         ClassroomWindow* wnd = asClassroom(classroom);
         return wnd ? wnd->getTitleBarSize() : QSize(-1, -1);
+    };
+    ShadowDlg::connectClassroomFullScreen = [](QWidget* window, QObject* context, std::function<void()> enter,
+                                               std::function<void()> restore) {
+        ClassroomWindow* wnd = asClassroom(window);
+        if (!wnd) return false;
+        QObject::connect(wnd, &ClassroomWindow::signal_enterFullScreen, context, std::move(enter));
+        QObject::connect(wnd, &ClassroomWindow::signal_restoreNormalWindow, context, std::move(restore));
+        return true;
     };
 }
 

@@ -178,7 +178,10 @@ void ClassroomWindow::resizeEvent(QResizeEvent* event) {
 void ClassroomWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
         const Qt::WindowStates state = windowState();
-        if (!(state & Qt::WindowMinimized) && !(state & Qt::WindowFullScreen) && m_windowMode != ModeNormal) {
+        // Maximize() itself changes the state to maximised: that one is no way back to normal.
+        const bool ownMaximize = m_windowMode == ModeMaximized && (state & Qt::WindowMaximized);
+        if (!(state & Qt::WindowMinimized) && !(state & Qt::WindowFullScreen) && m_windowMode != ModeNormal &&
+            !ownMaximize) {
             ReturnToNormal();
             StretchRebuildOverlay();
             AdjustReplayPanelsPos();
