@@ -8,6 +8,7 @@
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
 #include "ClassroomWindow/ClassroomWindow.h"
+#include "ClassroomWindow/ClassroomWndTitlebar.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "model/course/PCourseManager.h"
@@ -45,12 +46,11 @@ void applyRoomMode(CanvasView* canvas, ushort room_mode, bool is_init) {
 }
 
 // The title bar's student count (members of identity 6); the local member's arrival first shows the
-// role-dependent parts of the bar. The bar itself is composed into the window by the title-bar work; until
-// then the count is only logged.
+// role-dependent parts of the bar.
 void showStudentCount(ClassroomWndTitlebar* title_bar, ZoneFrameWrapper* bridge, bool local_added) {
-    Q_UNUSED(title_bar);
-    const int count = bridge ? bridge->GetStudentCount() : 0;
-    RUV_LOG_INFO(QStringLiteral("student count=%1,local_added=%2").arg(count).arg(local_added));
+    if (!title_bar) return;
+    if (local_added) title_bar->SetTitleBtnState();
+    if (bridge) title_bar->SetStudentCount(bridge->GetStudentCount());
 }
 
 }  // namespace

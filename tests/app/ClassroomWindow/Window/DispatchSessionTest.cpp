@@ -9,6 +9,7 @@
 #include "Base/Locale.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/ClassroomWindow.h"
+#include "ClassroomWindow/ClassroomWndTitlebar.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "DispatchTestSupport.h"
@@ -167,6 +168,29 @@ TEST_F(DispatchSessionTest, CaptureSizesFollowTheLocalRoleAndBigHead) {
     EXPECT_EQ(changes[0].args, (std::vector<int64_t>{0, 0, 320, 240}));
     EXPECT_EQ(changes[1].args, (std::vector<int64_t>{0, 0, 180, 136}));
     EXPECT_EQ(changes[2].args, (std::vector<int64_t>{0, 0, 320, 240}));
+}
+
+// The count shows the students only: the local teacher and the remote teacher and admin are not counted.
+TEST_F(DispatchSessionTest, TheTitleBarCountsTheRoomsStudents) {
+    ASSERT_NE(window()->titleBar(), nullptr);
+    auto* count = window()->titleBar()->findChild<QLabel*>(QStringLiteral("StudentCountLabel"));
+    ASSERT_NE(count, nullptr);
+    window()->OnAddLocalUser(BoardTest::member(BoardTest::kOwnUid, BoardTest::Role::Teacher, "me"));
+    EXPECT_EQ(count->text(), QStringLiteral("2"));
+    EXPECT_FALSE(count->isHidden());
+    std::map<unsigned int, Parlo::UserInfo> members = {{kTeacherUid, roomMember(kTeacherUid, Parlo::ezone_teacher)},
+                                                       {kStudentUid, roomMember(kStudentUid, Parlo::ezone_student)}};
+    setRemoteMembers(members);
+    window()->OnDelUser(roomMember(kAuthorisedUid, Parlo::ezone_student));
+    EXPECT_EQ(count->text(), QStringLiteral("1"));
+    members.erase(kTeacherUid);
+    setRemoteMembers(members);
+    window()->OnDelUser(roomMember(kTeacherUid, Parlo::ezone_teacher));
+    EXPECT_EQ(count->text(), QStringLiteral("1"));
+    members.insert({kAdminUid + 1, roomMember(kAdminUid + 1, Parlo::ezone_student)});
+    setRemoteMembers(members);
+    window()->OnAddRemoteUser(roomMember(kAdminUid + 1, Parlo::ezone_student));
+    EXPECT_EQ(count->text(), QStringLiteral("2"));
 }
 
 TEST_F(DispatchSessionTest, AudioAndVideoNotificationsDriveTheSessionLibrary) {
