@@ -201,28 +201,33 @@ TEST_F(DispatchStoreTest, OtherRecordsPassUnchangedAndShortOnesAreDropped) {
 
 // --- Id grants.
 
+// The id record written for a grant, byte for byte: a base beyond the record's 16-bit object id gives
+// object id 0 while the key, base and limit keep the whole base.
 TEST_F(DispatchStoreTest, ABoardObjectIdGrantIsWrittenToTheStore) {
-    window()->OnAtomicIdNotify(0, 3000, 8000);
-    const auto sets = fake()->callsNamed("kv_set");
-    ASSERT_EQ(sets.size(), 1u);
-    EXPECT_EQ(sets[0].args.at(0), 0x64000000 + 3000);
-    EXPECT_EQ(QByteArray::fromStdString(sets[0].data),
-              QByteArray(R"({"data":{"cw_cmd_type":1,"cw_id":0,"cw_sync_type":0,"cw_zorder":0,"detail":{"base":3000,)"
-                         R"("creator_id":777,"limit":8000,"object_id":3000,"object_type":0,"page":0,"z":0}},)"
-                         R"("to_uid":0,"type":5,"ver":1})"));
-    EXPECT_TRUE(Lyn::BoardGlobalData::getInstance()->isObjectIdBaseLimitValid());
-}
-
-TEST_F(DispatchStoreTest, ABaseBeyondTheRecordsObjectIdKeepsKeyBaseAndLimit) {
-    window()->OnAtomicIdNotify(0, 65000, 70000);
-    const auto sets = fake()->callsNamed("kv_set");
-    ASSERT_EQ(sets.size(), 1u);
-    EXPECT_EQ(sets[0].args.at(0), 0x64000000 + 65000);
-    EXPECT_EQ(QByteArray::fromStdString(sets[0].data),
-              QByteArray(R"({"data":{"cw_cmd_type":1,"cw_id":0,"cw_sync_type":0,"cw_zorder":0,"detail":{"base":65000,)"
-                         R"("creator_id":777,"limit":70000,"object_id":0,"object_type":0,"page":0,"z":0}},)"
-                         R"("to_uid":0,"type":5,"ver":1})"));
-    EXPECT_EQ(logLines(QStringLiteral("does not fit the record's object id")).size(), 1);
+    struct Row {
+        uint base;
+        uint limit;
+        const char* objectId;
+    };
+    for (const Row row : {Row{3000, 8000, "3000"}, Row{32767, 37767, "32767"}, Row{65000, 70000, "0"}}) {
+        fake()->clearCalls();
+        clearLog();
+        Lyn::BoardGlobalData::getInstance()->reset();
+        window()->OnAtomicIdNotify(0, row.base, row.limit);
+        const auto sets = fake()->callsNamed("kv_set");
+        ASSERT_EQ(sets.size(), 1u) << row.base;
+        EXPECT_EQ(sets[0].args.at(0), 0x64000000 + row.base);
+        EXPECT_EQ(QByteArray::fromStdString(sets[0].data),
+                  QStringLiteral(R"({"data":{"cw_cmd_type":1,"cw_id":0,"cw_sync_type":0,"cw_zorder":0,"detail":)"
+                                 R"({"base":%1,"creator_id":777,"limit":%2,"object_id":%3,"object_type":0,"page":0,)"
+                                 R"("z":0}},"to_uid":0,"type":5,"ver":1})")
+                      .arg(row.base)
+                      .arg(row.limit)
+                      .arg(QLatin1String(row.objectId))
+                      .toUtf8());
+        EXPECT_TRUE(Lyn::BoardGlobalData::getInstance()->isObjectIdBaseLimitValid()) << row.base;
+        EXPECT_EQ(logLines(QStringLiteral("does not fit the record's object id")).size(), row.base > 32767 ? 1 : 0);
+    }
     // A base that would spill into the key's kind byte is not written at all.
     fake()->clearCalls();
     window()->OnAtomicIdNotify(0, 0x01000000, 0x01001000);
