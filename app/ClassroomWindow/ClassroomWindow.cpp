@@ -93,6 +93,10 @@ bool ClassroomWindow::EnterRoom(const CourseInfo& course_info, const QString& co
     PUserManager::getInstance()->init();
     PStageManager::getInstance()->init();
     if (s_current) {
+        if (s_current->m_closingLatched) {
+            RUV_LOG_WARNING(QStringLiteral("the open class window is closing: entering %1 refused").arg(course_info.course_id));
+            return false;
+        }
         const ClassMode wanted = replay ? ClassModeReplay : ClassModeLive;
         if (s_current->m_courseInfo.course_id != course_info.course_id || s_current->m_classMode != wanted) {
             RUV_LOG_WARNING(QStringLiteral("a class window for course %1 (mode %2) is open: entering %3 (mode %4) refused")

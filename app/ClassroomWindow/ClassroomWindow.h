@@ -80,7 +80,7 @@ public:
     // --- lifecycle ---------------------------------------------------------------------------------
     // Builds the one class window (or re-enters the open one for the same course and mode) and enters
     // the room or starts the replay. False, with a warning, when a window for another course or class
-    // mode is open: the open class is never switched under its user.
+    // mode is open, or the open one is closing: the open class is never switched under its user.
     static bool EnterRoom(const CourseInfo& course_info, const QString& conn_param, bool replay);
     static bool IsInRoom();
     static ClassroomWindow* GetCurrentClassroom();

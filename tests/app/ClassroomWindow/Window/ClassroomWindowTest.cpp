@@ -34,6 +34,7 @@
 #include "model/course/PCourseManager.h"
 #include "model/others/PStageManager.h"
 #include "model/user/PUserManager.h"
+#include "public/PSignalMiddleware.h"
 
 using Lyn::ClassroomWindow;
 using Lyn::ClassroomWindowNotifier;
@@ -165,6 +166,9 @@ TEST_F(ClassroomWindowTest, EnterFailureShowsOneBoxWhoseConfirmationClosesTheWin
     emit Lyn::ZoneFrameWrapper::GetInstance()->signal_on_error(101);
     QTest::qWait(20);
     EXPECT_EQ(wnd->findChildren<Lyn::CustomMsgBox*>().size(), 1);
+    // A closing window is not entered again.
+    EXPECT_FALSE(ClassroomWindow::EnterRoom(course(QStringLiteral("700123")), QString(), false));
+    EXPECT_EQ(fake()->callsNamed("enter_room").size(), 1u);
 
     boxes.front()->confirmButton()->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -284,6 +288,20 @@ TEST_F(ClassroomWindowTest, CompositionAndTheHooksOthersReadIt) {
     EXPECT_EQ(Lyn::HttpUiHooks::titleBarSize(wnd), wnd->titleBar()->size());
     EXPECT_EQ(Lyn::HttpUiHooks::cameraViewSize(wnd), wnd->cameraView()->size());
 
+    // The schedule's edit of the open course reaches the window and the current course.
+    Lyn::CourseInfo edited = course(QStringLiteral("700123"));
+    edited.course_name = QStringLiteral("Physics II");
+    Lyn::HttpUiHooks::classroomUpdateCourseInfo(wnd, edited);
+    EXPECT_EQ(wnd->GetCourseInfo().course_name, QStringLiteral("Physics II"));
+    EXPECT_EQ(PCourseManager::getInstance()->getCurrentCourse()->getInfo().course_id, QStringLiteral("700123"));
+
+    // The device button opens the pop-up with its arrow under the button.
+    emit wnd->titleBar()->signal_devSelectClicked(QPoint(300, 4), QSize(20, 18));
+    EXPECT_TRUE(wnd->deviceSelection()->isVisible());
+    const QPoint anchor = wnd->mapToGlobal(QPoint(300, 4));
+    EXPECT_EQ(wnd->deviceSelection()->pos(),
+              QPoint(anchor.x() - wnd->deviceSelection()->arrowLeftSpacing(), anchor.y() + 18 + 7));
+
     // The strip away on the canvas: its size reads (-1, -1); back, it sits between title and canvas.
     Lyn::CameraView* strip = wnd->TakeCameraView();
     ASSERT_TRUE(strip);
@@ -377,6 +395,14 @@ TEST_F(ClassroomWindowTest, NoticesRotationErrorsAndOneRelaxGame) {
     EXPECT_TRUE(texts.contains(QStringLiteral("已达本会议最大上台成员数，请开启循环上台"))) << texts.join('|').toStdString();
     emit PStageManager::getInstance()->sigReachMaxBigHead();
     EXPECT_EQ(wnd->findChildren<Lyn::ToastWidget*>().size(), 4);
+
+    // The title bar's copy button answers through the signal hub: one "copied" toast, other ids nothing.
+    emit PSignalMiddleware::getInstance()->sigPublicSignal(PSignalMiddleware::CourseDetailsCopied, QString());
+    emit PSignalMiddleware::getInstance()->sigPublicSignal(7, QString());
+    QStringList copied;
+    for (Lyn::ToastWidget* toast : wnd->findChildren<Lyn::ToastWidget*>()) copied << toast->label()->text();
+    EXPECT_EQ(copied.count(QStringLiteral("复制成功")), 1);
+    EXPECT_EQ(copied.size(), 5);
 
     wnd->haveARelax();
     wnd->haveARelax();
