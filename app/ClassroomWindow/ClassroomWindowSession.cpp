@@ -1,190 +1,264 @@
-// The room connection, the members, the audio devices and the video channel as the session reports them.
+// What the session library reports about the room connection, the members, the audio devices and the
+// video channel, and the window's answers: closing on fatal conditions, reconnect progress, the title
+// bar's member count, the room's chat and microphone switches, and the session library's audio and
+// video pipelines.
+#include "Base/Locale.h"
+#include "Base/log/Log.h"
+#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
 #include "ClassroomWindow/ClassroomWindow.h"
-
-#include <QRect>
-
+#include "ClassroomWindow/ClassroomWndTitlebar.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "model/course/PCourseManager.h"
+#include "parlo/IZoneFrame.h"
+#include "parlo/ZoneFrameDefines.h"
 
 namespace Lyn {
 
+namespace {
+
+// The room's connection-level error codes: the class cannot go on after one of them.
+constexpr uint kFirstConnectionError = 100;
+constexpr uint kLastConnectionError = 110;
+// Room mode bits: chat muted for everyone, microphones open for everyone.
+constexpr ushort kRoomModeChatProhibited = 1u << 8;
+constexpr ushort kRoomModeMicsOpen = 1u << 9;
+constexpr unsigned char kPictureCamera = 0;
+constexpr unsigned char kPictureScreen = 1;
+
+Parlo::Rect captureRect(bool big) {
+    Parlo::Rect rect;
+    rect.x = 0;
+    rect.y = 0;
+    rect.width = big ? ClassroomWindow::kBigCaptureWidth : ClassroomWindow::kSmallCaptureWidth;
+    rect.height = big ? ClassroomWindow::kBigCaptureHeight : ClassroomWindow::kSmallCaptureHeight;
+    return rect;
+}
+
+void applyRoomMode(CanvasView* canvas, ushort room_mode, bool is_init) {
+    if (canvas) {
+        if (PublicChatView* chat = canvas->GetChatView())
+            chat->setGlobalProhibit((room_mode & kRoomModeChatProhibited) != 0, is_init);
+    }
+    PCourseManager::getInstance()->setRoomMicOpenState((room_mode & kRoomModeMicsOpen) != 0);
+}
+
+// The title bar's student count (members of identity 6); the local member's arrival first shows the
+// role-dependent parts of the bar.
+void showStudentCount(ClassroomWndTitlebar* title_bar, ZoneFrameWrapper* bridge, bool local_added) {
+    if (!title_bar) return;
+    if (local_added) title_bar->SetTitleBtnState();
+    if (bridge) title_bar->SetStudentCount(bridge->GetStudentCount());
+}
+
+}  // namespace
+
+// --- Connection.
+
 void ClassroomWindow::OnConnectNotify(uint result) {
-    RUV_LOG_INFO(QStringLiteral("OnConnectNotify not handled yet: %1").arg(result));
+    if (IsClosingLatched() || result == 0) return;
+    const QString detail = m_zoneFrameWrapper ? m_zoneFrameWrapper->GetErrorCodeDetail(result) : QString();
+    RUV_LOG_WARNING(QStringLiteral("enter room failed: result=%1").arg(result));
+    LatchClosing(Locale::Text("IDS_ENTER_CLASSROOM_FAILED") + QStringLiteral(", ") + detail, true);
 }
 
 void ClassroomWindow::OnDisconnectNotify() {
-    RUV_LOG_INFO(QStringLiteral("OnDisconnectNotify not handled yet"));
+    if (IsClosingLatched()) return;
+    PrepareRebuild();
 }
 
 void ClassroomWindow::OnReconnectNotify(qulonglong notify_code) {
-    RUV_LOG_INFO(QStringLiteral("OnReconnectNotify not handled yet: %1").arg(notify_code));
+    if (IsClosingLatched()) return;
+    showToastWidget(Locale::Text(notify_code != 0 ? "IDS_RECONNECT_SUCCEED" : "IDS_RECONNECTING"), kReconnectToastMs);
 }
 
 void ClassroomWindow::OnKickoutNotify(uint code) {
-    RUV_LOG_INFO(QStringLiteral("OnKickoutNotify not handled yet: %1").arg(code));
+    RUV_LOG_WARNING(QStringLiteral("kicked out of the room: code=%1").arg(code));
+    LatchClosing(Locale::Text("IDS_KICKED_OUT_ROOM"), true);
 }
 
 void ClassroomWindow::OnLockNotify() {
-    RUV_LOG_INFO(QStringLiteral("OnLockNotify not handled yet"));
+    RUV_LOG_WARNING(QStringLiteral("the room is locked"));
+    LatchClosing(Locale::Text("IDS_ROOM_LOCKED"), true);
 }
 
 void ClassroomWindow::OnError(uint code) {
-    RUV_LOG_INFO(QStringLiteral("OnError not handled yet: %1").arg(code));
+    if (IsClosingLatched()) return;
+    const QString text = m_zoneFrameWrapper ? m_zoneFrameWrapper->GetErrorCodeDetail(code) : QString();
+    RUV_LOG_WARNING(QStringLiteral("Server return error: ") + QString::number(code) + QStringLiteral(" detail: ") + text);
+    if (code >= kFirstConnectionError && code <= kLastConnectionError) {
+        // The class cannot go on: leave at once rather than keep taking room traffic under the notice.
+        LatchClosing(text, true);
+        return;
+    }
+    showToastWidget(text, kToastMs);
 }
 
+// --- Members.
+
 void ClassroomWindow::OnAddLocalUser(const Parlo::UserInfo& user_info) {
-    RUV_LOG_INFO(QStringLiteral("OnAddLocalUser not handled yet: %1").arg(user_info.uid));
+    Q_UNUSED(user_info);
+    if (IsClosingLatched()) return;
+    showStudentCount(m_titleBar, m_zoneFrameWrapper, true);
 }
 
 void ClassroomWindow::OnAddRemoteUser(const Parlo::UserInfo& user_info) {
-    RUV_LOG_INFO(QStringLiteral("OnAddRemoteUser not handled yet: %1").arg(user_info.uid));
+    Q_UNUSED(user_info);
+    if (IsClosingLatched()) return;
+    showStudentCount(m_titleBar, m_zoneFrameWrapper, false);
 }
 
 void ClassroomWindow::OnDelUser(const Parlo::UserInfo& user_info) {
-    RUV_LOG_INFO(QStringLiteral("OnDelUser not handled yet: %1").arg(user_info.uid));
+    Q_UNUSED(user_info);
+    if (IsClosingLatched()) return;
+    showStudentCount(m_titleBar, m_zoneFrameWrapper, false);
 }
 
 void ClassroomWindow::OnMicQueueNotify(const QVector<uint>& ids_vec) {
-    RUV_LOG_INFO(QStringLiteral("OnMicQueueNotify not handled yet: %1").arg(ids_vec.size()));
+    QStringList ids;
+    ids.reserve(ids_vec.size());
+    for (const uint id : ids_vec) ids << QString::number(id);
+    RUV_LOG_INFO(QStringLiteral("ids_vec=%1").arg(ids.join(QLatin1Char(' '))));
 }
 
 void ClassroomWindow::OnRoomStateInitNotify(uint room_id, ushort room_mode, ushort room_state) {
-    RUV_LOG_INFO(QStringLiteral("OnRoomStateInitNotify not handled yet: %1 %2 %3").arg(room_id).arg(room_mode).arg(room_state));
+    Q_UNUSED(room_id);
+    Q_UNUSED(room_state);
+    if (IsClosingLatched()) return;
+    applyRoomMode(m_canvasView, room_mode, true);
 }
 
 void ClassroomWindow::OnRoomStateChangeNotify(uint room_id, ushort room_mode, ushort room_state) {
-    RUV_LOG_INFO(QStringLiteral("OnRoomStateChangeNotify not handled yet: %1 %2 %3").arg(room_id).arg(room_mode).arg(room_state));
+    Q_UNUSED(room_id);
+    Q_UNUSED(room_state);
+    if (IsClosingLatched()) return;
+    applyRoomMode(m_canvasView, room_mode, false);
 }
 
 void ClassroomWindow::OnUserAuthStateChange(uint uid, bool set) {
-    RUV_LOG_INFO(QStringLiteral("OnUserAuthStateChange not handled yet: %1 %2").arg(uid).arg(set));
+    if (IsClosingLatched() || !set || !m_zoneFrameWrapper) return;
+    // Only the local member's own authorisation gives it the need of board-object ids.
+    Parlo::UserInfo local;
+    if (!m_zoneFrame || m_zoneFrame->get_local_user_info(local) != 0 || local.uid != uid) return;
+    if (m_zoneFrameWrapper->IsSelfTeacher()) return;
+    if (BoardGlobalData::getInstance()->isObjectIdBaseLimitValid()) return;
+    m_zoneFrameWrapper->RequestBoardObjectIdBlock();
 }
 
 void ClassroomWindow::OnUserHeadStateChange(uint uid, bool set) {
-    RUV_LOG_INFO(QStringLiteral("OnUserHeadStateChange not handled yet: %1 %2").arg(uid).arg(set));
+    if (IsClosingLatched() || !m_zoneFrame) return;
+    Parlo::UserInfo local;
+    if (m_zoneFrame->get_local_user_info(local) != 0 || local.uid != uid) return;
+    m_zoneFrame->change_camera_recorder_res(captureRect(local.identity == Parlo::ezone_teacher || set));
 }
 
-void ClassroomWindow::OnUserMicStateChange(uint uid, bool set) {
-    RUV_LOG_INFO(QStringLiteral("OnUserMicStateChange not handled yet: %1 %2").arg(uid).arg(set));
-}
+// The room model follows these states itself.
+void ClassroomWindow::OnUserMicStateChange(uint, bool) {}
+void ClassroomWindow::OnUserStageStateChange(uint, bool) {}
+void ClassroomWindow::OnUserChatStateChange(uint, bool) {}
+void ClassroomWindow::OnUserKickStateChange(uint, bool) {}
 
-void ClassroomWindow::OnUserStageStateChange(uint uid, bool set) {
-    RUV_LOG_INFO(QStringLiteral("OnUserStageStateChange not handled yet: %1 %2").arg(uid).arg(set));
-}
-
-void ClassroomWindow::OnUserChatStateChange(uint uid, bool set) {
-    RUV_LOG_INFO(QStringLiteral("OnUserChatStateChange not handled yet: %1 %2").arg(uid).arg(set));
-}
-
-void ClassroomWindow::OnUserKickStateChange(uint uid, bool set) {
-    RUV_LOG_INFO(QStringLiteral("OnUserKickStateChange not handled yet: %1 %2").arg(uid).arg(set));
-}
+// --- Audio devices.
 
 void ClassroomWindow::OnOpenLocalMicNotify() {
-    RUV_LOG_INFO(QStringLiteral("OnOpenLocalMicNotify not handled yet"));
+    if (!IsClosingLatched() && m_zoneFrame) m_zoneFrame->start_audio_recorder();
 }
 
 void ClassroomWindow::OnCloseLocalMicNotify() {
-    RUV_LOG_INFO(QStringLiteral("OnCloseLocalMicNotify not handled yet"));
+    if (!IsClosingLatched() && m_zoneFrame) m_zoneFrame->stop_audio_recorder();
 }
 
 void ClassroomWindow::OnOpenRemoteMicNotify(uint uid) {
-    RUV_LOG_INFO(QStringLiteral("OnOpenRemoteMicNotify not handled yet: %1").arg(uid));
+    if (!IsClosingLatched() && m_zoneFrame) m_zoneFrame->start_audio_player(uid);
 }
 
 void ClassroomWindow::OnCloseRemoteMicNotify(uint uid) {
-    RUV_LOG_INFO(QStringLiteral("OnCloseRemoteMicNotify not handled yet: %1").arg(uid));
+    if (!IsClosingLatched() && m_zoneFrame) m_zoneFrame->stop_audio_player(uid);
 }
 
 void ClassroomWindow::OnDevStateChanged(const QString& dev_name, uint new_state) {
-    RUV_LOG_INFO(QStringLiteral("OnDevStateChanged not handled yet: %1 %2").arg(dev_name).arg(new_state));
+    Log::GetInstance().LogMsgWithParam(LOG_INFO, "Device state changed, dev name: %s, new state: %u",
+                                       dev_name.toUtf8().constData(), new_state);
 }
 
 void ClassroomWindow::OnDevAdded(const QString& dev_name) {
-    RUV_LOG_INFO(QStringLiteral("OnDevAdded not handled yet: %1").arg(dev_name));
+    Log::GetInstance().LogMsgWithParam(LOG_INFO, "Device added, dev name: %s", dev_name.toUtf8().constData());
 }
 
 void ClassroomWindow::OnDevRemoved(const QString& dev_name) {
-    RUV_LOG_INFO(QStringLiteral("OnDevRemoved not handled yet: %1").arg(dev_name));
+    Log::GetInstance().LogMsgWithParam(LOG_INFO, "Device removed, dev name: %s", dev_name.toUtf8().constData());
 }
 
 void ClassroomWindow::OnDefaultDeviceChanged(const QString& dev_name, uint flow, uint role) {
-    RUV_LOG_INFO(QStringLiteral("OnDefaultDeviceChanged not handled yet: %1 %2 %3").arg(dev_name).arg(flow).arg(role));
+    Log::GetInstance().LogMsgWithParam(LOG_WARNING, "Default device changed, new default dev: %s, flow: %u, role: %u",
+                                       dev_name.toUtf8().constData(), flow, role);
 }
 
-void ClassroomWindow::OnOpenMicFailed() {
-    RUV_LOG_INFO(QStringLiteral("OnOpenMicFailed not handled yet"));
-}
+void ClassroomWindow::OnOpenMicFailed() { Log::GetInstance().LogMsgWithParam(LOG_ERROR, "Open mic failed"); }
+void ClassroomWindow::OnOpenSpeakerFailed() { Log::GetInstance().LogMsgWithParam(LOG_ERROR, "Open speaker failed"); }
+void ClassroomWindow::OnRecordingError() { Log::GetInstance().LogMsgWithParam(LOG_ERROR, "Recording error"); }
+void ClassroomWindow::OnPlayingError() { Log::GetInstance().LogMsgWithParam(LOG_ERROR, "Playing error"); }
+void ClassroomWindow::onCurrentAudioDeviceChanged(QString, Parlo::EndpointDevFlow, int) {}
 
-void ClassroomWindow::OnOpenSpeakerFailed() {
-    RUV_LOG_INFO(QStringLiteral("OnOpenSpeakerFailed not handled yet"));
-}
+// --- Video channel.
 
-void ClassroomWindow::OnRecordingError() {
-    RUV_LOG_INFO(QStringLiteral("OnRecordingError not handled yet"));
-}
-
-void ClassroomWindow::OnPlayingError() {
-    RUV_LOG_INFO(QStringLiteral("OnPlayingError not handled yet"));
-}
-
-void ClassroomWindow::onCurrentAudioDeviceChanged(QString name, Parlo::EndpointDevFlow flow, int index) {
-    RUV_LOG_INFO(QStringLiteral("onCurrentAudioDeviceChanged not handled yet: %1 %2 %3").arg(name).arg(int(flow)).arg(index));
-}
-
-void ClassroomWindow::OnVchConnectNotify(int res) {
-    RUV_LOG_INFO(QStringLiteral("OnVchConnectNotify not handled yet: %1").arg(res));
-}
+void ClassroomWindow::OnVchConnectNotify(int) {}
 
 void ClassroomWindow::OnVchErrorNotify(int res) {
-    RUV_LOG_INFO(QStringLiteral("OnVchErrorNotify not handled yet: %1").arg(res));
+    if (IsClosingLatched()) return;
+    RUV_LOG_WARNING(QStringLiteral("video channel error: %1").arg(res));
+    if (m_zoneFrame) {
+        m_zoneFrame->stop_video_players();
+        m_zoneFrame->stop_video_recorders();
+        m_zoneFrame->stop_local_video(kPictureCamera);
+    }
+    showToastWidget(Locale::Text("IDS_VIDEO_ERROR"), kToastMs);
 }
 
 void ClassroomWindow::OnVchDisconnectNotify() {
-    RUV_LOG_INFO(QStringLiteral("OnVchDisconnectNotify not handled yet"));
+    if (IsClosingLatched() || !m_zoneFrame) return;
+    m_zoneFrame->stop_video_players();
+    m_zoneFrame->stop_video_recorders();
+    m_zoneFrame->stop_local_video(kPictureCamera);
 }
 
 void ClassroomWindow::OnVchStartRecord(uchar pic_id) {
-    RUV_LOG_INFO(QStringLiteral("OnVchStartRecord not handled yet: %1").arg(pic_id));
+    if (IsClosingLatched() || pic_id != kPictureCamera || !m_zoneFrame) return;
+    Parlo::UserInfo local;
+    if (m_zoneFrame->get_local_user_info(local) != 0) return;
+    const bool big = local.identity == Parlo::ezone_teacher || (local.state_bits & Parlo::UserStateHead) != 0;
+    m_zoneFrame->start_camera_recorder(captureRect(big));
 }
 
 void ClassroomWindow::OnVchStopRecord(uchar pic_id) {
-    RUV_LOG_INFO(QStringLiteral("OnVchStopRecord not handled yet: %1").arg(pic_id));
+    if (IsClosingLatched() || !m_zoneFrame) return;
+    if (pic_id == kPictureCamera) m_zoneFrame->stop_camera_recorder();
+    else if (pic_id == kPictureScreen) m_zoneFrame->stop_screen_recorder();
 }
 
 void ClassroomWindow::OnVchStartPlay(uint uid, uchar pic_id) {
-    RUV_LOG_INFO(QStringLiteral("OnVchStartPlay not handled yet: %1 %2").arg(uid).arg(pic_id));
+    if (!IsClosingLatched() && m_zoneFrame) m_zoneFrame->start_video_player(uid, pic_id);
 }
 
 void ClassroomWindow::OnVchStopPlay(uint uid, uchar pic_id) {
-    RUV_LOG_INFO(QStringLiteral("OnVchStopPlay not handled yet: %1 %2").arg(uid).arg(pic_id));
+    if (!IsClosingLatched() && m_zoneFrame) m_zoneFrame->stop_video_player(uid, pic_id);
 }
 
-void ClassroomWindow::OnVchState(uint recv_bandwidth, uint send_bandwidth) {
-    RUV_LOG_INFO(QStringLiteral("OnVchState not handled yet: %1 %2").arg(recv_bandwidth).arg(send_bandwidth));
-}
+void ClassroomWindow::OnVchState(uint, uint) {}
 
 void ClassroomWindow::OnVchAdjust(uchar pic_id, uint rate, int flag) {
-    RUV_LOG_INFO(QStringLiteral("OnVchAdjust not handled yet: %1 %2 %3").arg(pic_id).arg(rate).arg(flag));
+    Log::GetInstance().LogMsgWithParam(LOG_INFO, "Vch adjust, pic_id: %u, rate: %u, flag: %d",
+                                       static_cast<unsigned>(pic_id), rate, flag);
 }
 
-void ClassroomWindow::OnChatMessage(uint sender_id, uint reciver_id, uchar pri, const QByteArray& data, uint sender_gid) {
-    RUV_LOG_INFO(QStringLiteral("OnChatMessage not handled yet: %1 %2 %3 %4 %5").arg(sender_id).arg(reciver_id).arg(pri).arg(data.size()).arg(sender_gid));
-}
+// --- Without effect in the window.
 
-void ClassroomWindow::OnBlobData(uint sender_id, uint receiver_id, ushort token, const QByteArray& data) {
-    RUV_LOG_INFO(QStringLiteral("OnBlobData not handled yet: %1 %2 %3 %4").arg(sender_id).arg(receiver_id).arg(token).arg(data.size()));
-}
-
-void ClassroomWindow::OnBlobDataProgress(int type, uint id, ushort token, int progress, int estimate_len) {
-    RUV_LOG_INFO(QStringLiteral("OnBlobDataProgress not handled yet: %1 %2 %3 %4 %5").arg(type).arg(id).arg(token).arg(progress).arg(estimate_len));
-}
-
-void ClassroomWindow::OnPublishNotify(uchar key, const QByteArray& value) {
-    RUV_LOG_INFO(QStringLiteral("OnPublishNotify not handled yet: %1 %2").arg(key).arg(value.size()));
-}
-
-void ClassroomWindow::OnCanvasPosChanged(QRect rect) {
-    RUV_LOG_INFO(QStringLiteral("OnCanvasPosChanged not handled yet: %1 %2 %3 %4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height()));
-}
+void ClassroomWindow::OnChatMessage(uint, uint, uchar, const QByteArray&, uint) {}
+void ClassroomWindow::OnBlobData(uint, uint, ushort, const QByteArray&) {}
+void ClassroomWindow::OnBlobDataProgress(int, uint, ushort, int, int) {}
+void ClassroomWindow::OnPublishNotify(uchar, const QByteArray&) {}
+void ClassroomWindow::OnCanvasPosChanged(QRect) {}
 
 }  // namespace Lyn

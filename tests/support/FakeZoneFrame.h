@@ -29,8 +29,8 @@ namespace SkyvaneTest {
 
 class FakeZoneFrame : public Parlo::IZoneFrame {
 public:
-    // One facade call: the operation's name, its integer arguments in order and its byte or text
-    // argument (message payloads, values, folders, URLs).
+    // One facade call: the operation's name, its integer arguments in order (a rectangle as x, y, width,
+    // height) and its byte or text argument (message payloads, values, folders, URLs).
     struct Call {
         std::string name;
         std::vector<int64_t> args;

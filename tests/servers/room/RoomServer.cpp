@@ -39,6 +39,8 @@ constexpr uint32_t kResultInvalidConnect = 101;
 constexpr uint32_t kErrorForbidden = 902;
 // Top byte of the room keys only a teacher or an administrator writes (the open praise ranking).
 constexpr uint32_t kPraiseRankingKeyKind = 0x07;
+// The stage-rotation entry: the teacher's to start and stop for everyone.
+constexpr uint32_t kRotateStageKey = 0x06000000;
 constexpr uint32_t kRoomMode = 2;      // lecture
 constexpr uint16_t kRoomState = 2;     // normal
 constexpr size_t kAudioCache = 100;
@@ -499,10 +501,11 @@ struct RoomServer::Impl {
                 return;
             case ZONE_KV_OP: {
                 uint32_t key = body.kv.key;
-                // The open praise ranking is the teacher's to show and close on every screen.
+                // The open praise ranking and the stage rotation are the teacher's to show and close on every
+                // screen.
                 const bool privileged =
                     c.member.identity == kIdentityTeacher || c.member.identity == kIdentityAdmin;
-                if ((key >> 24) == kPraiseRankingKeyKind && !privileged) {
+                if (((key >> 24) == kPraiseRankingKeyKind || key == kRotateStageKey) && !privileged) {
                     zone_code_t forbidden{kErrorForbidden};
                     sendOrdered(c, ZONE_ERROR_NOTIFY, &forbidden, now);
                     return;

@@ -198,6 +198,37 @@ TEST_F(SessionBridgeRoomTest, OnlyTheTeacherOpensAndClosesThePraiseRanking) {
     quit(*a);
 }
 
+TEST_F(SessionBridgeRoomTest, OnlyTheTeacherStartsAndStopsTheStageRotation) {
+    auto a = join(kA, room_.issueToken(kRoom, kA, kTeacher));
+    auto b = join(kB, room_.issueToken(kRoom, kB, kStudent));
+    EXPECT_GE(find(*a, "remote 2002 6"), 0);
+    const std::string key = std::to_string(kRotateKey);
+    // A student's start and stop are refused with 902, reach nobody and stay out of the store.
+    const size_t aFrom = a->lineCount();
+    b->send("rotate 1");
+    EXPECT_GE(find(*b, "error 902"), 0);
+    size_t bFrom = b->lineCount();
+    b->send("rotate 0");
+    EXPECT_GE(find(*b, "error 902", bFrom), 0);
+    // With one board entry in the store, a late joiner's synchronisation holds that entry alone.
+    a->send("boardtext " + std::to_string(kBoardKey) + " 5 x");
+    EXPECT_GE(find(*a, "OK boardtext 0"), 0);
+    auto c = join(kC, room_.issueToken(kRoom, kC, kStudent));
+    EXPECT_GE(find(*c, "kvsync done 1"), 0);
+    for (const std::string& line : c->lines()) EXPECT_EQ(line.find("kvsync " + key), std::string::npos);
+    for (size_t i = aFrom; i < a->lineCount(); ++i) EXPECT_EQ(a->lines()[i].rfind("kvop", 0), std::string::npos);
+    // The teacher's start and stop reach both students.
+    bFrom = b->lineCount();
+    a->send("rotate 1");
+    EXPECT_GE(find(*b, "kvop 1 " + key + " 10 rotate 1 12", bFrom), 0);
+    a->send("rotate 0");
+    EXPECT_GE(find(*b, "kvop 2 " + key + " none", bFrom), 0);
+    EXPECT_GE(find(*c, "kvop 2 " + key + " none"), 0);
+    quit(*c);
+    quit(*b);
+    quit(*a);
+}
+
 TEST_F(SessionBridgeRoomTest, ATokenOfAnotherRoomOrMemberIsRefused) {
     auto d = join(kD, room_.issueToken(kRoom + 1, kD, kTeacher), "connect 101");
     auto e = join(kD, room_.issueToken(kRoom, kD + 1, kTeacher), "connect 101");

@@ -1,0 +1,260 @@
+// The room's shared state through the class window: live key-value changes, the whole store at join,
+// graph records for the boards and id grants written back to the store.
+#include <gtest/gtest.h>
+
+#include <QMap>
+#include <QMultiMap>
+#include <QSignalSpy>
+#include <memory>
+
+#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
+#include "ClassroomWindow/Board/Handler/GraphEvent.h"
+#include "ClassroomWindow/Board/Manager/BoardViewManager.h"
+#include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
+#include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/ClassroomWindow.h"
+#include "Common/SyncTypeConvert/SyncCmds.h"
+#include "Common/SyncTypeConvert/SyncTypeConvert.h"
+#include "DispatchTestSupport.h"
+#include "FakeZoneFrame.h"
+#include "Http/Gadget/GadgetHttpHelper.h"
+#include "model/others/PStageManager.h"
+
+namespace DispatchTest {
+namespace {
+
+constexpr unsigned int kRotateKey = 0x06000000;
+constexpr unsigned int kRankingKey = 0x07000000;
+constexpr unsigned int kContestMetaKey = 0x09000000;
+constexpr unsigned int kCameraKey = 0x05000000;
+constexpr unsigned int kTotalKey = 0x02000000;
+constexpr unsigned int kMetaKey = 0x01000000;
+
+QByteArray rotation(bool on) {
+    Lyn::RotateStageData data;
+    data.is_on = on;
+    data.time = 12;
+    return json(data);
+}
+
+bool rotating() { return PStageManager::getInstance()->IsRotatingStage(); }
+
+class DispatchStoreTest : public DispatchFixture {};
+
+TEST_F(DispatchStoreTest, LiveRotationFollowsTheEntryAndItsDeletion) {
+    window()->OnKVOpNotify(1, kRotateKey, rotation(true));
+    EXPECT_TRUE(rotating());
+    EXPECT_EQ(logLines(QStringLiteral("rotate_stage_data->is_on=1")).size(), 1);
+    // Deleting the entry ends the rotation whatever the canvas does with the key.
+    window()->OnKVOpNotify(2, kRotateKey, QByteArray());
+    EXPECT_FALSE(rotating());
+    // Another key's deletion, an unknown operation and an unreadable body leave it alone.
+    window()->OnKVOpNotify(1, kRotateKey, rotation(true));
+    window()->OnKVOpNotify(2, kRotateKey + 1, QByteArray());
+    window()->OnKVOpNotify(3, kRotateKey, rotation(false));
+    window()->OnKVOpNotify(1, kRotateKey, QByteArray("{broken"));
+    EXPECT_TRUE(rotating());
+    EXPECT_EQ(logLines(QStringLiteral("parse kv json failed: {broken")).size(), 1);
+}
+
+TEST_F(DispatchStoreTest, ContestPackageNumberIsTheKeysLowBits) {
+    // Raw bytes, not JSON: never decoded.
+    window()->OnKVOpNotify(1, 0x0A000003, QByteArray("\x01\x02\x03\x04\x05\x06\x07", 7));
+    EXPECT_EQ(logLines(QStringLiteral("contest member package group=3,size=7")).size(), 1);
+    EXPECT_TRUE(logLines(QStringLiteral("parse kv json failed")).isEmpty());
+    window()->OnKVOpNotify(1, 0x0AFFFFFF, QByteArray(14, '\x01'));
+    EXPECT_EQ(logLines(QStringLiteral("contest member package group=16777215,size=14")).size(), 1);
+}
+
+// The join map with every kind of entry: which ones are applied, and that the higher key of two of a
+// single kind wins (both ways round, so neither order of the values can pass by chance).
+TEST_F(DispatchStoreTest, JoinMapAppliesEveryKindWithTheHigherKeyOfEachSingleKind) {
+    struct Case {
+        bool lowerOn;
+        bool higherOn;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        openWindow();
+        PStageManager::getInstance()->setIsRotatingStage(false, false);
+        QMap<unsigned int, QByteArray> map;
+        map.insert(kMetaKey + 1, json(*CanvasTest::meta(1, 2, Lyn::CW_BOARD, QStringLiteral("board"), Lyn::kCWFlagMainBoard)));
+        map.insert(1, json(*CanvasTest::mainView(1, 2, 0)));
+        map.insert(kTotalKey, json(*CanvasTest::total(10)));
+        map.insert(kCameraKey, json(Lyn::UserCameraStateCmd()));
+        // Two rotation entries under two keys.
+        map.insert(kRotateKey, rotation(c.lowerOn));
+        map.insert(kRotateKey + 1, rotation(c.higherOn));
+        map.insert(kRankingKey, json(Lyn::PraiseRankingData()));
+        Lyn::AnswerSheetUserCmd user;
+        user.id = kStudentUid;
+        map.insert(0x08000001, json(user));
+        map.insert(0x080003E8, json(Lyn::AnswerSheetBoardCmd()));
+        map.insert(0x080003E9, json(Lyn::AnswerSheetActionCmd()));
+        map.insert(kContestMetaKey, json(Lyn::PKMetaSyncCmd()));
+        map.insert(0x0A000002, QByteArray(7, '\x02'));
+        map.insert(0x0A000005, QByteArray(14, '\x05'));
+        map.insert(0x03000000, json(Lyn::WindowStateSyncCmd()));
+        map.insert(0x04000000, QByteArray("not json"));
+
+        Lyn::BoardEventHandler::setSynchronizationFinished(true);
+        window()->OnKVSyncNotify(map);
+        EXPECT_TRUE(Lyn::BoardEventHandler::isSynchronizationFinished());
+        ASSERT_NE(window()->canvasView(), nullptr);
+        EXPECT_NE(window()->canvasView()->cwWidget(1), nullptr);
+        EXPECT_EQ(rotating(), c.higherOn);
+        EXPECT_EQ(logLines(QStringLiteral("rotate_stage_data->is_on=")).size(), 1);
+        // One contest package, the later key's, numbered by its low bits.
+        EXPECT_EQ(logLines(QStringLiteral("contest member package group=")),
+                  logLines(QStringLiteral("contest member package group=5,size=14")));
+        EXPECT_EQ(logLines(QStringLiteral("contest member package group=")).size(), 1);
+        EXPECT_EQ(logLines(QStringLiteral("parse kv sync json data failed: not json")).size(), 1);
+        EXPECT_EQ(logLines(QStringLiteral("kv sync entries=15,metas=1,states=1,sheet users=1,kept types=6 9 10 11 41 42 44"))
+                      .size(),
+                  1)
+            << logLines(QStringLiteral("kv sync entries")).join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(DispatchStoreTest, AJoinMapWithoutTotalStateStillBuildsTheCanvas) {
+    becomes(BoardTest::Role::Teacher);
+    window()->OnKVSyncNotify({});
+    ASSERT_NE(window()->canvasView(), nullptr);
+    EXPECT_TRUE(window()->canvasView()->initSyncDone());
+    EXPECT_FALSE(window()->canvasView()->cwIds().isEmpty());
+    EXPECT_TRUE(Lyn::BoardEventHandler::isSynchronizationFinished());
+}
+
+// --- Graph records.
+
+constexpr qint16 kBoardId = 7;
+constexpr quint32 kWriterUid = kStudentUid;
+
+QByteArray segment(quint8 version, qint32 unit, int size) {
+    Lyn::GraphRawWritingWriteEventV2 s;
+    s.header.type = Lyn::GraphEvent::TypeWritingWrite;
+    s.header.version = version;
+    s.header.targetId = kBoardId;
+    s.flags = 4;
+    s.unitId = unit;
+    s.x1 = 1000;
+    s.y1 = 1000;
+    s.x2 = 5000;
+    s.y2 = 1000;
+    s.width = 2;
+    return QByteArray(reinterpret_cast<const char*>(&s), sizeof s).left(size);
+}
+
+qint64 strokeOf(quint32 uid, qint32 unit) { return (qint64(unit) << 32) | uid; }
+
+TEST_F(DispatchStoreTest, WritingSegmentsOfKnownVersionsReachTheBoardWithTheSender) {
+    BoardTest::TestBoardView board(1080, 1);
+    board.resize(1920, 1080);
+    board.setId(kBoardId);
+    Lyn::BoardViewManager::getInstance()->addBoard(&board);
+    ASSERT_TRUE(board.isReady());
+    auto* layer = board.getScene()->getWritingLayer();
+
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        qint32 unit;
+        bool drawn;
+    };
+    const Row rows[] = {
+        {"version 1, 28 bytes", segment(1, 11, 28), 11, true},
+        {"version 2, 30 bytes", segment(2, 12, 30), 12, true},
+        {"version 2 longer than needed", segment(2, 13, 30) + QByteArray(4, '\x7f'), 13, true},
+        {"version 0", segment(0, 14, 30), 14, false},
+        {"negative version", segment(0x80, 15, 30), 15, false},
+        {"version 1 cut short", segment(1, 16, 27), 16, false},
+        {"version 2 cut short", segment(2, 17, 29), 17, false},
+        {"header only", segment(2, 18, 4), 18, false},
+        {"less than a header", segment(2, 19, 3), 19, false},
+    };
+    for (const Row& row : rows) {
+        clearLog();
+        window()->OnGraphData(kWriterUid, row.bytes);
+        EXPECT_EQ(layer->getUnit(strokeOf(kWriterUid, row.unit)) != nullptr, row.drawn) << row.name;
+        if (!row.drawn) {
+            EXPECT_FALSE(logLines(QStringLiteral("dropped")).isEmpty()) << row.name;
+        }
+    }
+    Lyn::BoardViewManager::getInstance()->removeBoard(&board);
+}
+
+TEST_F(DispatchStoreTest, OtherRecordsPassUnchangedAndShortOnesAreDropped) {
+    // No board 7 yet: the registry keeps what it receives for it.
+    Lyn::GraphWritingEraseEvent erase;
+    erase.header.type = Lyn::GraphEvent::TypeWritingErase;
+    erase.header.version = 1;
+    erase.header.targetId = kBoardId;
+    erase.uniqueId = strokeOf(kWriterUid, 3);
+    const QByteArray eraseBytes(reinterpret_cast<const char*>(&erase), sizeof erase);
+    window()->OnGraphData(kWriterUid, eraseBytes);
+    EXPECT_EQ(Lyn::BoardViewManager::getInstance()->pendingEraseCount(kBoardId), 1);
+    window()->OnGraphData(kWriterUid, eraseBytes.left(11));
+    window()->OnGraphData(kWriterUid, QByteArray("\x63\x01\x07\x00", 4));
+    EXPECT_EQ(Lyn::BoardViewManager::getInstance()->pendingEraseCount(kBoardId), 1);
+    EXPECT_EQ(logLines(QStringLiteral("graph record too short or of an unknown type dropped")).size(), 2);
+}
+
+// --- Id grants.
+
+// The id record written for a grant, byte for byte: a base beyond the record's 16-bit object id gives
+// object id 0 while the key, base and limit keep the whole base.
+TEST_F(DispatchStoreTest, ABoardObjectIdGrantIsWrittenToTheStore) {
+    struct Row {
+        uint base;
+        uint limit;
+        const char* objectId;
+    };
+    for (const Row row : {Row{3000, 8000, "3000"}, Row{32767, 37767, "32767"}, Row{65000, 70000, "0"}}) {
+        fake()->clearCalls();
+        clearLog();
+        Lyn::BoardGlobalData::getInstance()->reset();
+        window()->OnAtomicIdNotify(0, row.base, row.limit);
+        const auto sets = fake()->callsNamed("kv_set");
+        ASSERT_EQ(sets.size(), 1u) << row.base;
+        EXPECT_EQ(sets[0].args.at(0), 0x64000000 + row.base);
+        EXPECT_EQ(QByteArray::fromStdString(sets[0].data),
+                  QStringLiteral(R"({"data":{"cw_cmd_type":1,"cw_id":0,"cw_sync_type":0,"cw_zorder":0,"detail":)"
+                                 R"({"base":%1,"creator_id":777,"limit":%2,"object_id":%3,"object_type":0,"page":0,)"
+                                 R"("z":0}},"to_uid":0,"type":5,"ver":1})")
+                      .arg(row.base)
+                      .arg(row.limit)
+                      .arg(QLatin1String(row.objectId))
+                      .toUtf8());
+        EXPECT_TRUE(Lyn::BoardGlobalData::getInstance()->isObjectIdBaseLimitValid()) << row.base;
+        EXPECT_EQ(logLines(QStringLiteral("does not fit the record's object id")).size(), row.base > 32767 ? 1 : 0);
+    }
+    // A base that would spill into the key's kind byte is not written at all.
+    fake()->clearCalls();
+    window()->OnAtomicIdNotify(0, 0x01000000, 0x01001000);
+    EXPECT_TRUE(fake()->callsNamed("kv_set").empty());
+}
+
+TEST_F(DispatchStoreTest, AZOrderGrantWritesNothing) {
+    window()->OnAtomicIdNotify(1, 42, 43);
+    EXPECT_TRUE(fake()->callsNamed("kv_set").empty());
+}
+
+// --- The class tools' state after the join-time graph data.
+
+TEST_F(DispatchStoreTest, TheGraphSyncFetchesClassToolStateOnlyInALiveClassWithOneClient) {
+    window()->OnGraphSyncData({});
+    window()->OnGraphSyncData({});
+    const auto helpers = window()->findChildren<Lyn::GadgetHttpHelper*>();
+    ASSERT_EQ(helpers.size(), 1);
+    // Each reply is applied once, however often the state was fetched.
+    emit helpers[0]->gadgetsStatePrepared(Lyn::GadgetsInitialState());
+    emit helpers[0]->answercardStatusUpdated(Lyn::AnswerCardGadgetStatus());
+    EXPECT_EQ(logLines(QStringLiteral("gadgets initial state fetched")).size(), 1);
+    EXPECT_EQ(logLines(QStringLiteral("answer card status fetched")).size(), 1);
+    openWindow(Lyn::ClassModeReplay);
+    window()->OnGraphSyncData({});
+    EXPECT_TRUE(window()->findChildren<Lyn::GadgetHttpHelper*>().isEmpty());
+}
+
+}  // namespace
+}  // namespace DispatchTest

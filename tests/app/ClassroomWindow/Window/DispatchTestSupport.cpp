@@ -1,0 +1,120 @@
+#include "DispatchTestSupport.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "Base/Locale.h"
+#include "Base/ui/CustomMsgBox.h"
+#include "ClassroomWindow/ClassroomWindow.h"
+#include "Common/Log/RuvLog.h"
+#include "Common/SyncTypeConvert/SyncTypeConvert.h"
+#include "FakeZoneFrame.h"
+#include "model/others/PStageManager.h"
+#include "model/user/PUserManager.h"
+
+namespace DispatchTest {
+
+namespace {
+
+// Lines also come from the service clients' thread.
+QMutex& captureMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QStringList& capturedLines() {
+    static QStringList lines;
+    return lines;
+}
+
+void captureLine(int, const char* line) {
+    const QString text = QString::fromUtf8(line);
+    QMutexLocker lock(&captureMutex());
+    capturedLines() << text;
+}
+
+QStringList captured() {
+    QMutexLocker lock(&captureMutex());
+    return capturedLines();
+}
+
+}  // namespace
+
+Parlo::UserInfo roomMember(unsigned int uid, unsigned int identity, unsigned int stateBits) {
+    Parlo::UserInfo info;
+    info.uid = uid;
+    info.identity = identity;
+    info.state_bits = stateBits;
+    info.nick_name = "m" + std::to_string(uid);
+    return info;
+}
+
+QByteArray json(const Lyn::BaseCmd& cmd) { return Lyn::ConvertSyncCmdToJson(&cmd); }
+
+void DispatchFixture::SetUp() {
+    if (Lyn::Locale::GetInstance().size() == 0) Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
+    CanvasTest::CanvasFixture::SetUp();
+    seatRoom();
+    PStageManager::getInstance()->setIsRotatingStage(false, false);
+    clearLog();
+    Ruv::setLogHandler(captureLine);
+    openWindow();
+}
+
+void DispatchFixture::TearDown() {
+    delete m_window;
+    m_window = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Ruv::setLogHandler(nullptr);
+    clearLog();
+    PStageManager::getInstance()->setIsRotatingStage(false, false);
+    CanvasTest::CanvasFixture::TearDown();
+}
+
+void DispatchFixture::seatRoom() {
+    setRemoteMembers({{kTeacherUid, roomMember(kTeacherUid, Parlo::ezone_teacher)},
+                      {kAdminUid, roomMember(kAdminUid, Parlo::ezone_admin)},
+                      {kStudentUid, roomMember(kStudentUid, Parlo::ezone_student)},
+                      {kAuthorisedUid, roomMember(kAuthorisedUid, Parlo::ezone_student, Parlo::UserStateAuth)}});
+}
+
+void DispatchFixture::openWindow(int classMode) {
+    delete m_window;
+    m_window = new Lyn::ClassroomWindow(static_cast<Lyn::ClassMode>(classMode));
+    fake()->waitIdle();
+    QCoreApplication::processEvents();
+    fake()->clearCalls();
+    clearLog();
+}
+
+QStringList DispatchFixture::logLines(const QString& part) const { return captured().filter(part); }
+
+void DispatchFixture::clearLog() {
+    QMutexLocker lock(&captureMutex());
+    capturedLines().clear();
+}
+
+QStringList DispatchFixture::toasts() const {
+    // The window logs every toast it shows with its text and duration.
+    static const QRegularExpression toast(QStringLiteral("text=(.*),display_time=(\\d+)"));
+    QStringList texts;
+    for (const QString& line : captured()) {
+        const QRegularExpressionMatch match = toast.match(line);
+        if (match.hasMatch()) texts << match.captured(1) + QLatin1Char('@') + match.captured(2);
+    }
+    return texts;
+}
+
+QStringList DispatchFixture::boxTexts() const {
+    QStringList texts;
+    if (!m_window) return texts;
+    for (Lyn::CustomMsgBox* box : m_window->findChildren<Lyn::CustomMsgBox*>())
+        texts << (box->contentLabel() ? box->contentLabel()->text() : QString());
+    return texts;
+}
+
+}  // namespace DispatchTest
