@@ -171,7 +171,7 @@ void ClassRoomUploadWidget::slotFileStatusUpdated(const FileStatusInfo&) {}
 void ClassRoomUploadWidget::addFilesForScreenShot(const QString&, const QStringList&) {}
 
 // No conversion is ever waited for: nothing is asked of the file service.
-CoursewareFileStatusListener::CoursewareFileStatusListener(CoursewareBaseWidget* owner) : owner_(owner) {}
+CoursewareFileStatusListener::CoursewareFileStatusListener(CoursewareBaseWidget* owner) : QObject(owner), owner_(owner) {}
 CoursewareFileStatusListener::~CoursewareFileStatusListener() = default;
 void CoursewareFileStatusListener::startListen(bool) {}
 void CoursewareFileStatusListener::attemptListenFileStatus() {}
