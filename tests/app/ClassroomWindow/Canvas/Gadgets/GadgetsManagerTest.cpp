@@ -172,6 +172,7 @@ protected:
     }
 
     QList<ToastWidget*> toasts() const { return canvas->findChildren<ToastWidget*>(); }
+    void clearToasts() { qDeleteAll(toasts()); }
 
     // A toast of the network error that stays 3000 ms.
     bool waitNetErrorToast() {
@@ -405,19 +406,32 @@ TEST_F(GadgetsManagerTest, RefusalsAndFailedSendsToast) {
     auto* race = qobject_cast<RaceGadgetsView*>(manager()->createGadget(GadgetsId::Race));
     ASSERT_NE(race, nullptr);
 
-    // Code 5 from the service: nothing goes to the room, the toast shows, the button comes back.
+    // Code 5 from the service: nothing goes to the room and nothing rolls or starts, the toast shows,
+    // the race button comes back.
     ClassToolService::Fault fault;
     fault.mode = ClassToolService::FaultMode::Code;
+    tools->setFault(ClassToolService::kDicePath, fault);
     tools->setFault(ClassToolService::kRaceStartPath, fault);
+    auto* dice = qobject_cast<DiceGadgetsView*>(manager()->createGadget(GadgetsId::Dice));
+    ASSERT_NE(dice, nullptr);
+    ASSERT_TRUE(waitNetErrorToast());  // its opening was refused
+    clearToasts();
+    GadgetsRandom::setGenerator([] { return 4; });  // face 5
+    emit dice->diceClicked();
+    ASSERT_TRUE(waitNetErrorToast());
+    clearToasts();
+    EXPECT_EQ(requestsTo(ClassToolService::kDicePath), 2);
+    EXPECT_EQ(qml(dice, "DiceContent", "face").toInt(), 1);
+    EXPECT_FALSE(qml(dice, "DiceContent", "playing").toBool());
     race->setButtonInteractive(false);
     emit race->raceStarted();
     ASSERT_TRUE(waitNetErrorToast());
+    clearToasts();
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(race->isButtonInteractive());
     EXPECT_EQ(raceStage(race), QStringLiteral("RaceStartView.qml"));
     EXPECT_EQ(manager()->handler()->raceParticipantIdList(), nullptr);
     tools->clearFaults();
-    for (ToastWidget* t : toasts()) delete t;
 
     // The room refuses the command after the service took it: the teacher's timer runs as the service
     // holds it, and the toast shows.
@@ -430,6 +444,24 @@ TEST_F(GadgetsManagerTest, RefusalsAndFailedSendsToast) {
     EXPECT_EQ(lastBody(ClassToolService::kTimerPath).value("counter_cnt").toInt(), 20);
     EXPECT_EQ(timer->currentStatus(), TimerGadgetsView::Running);
     EXPECT_EQ(tools->stateOf(kLecture).value("counter").toObject().value("last_counter_cnt").toInt(), 20);
+}
+
+TEST_F(GadgetsManagerTest, AnAnswerAfterTheResetFindsNothingToPlay) {
+    become(kTeacher, kTeacherUid, 9, GadgetsTeacher);
+    manager()->setInitialState(nothingOpen());
+    auto* timer = qobject_cast<TimerGadgetsView*>(manager()->createGadget(GadgetsId::Timer));
+    ASSERT_NE(timer, nullptr);
+    ClassToolService::Fault slow;
+    slow.mode = ClassToolService::FaultMode::Slow;
+    slow.delayMs = 300;
+    tools->setFault(ClassToolService::kTimerPath, slow);
+    emit timer->startButtonClicked();
+    manager()->reset();  // the canvas rebuilt while the service thought
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(ClassToolService::kTimerPath) == 1; }, 10000));
+    QTest::qWait(600);
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(manager()->getGadget(GadgetsId::Timer), nullptr);
 }
 
 TEST_F(GadgetsManagerTest, ReceivedCommandsDriveTheWindows) {
