@@ -80,9 +80,11 @@ void poke(char what) {
 
 }  // namespace
 
-// fontconfig keeps its caches until exit.
+// fontconfig keeps its caches until exit. Qt 5.15's JSON parser loses the first value of a key given
+// twice when it is an array or an object; the frame naming fromJson can lie any depth down, so the entry
+// names Qt's library (the gadgets' own blocks are allocated from their frames and still reported).
 extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libQt5Core.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Ruv::setLogHandler(&quiet);
