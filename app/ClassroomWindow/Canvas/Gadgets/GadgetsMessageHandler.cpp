@@ -169,6 +169,8 @@ void GadgetsMessageHandler::onRaceGadgetChosenButtonClicked() {
             self->sendOrToast(&cmd, race);
             const int winner = race->getRaceWinnerId();
             if (winner > 0) emit self->m_manager->raceChosen(winner);
+            // The winner's tile may have rebuilt the canvas, and with it reset the gadgets.
+            if (!self || !race) return;
             // Owned by the handler: a reset in between drops it.
             QTimer::singleShot(kRaceRestartMs, self.data(), [race] {
                 if (race) race->restartRacing();
