@@ -149,15 +149,18 @@ int main(int argc, char** argv) {
     // The demo accounts (README); SMS codes go to stdout as "sms <phone> <code>". Made before the
     // server, so it outlives the routes that use it.
     SkyvaneServers::AccountService accounts;
-    // With the hosts of the running demo classes.
+    // With the hosts of the running demo classes and the third demo student.
     accounts.setAccounts(SkyvaneServers::AccountService::demoAccounts() +
-                         SkyvaneServers::AccountService::demoHostAccounts());
+                         SkyvaneServers::AccountService::demoHostAccounts() +
+                         SkyvaneServers::AccountService::demoClassmateAccounts());
     // The demo courses of the demo accounts, and their room connect.
     SkyvaneServers::CourseService courses(accounts);
     const qint64 startSec = QDateTime::currentSecsSinceEpoch();
-    courses.setCourses(SkyvaneServers::CourseService::demoCourses(startSec) +
-                       SkyvaneServers::CourseService::demoHostedCourses(startSec) +
-                       SkyvaneServers::CourseService::demoScheduleCourses(startSec));
+    // The demo lecture with the third demo student.
+    courses.setCourses(
+        SkyvaneServers::CourseService::withDemoClassmates(SkyvaneServers::CourseService::demoCourses(startSec)) +
+        SkyvaneServers::CourseService::demoHostedCourses(startSec) +
+        SkyvaneServers::CourseService::demoScheduleCourses(startSec));
     // The class tools' state per course (dice, race, timer) and their faults (POST /local/classtool), made
     // before the server so it outlives the routes that use it.
     SkyvaneServers::ClassToolService classTools(accounts, courses);

@@ -49,6 +49,10 @@ void CanvasView::HandlePKMetaData(const std::shared_ptr<BaseCmd>&) { pending("co
 void CanvasView::HandlePraiseRankingState() { pending("praise ranking"); }
 void CanvasView::handleAnswerSheetCommand(const std::shared_ptr<BaseCmd>&) { pending("answer sheet"); }
 void CanvasView::raiseAllPeerView() { pending("raise peer views"); }
+void CanvasView::reservePeerView(PeerView*, int sync) { pending("reserve peer view", QString::number(sync)); }
+void CanvasView::onPeerViewDirectMove(PeerView*, const QRect& rect) {
+    pending("move peer view", QStringLiteral("%1,%2").arg(rect.x()).arg(rect.y()));
+}
 void CanvasView::setPKButtonState(bool running) { pending("contest button", QString::number(running)); }
 void CanvasView::updateForAnswerSheet() { pending("answer sheet toolbar"); }
 ScreenShareSelectWnd* CanvasView::getCurrScreenShareWnd() const { return nullptr; }

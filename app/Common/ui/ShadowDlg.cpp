@@ -12,32 +12,18 @@ namespace Lyn {
 
 namespace {
 
-// The classroom window is another subsystem's class; it is recognised by its meta-object name and its
-// two full-screen signals are connected by name.
-const char* const kClassroomWindowClass = "Lyn::ClassroomWindow";
-
 // Follows the classroom window's full-screen state for one dialog: on top while it is full screen.
-class ClassroomStackingFollower : public QObject {
-    Q_OBJECT
-public:
-    explicit ClassroomStackingFollower(QWidget* dialog) : QObject(dialog), m_dialog(dialog) {}
-
-public slots:
-    void onEnterFullScreen() { setStaysOnTop(true); }
-    void onRestoreNormalWindow() { setStaysOnTop(false); }
-
-private:
-    // Changing window flags hides a window, so a visible dialog is shown again.
-    void setStaysOnTop(bool onTop) {
-        const bool wasVisible = m_dialog->isVisible();
-        m_dialog->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-        if (wasVisible) m_dialog->show();
-    }
-
-    QWidget* m_dialog;
-};
+// Changing window flags hides a window, so a visible dialog is shown again.
+void setStaysOnTop(QWidget* dialog, bool onTop) {
+    const bool wasVisible = dialog->isVisible();
+    dialog->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (wasVisible) dialog->show();
+}
 
 }  // namespace
+
+std::function<bool(QWidget*, QObject*, std::function<void()>, std::function<void()>)>
+    ShadowDlg::connectClassroomFullScreen;
 
 ShadowDlg::ShadowDlg(QWidget* parent) : MovableFramelessDlg(parent) {
     if (parent) setWindowFlags(windowFlags() | Qt::Tool);
@@ -53,10 +39,9 @@ ShadowDlg::ShadowDlg(QWidget* parent) : MovableFramelessDlg(parent) {
 void ShadowDlg::adjustClassroomWindowParent(QWidget* parent) {
     if (!parent) return;
     QWidget* window = parent->window();
-    if (!window || !window->inherits(kClassroomWindowClass)) return;
-    auto* follower = new ClassroomStackingFollower(this);
-    connect(window, SIGNAL(signal_enterFullScreen()), follower, SLOT(onEnterFullScreen()));
-    connect(window, SIGNAL(signal_restoreNormalWindow()), follower, SLOT(onRestoreNormalWindow()));
+    if (!window || !connectClassroomFullScreen) return;
+    connectClassroomFullScreen(
+        window, this, [this] { setStaysOnTop(this, true); }, [this] { setStaysOnTop(this, false); });
 }
 
 void ShadowDlg::DrawShadow(QPainter& painter) {
@@ -86,5 +71,3 @@ void ShadowDlg::paintEvent(QPaintEvent* event) {
 }
 
 }  // namespace Lyn
-
-#include "ShadowDlg.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "Common/ui/MovableFramelessDlg.h"
 
 class QFrame;
@@ -13,6 +15,13 @@ namespace Lyn {
 class ShadowDlg : public MovableFramelessDlg {
 public:
     explicit ShadowDlg(QWidget* parent = nullptr);
+
+    // When window is the Lyn::ClassroomWindow: connects its signal_enterFullScreen and
+    // signal_restoreNormalWindow to the two calls for as long as context lives, and true. Otherwise
+    // false. The class window plugs the real one in; unset, no window is the class window.
+    static std::function<bool(QWidget* window, QObject* context, std::function<void()> onEnterFullScreen,
+                              std::function<void()> onRestoreNormalWindow)>
+        connectClassroomFullScreen;
 
     void adjustClassroomWindowParent(QWidget* parent);
     int shadowWidth() const { return m_shadowWidth; }

@@ -107,6 +107,14 @@ QList<AccountService::Account> AccountService::demoAccounts() {
     return {teacher, student1, student2};
 }
 
+QList<AccountService::Account> AccountService::demoClassmateAccounts() {
+    Account student3 = demoAccounts().at(1);
+    student3.uid = kDemoStudentUid3;
+    student3.phone = QStringLiteral("13800000004");
+    student3.nickName = QStringLiteral("陈同学");
+    return {student3};
+}
+
 QList<AccountService::Account> AccountService::demoHostAccounts() {
     Account host1;
     host1.uid = kDemoHostUid1;

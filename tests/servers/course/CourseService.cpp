@@ -110,6 +110,18 @@ QList<CourseService::Course> CourseService::demoHostedCourses(qint64 now) {
     return {maths, english, physics};
 }
 
+QList<CourseService::Course> CourseService::withDemoClassmates(QList<Course> courses) {
+    for (Course& c : courses) {
+        if (c.id != QLatin1String(kDemoLectureId) || memberOf(c, AccountService::kDemoStudentUid3)) continue;
+        Member student;
+        student.uid = AccountService::kDemoStudentUid3;
+        student.identity = kStudentIdentity;
+        student.name = QStringLiteral("陈静");
+        c.members << student;
+    }
+    return courses;
+}
+
 QList<CourseService::Course> CourseService::demoCourses(qint64 now) {
     Device mac;
     mac.sys_type = 70;

@@ -197,6 +197,9 @@ public:
     QList<PlayRecord> playRecords() const;
 
     static QList<Course> demoCourses(qint64 nowSec);
+    // The demo lecture of courses with the third demo student (AccountService::demoClassmateAccounts) as a
+    // student without a device record; the other courses unchanged.
+    static QList<Course> withDemoClassmates(QList<Course> courses);
     // The demo teacher's schedule beyond those (README): one in ten minutes, tomorrow two hosted without
     // courseware and a hidden one, one hosted by another teacher the day after, one more on the fourth day.
     static QList<Course> demoScheduleCourses(qint64 nowSec);

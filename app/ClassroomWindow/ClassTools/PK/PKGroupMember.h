@@ -12,6 +12,8 @@ public:
 
     // The member's contest group, -1 when the member is in none.
     int groupToMemberUid(unsigned int uid) const { return m_groups.value(uid, -1); }
+    // Forgets every group (a class window's teardown).
+    void clear() { m_groups.clear(); }
 
 private:
     QHash<unsigned int, int> m_groups;

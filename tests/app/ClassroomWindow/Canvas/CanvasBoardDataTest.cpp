@@ -28,14 +28,12 @@ using CanvasTest::Role;
 
 namespace {
 
-class CanvasBoardDataTest : public CanvasTest::CanvasFixture {
+class CanvasBoardDataTest : public CanvasTest::HostedCanvasFixture<CanvasView> {
 protected:
     void SetUp() override {
-        CanvasTest::CanvasFixture::SetUp();
-        if (Locale::GetInstance().size() == 0) Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
-        host = std::make_unique<QWidget>();
+        HostedCanvasFixture::SetUp();
+        // Under a title band, as in the class window: toasts and boxes place themselves by the canvas's top.
         host->resize(1600, 960);
-        canvas = new CanvasView(ClassModeLive, host.get());
         canvas->setGeometry(0, 30, 1600, 900);
         applyRights(canvas, Role::Teacher);
         canvas->setOpenFileProvider([this](QWidget*, const QString& caption, const QString& folder, const QString& filter) {
@@ -43,19 +41,6 @@ protected:
             return chosen;
         });
         clearCalls();
-    }
-    void TearDown() override {
-        host.reset();
-        CanvasTest::CanvasFixture::TearDown();
-    }
-    CoursewareBaseWidget* openMeta(int id, int zorder, CoursewareType type = CW_BOARD, quint32 flags = 0) {
-        canvas->HandleCWCmd(CanvasTest::meta(id, zorder, type, QStringLiteral("cw%1").arg(id), flags));
-        return canvas->cwWidget(static_cast<quint16>(id));
-    }
-    QStringList toasts() const {
-        QStringList out;
-        for (ToastWidget* toast : host->findChildren<ToastWidget*>()) out.append(toast->label()->text());
-        return out;
     }
     void clearToasts() { qDeleteAll(host->findChildren<ToastWidget*>()); }
     // A text of the local member's own on a board, as it comes back from the room.
@@ -76,8 +61,6 @@ protected:
     }
     CustomMsgBox* box() const { return host->findChild<CustomMsgBox*>(); }
 
-    std::unique_ptr<QWidget> host;
-    CanvasView* canvas = nullptr;
     QList<QStringList> asked;
     QString chosen;
 };

@@ -39,30 +39,12 @@ public:
     using CanvasView::dropEvent;
 };
 
-class CanvasFileInputTest : public CanvasTest::CanvasFixture {
+class CanvasFileInputTest : public CanvasTest::HostedCanvasFixture<DropCanvas> {
 protected:
     void SetUp() override {
-        CanvasTest::CanvasFixture::SetUp();
-        if (Locale::GetInstance().size() == 0) Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
-        host = std::make_unique<QWidget>();
-        host->resize(1600, 900);
-        canvas = new DropCanvas(ClassModeLive, host.get());
-        canvas->resize(1600, 900);
+        HostedCanvasFixture::SetUp();
         applyRights(canvas, Role::Teacher);
         clearCalls();
-    }
-    void TearDown() override {
-        host.reset();
-        CanvasTest::CanvasFixture::TearDown();
-    }
-    CoursewareBaseWidget* openMeta(int id, int zorder, CoursewareType type = CW_BOARD, quint32 flags = 0) {
-        canvas->HandleCWCmd(CanvasTest::meta(id, zorder, type, QStringLiteral("cw%1").arg(id), flags));
-        return canvas->cwWidget(static_cast<quint16>(id));
-    }
-    QStringList toasts() const {
-        QStringList out;
-        for (ToastWidget* toast : host->findChildren<ToastWidget*>()) out.append(toast->label()->text());
-        return out;
     }
     static QMimeData* filesMime(int n) {
         auto* mime = new QMimeData;
@@ -81,8 +63,6 @@ protected:
         resp.upload_status = 2;
         return resp;
     }
-    std::unique_ptr<QWidget> host;
-    DropCanvas* canvas = nullptr;
 };
 
 TEST_F(CanvasFileInputTest, DragsOfUpToTenLocalFilesAreAcceptedWhileOperable) {

@@ -85,7 +85,9 @@ TEST_F(CanvasRecordsRobustnessTest, MutatedRecordsNeverBreakTheCanvas) {
         canvas.HandleInitCWCmd(metas, states, total);
         // The set stays consistent: every view under its own id, one displayed, tabs alike.
         for (quint16 id : canvas.cwIds()) EXPECT_EQ(canvas.cwWidget(id)->GetId(), id);
-        if (!canvas.cwIds().isEmpty()) ASSERT_NE(canvas.currDisplayWidget(), nullptr);
+        if (!canvas.cwIds().isEmpty()) {
+            ASSERT_NE(canvas.currDisplayWidget(), nullptr);
+        }
         EXPECT_LE(GetCurrMaxCoursewareId(), 0xFFFF);
     }
     EXPECT_GT(decoded, 100);

@@ -41,18 +41,13 @@ public:
     QVector<int> actions;
 };
 
-class CanvasRoomEventsTest : public CanvasTest::CanvasFixture {
+class CanvasRoomEventsTest : public CanvasTest::HostedCanvasFixture<CanvasView> {
 protected:
     void SetUp() override {
-        CanvasTest::CanvasFixture::SetUp();
-        if (Locale::GetInstance().size() == 0) Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
         // The chat panel's QML imports the classroom's types, as the application object registers them.
         static const bool registered = (registerClassroomQmlTypes(), true);
         (void)registered;
-        host = std::make_unique<QWidget>();
-        host->resize(1600, 900);
-        canvas = new CanvasView(ClassModeLive, host.get());
-        canvas->resize(1600, 900);
+        HostedCanvasFixture::SetUp();
         clearCalls();
     }
     // Lines the chat panel's list shows.
@@ -62,12 +57,7 @@ protected:
     void TearDown() override {
         host.reset();
         PCourseManager::getInstance()->setMeSharingScreen(false);
-        CanvasTest::CanvasFixture::TearDown();
-    }
-    QStringList toasts() const {
-        QStringList out;
-        for (ToastWidget* toast : canvas->findChildren<ToastWidget*>()) out.append(toast->label()->text());
-        return out;
+        HostedCanvasFixture::TearDown();
     }
     void joinEmptyRoom() { canvas->HandleInitCWCmd({}, {}, nullptr); }
     // n students in the room besides the local teacher.
@@ -85,8 +75,6 @@ protected:
         qstrncpy(chat.msg, text.constData(), ChatEvent::kMaxMsgBytes);
         return ConvertSyncCmdToJson(&chat);
     }
-    std::unique_ptr<QWidget> host;
-    CanvasView* canvas = nullptr;
 };
 
 TEST_F(CanvasRoomEventsTest, LocalMemberSetUpFollowsTheIdentity) {

@@ -1,8 +1,10 @@
 #include "CanvasTestSupport.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
 
+#include "Base/Locale.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "Common/SyncTypeConvert/BoardTextSyncEvent.h"
 #include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
@@ -10,6 +12,7 @@
 #include "Common/SyncTypeConvert/MainViewSyncCommand.h"
 #include "Common/SyncTypeConvert/PDFSyncCommand.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
+#include "Common/ui/ToastWidget.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "model/user/PUserManager.h"
 
@@ -172,6 +175,22 @@ void RoomStore::apply(Lyn::CanvasView* canvas, const QVector<Op>& ops) {
 }  // namespace CanvasTest
 
 namespace CanvasTest {
+
+void loadStrings() {
+    if (Lyn::Locale::GetInstance().size() == 0) Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
+}
+
+Lyn::CoursewareBaseWidget* openMeta(Lyn::CanvasView* canvas, int id, int zorder, Lyn::CoursewareType type,
+                                    quint32 flags) {
+    canvas->HandleCWCmd(meta(id, zorder, type, QStringLiteral("cw%1").arg(id), flags));
+    return canvas->cwWidget(static_cast<quint16>(id));
+}
+
+QStringList toastTexts(const QWidget* root) {
+    QStringList out;
+    for (Lyn::ToastWidget* toast : root->findChildren<Lyn::ToastWidget*>()) out.append(toast->label()->text());
+    return out;
+}
 
 QColor pageColour(int page) { return QColor::fromHsv((page * 37) % 360, 160, 230); }
 

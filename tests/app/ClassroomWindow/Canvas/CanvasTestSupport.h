@@ -4,16 +4,20 @@
 // key-value writes the canvas made, decoded.
 #include <QColor>
 #include <QMap>
+#include <QStringList>
 #include <QVector>
+#include <QWidget>
 #include <memory>
 #include <utility>
 
 #include "BoardTestSupport.h"
+#include "ClassroomWindow/ClassMode.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "Common/SyncTypeConvert/BaseCmd.h"
 
 namespace Lyn {
 class CanvasView;
+class CoursewareBaseWidget;
 class CWMetaSyncCmd;
 }  // namespace Lyn
 
@@ -37,6 +41,41 @@ protected:
     void clearCalls();
 
     Role m_role = Role::Teacher;
+};
+
+// The string table the canvas's texts come from, loaded once per binary.
+void loadStrings();
+// Opens courseware id by its meta record, as the room would, and returns its view (null when refused).
+Lyn::CoursewareBaseWidget* openMeta(Lyn::CanvasView* canvas, int id, int zorder,
+                                    Lyn::CoursewareType type = Lyn::CW_BOARD, quint32 flags = 0);
+// The texts of the toasts shown anywhere under root.
+QStringList toastTexts(const QWidget* root);
+
+// A live canvas of kind View (a test may widen its access) in a host window of its own, 1600 x 900,
+// the way the class window holds it; toasts and boxes land under the host.
+template <class View>
+class HostedCanvasFixture : public CanvasFixture {
+protected:
+    void SetUp() override {
+        CanvasFixture::SetUp();
+        loadStrings();
+        host = std::make_unique<QWidget>();
+        host->resize(1600, 900);
+        canvas = new View(Lyn::ClassModeLive, host.get());
+        canvas->resize(1600, 900);
+    }
+    void TearDown() override {
+        host.reset();
+        CanvasFixture::TearDown();
+    }
+    Lyn::CoursewareBaseWidget* openMeta(int id, int zorder, Lyn::CoursewareType type = Lyn::CW_BOARD,
+                                        quint32 flags = 0) {
+        return CanvasTest::openMeta(canvas, id, zorder, type, flags);
+    }
+    QStringList toasts() const { return toastTexts(host.get()); }
+
+    std::unique_ptr<QWidget> host;
+    View* canvas = nullptr;
 };
 
 std::shared_ptr<Lyn::CWMetaSyncCmd> meta(int id, int zorder, Lyn::CoursewareType type, const QString& name,

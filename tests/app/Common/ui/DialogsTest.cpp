@@ -25,9 +25,9 @@
 #include "TestWait.h"
 #include "UiTestSupport.h"
 
-namespace Lyn {
-// Stand-in for the class window: the shadow dialog knows it only by its class name and signals.
-class ClassroomWindow : public MovableFramelessDlg {
+namespace UiTest {
+// Stand-in for the class window: the shadow dialog reaches it only through its hook.
+class ClassroomWindow : public Lyn::MovableFramelessDlg {
     Q_OBJECT
 public:
     using MovableFramelessDlg::MovableFramelessDlg;
@@ -35,7 +35,7 @@ signals:
     void signal_enterFullScreen();
     void signal_restoreNormalWindow();
 };
-}  // namespace Lyn
+}  // namespace UiTest
 
 namespace {
 
@@ -249,7 +249,15 @@ TEST_F(DialogsTest, ShadowDialogDrawsTheNinePiecesIntoItsBand) {
 }
 
 TEST_F(DialogsTest, ShadowDialogStaysAboveFullScreenClassroom) {
-    Lyn::ClassroomWindow classroom;
+    Lyn::ShadowDlg::connectClassroomFullScreen = [](QWidget* window, QObject* context, std::function<void()> enter,
+                                                    std::function<void()> restore) {
+        auto* classroom = qobject_cast<UiTest::ClassroomWindow*>(window);
+        if (!classroom) return false;
+        QObject::connect(classroom, &UiTest::ClassroomWindow::signal_enterFullScreen, context, std::move(enter));
+        QObject::connect(classroom, &UiTest::ClassroomWindow::signal_restoreNormalWindow, context, std::move(restore));
+        return true;
+    };
+    UiTest::ClassroomWindow classroom;
     auto* inside = new QWidget(&classroom);
     Lyn::ShadowDlg shown(inside);
     Lyn::ShadowDlg hidden(inside);
@@ -266,6 +274,7 @@ TEST_F(DialogsTest, ShadowDialogStaysAboveFullScreenClassroom) {
     MovableFramelessDlg other;
     Lyn::ShadowDlg unrelated(&other);
     EXPECT_FALSE(unrelated.windowFlags() & Qt::WindowStaysOnTopHint);
+    Lyn::ShadowDlg::connectClassroomFullScreen = nullptr;
 }
 
 TEST_F(DialogsTest, MaskCoversTheParentInsideItsLayoutMarginsAndFollowsItsSize) {

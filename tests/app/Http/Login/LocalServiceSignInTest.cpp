@@ -78,7 +78,8 @@ TEST(LocalServiceSignInTest, TheDemoAccountsSignInByPasswordAndByThePrintedCode)
         const char* uid;
     };
     for (const Account& account :
-         {Account{"13800000001", "10001"}, Account{"13800000002", "10002"}, Account{"13800000003", "10003"}}) {
+         {Account{"13800000001", "10001"}, Account{"13800000002", "10002"}, Account{"13800000003", "10003"},
+          Account{"13800000004", "10004"}}) {
         QProcess driver;
         driver.setProcessEnvironment(env);
         driver.setProgram(QStringLiteral(SIGNIN_DRIVER));

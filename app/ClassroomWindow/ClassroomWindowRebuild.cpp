@@ -1,0 +1,14 @@
+// Rebuilding the room connection after it was lost. Until it is built, a lost connection is only logged.
+#include "ClassroomWindow/ClassroomWindow.h"
+
+#include "Common/Log/RuvLog.h"
+
+namespace Lyn {
+
+void ClassroomWindow::PrepareRebuild() { RUV_LOG_WARNING(QStringLiteral("room connection lost: rebuild not available yet")); }
+
+void ClassroomWindow::HideRebuildMask() {
+    if (m_rebuildMask) m_rebuildMask->hide();
+}
+
+}  // namespace Lyn
