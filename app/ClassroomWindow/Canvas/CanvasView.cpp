@@ -14,7 +14,7 @@
 #include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
-#include "ClassroomWindow/Gadget/GadgetsManager.h"
+#include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
 #include "ClassroomWindow/UserList/PUserListDialog.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/Camera/PeerViewArea.h"

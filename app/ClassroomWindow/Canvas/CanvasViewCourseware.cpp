@@ -11,7 +11,7 @@
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceWidget.h"
 #include "ClassroomWindow/CoursewareSource/H5OperableCourseware.h"
-#include "ClassroomWindow/Gadget/GadgetsManager.h"
+#include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
 #include "ClassroomWindow/UserList/PUserListDialog.h"
 #include "Common/Camera/PeerView.h"
 #include "MainWindow/FileSystem/FileItem.h"

@@ -12,7 +12,7 @@
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
 #include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesView.h"
-#include "ClassroomWindow/Gadget/GadgetsManager.h"
+#include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
 #include "Common/Device/PenData.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/SyncTypeConvert/ChatEvent.h"

@@ -17,7 +17,7 @@
 #include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
 #include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesView.h"
-#include "ClassroomWindow/Gadget/GadgetsManager.h"
+#include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
 #include "Common/ClassroomQmlTypes.h"
 #include "Common/Device/PenData.h"
 #include "Common/SyncTypeConvert/ChatEvent.h"

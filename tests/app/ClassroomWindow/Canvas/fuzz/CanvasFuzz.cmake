@@ -1,6 +1,6 @@
 # Included by the board fuzz project (tests/app/ClassroomWindow/Board/fuzz): the canvas fuzzer links the
 # board objects that project compiles once. Only the canvas's own sources are added here; the web
-# courseware, cloud-file, camera and user-list classes it names answer from CanvasFuzzStubs.cpp.
+# courseware, cloud-file, camera, user-list and gadget classes it names answer from CanvasFuzzStubs.cpp.
 # The web views' headers name the web engine's classes; nothing of the engine runs.
 find_package(Qt5 5.15 REQUIRED COMPONENTS WebEngineWidgets Network Qml Quick QuickWidgets Multimedia)
 find_package(PkgConfig REQUIRED)
@@ -66,7 +66,7 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/HandupView/HandupItemAnimationsSequence.cpp
     ${canvas}/MM/MMVideoPlayerQtAVView.cpp
     ${canvas}/PDF/PDFView.cpp
-    ${app}/ClassroomWindow/Gadget/GadgetsManager.cpp
+    ${app}/ClassroomWindow/Canvas/Gadgets/GadgetsManager.h
     ${app}/Common/ui/MovableFramelessDlg.cpp
     ${app}/Common/ui/ShadowDlg.cpp
     ${app}/Common/ui/ShadowView.cpp

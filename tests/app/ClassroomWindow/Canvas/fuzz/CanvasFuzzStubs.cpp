@@ -10,6 +10,7 @@
 #include "CanvasFuzzRole.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareCacheSolver.h"
 #include "ClassroomWindow/Canvas/Board/PBoardSaveDialog.h"
+#include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
 #include "ClassroomWindow/Canvas/H5/H5CWView.h"
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceWidget.h"
@@ -170,7 +171,7 @@ void ClassRoomUploadWidget::slotFileStatusUpdated(const FileStatusInfo&) {}
 void ClassRoomUploadWidget::addFilesForScreenShot(const QString&, const QStringList&) {}
 
 // No conversion is ever waited for: nothing is asked of the file service.
-CoursewareFileStatusListener::CoursewareFileStatusListener(CoursewareBaseWidget* owner) : owner_(owner) {}
+CoursewareFileStatusListener::CoursewareFileStatusListener(CoursewareBaseWidget* owner) : QObject(owner), owner_(owner) {}
 CoursewareFileStatusListener::~CoursewareFileStatusListener() = default;
 void CoursewareFileStatusListener::startListen(bool) {}
 void CoursewareFileStatusListener::attemptListenFileStatus() {}
@@ -196,6 +197,18 @@ CustomMsgBox* CustomMsgBox::InformationWithShow(QWidget*, const QString&, const 
 }
 
 // Member tiles: the fuzzer sends no camera records, so none is ever made.
+// The gadgets: no class-tool state ever arrives, so no gadget opens.
+GadgetsManager::GadgetsManager() = default;
+void GadgetsManager::setInitialState(const GadgetsInitialState&) {}
+GadgetsView* GadgetsManager::createGadget(GadgetsId) { return nullptr; }
+GadgetsView* GadgetsManager::getGadget(GadgetsId) const { return nullptr; }
+void GadgetsManager::removeGadget(GadgetsId) {}
+DiceGadgetsView* GadgetsManager::createDiceGadget() { return nullptr; }
+RaceGadgetsView* GadgetsManager::createRaceGadget() { return nullptr; }
+TimerGadgetsView* GadgetsManager::createTimerGadget() { return nullptr; }
+void GadgetsManager::dispatchGadgetMessage(const BaseCmd*) {}
+void GadgetsManager::reset() { m_container = nullptr; }
+
 PeerViewManager* PeerViewManager::m_instance = nullptr;
 PeerViewManager::PeerViewManager() = default;
 PeerViewManager::~PeerViewManager() = default;
