@@ -188,6 +188,8 @@ void CanvasView::resizeEvent(QResizeEvent* event) {
     PeerViewArea::getInstance()->reset(newSize);
     AdjustPeerView(newSize, m_lastCanvasSize);
     m_lastCanvasSize = newSize;
+    if (m_answerSheetView) m_answerSheetView->resize(newSize);
+    if (m_pkObject && m_pkObject->isPKAvailable()) m_pkObject->onCanvasResize();
 }
 
 void CanvasView::customEvent(QEvent* event) {

@@ -37,6 +37,7 @@
 #include "Common/SyncTypeConvert/PKMetaSyncCmd.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/ToastWidget.h"
+#include "Http/FileSystem/FSFileResponse.h"
 #include "model/course/PCourseUserManager.h"
 
 #include <QTest>
@@ -617,6 +618,16 @@ TEST_F(CanvasClassToolsTest, BoardSnapshotsGoToTheCanvasUploader) {
     const QString icon = home.path() + QStringLiteral("/snap-7.png");
     emit view->GetBoardView()->snapshotToBeUploaded(7, icon);
     EXPECT_EQ(canvas->pendingPicture(QStringLiteral("snap-7.png")), qMakePair(7, 12));
+    EXPECT_EQ(canvas->pendingPictureCount(), 1);
+    // Its upload report completes the picture on that board and opens no courseware.
+    const QList<quint16> ids = canvas->cwIds();
+    FSFileResponse done;
+    done.filepath = QStringLiteral("/截图/snap-7.png");
+    done.fileurl = QStringLiteral("https://files.example/snap-7.png");
+    canvas->OnUploadSuccess(done);
+    EXPECT_EQ(canvas->pendingPictureCount(), 0);
+    EXPECT_EQ(canvas->cwIds(), ids);
+    emit view->GetBoardView()->snapshotToBeUploaded(9, home.path() + QStringLiteral("/snap-9.png"));
     EXPECT_EQ(canvas->pendingPictureCount(), 1);
 
     // A view outside a canvas has nobody to upload for it: nothing happens.

@@ -29,6 +29,8 @@
 #include "Common/TimeCalibrator.h"
 #include "MainWindow/FileSystem/Notifier/FileSystemNotifier.h"
 #include "model/user/PUserManager.h"
+#include "Common/Camera/Praise/PraiseRankingWidget.h"
+#include "model/course/PCourseUserManager.h"
 
 namespace CanvasFuzz {
 namespace {
@@ -260,3 +262,14 @@ void RORirode::setObjectNameWidthUpdateStyle(QWidget* widget, const QString& nam
 namespace Parlo {
 QDebug operator<<(QDebug debug, const UserInfo&) { return debug; }
 }  // namespace Parlo
+
+// The ranking window without its table (no course service to fill it).
+namespace Lyn {
+PraiseRankingWidget::PraiseRankingWidget(QWidget* parent) : ShadowDlg(parent) {}
+}  // namespace Lyn
+
+// No course roster: answer-sheet members the room does not know are "?".
+PCourseUserManager::PCourseUserManager() = default;
+void PCourseUserManager::uninitialize() {}
+void PCourseUserManager::onRequestStudensFinished(bool, const QByteArray&) {}
+QSharedPointer<StudentInfo> PCourseUserManager::getStudentInfo(uint) const { return {}; }
