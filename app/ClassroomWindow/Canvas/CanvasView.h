@@ -265,6 +265,8 @@ private:
     void connectFileInput();
     // Toolbar 105: a new answer sheet for the room's students, within its bounds.
     void startAnswerSheet();
+    // Shows the ranking window, creating it once.
+    void openPraiseRankingWindow();
     CoursewareInfo createCoursewareInfo(const QString& fileName, const FSFileResponse& resp) const;
     CoursewareInfo createCoursewareInfo(const FileItem* item) const;
 

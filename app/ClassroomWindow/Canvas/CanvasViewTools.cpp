@@ -441,21 +441,30 @@ void CanvasView::OnSyncAnswerCard(const AnswerCardSyncCmd& cmd) {
 
 // --- The praise ranking.
 
-void CanvasView::showPraiseRankingWidget() {
-    if (m_classMode == ClassModeReplay) return;
+void CanvasView::openPraiseRankingWindow() {
     if (!m_praiseRankingWidget) {
         m_praiseRankingWidget = new PraiseRankingWidget(this);
         connect(m_praiseRankingWidget, &MovableFramelessDlg::closed, this, &CanvasView::onPraiseRankingWidgetClosed);
         connect(m_praiseRankingWidget, &QObject::destroyed, this, &CanvasView::onPraiseRankingWidgetDestroyed);
     }
     m_praiseRankingWidget->show();
+}
+
+void CanvasView::showPraiseRankingWidget() {
+    if (m_classMode == ClassModeReplay) return;
+    openPraiseRankingWindow();
     if (ZoneFrameWrapper::GetInstance()->IsSelfTeacher()) {
         BaseCmd shown(kSyncCmdPraiseRanking);
         ZoneFrameWrapper::GetInstance()->KVSet(kPraiseRankingKey, &shown);
     }
 }
 
-void CanvasView::HandlePraiseRankingState() { showPraiseRankingWidget(); }
+void CanvasView::HandlePraiseRankingState() {
+    // The room's entry only opens the window: writing it again from here would send two teachers'
+    // clients the same entry back and forth for good.
+    if (m_classMode == ClassModeReplay) return;
+    openPraiseRankingWindow();
+}
 
 void CanvasView::onPraiseRankingWidgetClosed() {
     // The other members' windows close when the deletion reaches them.

@@ -560,9 +560,13 @@ TEST_F(CanvasClassToolsTest, PraiseRankingWindowAndItsRoomEntry) {
     emit ranking->closed();
     EXPECT_EQ(kvDeletes(), QVector<unsigned>{0x07000000u});
     ranking->hide();
+    // The room's entry (another teacher client's) opens the same window and writes nothing back.
+    clearCalls();
     canvas->HandlePraiseRankingState();
     EXPECT_EQ(canvas->praiseRankingWidget(), ranking);
+    EXPECT_TRUE(ranking->isVisible());
     EXPECT_EQ(canvas->findChildren<PraiseRankingWidget*>().size(), 1);
+    EXPECT_TRUE(kvSets().isEmpty());
 
     // A student's window follows the entry and never writes it.
     makeCanvas(ClassModeLive);

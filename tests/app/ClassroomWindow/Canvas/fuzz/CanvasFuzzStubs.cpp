@@ -241,6 +241,7 @@ bool PeerView::isShouldShowSizeCursor() const { std::abort(); }
 
 PUserListDialog::PUserListDialog(QWidget* parent) : Lyn::ShadowDlg(parent) {}
 void PUserListDialog::Clear() {}
+void PUserListDialog::SetOperationEnabled(bool) {}
 void PUserListDialog::CenterToParent() {}
 
 PBoardSaveDialog::PBoardSaveDialog(QWidget* parent) : Lyn::ShadowDlg(parent) {}
