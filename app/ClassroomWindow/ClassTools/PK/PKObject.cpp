@@ -12,8 +12,9 @@ PKObject::PKObject(CanvasView* canvas) : QObject(canvas), m_canvas(canvas) {
 }
 
 PKObject::~PKObject() {
-    // The panel belongs to the canvas's widget tree; it goes with its contest.
-    if (m_panel) m_panel->deleteLater();
+    // The panel belongs to the canvas's widget tree; it goes with its contest, at once: the next
+    // contest's object looks its panel up among the canvas's children.
+    delete m_panel;
 }
 
 CanvasView* PKObject::canvas() const { return m_canvas; }

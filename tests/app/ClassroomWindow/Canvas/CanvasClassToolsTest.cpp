@@ -271,6 +271,7 @@ TEST_F(CanvasClassToolsTest, ContestBoundsAndOneContestPerClass) {
     EXPECT_EQ(kvDeletes(), QVector<unsigned>{0x09000000u});
     EXPECT_EQ(button->objectName(), QStringLiteral("ToolPKButton"));
     EXPECT_EQ(button->toolTip(), text("IDS_START_UP_PK"));
+    EXPECT_FALSE(canvas->findChild<PKMainWidget*>());
 
     // A contest the room says has finished stays, and refuses a second one.
     canvas->HandlePKMetaData(contestMeta(true));
