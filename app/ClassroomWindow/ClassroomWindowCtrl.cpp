@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
@@ -73,8 +74,8 @@ bool maySend(const BaseCmd& cmd, uint sender_id, const Parlo::UserInfo& sender) 
 // The gadget manager's message handler arrives with the gadgets work; the window hands on through this so
 // that it is a single line to switch.
 void handOnGadgetCommand(const BaseCmd& cmd) {
-    RUV_LOG_INFO(QStringLiteral("gadget command type=%1; GadgetsManager::dispatchGadgetMessage not wired yet")
-                     .arg(cmd.type));
+    RUV_LOG_INFO(QStringLiteral("gadget command type=%1").arg(cmd.type));
+    GadgetsManager::getInstance()->dispatchGadgetMessage(&cmd);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
 #include "Common/SyncTypeConvert/UserCameraStateCmd.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
 #include "Http/Gadget/GadgetHttpHelper.h"
 #include "PLogin/PLoginManager.h"
 #include "model/others/PStageManager.h"
@@ -55,19 +56,21 @@ void applyRotateStage(const std::shared_ptr<BaseCmd>& cmd) {
 
 // The calls of the class tools' receivers that the gadget and answer-sheet work adds; the window hands on
 // through these so that each one is a single line to switch.
-void handOnGadgetsInitialState(const GadgetsInitialState&) {
-    RUV_LOG_INFO(QStringLiteral("gadgets initial state fetched; GadgetsManager::setInitialState not wired yet"));
+void handOnGadgetsInitialState(const GadgetsInitialState& state) {
+    RUV_LOG_INFO(QStringLiteral("gadgets initial state fetched"));
+    GadgetsManager::getInstance()->setInitialState(state);
 }
-void handOnAnswerCardStatus(CanvasView*, const AnswerCardGadgetStatus&) {
-    RUV_LOG_INFO(QStringLiteral("answer card status fetched; CanvasView::initAnswerCard not wired yet"));
+void handOnAnswerCardStatus(CanvasView* canvas, const AnswerCardGadgetStatus& status) {
+    RUV_LOG_INFO(QStringLiteral("answer card status fetched"));
+    if (canvas) canvas->initAnswerCard(status);
 }
-void handOnAnswerSheetInit(CanvasView*, const QVector<std::shared_ptr<BaseCmd>>& users,
+void handOnAnswerSheetInit(CanvasView* canvas, const QVector<std::shared_ptr<BaseCmd>>& users,
                            const std::shared_ptr<BaseCmd>& board, const std::shared_ptr<BaseCmd>& action) {
-    RUV_LOG_INFO(QStringLiteral("answer sheet join state users=%1,board=%2,action=%3; "
-                                "CanvasView::handleAnswerSheetInitCommand not wired yet")
+    RUV_LOG_INFO(QStringLiteral("answer sheet join state users=%1,board=%2,action=%3")
                      .arg(users.size())
                      .arg(board != nullptr)
                      .arg(action != nullptr));
+    if (canvas) canvas->handleAnswerSheetInitCommand(users, board, action);
 }
 
 }  // namespace

@@ -17,6 +17,9 @@
 #include "ClassroomWindow/Canvas/Board/BoardCWView.h"
 #include "ClassroomWindow/Canvas/CanvasBGView.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/ClassTools/PK/PKStudentObject.h"
+#include "ClassroomWindow/ClassTools/PK/PKTeacherObject.h"
+#include "Common/Camera/Praise/PraiseRankingWidget.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFBoardView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFView.h"
@@ -148,6 +151,19 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
                 .arg(view ? view->GetPDFPosition() : -1)
                 .arg(view ? view->pageCount() : -1));
     });
+    // The toolbar's button of an id, as a press; the ranking window's close button.
+    script.add(QStringLiteral("cwtool"), [this](const QStringList& a) {
+        if (m_canvas) m_canvas->onToolbarButtonClicked(a.value(0).toInt());
+        out(QStringLiteral("OK cwtool"));
+    });
+    script.add(QStringLiteral("cwrankclose"), [this](const QStringList&) {
+        Lyn::PraiseRankingWidget* ranking = m_canvas ? m_canvas->praiseRankingWidget() : nullptr;
+        if (ranking) {
+            emit ranking->closed();
+            ranking->hide();
+        }
+        out(QStringLiteral("OK cwrankclose %1").arg(ranking ? 1 : 0));
+    });
     script.add(QStringLiteral("cwdump"), [this](const QStringList&) {
         QCoreApplication::processEvents();
         out(QStringLiteral("CANVAS ") + state());
@@ -163,16 +179,19 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
         QVector<Cmd> metas;
         QVector<Cmd> states;
         Cmd total;
+        QVector<Cmd> tools;
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
             const Cmd cmd = Lyn::ConvertJsonToSyncCmd(it.value());
             if (!cmd) continue;
             if (cmd->type == Lyn::kSyncCmdCWMeta) metas.append(cmd);
             if (cmd->type == Lyn::kSyncCmdCWState) states.append(cmd);
             if (cmd->type == Lyn::kSyncCmdCWTotalState) total = cmd;
+            if (cmd->type == Lyn::kSyncCmdPraiseRanking || cmd->type == Lyn::kSyncCmdPKMeta) tools.append(cmd);
         }
         applyRights();
         Lyn::BoardEventHandler::setSynchronizationFinished(false);
         m_canvas->HandleInitCWCmd(metas, states, total);
+        for (const Cmd& cmd : qAsConst(tools)) applyTool(cmd);
         Lyn::BoardEventHandler::setSynchronizationFinished(true);
         m_canvas->activateCurrentBoardView();
         out(QStringLiteral("cwjoin %1 %2").arg(metas.size()).arg(states.size()));
@@ -188,6 +207,7 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
         if (!cmd) return;
         if (cmd->type == Lyn::kSyncCmdCWMeta || cmd->type == Lyn::kSyncCmdCWState) m_canvas->HandleCWCmd(cmd);
         if (cmd->type == Lyn::kSyncCmdCWTotalState) m_canvas->HandleCWTotalStateCmd(cmd);
+        applyTool(cmd);
     });
     connect(bridge, &ZoneFrameWrapper::signal_on_ctrl_message, this, [this](uint, uint, uchar, const QByteArray& text) {
         const Cmd cmd = Lyn::ConvertJsonToSyncCmd(text);
@@ -243,6 +263,14 @@ Lyn::PDFView* PeersCanvas::displayedPdf() const {
     return m_canvas ? qobject_cast<Lyn::PDFView*>(m_canvas->currDisplayWidget()) : nullptr;
 }
 
+void PeersCanvas::applyTool(const Cmd& cmd) {
+    if (cmd->type == Lyn::kSyncCmdPraiseRanking) m_canvas->HandlePraiseRankingState();
+    if (cmd->type == Lyn::kSyncCmdPKMeta) m_canvas->HandlePKMetaData(cmd);
+    if (cmd->type >= Lyn::kSyncCmdAnswerSheetUser && cmd->type <= Lyn::kSyncCmdAnswerSheetAction) {
+        m_canvas->handleAnswerSheetCommand(cmd);
+    }
+}
+
 QString PeersCanvas::state() const {
     QJsonObject o;
     if (!m_canvas) return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
@@ -272,6 +300,11 @@ QString PeersCanvas::state() const {
         }
     }
     o.insert(QStringLiteral("items"), items);
+    o.insert(QStringLiteral("ranking"), m_canvas->praiseRankingWidget() && m_canvas->praiseRankingWidget()->isVisible());
+    QString contest;
+    if (qobject_cast<Lyn::PKTeacherObject*>(m_canvas->pkObject())) contest = QStringLiteral("teacher");
+    if (qobject_cast<Lyn::PKStudentObject*>(m_canvas->pkObject())) contest = QStringLiteral("student");
+    o.insert(QStringLiteral("contest"), contest);
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 

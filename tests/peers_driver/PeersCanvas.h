@@ -4,17 +4,21 @@
 // triggers (control message 30), the members' ink, and the local member's rights.
 //
 // Commands: canvas | cwopen <file name> <url> | cwclick <id> | cwclose <id> | cwscroll <pos> |
-// cwstroke | cwtext <text> | cwdelete <object id> | cwkey <hex key> | cwdump | cwpng <path>
+// cwstroke | cwtext <text> | cwdelete <object id> | cwkey <hex key> | cwdump | cwpng <path> |
+// cwtool <toolbar button id> | cwrankclose
 // Output: OK canvas, OK cwopen <0|1>, OK cwclick, OK cwclose, OK cwscroll <pos>, OK cwstroke,
 // OK cwtext <object id>, OK cwdelete, OK cwkey, CANVAS <json> ({"ids", "tabs", "display", "zorders", "maxId",
-// "maxZ", "operable", "position", "items": [object ids of the displayed board]}), OK cwpng <0|1>,
-// cwjoin <metas> <states> (the join call made).
+// "maxZ", "operable", "position", "items": [object ids of the displayed board], "ranking": shown,
+// "contest": "teacher", "student" or ""}), OK cwpng <0|1>, cwjoin <metas> <states> (the join call made),
+// OK cwtool, OK cwrankclose <0|1> (whether a ranking window was there).
 #include <QObject>
 #include <QPointer>
+#include <memory>
 
 #include "PeersScript.h"
 
 namespace Lyn {
+class BaseCmd;
 class CanvasBGView;
 class CanvasView;
 class PDFView;
@@ -38,6 +42,8 @@ private:
     QString state() const;
     Lyn::PDFView* displayedPdf() const;
     void applyRights();
+    // The class-tool records of the room: the ranking entry, the contest meta, the answer-sheet records.
+    void applyTool(const std::shared_ptr<Lyn::BaseCmd>& cmd);
 
     PeersWindow& m_window;
     QPointer<Lyn::CanvasBGView> m_background;

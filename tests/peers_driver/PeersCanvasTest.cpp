@@ -152,4 +152,41 @@ TEST_F(PeersCanvasTest, TeacherStudentsAndLateMemberFollowTheRoom) {
     }
 }
 
+TEST_F(PeersCanvasTest, ClassToolsFollowTheTeacher) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    auto c = join("13800000003");
+    for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) {
+        ASSERT_TRUE(waitCanvas(*d, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2}; }));
+    }
+    auto flag = [](const char* key, bool want) {
+        return [key, want](const QJsonObject& s) { return s.value(QLatin1String(key)).toBool() == want; };
+    };
+    auto contest = [](const char* want) {
+        return [want](const QJsonObject& s) { return s.value("contest").toString() == QLatin1String(want); };
+    };
+
+    // The teacher's ranking window opens the students' ones; a student's close leaves the others open.
+    a->ask("cwtool 502");
+    EXPECT_TRUE(waitCanvas(*a, flag("ranking", true)));
+    EXPECT_TRUE(waitCanvas(*b, flag("ranking", true)));
+    EXPECT_TRUE(waitCanvas(*c, flag("ranking", true)));
+    EXPECT_EQ(b->ask("cwrankclose"), "OK cwrankclose 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(canvas(*c).value("ranking").toBool());
+    // The teacher's close closes them all.
+    a->ask("cwrankclose");
+    EXPECT_TRUE(waitCanvas(*c, flag("ranking", false)));
+
+    // Two students: the teacher's contest reaches both; pressed again, it ends everywhere.
+    a->ask("cwtool 601");
+    EXPECT_TRUE(waitCanvas(*a, contest("teacher")));
+    EXPECT_TRUE(waitCanvas(*b, contest("student")));
+    EXPECT_TRUE(waitCanvas(*c, contest("student")));
+    a->ask("cwtool 601");
+    EXPECT_TRUE(waitCanvas(*a, contest("")));
+    EXPECT_TRUE(waitCanvas(*b, contest("")));
+    EXPECT_TRUE(waitCanvas(*c, contest("")));
+}
+
 }  // namespace

@@ -14,6 +14,10 @@
 #include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
+#include "ClassroomWindow/ClassTools/PK/PKObject.h"
+#include "ClassroomWindow/Gadget/AnswerCard/AnswerCard.h"
+#include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
+#include "Common/Camera/Praise/PraiseRankingWidget.h"
 #include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
 #include "ClassroomWindow/UserList/PUserListDialog.h"
 #include "Common/Camera/PeerView.h"
@@ -115,6 +119,15 @@ void CanvasView::connectSignals() {
 }
 
 CanvasView::~CanvasView() {
+    // The class tools tell the canvas when they go: they go first, while it is whole.
+    delete m_answerCard;
+    m_answerCard = nullptr;
+    delete m_answerSheetView;
+    m_answerSheetView = nullptr;
+    delete m_praiseRankingWidget;
+    m_praiseRankingWidget = nullptr;
+    delete m_pkObject;
+    m_pkObject = nullptr;
     // The chat window lives on the top-level window, which outlives the canvas.
     delete m_chatView;
     m_chatView = nullptr;
@@ -175,6 +188,8 @@ void CanvasView::resizeEvent(QResizeEvent* event) {
     PeerViewArea::getInstance()->reset(newSize);
     AdjustPeerView(newSize, m_lastCanvasSize);
     m_lastCanvasSize = newSize;
+    if (m_answerSheetView) m_answerSheetView->resize(newSize);
+    if (m_pkObject && m_pkObject->isPKAvailable()) m_pkObject->onCanvasResize();
 }
 
 void CanvasView::customEvent(QEvent* event) {
@@ -202,24 +217,6 @@ bool CanvasView::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QFrame::eventFilter(watched, event);
-}
-
-void CanvasView::UpdateToolbarStateByState() {
-    // The bars sit over the canvas in its parent frame: the toolbar at the right edge, centred
-    // vertically; the bottom bar in the bottom-right corner.
-    if (m_toolbarView) {
-        m_toolbarView->setDirection(true);
-        m_toolbarView->adjust(true);
-        const QRect area = geometry();
-        m_toolbarView->move(area.right() - m_toolbarView->width(), area.top() + (area.height() - m_toolbarView->height()) / 2);
-        m_toolbarView->raise();
-    }
-    if (m_bottombarView) {
-        m_bottombarView->adjustSize();
-        const QRect area = geometry();
-        m_bottombarView->move(area.right() - m_bottombarView->width(), area.bottom() - m_bottombarView->height());
-        m_bottombarView->raise();
-    }
 }
 
 }  // namespace Lyn

@@ -12,6 +12,7 @@
 
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "ClassroomWindow/ClassMode.h"
+#include "ClassroomWindow/Gadget/AnswerSheet/ASUser.h"
 #include "Http/Course/CourseInfo.h"
 #include "model/user/PUser.h"
 #include "parlo/IRemoteVideoFilter.h"
@@ -41,6 +42,7 @@ class ScreenShareSelectWnd;
 class ScreenShareView;
 class UserCameraStateCmd;
 class AnswerCardSyncCmd;
+struct AnswerCardGadgetStatus;
 class FileItem;
 struct FSFileResponse;
 struct PenData;
@@ -144,8 +146,25 @@ public:
     QWidget* currScreenShareWidget() const { return m_screenShareWidget; }
     void setCurrScreenShareWidget(QWidget* wnd) { m_screenShareWidget = wnd; }
     void doUploadImage(const QString& path);
-    void uploadSnapshot(int id, int cwId, const QString& icon);
+    Q_INVOKABLE void uploadSnapshot(int id, int cwId, const QString& icon);
     void addGameEventData(int gameType, bool open);
+
+    // --- Class tools: the contest, the answer sheet and card, the praise ranking window.
+    void createUserListView();
+    PUserListDialog* userListView() const { return user_list_view_; }
+    void StartupPK();
+    void ClosePK();
+    void createPKObject();
+    PKObject* pkObject() const { return m_pkObject; }
+    void handleAnswerSheetInitCommand(const QVector<std::shared_ptr<BaseCmd>>& users, const std::shared_ptr<BaseCmd>& board,
+                                      const std::shared_ptr<BaseCmd>& action);
+    AnswerSheetView* createAnswerSheetView();
+    AnswerSheetView* answerSheetView() const { return m_answerSheetView; }
+    const QList<ASUser>& answerSheetUsers() const { return m_answerSheetUsers; }
+    void initAnswerCard(const AnswerCardGadgetStatus& status);
+    AnswerCard* answerCard() const { return m_answerCard; }
+    void showPraiseRankingWidget();
+    PraiseRankingWidget* praiseRankingWidget() const { return m_praiseRankingWidget; }
 
     // --- Room events.
     void ShowUserInOutMsg(const QString& text);
@@ -203,6 +222,10 @@ public slots:
     void onBottombarButtonClicked(int id);
     void onChatProhibitButtonClicked(bool prohibit);
     void setPKWidgetUnderTabbar();
+    void setTabbarUnderPKWidget();
+    void onPKButtonClicked();
+    void onPraiseRankingWidgetClosed();
+    void onPraiseRankingWidgetDestroyed();
     void onSaveFinished(int id, bool ok);
     void doSaveDataRequested();
     void OnUploadSuccess(const Lyn::FSFileResponse& response);
@@ -248,6 +271,10 @@ private:
     void StopScreenShare();
     CoursewareBaseWidget* mainBoardWidget() const;
     void connectFileInput();
+    // Toolbar 105: a new answer sheet for the room's students, within its bounds.
+    void startAnswerSheet();
+    // Shows the ranking window, creating it once.
+    void openPraiseRankingWindow();
     CoursewareInfo createCoursewareInfo(const QString& fileName, const FSFileResponse& resp) const;
     CoursewareInfo createCoursewareInfo(const FileItem* item) const;
 
@@ -280,6 +307,7 @@ private:
     AnswerCard* m_answerCard = nullptr;
     AnswerSheetView* m_answerSheetView = nullptr;
     PKObject* m_pkObject = nullptr;
+    QList<ASUser> m_answerSheetUsers;
     bool m_applyingCameraSync = false;
     QString m_dataLocalDefalutPath;
     QString m_currentDownloadWBDataPath;

@@ -6,8 +6,12 @@
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
+#include "ClassroomWindow/ClassTools/PK/PKObject.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceWidget.h"
+#include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
+#include "Common/Camera/Praise/PraiseRankingWidget.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/SyncTypeConvert/BoardSyncEvent.h"
 #include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
 #include "Common/SyncTypeConvert/CWStateSyncCmd.h"
 #include "Common/SyncTypeConvert/CWTotalStateSyncCmd.h"
@@ -56,7 +60,11 @@ void CanvasView::HandleCWCmd(const std::shared_ptr<BaseCmd>& cmd) {
         const quint16 id = static_cast<quint16>(state->cw_id);
         CoursewareBaseWidget* view = m_cwWidgetMap.value(id);
         if (!view) {
-            // The answer sheet's board comes with the class tools; until then the record is dropped.
+            // A board record without a view may belong to the open answer sheet's board.
+            if (m_answerSheetView && m_answerSheetView->getBoardId() == state->cw_id && state->cw_cmd_type == kCWCmdBoard) {
+                m_answerSheetView->handleBoardSyncEvent(BoardSyncUpdate, 0, dynamic_cast<const BoardSyncEvent*>(state));
+                return;
+            }
             RUV_LOG_INFO(QStringLiteral("state for absent courseware %1 dropped").arg(state->cw_id));
             return;
         }
@@ -127,12 +135,25 @@ void CanvasView::HandleDeleteKey(unsigned int key) {
         }
         case 5: raiseAllPeerView(); return;
         case 7:
+            if (m_praiseRankingWidget && m_praiseRankingWidget->isVisible()) m_praiseRankingWidget->close();
+            return;
         case 8:
+            // Only the phase record's deletion ends the sheet; the other answer-sheet records stay.
+            if ((key & 0xFFFFFF) == 0x3E9 && m_answerSheetView) m_answerSheetView->deleteLater();
+            return;
         case 9:
-            RUV_LOG_INFO(QStringLiteral("class tool key %1 deleted; no class tool open").arg(key, 0, 16));
+            if (m_pkObject && m_pkObject->isPKAvailable()) {
+                m_pkObject->closePK();
+                if (m_pkObject->isPKAvailable()) {
+                    delete m_pkObject;
+                    m_pkObject = nullptr;
+                }
+            }
+            setPKButtonState(false);
             return;
         case 100:
             for (CoursewareBaseWidget* view : qAsConst(m_cwWidgetMap)) view->HandleDeleteBoardKey(key & 0xFFFFFF);
+            if (m_answerSheetView) m_answerSheetView->handleBoardSyncEvent(BoardSyncDelete, key, nullptr);
             return;
         default: RUV_LOG_INFO(QStringLiteral("deleted key %1 ignored").arg(key, 0, 16)); return;
     }

@@ -11,9 +11,12 @@
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceWidget.h"
 #include "ClassroomWindow/CoursewareSource/H5OperableCourseware.h"
+#include "ClassroomWindow/Gadget/AnswerCard/AnswerCard.h"
+#include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
 #include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
 #include "ClassroomWindow/UserList/PUserListDialog.h"
 #include "Common/Camera/PeerView.h"
+#include "Common/Camera/Praise/PraiseRankingWidget.h"
 #include "MainWindow/FileSystem/FileItem.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
@@ -277,8 +280,19 @@ void CanvasView::SetOperable(int state, bool teacher) {
 void CanvasView::PrepareRebuild() {
     RUV_LOG_INFO(QStringLiteral("PrepareRebuild begin"));
     PCourseManager::getInstance()->setMeSharingScreen(false);
-    // The screen-share window, answer card, praise ranking and answer sheet come with the class tools
-    // and screen sharing; none of them exists on this canvas yet.
+    if (m_answerCard) {
+        m_answerCard->destroy();
+        delete m_answerCard;
+        m_answerCard = nullptr;
+    }
+    if (m_praiseRankingWidget) {
+        m_praiseRankingWidget->deleteLater();
+        m_praiseRankingWidget = nullptr;
+    }
+    if (m_answerSheetView) {
+        delete m_answerSheetView;
+        m_answerSheetView = nullptr;
+    }
     RUV_LOG_INFO(QStringLiteral("PrepareRebuild end"));
 }
 

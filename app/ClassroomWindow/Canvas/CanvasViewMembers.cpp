@@ -112,13 +112,12 @@ void CanvasView::ShowUserInOutMsg(const QString& text) {
 
 void CanvasView::OnUserMicStateChange(uint uid, bool on) {
     if (!m_handupView || !m_handupView->isVisible()) return;
-    // The hand-up list's own microphone and stage marks come with the hand-up list.
-    RUV_LOG_INFO(QStringLiteral("hand-up panel mic uid=%1 set=%2").arg(uid).arg(on));
+    m_handupView->OnUserMicStateChange(uid, on);
 }
 
 void CanvasView::OnUserStageStateChange(uint uid, bool on) {
     if (!m_handupView || !m_handupView->isVisible()) return;
-    RUV_LOG_INFO(QStringLiteral("hand-up panel stage uid=%1 set=%2").arg(uid).arg(on));
+    m_handupView->OnUserStageStateChange(uid, on);
 }
 
 void CanvasView::OnUserAuthStateChange(uint uid, bool on) {
@@ -173,8 +172,7 @@ void CanvasView::OnUserHandup(uint uid) {
         RUV_LOG_INFO(QStringLiteral("hand-up of unknown member uid=%1 ignored").arg(uid));
         return;
     }
-    // The row itself comes with the hand-up list; the panel is brought up here.
-    RUV_LOG_INFO(QStringLiteral("hand-up uid=%1").arg(uid));
+    m_handupView->onUserHandup(record);
     if (!m_handupView->isVisible()) {
         m_handupView->raise();
         m_handupView->show();

@@ -42,24 +42,12 @@ void CanvasView::HandlePeerViewSyncCmd(std::shared_ptr<UserCameraStateCmd> cmd) 
     m_lastCameraStateCmd = std::move(cmd);
     pending("peer view layout");
 }
-void CanvasView::HandlePKUserInfoPackageData(int group, const QByteArray& data) {
-    pending("contest package", QString::number(group) + QLatin1Char(' ') + QString::number(data.size()));
-}
-void CanvasView::HandlePKMetaData(const std::shared_ptr<BaseCmd>&) { pending("contest meta"); }
-void CanvasView::HandlePraiseRankingState() { pending("praise ranking"); }
-void CanvasView::handleAnswerSheetCommand(const std::shared_ptr<BaseCmd>&) { pending("answer sheet"); }
 void CanvasView::raiseAllPeerView() { pending("raise peer views"); }
 void CanvasView::reservePeerView(PeerView*, int sync) { pending("reserve peer view", QString::number(sync)); }
 void CanvasView::onPeerViewDirectMove(PeerView*, const QRect& rect) {
     pending("move peer view", QStringLiteral("%1,%2").arg(rect.x()).arg(rect.y()));
 }
-void CanvasView::setPKButtonState(bool running) { pending("contest button", QString::number(running)); }
-void CanvasView::updateForAnswerSheet() { pending("answer sheet toolbar"); }
 ScreenShareSelectWnd* CanvasView::getCurrScreenShareWnd() const { return nullptr; }
-void CanvasView::addGameEventData(int gameType, bool open) {
-    if (gameType == 0) return;
-    pending("game statistics", QStringLiteral("%1 %2").arg(gameType).arg(open));
-}
 
 void CanvasView::on_remote_video(unsigned int uid, unsigned char pic, const Parlo::VideoFrame&) {
     // Library thread: no shared-screen view exists yet, so nothing to hand the picture to.
@@ -67,30 +55,9 @@ void CanvasView::on_remote_video(unsigned int uid, unsigned char pic, const Parl
     Q_UNUSED(pic);
 }
 
-void CanvasView::onToolbarButtonClicked(int id) {
-    // The drawing tools map onto board actions; the rest come with the class tools.
-    static const int kActions[] = {0, 1, 13, 11, 12, 2, 3};
-    if (id >= 0 && id <= 6) {
-        BoardViewManager::getInstance()->setAction(static_cast<BoardAction>(kActions[id]));
-        return;
-    }
-    switch (id) {
-        case 107: doSaveDataRequested(); return;
-        case 108: doLoadDataRequested(); return;
-        case 700: doUndoRequested(true); return;
-        case 701: doUndoRequested(false); return;
-        default: break;
-    }
-    pending("toolbar button", QString::number(id));
-}
-void CanvasView::onBottombarButtonClicked(int id) { pending("bottom bar button", QString::number(id)); }
-void CanvasView::onChatProhibitButtonClicked(bool prohibit) { pending("chat prohibit", QString::number(prohibit)); }
-void CanvasView::setPKWidgetUnderTabbar() { pending("contest widget under tab bar"); }
 void CanvasView::OnVchStartRecord(uchar pic_id) { pending("record start", QString::number(pic_id)); }
 void CanvasView::OnVchStartPlay(uint uid, uchar pic_id) { pending("play start", QStringLiteral("%1 %2").arg(uid).arg(pic_id)); }
 void CanvasView::OnVchStopPlay(uint uid, uchar pic_id) { pending("play stop", QStringLiteral("%1 %2").arg(uid).arg(pic_id)); }
-void CanvasView::OnSyncAnswerCard(const AnswerCardSyncCmd&) { pending("answer card"); }
-void CanvasView::onAnswerSheetAuthorizationError() { pending("answer sheet authorisation"); }
 void CanvasView::onRealTeacherAdded(uint32_t uid) { pending("real teacher tile", QString::number(uid)); }
 void CanvasView::onNewPeerViewAdded(uint32_t uid, PeerView*) { pending("new tile", QString::number(uid)); }
 

@@ -436,9 +436,18 @@ void CoursewareBaseWidget::processPendingBoardCommands() {
 }
 
 void CoursewareBaseWidget::onBoardViewSnapshotToBeUploaded(int id, const QString& icon) {
-    // The class window's canvas uploads the snapshot; until it hosts the canvas the request is logged.
     RUV_LOG_INFO(QStringLiteral("snapshot id=%1").arg(id) + QStringLiteral(",") + QStringLiteral("cw id=%1").arg(cw_info_.id) +
                  QStringLiteral(",") + QStringLiteral("icon=%1").arg(icon));
+    // The canvas that hosts this view uploads it (the views live below the canvas, which this library
+    // cannot name; it is found by its class name among the ancestors).
+    QWidget* canvas = parentWidget();
+    while (canvas && !canvas->inherits("Lyn::CanvasView")) canvas = canvas->parentWidget();
+    if (!canvas) {
+        RUV_LOG_WARNING(QStringLiteral("snapshot of a courseware outside a canvas not uploaded"));
+        return;
+    }
+    QMetaObject::invokeMethod(canvas, "uploadSnapshot", Qt::DirectConnection, Q_ARG(int, id), Q_ARG(int, static_cast<int>(cw_info_.id)),
+                              Q_ARG(QString, icon));
 }
 
 // --- Events.

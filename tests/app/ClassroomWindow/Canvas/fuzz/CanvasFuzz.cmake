@@ -23,6 +23,19 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/CanvasViewMembers.cpp
     ${canvas}/CanvasViewBoardData.cpp
     ${canvas}/CanvasViewFiles.cpp
+    ${canvas}/CanvasViewTools.cpp
+    ${app}/ClassroomWindow/ClassTools/PK/PKMainWidget.cpp
+    ${app}/ClassroomWindow/ClassTools/PK/PKObject.cpp
+    ${app}/ClassroomWindow/ClassTools/PK/PKStudentObject.cpp
+    ${app}/ClassroomWindow/ClassTools/PK/PKTeacherObject.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCard.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardAdmin.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardStudent.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardTeacher.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetSync.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.cpp
+    ${app}/Common/Camera/Praise/PraiseRankingWidget.h
+    ${app}/model/course/PCourseUserManager.h
     ${canvas}/PDF/PDFBoardView.cpp
     ${canvas}/Board/Book/PDFBook.cpp
     ${canvas}/ChatView/ChatCountView.cpp

@@ -30,6 +30,8 @@
 #include "Common/TimeCalibrator.h"
 #include "MainWindow/FileSystem/Notifier/FileSystemNotifier.h"
 #include "model/user/PUserManager.h"
+#include "Common/Camera/Praise/PraiseRankingWidget.h"
+#include "model/course/PCourseUserManager.h"
 
 namespace CanvasFuzz {
 namespace {
@@ -252,6 +254,7 @@ bool PeerView::isShouldShowSizeCursor() const { std::abort(); }
 
 PUserListDialog::PUserListDialog(QWidget* parent) : Lyn::ShadowDlg(parent) {}
 void PUserListDialog::Clear() {}
+void PUserListDialog::SetOperationEnabled(bool) {}
 void PUserListDialog::CenterToParent() {}
 
 PBoardSaveDialog::PBoardSaveDialog(QWidget* parent) : Lyn::ShadowDlg(parent) {}
@@ -273,3 +276,14 @@ void RORirode::setObjectNameWidthUpdateStyle(QWidget* widget, const QString& nam
 namespace Parlo {
 QDebug operator<<(QDebug debug, const UserInfo&) { return debug; }
 }  // namespace Parlo
+
+// The ranking window without its table (no course service to fill it).
+namespace Lyn {
+PraiseRankingWidget::PraiseRankingWidget(QWidget* parent) : ShadowDlg(parent) {}
+}  // namespace Lyn
+
+// No course roster: answer-sheet members the room does not know are "?".
+PCourseUserManager::PCourseUserManager() = default;
+void PCourseUserManager::uninitialize() {}
+void PCourseUserManager::onRequestStudensFinished(bool, const QByteArray&) {}
+QSharedPointer<StudentInfo> PCourseUserManager::getStudentInfo(uint) const { return {}; }

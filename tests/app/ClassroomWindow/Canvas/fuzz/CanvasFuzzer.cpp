@@ -2,7 +2,8 @@
 // who this member is (teacher or not, allowed to operate or not); then each step's first byte picks what
 // the room does: a key set (a 2-byte length and the record's text, decoded as the room decoder does), a
 // key deletion (4 bytes), or a join over every record set so far (after the canvas is rebuilt, as on a
-// reconnection). Whatever arrives, the canvas keeps one view per id and never crashes.
+// reconnection). Answer-sheet and contest records go to the class tools, as the class window routes
+// them. Whatever arrives, the canvas keeps one view per id and never crashes.
 #include <QApplication>
 #include <QByteArray>
 #include <QVector>
@@ -15,6 +16,7 @@
 #include "CanvasFuzzRole.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
 
 namespace {
@@ -54,12 +56,23 @@ struct Store {
     QVector<Cmd> metas;
     QVector<Cmd> states;
     Cmd total;
+    QVector<Cmd> sheetUsers;
+    Cmd sheetBoard;
+    Cmd sheetAction;
     void keep(const Cmd& cmd) {
         if (cmd->type == Lyn::kSyncCmdCWMeta) metas.append(cmd);
         if (cmd->type == Lyn::kSyncCmdCWState) states.append(cmd);
         if (cmd->type == Lyn::kSyncCmdCWTotalState) total = cmd;
+        if (cmd->type == Lyn::kSyncCmdAnswerSheetUser) sheetUsers.append(cmd);
+        if (cmd->type == Lyn::kSyncCmdAnswerSheetBoard) sheetBoard = cmd;
+        if (cmd->type == Lyn::kSyncCmdAnswerSheetAction) sheetAction = cmd;
     }
 };
+
+bool isAnswerSheetRecord(const Cmd& cmd) {
+    return cmd->type == Lyn::kSyncCmdAnswerSheetUser || cmd->type == Lyn::kSyncCmdAnswerSheetBoard ||
+           cmd->type == Lyn::kSyncCmdAnswerSheetAction;
+}
 
 void checkSet(Lyn::CanvasView* view) {
     for (quint16 id : view->cwIds()) {
@@ -67,6 +80,11 @@ void checkSet(Lyn::CanvasView* view) {
         if (!widget || widget->GetId() != id) std::abort();
     }
     if (!view->cwIds().isEmpty() && !view->currDisplayWidget()) std::abort();
+    // An answer sheet lies over the courseware, its board id a 16-bit courseware id.
+    if (Lyn::AnswerSheetView* sheet = view->answerSheetView()) {
+        if (sheet->parentWidget() != view->cwLayer()) std::abort();
+        if (sheet->getBoardId() < -32768 || sheet->getBoardId() > 32767) std::abort();
+    }
 }
 
 }  // namespace
@@ -121,6 +139,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             store.keep(cmd);
             if (cmd->type == Lyn::kSyncCmdCWTotalState) {
                 current->HandleCWTotalStateCmd(cmd);
+            } else if (isAnswerSheetRecord(cmd)) {
+                current->handleAnswerSheetCommand(cmd);
+            } else if (cmd->type == Lyn::kSyncCmdPKMeta) {
+                current->HandlePKMetaData(cmd);
+                current->HandlePKUserInfoPackageData(static_cast<int>(bytes.size() % 4), bytes);
             } else {
                 current->HandleCWCmd(cmd);
             }
@@ -134,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             current->Rebuild();
             current->SetOperable(state, CanvasFuzz::selfTeacher());
             current->HandleInitCWCmd(store.metas, store.states, store.total);
+            current->handleAnswerSheetInitCommand(store.sheetUsers, store.sheetBoard, store.sheetAction);
         }
         checkSet(current);
         QCoreApplication::processEvents();

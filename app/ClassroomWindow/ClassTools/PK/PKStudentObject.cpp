@@ -1,0 +1,7 @@
+#include "ClassroomWindow/ClassTools/PK/PKStudentObject.h"
+
+namespace Lyn {
+
+PKStudentObject::PKStudentObject(CanvasView* canvas) : PKObject(canvas) {}
+
+}  // namespace Lyn

@@ -1,0 +1,7 @@
+#include "ClassroomWindow/Gadget/AnswerCard/AnswerCardStudent.h"
+
+namespace Lyn {
+
+AnswerCardStudent::AnswerCardStudent(QObject* parent) : AnswerCard(parent) {}
+
+}  // namespace Lyn

@@ -1,0 +1,7 @@
+#include "ClassroomWindow/Gadget/AnswerCard/AnswerCardTeacher.h"
+
+namespace Lyn {
+
+AnswerCardTeacher::AnswerCardTeacher(QObject* parent) : AnswerCard(parent) {}
+
+}  // namespace Lyn
