@@ -276,9 +276,10 @@ void CanvasView::SetOperable(int state, bool teacher) {
 
 void CanvasView::PrepareRebuild() {
     RUV_LOG_INFO(QStringLiteral("PrepareRebuild begin"));
+    closeScreenShareForRebuild();
     PCourseManager::getInstance()->setMeSharingScreen(false);
-    // The screen-share window, answer card, praise ranking and answer sheet come with the class tools
-    // and screen sharing; none of them exists on this canvas yet.
+    // The answer card, praise ranking and answer sheet come with the class tools; none of them exists
+    // on this canvas yet.
     RUV_LOG_INFO(QStringLiteral("PrepareRebuild end"));
 }
 

@@ -38,29 +38,17 @@ void CanvasView::DoReplayPause(bool pause) {
     for (CoursewareBaseWidget* view : qAsConst(m_cwWidgetMap)) view->DoReplayPause(pause);
 }
 
-void CanvasView::HandlePeerViewSyncCmd(std::shared_ptr<UserCameraStateCmd> cmd) {
-    m_lastCameraStateCmd = std::move(cmd);
-    pending("peer view layout");
-}
 void CanvasView::HandlePKUserInfoPackageData(int group, const QByteArray& data) {
     pending("contest package", QString::number(group) + QLatin1Char(' ') + QString::number(data.size()));
 }
 void CanvasView::HandlePKMetaData(const std::shared_ptr<BaseCmd>&) { pending("contest meta"); }
 void CanvasView::HandlePraiseRankingState() { pending("praise ranking"); }
 void CanvasView::handleAnswerSheetCommand(const std::shared_ptr<BaseCmd>&) { pending("answer sheet"); }
-void CanvasView::raiseAllPeerView() { pending("raise peer views"); }
 void CanvasView::setPKButtonState(bool running) { pending("contest button", QString::number(running)); }
 void CanvasView::updateForAnswerSheet() { pending("answer sheet toolbar"); }
-ScreenShareSelectWnd* CanvasView::getCurrScreenShareWnd() const { return nullptr; }
 void CanvasView::addGameEventData(int gameType, bool open) {
     if (gameType == 0) return;
     pending("game statistics", QStringLiteral("%1 %2").arg(gameType).arg(open));
-}
-
-void CanvasView::on_remote_video(unsigned int uid, unsigned char pic, const Parlo::VideoFrame&) {
-    // Library thread: no shared-screen view exists yet, so nothing to hand the picture to.
-    Q_UNUSED(uid);
-    Q_UNUSED(pic);
 }
 
 void CanvasView::onToolbarButtonClicked(int id) {
@@ -71,6 +59,7 @@ void CanvasView::onToolbarButtonClicked(int id) {
         return;
     }
     switch (id) {
+        case 106: StartScreenShare(); return;
         case 107: doSaveDataRequested(); return;
         case 108: doLoadDataRequested(); return;
         case 700: doUndoRequested(true); return;
@@ -82,13 +71,8 @@ void CanvasView::onToolbarButtonClicked(int id) {
 void CanvasView::onBottombarButtonClicked(int id) { pending("bottom bar button", QString::number(id)); }
 void CanvasView::onChatProhibitButtonClicked(bool prohibit) { pending("chat prohibit", QString::number(prohibit)); }
 void CanvasView::setPKWidgetUnderTabbar() { pending("contest widget under tab bar"); }
-void CanvasView::OnVchStartRecord(uchar pic_id) { pending("record start", QString::number(pic_id)); }
-void CanvasView::OnVchStartPlay(uint uid, uchar pic_id) { pending("play start", QStringLiteral("%1 %2").arg(uid).arg(pic_id)); }
-void CanvasView::OnVchStopPlay(uint uid, uchar pic_id) { pending("play stop", QStringLiteral("%1 %2").arg(uid).arg(pic_id)); }
 void CanvasView::OnSyncAnswerCard(const AnswerCardSyncCmd&) { pending("answer card"); }
 void CanvasView::onAnswerSheetAuthorizationError() { pending("answer sheet authorisation"); }
-void CanvasView::onRealTeacherAdded(uint32_t uid) { pending("real teacher tile", QString::number(uid)); }
-void CanvasView::onNewPeerViewAdded(uint32_t uid, PeerView*) { pending("new tile", QString::number(uid)); }
 
 
 }  // namespace Lyn
