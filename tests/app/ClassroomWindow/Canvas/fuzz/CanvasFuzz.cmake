@@ -23,6 +23,11 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/CanvasViewMembers.cpp
     ${canvas}/CanvasViewBoardData.cpp
     ${canvas}/CanvasViewFiles.cpp
+    ${canvas}/CanvasViewPeers.cpp
+    ${canvas}/CanvasViewSharing.cpp
+    ${app}/ClassroomWindow/ScreenShareSelectWnd.cpp
+    ${app}/ClassroomWindow/ScreenShareView.h
+    ${app}/Common/Camera/CameraView.h
     ${canvas}/PDF/PDFBoardView.cpp
     ${canvas}/Board/Book/PDFBook.cpp
     ${canvas}/ChatView/ChatCountView.cpp
