@@ -8,7 +8,9 @@
 // Output: OK canvas, OK cwopen <0|1>, OK cwclick, OK cwclose, OK cwscroll <pos>, OK cwstroke,
 // OK cwtext <object id>, OK cwdelete, OK cwkey, CANVAS <json> ({"ids", "tabs", "display", "zorders", "maxId",
 // "maxZ", "operable", "position", "items": [object ids of the displayed board]}), OK cwpng <0|1>,
-// cwjoin <metas> <states> (the join call made).
+// cwjoin <metas> <states> (the join call made); the tile layout of the store at join and live.
+// Screen sharing: share <x> <y> <w> <h> | shareclose | shareview; output OK share <1 sharing|0 no window|-1 no canvas>, OK shareclose <0|1>, SHAREVIEW <json>,
+// shareplay <uid> <player result> and sharestop <uid> (the player of a shared screen started, stopped).
 #include <QObject>
 #include <QPointer>
 

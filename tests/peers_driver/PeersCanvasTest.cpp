@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QColor>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +21,8 @@
 #include "RoomServer.h"
 #include "TestPaths.h"
 #include "VchServer.h"
+
+#include <X11/Xlib.h>
 
 using PeersTest::PeersDriverClient;
 using SkyvaneNetTest::AccountNetTest;
@@ -147,6 +150,97 @@ TEST_F(PeersCanvasTest, TeacherStudentsAndLateMemberFollowTheRoom) {
     EXPECT_EQ(b->ask("cwpng " + (dir + QStringLiteral("/peers-b.png")).toStdString()), "OK cwpng 1");
 
     for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// Four coloured quarters (red, green, blue, white) drawn straight onto the X screen's root window, which
+// the sharer's screen capture reads (the drivers' own windows are off screen).
+class RootPattern {
+public:
+    RootPattern(int x, int y, int w, int h) : m_display(XOpenDisplay(nullptr)) {
+        if (!m_display) return;
+        const Window root = DefaultRootWindow(m_display);
+        GC gc = XCreateGC(m_display, root, 0, nullptr);
+        const unsigned long colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+        for (int i = 0; i < 4; ++i) {
+            XSetForeground(m_display, gc, colours[i]);
+            XFillRectangle(m_display, root, gc, x + (i % 2) * (w / 2), y + (i / 2) * (h / 2),
+                           static_cast<unsigned>(w / 2), static_cast<unsigned>(h / 2));
+        }
+        XFreeGC(m_display, gc);
+        XSync(m_display, False);
+    }
+    ~RootPattern() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool ok() const { return m_display != nullptr; }
+
+private:
+    Display* m_display;
+};
+
+// The colour of one quarter of the viewer's last frame is the pattern's, within the codec's error.
+bool near(const QJsonValue& name, const QColor& want) {
+    const QColor got(name.toString());
+    return got.isValid() && std::abs(got.red() - want.red()) < 70 && std::abs(got.green() - want.green()) < 70 &&
+           std::abs(got.blue() - want.blue()) < 70;
+}
+
+QJsonObject shareView(PeersDriverClient& d) {
+    const size_t from = d.mark();
+    d.send("shareview");
+    const int at = d.process().waitPrefix("SHAREVIEW ", PeersDriverClient::kBudget, from);
+    if (at < 0) return {};
+    return QJsonDocument::fromJson(QByteArray::fromStdString(d.process().lines()[static_cast<size_t>(at)].substr(10)))
+        .object();
+}
+
+bool waitShareView(PeersDriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+    const auto end = std::chrono::steady_clock::now() + PeersDriverClient::kBudget;
+    QJsonObject last;
+    while (std::chrono::steady_clock::now() < end) {
+        last = shareView(d);
+        if (pred(last)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "shareview: " << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+    return false;
+}
+
+// A shares a region of its screen holding four coloured quarters; B's canvas shows them through the
+// room's video channel, and closing A's sharing window ends B's view and brings A's window back.
+TEST_F(PeersCanvasTest, ASharedRegionReachesTheOtherCanvasAndClosingEndsIt) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
+    RootPattern pattern(0, 0, 640, 360);
+    ASSERT_TRUE(pattern.ok());
+    ASSERT_EQ(a->ask("share 0 0 640 360"), "OK share 1") << a->transcript();
+    const QJsonObject sharer = shareView(*a);
+    EXPECT_TRUE(sharer.value("meSharing").toBool());
+    EXPECT_TRUE(sharer.value("windowHidden").toBool()) << "the class window hides while sharing";
+
+    ASSERT_TRUE(waitShareView(*b, [](const QJsonObject& v) {
+        const QJsonArray q = v.value("quarters").toArray();
+        return v.value("view").toBool() && v.value("frames").toInt() >= 3 && q.size() == 4 && near(q[0], Qt::red) &&
+               near(q[1], Qt::green) && near(q[2], Qt::blue) && near(q[3], Qt::white);
+    })) << b->transcript();
+    const QJsonObject viewer = shareView(*b);
+    EXPECT_EQ(viewer.value("w").toInt(), 640);
+    EXPECT_EQ(viewer.value("h").toInt(), 360);
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-room-display");
+    QDir().mkpath(dir);
+    EXPECT_EQ(b->ask("cwpng " + (dir + QStringLiteral("/shared-screen-b.png")).toStdString()), "OK cwpng 1");
+
+    EXPECT_EQ(a->ask("shareclose"), "OK shareclose 1");
+    const QJsonObject after = shareView(*a);
+    EXPECT_FALSE(after.value("meSharing").toBool());
+    EXPECT_FALSE(after.value("windowHidden").toBool());
+    EXPECT_TRUE(waitShareView(*b, [](const QJsonObject& v) { return !v.value("view").toBool(); }));
+
+    for (auto* d : {&b, &a}) {
         EXPECT_EQ((*d)->quit(), 0);
         d->reset();
     }

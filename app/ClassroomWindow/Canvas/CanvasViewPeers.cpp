@@ -146,8 +146,11 @@ void CanvasView::OnPeerViewRestorePos(PeerView* view) {
 }
 
 QRect CanvasView::syncRectFor(const UserCameraStateItem& item) const {
-    QSize size = PeerView::adjustPeerViewSizeForCanvas(QSize(item.width, item.height));
-    // A layout from the room is outside input: the tile stays within the canvas whatever it says.
+    // A layout from the room is outside input: the tile stays within the canvas whatever it says, and
+    // no size is large enough to overflow the scaling (wider than a few canvases is the whole canvas).
+    constexpr qint32 kMaxReferenceSide = 4 * PeerView::kStandardCanvasWidth;
+    QSize size = PeerView::adjustPeerViewSizeForCanvas(
+        QSize(qMin(item.width, kMaxReferenceSide), qMin(item.height, kMaxReferenceSide)));
     const int w = qMax(1, width());
     const int h = qMax(1, height());
     if (size.width() > w || size.height() > h) size = size.scaled(w, h, Qt::KeepAspectRatio);

@@ -223,8 +223,11 @@ void PeerView::raiseToCameraView() { std::abort(); }
 void PeerView::setBigHeadIconVisible(bool) { std::abort(); }
 void PeerView::addPositon() { std::abort(); }
 void PeerView::fall() { std::abort(); }
-QSize PeerView::transToStandardSize(const QSize&) { std::abort(); }
-QSize PeerView::adjustPeerViewSizeForCanvas(const QSize&) { std::abort(); }
+// Sizes as without a class window: a received layout's rectangle is worked out before its tile is looked for.
+QSize PeerView::transToStandardSize(const QSize& size) { return size; }
+QSize PeerView::adjustPeerViewSizeForCanvas(const QSize& size) {
+    return size.width() < 1 || size.height() < 1 ? QSize(320, 240) : size;
+}
 QSize PeerView::realPeerViewBigSizeForCanvas() { return QSize(320, 180); }
 void PeerView::onCanvasRectChanged(const QRect&) { std::abort(); }
 void PeerView::adjustCanvasSize(const QSize&, const QSize&) { std::abort(); }

@@ -16,6 +16,7 @@
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
+#include "Common/SyncTypeConvert/UserCameraStateCmd.h"
 
 namespace {
 
@@ -121,6 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             store.keep(cmd);
             if (cmd->type == Lyn::kSyncCmdCWTotalState) {
                 current->HandleCWTotalStateCmd(cmd);
+            } else if (cmd->type == Lyn::kSyncCmdUserCameraState) {
+                current->HandlePeerViewSyncCmd(std::dynamic_pointer_cast<Lyn::UserCameraStateCmd>(cmd));
             } else {
                 current->HandleCWCmd(cmd);
             }
