@@ -23,6 +23,9 @@
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
 #include <QPushButton>
 #include "ClassroomWindow/ScreenShareSelectWnd.h"
+#include "Common/Camera/CameraView.h"
+#include "Common/Camera/PeerView.h"
+#include "Common/Camera/PeerViewManager.h"
 #include "ClassroomWindow/ScreenShareView.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
 #include "Common/SyncTypeConvert/UserCameraStateCmd.h"
@@ -206,6 +209,38 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
         }
         out(QStringLiteral("SHAREVIEW ") + QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
     });
+    script.add(QStringLiteral("drop"), [](const QStringList& a) {
+        Lyn::PeerViewManager::GetInstance()->makePeerViewFall(a.value(0).toUInt());
+        out(QStringLiteral("OK drop"));
+    });
+    // A tile dragged on the canvas: its new place, then the release's signal.
+    script.add(QStringLiteral("tilemove"), [this](const QStringList& a) {
+        Lyn::PeerView* v = m_canvas ? m_canvas->peerViewOnCanvas(a.value(0).toUInt()) : nullptr;
+        if (v) {
+            v->move(v->pos() + QPoint(a.value(1).toInt(), a.value(2).toInt()));
+            emit v->moved(v->pos());
+        }
+        out(QStringLiteral("OK tilemove %1").arg(v ? 1 : 0));
+    });
+    script.add(QStringLiteral("tileraise"), [this](const QStringList& a) {
+        Lyn::PeerView* v = m_canvas ? m_canvas->peerViewOnCanvas(a.value(0).toUInt()) : nullptr;
+        if (v) v->raiseToCameraView();
+        out(QStringLiteral("OK tileraise %1").arg(v ? 1 : 0));
+    });
+    script.add(QStringLiteral("tiles"), [this](const QStringList&) {
+        QCoreApplication::processEvents();
+        QJsonArray uids;
+        QJsonObject rects;
+        for (quint32 uid : m_canvas ? m_canvas->peerViewUids() : QList<quint32>()) {
+            uids.append(static_cast<qint64>(uid));
+            const Lyn::PeerView* v = m_canvas->peerViewOnCanvas(uid);
+            const QSize size = Lyn::PeerView::transToStandardSize(v->size());
+            rects.insert(QString::number(uid), QJsonArray{Lyn::TransformXToStandard(v->x()), Lyn::TransformYToStandard(v->y()),
+                                                          size.width(), size.height()});
+        }
+        out(QStringLiteral("TILES ") +
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"uids", uids}, {"rects", rects}}).toJson(QJsonDocument::Compact)));
+    });
     script.add(QStringLiteral("cwdump"), [this](const QStringList&) {
         QCoreApplication::processEvents();
         out(QStringLiteral("CANVAS ") + state());
@@ -298,6 +333,21 @@ void PeersCanvas::attach() {
     m_canvas->SetCourseInfo(PeersClassroom::launchedCourse());
     m_background->show();
     m_background->lower();
+}
+
+void PeersCanvas::wireStrip() {
+    Lyn::CameraView* strip = m_window.cameraView();
+    if (!strip || !m_canvas) return;
+    Lyn::CanvasView* canvas = m_canvas;
+    connect(strip, &Lyn::CameraView::signal_peerViewForward, canvas, [canvas](QPointer<Lyn::PeerView> v) {
+        if (v) canvas->reservePeerView(v, false);
+    });
+    connect(
+        strip, &Lyn::CameraView::signal_peerViewDirectMove, canvas,
+        [canvas](QPointer<Lyn::PeerView> v, const QRect& r) {
+            if (v) canvas->onPeerViewDirectMove(v, r);
+        },
+        Qt::DirectConnection);
 }
 
 void PeersCanvas::detach() {

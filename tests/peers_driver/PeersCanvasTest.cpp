@@ -246,4 +246,86 @@ TEST_F(PeersCanvasTest, ASharedRegionReachesTheOtherCanvasAndClosingEndsIt) {
     }
 }
 
+QJsonObject tiles(PeersDriverClient& d) {
+    const size_t from = d.mark();
+    d.send("tiles");
+    const int at = d.process().waitPrefix("TILES ", PeersDriverClient::kBudget, from);
+    if (at < 0) return {};
+    return QJsonDocument::fromJson(QByteArray::fromStdString(d.process().lines()[static_cast<size_t>(at)].substr(6)))
+        .object();
+}
+
+bool waitTiles(PeersDriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+    const auto end = std::chrono::steady_clock::now() + PeersDriverClient::kBudget;
+    QJsonObject last;
+    while (std::chrono::steady_clock::now() < end) {
+        last = tiles(d);
+        if (pred(last)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "tiles: " << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+    return false;
+}
+
+// Two rectangles of tile records agree within a few standard units (the clients' canvases round).
+bool sameRect(const QJsonValue& a, const QJsonValue& b) {
+    const QJsonArray x = a.toArray(), y = b.toArray();
+    if (x.size() != 4 || y.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(x[i].toInt() - y[i].toInt()) > 30) return false;
+    }
+    return true;
+}
+
+// The program's strip in each client: the teacher drops B's staged tile onto the canvas, B's canvas shows
+// it at the same place in the standard space, follows its move, and loses it when A sends it back.
+TEST_F(PeersCanvasTest, ATileTheTeacherDropsLandsAlikeOnTheStudentsCanvas) {
+    qputenv("SKYVANE_PEERS_STRIP", "1");
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    qunsetenv("SKYVANE_PEERS_STRIP");
+    const unsigned kB = SkyvaneServers::AccountService::kDemoStudentUid1;
+    const std::string sB = std::to_string(kB);
+    const QString qB = QString::number(kB);
+    ASSERT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
+    ASSERT_TRUE(a->waitStrip([&](const QJsonObject& s) {
+        for (const auto& t : s.value("tiles").toArray()) {
+            if (static_cast<unsigned>(t.toObject().value("uid").toDouble()) == kB) return true;
+        }
+        return false;
+    }));
+    EXPECT_EQ(a->ask("drop " + sB), "OK drop");
+    ASSERT_TRUE(waitTiles(*a, [&](const QJsonObject& t) { return t.value("uids").toArray().size() == 1; }));
+    // The fall animation ends where the tile lands; then both canvases agree.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    QJsonObject ta = tiles(*a);
+    EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
+        return t.value("uids").toArray().size() == 1 && sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
+    })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
+
+    EXPECT_EQ(a->ask("tilemove " + sB + " 200 100"), "OK tilemove 1");
+    ta = tiles(*a);
+    EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
+        return sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
+    })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
+    // B moving its copy writes nothing: A's stays.
+    EXPECT_EQ(b->ask("tilemove " + sB + " -150 0"), "OK tilemove 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(sameRect(tiles(*a).value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB)));
+
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-room-display");
+    QDir().mkpath(dir);
+    EXPECT_EQ(b->ask("cwpng " + (dir + QStringLiteral("/tile-b.png")).toStdString()), "OK cwpng 1");
+
+    // The last tile back deletes the key: B's tile goes back too.
+    EXPECT_EQ(a->ask("tileraise " + sB), "OK tileraise 1");
+    EXPECT_TRUE(waitTiles(*a, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+    EXPECT_TRUE(waitTiles(*b, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+
+    for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
 }  // namespace

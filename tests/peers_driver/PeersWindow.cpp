@@ -232,6 +232,8 @@ PeersWindow::PeersWindow(PeersScript& script, QWidget* parent) : QWidget(parent)
 
 PeersWindow::~PeersWindow() { detach(); }
 
+Lyn::CameraView* PeersWindow::cameraView() const { return m_cameraView; }
+
 void PeersWindow::attach() {
     // From now on this is the open classroom window (the launcher, before, must see none), with the
     // classroom window's sizes as the tiles ask for them.

@@ -62,6 +62,7 @@ public:
     QRect slotRect(uint uid) const;
     QJsonObject state() const;
     bool stripMode() const { return m_stripMode; }
+    Lyn::CameraView* cameraView() const;
     QJsonObject stripState() const;
 
 private:
