@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
 #include "Base/Locale.h"
@@ -98,7 +97,8 @@ void ScreenShareView::AdjustSizeAndPos() {
         h = static_cast<int>(static_cast<int64_t>(fh) * aw / fw);
     }
     resize(w, h);
-    move(area.left() + (area.right() - (area.left() + w) + 1) / 2, area.top() + (area.bottom() - (area.top() + h) + 1) / 2);
+    move(area.left() + (area.right() - (area.left() + w) + 1) / 2,
+         area.top() + (area.bottom() - (area.top() + h) + 1) / 2);
 }
 
 void ScreenShareView::resizeEvent(QResizeEvent* event) {

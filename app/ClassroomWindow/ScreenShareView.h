@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QImage>
 #include <QRect>
-
 #include <atomic>
 #include <cstdint>
 #include <mutex>

@@ -162,7 +162,10 @@ QRect CanvasView::syncRectFor(const UserCameraStateItem& item) const {
 }
 
 void CanvasView::HandlePeerViewSyncCmd(std::shared_ptr<UserCameraStateCmd> cmd) {
-    if (!cmd) return;
+    if (!cmd) {
+        RUV_LOG_WARNING(QStringLiteral("camera cmd unreadable: ignored"));
+        return;
+    }
     if (PCourseManager::getInstance()->isSharingScreen()) {
         RUV_LOG_INFO(QStringLiteral("is sharing screen,ignore camera cmd"));
         // Applied once the share ends, so the tiles do not stay out of step until the next move.

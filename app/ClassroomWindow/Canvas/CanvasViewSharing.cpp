@@ -76,9 +76,9 @@ void CanvasView::StartScreenShare() {
     }
     const QString text = Locale::Text("IDS_NEED_SCREEN_RECORD_AUTHORIZE") + QStringLiteral(",") +
                          Locale::Text("IDS_SCREEN_RECORD_AUTHORIZE_TOOPTIP");
-    CustomMsgBox::InformationWithShow(window(), Locale::Text("IDS_TIP"), text,
-                                      [] { PPlatformUtils::openScreenRecordingAuthorizeSettings(); }, {},
-                                      CustomMsgBox::ConfirmOnly, Locale::Text("IDS_TO_SET_UP"), QString());
+    CustomMsgBox::InformationWithShow(
+        window(), Locale::Text("IDS_TIP"), text, [] { PPlatformUtils::openScreenRecordingAuthorizeSettings(); }, {},
+        CustomMsgBox::ConfirmOnly, Locale::Text("IDS_TO_SET_UP"), QString());
 }
 
 void CanvasView::OnVchStartRecord(uchar pic_id) {
@@ -251,7 +251,8 @@ void CanvasView::OnVchStartPlay(uint uid, uchar pic_id) {
     {
         QMutexLocker lock(&m_screenShareMutex);
         if (m_screenShareView && m_screenShareUid != uid) {
-            RUV_LOG_WARNING(QStringLiteral("screen of uid=%1 while uid=%2 shares: ignored").arg(uid).arg(m_screenShareUid));
+            RUV_LOG_WARNING(
+                QStringLiteral("screen of uid=%1 while uid=%2 shares: ignored").arg(uid).arg(m_screenShareUid));
             return;
         }
         m_screenShareUid = uid;
@@ -307,12 +308,14 @@ void CanvasView::on_remote_video(unsigned int uid, unsigned char pic, const Parl
     if (!m_screenShareView || uid != m_screenShareUid) return;
     const unsigned char* planes[3] = {frame.data_y, frame.data_u, frame.data_v};
     const int strides[3] = {frame.stride_y, frame.stride_u, frame.stride_v};
-    m_screenShareView->OnScreenShareData(planes, strides, static_cast<int>(frame.width), static_cast<int>(frame.height));
+    m_screenShareView->OnScreenShareData(planes, strides, static_cast<int>(frame.width),
+                                         static_cast<int>(frame.height));
 }
 
 void CanvasView::MovePeerFromCanvasToCamera() {
     const QList<uint> bigHeads = PUserManager::getInstance()->getBigHeadUserIdList();
-    RUV_LOG_INFO(QStringLiteral("bigHeadList.size()=%1,m_peerViewSet.size()=%2").arg(bigHeads.size()).arg(m_peerViewSet.size()));
+    RUV_LOG_INFO(
+        QStringLiteral("bigHeadList.size()=%1,m_peerViewSet.size()=%2").arg(bigHeads.size()).arg(m_peerViewSet.size()));
     CameraView* strip = classroomCameraView();
     for (uint uid : bigHeads) {
         PeerView* view = PeerViewManager::GetInstance()->peerViewForUid(uid);

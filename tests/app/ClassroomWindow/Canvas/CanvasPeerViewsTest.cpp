@@ -61,9 +61,9 @@ protected:
         view->setGeometry(10 + 190 * position, 10, 180, 135);
         view->show();
         PeerViewManager::GetInstance()->AddPeerView(uid, view);
-        QObject::connect(view, &PeerView::signal_directMove, canvas,
-                         [this](PeerView* v, const QRect& r) { canvas->onPeerViewDirectMove(v, r); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            view, &PeerView::signal_directMove, canvas,
+            [this](PeerView* v, const QRect& r) { canvas->onPeerViewDirectMove(v, r); }, Qt::DirectConnection);
         return view;
     }
     std::shared_ptr<UserCameraStateCmd> layoutWrite(int index) const {
@@ -196,8 +196,8 @@ TEST_F(CanvasPeerViewsTest, RoomRectanglesAreClampedIntoTheCanvasAndTinySizesTak
     PeerView* a = tile(101, 2);
     PeerView* b = tile(102, 3);
     PeerView* c = tile(103, 4);
-    canvas->HandlePeerViewSyncCmd(layout({record(101, 2000000000, -2000000000, 320), record(102, 100, 100, 0),
-                                          record(103, 0, 0, 1000000)}));
+    canvas->HandlePeerViewSyncCmd(
+        layout({record(101, 2000000000, -2000000000, 320), record(102, 100, 100, 0), record(103, 0, 0, 1000000)}));
     ASSERT_EQ(canvas->peerViewUids().size(), 3);
     EXPECT_TRUE(settle(a, QRect(kCanvasWidth - 320, 0, 320, 240))) << a->geometry().x() << "," << a->geometry().y();
     EXPECT_TRUE(settle(b, QRect(QPoint(8, 8), QSize(320, 240)))) << b->geometry().width();

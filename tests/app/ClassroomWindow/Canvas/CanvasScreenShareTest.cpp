@@ -17,10 +17,10 @@
 #include "ClassroomWindow/ScreenShareSelectWnd.h"
 #include "ClassroomWindow/ScreenShareView.h"
 #include "ClassroomWindow/UserList/PUserListDialog.h"
-#include "Common/ClassroomQmlTypes.h"
 #include "Common/Camera/CameraView.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/Camera/PeerViewManager.h"
+#include "Common/ClassroomQmlTypes.h"
 #include "Common/ui/ToastWidget.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "model/course/PCourseManager.h"
@@ -35,7 +35,8 @@ namespace {
 
 // An I420 picture of one colour (Y, U, V), the left half of luma `left` when given.
 struct Picture {
-    Picture(int w, int h, uint8_t y, uint8_t u, uint8_t v) : w(w), h(h), Y(w * h, y), U((w / 2) * (h / 2), u), V(U.size(), v) {}
+    Picture(int w, int h, uint8_t y, uint8_t u, uint8_t v)
+        : w(w), h(h), Y(w * h, y), U((w / 2) * (h / 2), u), V(U.size(), v) {}
     Parlo::VideoFrame frame() {
         Parlo::VideoFrame f;
         f.data_y = Y.data();
