@@ -317,6 +317,24 @@ TEST_F(PeersCanvasTest, ATileTheTeacherDropsLandsAlikeOnTheStudentsCanvas) {
     QDir().mkpath(dir);
     EXPECT_EQ(b->ask("cwpng " + (dir + QStringLiteral("/tile-b.png")).toStdString()), "OK cwpng 1");
 
+    // While A shares its screen the tile leaves both canvases; it comes back to both when the share ends.
+    {
+        RootPattern pattern(0, 0, 320, 180);
+        ASSERT_EQ(a->ask("share 0 0 320 180"), "OK share 1");
+        EXPECT_TRUE(waitShareView(*b, [](const QJsonObject& v) { return v.value("view").toBool(); }));
+        EXPECT_TRUE(waitTiles(*a, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+        EXPECT_TRUE(waitTiles(*b, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+        EXPECT_EQ(a->ask("shareclose"), "OK shareclose 1");
+    }
+    EXPECT_TRUE(waitShareView(*b, [](const QJsonObject& v) { return !v.value("view").toBool(); }));
+    EXPECT_TRUE(waitTiles(*a, [](const QJsonObject& t) { return t.value("uids").toArray().size() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ta = tiles(*a);
+    EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
+        return t.value("uids").toArray().size() == 1 &&
+               sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
+    })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
+
     // The last tile back deletes the key: B's tile goes back too.
     EXPECT_EQ(a->ask("tileraise " + sB), "OK tileraise 1");
     EXPECT_TRUE(waitTiles(*a, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
