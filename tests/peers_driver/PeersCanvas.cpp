@@ -25,14 +25,24 @@
 #include "ClassroomWindow/Canvas/PDF/PDFView.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
 #include <QPushButton>
+#include "ClassroomWindow/ScreenShareSelectWnd.h"
+#include "Common/Camera/CameraView.h"
+#include "Common/Camera/PeerView.h"
+#include "Common/Camera/PeerViewManager.h"
+#include "ClassroomWindow/ScreenShareView.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
+#include "Common/SyncTypeConvert/UserCameraStateCmd.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "PeersClassroom.h"
 #include "PeersWindow.h"
 #include "model/user/PUserManager.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QThread>
+
+#include "parlo/IZoneFrame.h"
 
 namespace PeersDriver {
 
@@ -164,6 +174,89 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
         }
         out(QStringLiteral("OK cwrankclose %1").arg(ranking ? 1 : 0));
     });
+    // Screen sharing. "share x y w h": the share button, then, once the sharing window is up, that region
+    // of the X screen and its start; "shareclose": the sharing window closed; "shareview": what the
+    // shared-screen view shows (the colours at the centres of its last frame's four quarters).
+    script.add(QStringLiteral("share"), [this](const QStringList& a) {
+        if (!m_canvas) return out(QStringLiteral("OK share -1"));
+        m_canvas->StartScreenShare();
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_canvas->screenShareSelectWnd() && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(10);
+        }
+        Lyn::ScreenShareSelectWnd* wnd = m_canvas->screenShareSelectWnd();
+        if (!wnd) return out(QStringLiteral("OK share 0"));
+        // The window itself stays out of the shared region.
+        wnd->move(a.value(0).toInt() + a.value(2).toInt() + 20, a.value(1).toInt());
+        wnd->setShareRegion(QRect(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt()));
+        wnd->OnClickStartShare();
+        const bool sharing = m_canvas->screenShareSelectWnd() && m_canvas->screenShareSelectWnd()->isSharing();
+        out(QStringLiteral("OK share %1").arg(sharing ? 1 : 0));
+    });
+    script.add(QStringLiteral("shareclose"), [this](const QStringList&) {
+        Lyn::ScreenShareSelectWnd* wnd = m_canvas ? m_canvas->screenShareSelectWnd() : nullptr;
+        if (wnd) wnd->close();
+        QCoreApplication::processEvents();
+        out(QStringLiteral("OK shareclose %1").arg(wnd ? 1 : 0));
+    });
+    script.add(QStringLiteral("shareview"), [this](const QStringList&) {
+        QCoreApplication::processEvents();
+        QJsonObject o;
+        Lyn::ScreenShareView* view = m_canvas ? m_canvas->screenShareView() : nullptr;
+        o.insert(QStringLiteral("view"), view != nullptr);
+        o.insert(QStringLiteral("meSharing"), m_canvas && m_canvas->screenShareSelectWnd() != nullptr);
+        o.insert(QStringLiteral("windowHidden"), m_window.isHidden());
+        o.insert(QStringLiteral("tiles"), m_canvas ? m_canvas->peerViewUids().size() : -1);
+        if (view) {
+            o.insert(QStringLiteral("uid"), static_cast<qint64>(m_canvas->screenShareUid()));
+            o.insert(QStringLiteral("frames"), static_cast<qint64>(view->frameCount()));
+            o.insert(QStringLiteral("w"), view->frameSize().width());
+            o.insert(QStringLiteral("h"), view->frameSize().height());
+            const QImage thumb = view->thumbnail();
+            QJsonArray quarters;
+            if (!thumb.isNull()) {
+                const int qw = thumb.width() / 4, qh = thumb.height() / 4;
+                for (const QPoint& p : {QPoint(qw, qh), QPoint(3 * qw, qh), QPoint(qw, 3 * qh), QPoint(3 * qw, 3 * qh)})
+                    quarters.append(thumb.pixelColor(p).name());
+            }
+            o.insert(QStringLiteral("quarters"), quarters);
+        }
+        out(QStringLiteral("SHAREVIEW ") + QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)));
+    });
+    script.add(QStringLiteral("drop"), [](const QStringList& a) {
+        Lyn::PeerViewManager::GetInstance()->makePeerViewFall(a.value(0).toUInt());
+        out(QStringLiteral("OK drop"));
+    });
+    // A tile dragged on the canvas: its new place, then the release's signal.
+    script.add(QStringLiteral("tilemove"), [this](const QStringList& a) {
+        Lyn::PeerView* v = m_canvas ? m_canvas->peerViewOnCanvas(a.value(0).toUInt()) : nullptr;
+        if (v) {
+            v->move(v->pos() + QPoint(a.value(1).toInt(), a.value(2).toInt()));
+            emit v->moved(v->pos());
+        }
+        out(QStringLiteral("OK tilemove %1").arg(v ? 1 : 0));
+    });
+    script.add(QStringLiteral("tileraise"), [this](const QStringList& a) {
+        Lyn::PeerView* v = m_canvas ? m_canvas->peerViewOnCanvas(a.value(0).toUInt()) : nullptr;
+        if (v) v->raiseToCameraView();
+        out(QStringLiteral("OK tileraise %1").arg(v ? 1 : 0));
+    });
+    script.add(QStringLiteral("tiles"), [this](const QStringList&) {
+        QCoreApplication::processEvents();
+        QJsonArray uids;
+        QJsonObject rects;
+        for (quint32 uid : m_canvas ? m_canvas->peerViewUids() : QList<quint32>()) {
+            uids.append(static_cast<qint64>(uid));
+            const Lyn::PeerView* v = m_canvas->peerViewOnCanvas(uid);
+            const QSize size = Lyn::PeerView::transToStandardSize(v->size());
+            rects.insert(QString::number(uid), QJsonArray{Lyn::TransformXToStandard(v->x()), Lyn::TransformYToStandard(v->y()),
+                                                          size.width(), size.height()});
+        }
+        out(QStringLiteral("TILES ") +
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"uids", uids}, {"rects", rects}}).toJson(QJsonDocument::Compact)));
+    });
     script.add(QStringLiteral("cwdump"), [this](const QStringList&) {
         QCoreApplication::processEvents();
         out(QStringLiteral("CANVAS ") + state());
@@ -180,6 +273,7 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
         QVector<Cmd> states;
         Cmd total;
         QVector<Cmd> tools;
+        Cmd layout;
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
             const Cmd cmd = Lyn::ConvertJsonToSyncCmd(it.value());
             if (!cmd) continue;
@@ -187,6 +281,7 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
             if (cmd->type == Lyn::kSyncCmdCWState) states.append(cmd);
             if (cmd->type == Lyn::kSyncCmdCWTotalState) total = cmd;
             if (cmd->type == Lyn::kSyncCmdPraiseRanking || cmd->type == Lyn::kSyncCmdPKMeta) tools.append(cmd);
+            if (cmd->type == Lyn::kSyncCmdUserCameraState) layout = cmd;
         }
         applyRights();
         Lyn::BoardEventHandler::setSynchronizationFinished(false);
@@ -194,6 +289,7 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
         for (const Cmd& cmd : qAsConst(tools)) applyTool(cmd);
         Lyn::BoardEventHandler::setSynchronizationFinished(true);
         m_canvas->activateCurrentBoardView();
+        if (layout) m_canvas->HandlePeerViewSyncCmd(std::dynamic_pointer_cast<Lyn::UserCameraStateCmd>(layout));
         out(QStringLiteral("cwjoin %1 %2").arg(metas.size()).arg(states.size()));
     });
     connect(bridge, &ZoneFrameWrapper::signal_on_kv_op_notify, this, [this](uint op, uint key, const QByteArray& data) {
@@ -208,6 +304,19 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
         if (cmd->type == Lyn::kSyncCmdCWMeta || cmd->type == Lyn::kSyncCmdCWState) m_canvas->HandleCWCmd(cmd);
         if (cmd->type == Lyn::kSyncCmdCWTotalState) m_canvas->HandleCWTotalStateCmd(cmd);
         applyTool(cmd);
+        if (cmd->type == Lyn::kSyncCmdUserCameraState)
+            m_canvas->HandlePeerViewSyncCmd(std::dynamic_pointer_cast<Lyn::UserCameraStateCmd>(cmd));
+    });
+    // The class window's part of a shared screen: its player runs while the sharer publishes.
+    connect(bridge, &ZoneFrameWrapper::signal_on_vch_start_play, this, [](uint uid, uchar pic) {
+        Parlo::IZoneFrame* z = ZoneFrameWrapper::GetInstance()->GetZoneFrameInterface();
+        if (pic == 1 && z) out(QStringLiteral("shareplay %1 %2").arg(uid).arg(z->start_video_player(uid, 1)));
+    });
+    connect(bridge, &ZoneFrameWrapper::signal_on_vch_stop_play, this, [](uint uid, uchar pic) {
+        Parlo::IZoneFrame* z = ZoneFrameWrapper::GetInstance()->GetZoneFrameInterface();
+        if (pic != 1 || !z) return;
+        z->stop_video_player(uid, 1);
+        out(QStringLiteral("sharestop %1").arg(uid));
     });
     connect(bridge, &ZoneFrameWrapper::signal_on_ctrl_message, this, [this](uint, uint, uchar, const QByteArray& text) {
         const Cmd cmd = Lyn::ConvertJsonToSyncCmd(text);
@@ -244,6 +353,21 @@ void PeersCanvas::attach() {
     m_canvas->SetCourseInfo(PeersClassroom::launchedCourse());
     m_background->show();
     m_background->lower();
+}
+
+void PeersCanvas::wireStrip() {
+    Lyn::CameraView* strip = m_window.cameraView();
+    if (!strip || !m_canvas) return;
+    Lyn::CanvasView* canvas = m_canvas;
+    connect(strip, &Lyn::CameraView::signal_peerViewForward, canvas, [canvas](QPointer<Lyn::PeerView> v) {
+        if (v) canvas->reservePeerView(v, false);
+    });
+    connect(
+        strip, &Lyn::CameraView::signal_peerViewDirectMove, canvas,
+        [canvas](QPointer<Lyn::PeerView> v, const QRect& r) {
+            if (v) canvas->onPeerViewDirectMove(v, r);
+        },
+        Qt::DirectConnection);
 }
 
 void PeersCanvas::detach() {

@@ -9,8 +9,13 @@
 // Output: OK canvas, OK cwopen <0|1>, OK cwclick, OK cwclose, OK cwscroll <pos>, OK cwstroke,
 // OK cwtext <object id>, OK cwdelete, OK cwkey, CANVAS <json> ({"ids", "tabs", "display", "zorders", "maxId",
 // "maxZ", "operable", "position", "items": [object ids of the displayed board], "ranking": shown,
-// "contest": "teacher", "student" or ""}), OK cwpng <0|1>, cwjoin <metas> <states> (the join call made),
-// OK cwtool, OK cwrankclose <0|1> (whether a ranking window was there).
+// "contest": "teacher", "student" or ""}), OK cwpng <0|1>, cwjoin <metas> <states> (the join call made);
+// the tile layout of the store at join and live. OK cwtool, OK cwrankclose <0|1> (whether a ranking window was there).
+// Screen sharing: share <x> <y> <w> <h> | shareclose | shareview; output OK share <1 sharing|0 no window|-1 no canvas>, OK shareclose <0|1>, SHAREVIEW <json>,
+// shareplay <uid> <player result> and sharestop <uid> (the player of a shared screen started, stopped).
+// Tiles on the canvas (strip mode): drop <uid> | tilemove <uid> <dx> <dy> | tileraise <uid> | tiles;
+// output OK drop, OK tilemove <0|1>, OK tileraise <0|1>, TILES <json> ({"uids", "rects": {uid: [x, y, w, h]}}
+// with x, y in standard units and w, h in tile reference units).
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -36,6 +41,9 @@ public:
     // Puts the canvas into the window's canvas area (the "canvas" command does the same).
     void script_attach() { attach(); }
     void detach();
+    // In strip mode: a tile the strip hands over goes onto the canvas, a layout's direct move reaches it
+    // before the request returns (as the class window passes them on).
+    void wireStrip();
 
 private:
     void attach();

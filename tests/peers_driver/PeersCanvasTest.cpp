@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QColor>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -20,6 +22,8 @@
 #include "RoomServer.h"
 #include "TestPaths.h"
 #include "VchServer.h"
+
+#include <X11/Xlib.h>
 
 using PeersTest::PeersDriverClient;
 using SkyvaneNetTest::AccountNetTest;
@@ -187,6 +191,231 @@ TEST_F(PeersCanvasTest, ClassToolsFollowTheTeacher) {
     EXPECT_TRUE(waitCanvas(*a, contest("")));
     EXPECT_TRUE(waitCanvas(*b, contest("")));
     EXPECT_TRUE(waitCanvas(*c, contest("")));
+}
+
+// An X server of its own for the sharing pair: what the sharer captures is its screen, and on the suite's
+// shared display other programs' windows would cover the pattern (or repaint the root over it).
+class PrivateXvfb {
+public:
+    PrivateXvfb() {
+        m_server.setProgram(QStringLiteral("Xvfb"));
+        m_server.setArguments({"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
+        m_server.start();
+        if (!m_server.waitForStarted(10000)) return;
+        QByteArray out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!out.contains('\n') && std::chrono::steady_clock::now() < end) {
+            m_server.waitForReadyRead(200);
+            out += m_server.readAllStandardOutput();
+        }
+        if (out.contains('\n')) m_name = ":" + out.trimmed();
+    }
+    ~PrivateXvfb() {
+        m_server.terminate();
+        m_server.waitForFinished(10000);
+    }
+    // The display's name (":N"), or empty when the server did not come up.
+    const QByteArray& name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QByteArray m_name;
+};
+
+// Four coloured quarters (red, green, blue, white) drawn straight onto the root window of display, which
+// the sharer's screen capture reads (the drivers' own windows are off screen).
+class RootPattern {
+public:
+    RootPattern(const QByteArray& display, int x, int y, int w, int h) : m_display(XOpenDisplay(display.constData())) {
+        if (!m_display) return;
+        const Window root = DefaultRootWindow(m_display);
+        GC gc = XCreateGC(m_display, root, 0, nullptr);
+        const unsigned long colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+        for (int i = 0; i < 4; ++i) {
+            XSetForeground(m_display, gc, colours[i]);
+            XFillRectangle(m_display, root, gc, x + (i % 2) * (w / 2), y + (i / 2) * (h / 2),
+                           static_cast<unsigned>(w / 2), static_cast<unsigned>(h / 2));
+        }
+        XFreeGC(m_display, gc);
+        XSync(m_display, False);
+    }
+    ~RootPattern() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool ok() const { return m_display != nullptr; }
+
+private:
+    Display* m_display;
+};
+
+// The colour of one quarter of the viewer's last frame is the pattern's, within the codec's error.
+bool near(const QJsonValue& name, const QColor& want) {
+    const QColor got(name.toString());
+    return got.isValid() && std::abs(got.red() - want.red()) < 70 && std::abs(got.green() - want.green()) < 70 &&
+           std::abs(got.blue() - want.blue()) < 70;
+}
+
+QJsonObject shareView(PeersDriverClient& d) {
+    const size_t from = d.mark();
+    d.send("shareview");
+    const int at = d.process().waitPrefix("SHAREVIEW ", PeersDriverClient::kBudget, from);
+    if (at < 0) return {};
+    return QJsonDocument::fromJson(QByteArray::fromStdString(d.process().lines()[static_cast<size_t>(at)].substr(10)))
+        .object();
+}
+
+bool waitShareView(PeersDriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+    const auto end = std::chrono::steady_clock::now() + PeersDriverClient::kBudget;
+    QJsonObject last;
+    while (std::chrono::steady_clock::now() < end) {
+        last = shareView(d);
+        if (pred(last)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "shareview: " << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+    return false;
+}
+
+// A shares a region of its screen holding four coloured quarters; B's canvas shows them through the
+// room's video channel, and closing A's sharing window ends B's view and brings A's window back.
+TEST_F(PeersCanvasTest, ASharedRegionReachesTheOtherCanvasAndClosingEndsIt) {
+    PrivateXvfb screen;
+    ASSERT_FALSE(screen.name().isEmpty()) << "Xvfb did not start";
+    const QByteArray suiteDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", screen.name());
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    qputenv("DISPLAY", suiteDisplay);
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
+    RootPattern pattern(screen.name(), 0, 0, 640, 360);
+    ASSERT_TRUE(pattern.ok());
+    ASSERT_EQ(a->ask("share 0 0 640 360"), "OK share 1") << a->transcript();
+    const QJsonObject sharer = shareView(*a);
+    EXPECT_TRUE(sharer.value("meSharing").toBool());
+    EXPECT_TRUE(sharer.value("windowHidden").toBool()) << "the class window hides while sharing";
+
+    ASSERT_TRUE(waitShareView(*b, [](const QJsonObject& v) {
+        const QJsonArray q = v.value("quarters").toArray();
+        return v.value("view").toBool() && v.value("frames").toInt() >= 3 && q.size() == 4 && near(q[0], Qt::red) &&
+               near(q[1], Qt::green) && near(q[2], Qt::blue) && near(q[3], Qt::white);
+    })) << b->transcript();
+    const QJsonObject viewer = shareView(*b);
+    EXPECT_EQ(viewer.value("w").toInt(), 640);
+    EXPECT_EQ(viewer.value("h").toInt(), 360);
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-room-display");
+    QDir().mkpath(dir);
+    EXPECT_EQ(b->ask("cwpng " + (dir + QStringLiteral("/shared-screen-b.png")).toStdString()), "OK cwpng 1");
+
+    EXPECT_EQ(a->ask("shareclose"), "OK shareclose 1");
+    const QJsonObject after = shareView(*a);
+    EXPECT_FALSE(after.value("meSharing").toBool());
+    EXPECT_FALSE(after.value("windowHidden").toBool());
+    EXPECT_TRUE(waitShareView(*b, [](const QJsonObject& v) { return !v.value("view").toBool(); }));
+
+    for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+QJsonObject tiles(PeersDriverClient& d) {
+    const size_t from = d.mark();
+    d.send("tiles");
+    const int at = d.process().waitPrefix("TILES ", PeersDriverClient::kBudget, from);
+    if (at < 0) return {};
+    return QJsonDocument::fromJson(QByteArray::fromStdString(d.process().lines()[static_cast<size_t>(at)].substr(6)))
+        .object();
+}
+
+bool waitTiles(PeersDriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+    const auto end = std::chrono::steady_clock::now() + PeersDriverClient::kBudget;
+    QJsonObject last;
+    while (std::chrono::steady_clock::now() < end) {
+        last = tiles(d);
+        if (pred(last)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "tiles: " << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+    return false;
+}
+
+// Two rectangles of tile records agree within a few standard units (the clients' canvases round).
+bool sameRect(const QJsonValue& a, const QJsonValue& b) {
+    const QJsonArray x = a.toArray(), y = b.toArray();
+    if (x.size() != 4 || y.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(x[i].toInt() - y[i].toInt()) > 30) return false;
+    }
+    return true;
+}
+
+// The program's strip in each client: the teacher drops B's staged tile onto the canvas, B's canvas shows
+// it at the same place in the standard space, follows its move, and loses it when A sends it back.
+TEST_F(PeersCanvasTest, ATileTheTeacherDropsLandsAlikeOnTheStudentsCanvas) {
+    qputenv("SKYVANE_PEERS_STRIP", "1");
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    qunsetenv("SKYVANE_PEERS_STRIP");
+    const unsigned kB = SkyvaneServers::AccountService::kDemoStudentUid1;
+    const std::string sB = std::to_string(kB);
+    const QString qB = QString::number(kB);
+    ASSERT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
+    ASSERT_TRUE(a->waitStrip([&](const QJsonObject& s) {
+        for (const auto& t : s.value("tiles").toArray()) {
+            if (static_cast<unsigned>(t.toObject().value("uid").toDouble()) == kB) return true;
+        }
+        return false;
+    }));
+    EXPECT_EQ(a->ask("drop " + sB), "OK drop");
+    ASSERT_TRUE(waitTiles(*a, [&](const QJsonObject& t) { return t.value("uids").toArray().size() == 1; }));
+    // The fall animation ends where the tile lands; then both canvases agree.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    QJsonObject ta = tiles(*a);
+    EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
+        return t.value("uids").toArray().size() == 1 && sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
+    })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
+
+    EXPECT_EQ(a->ask("tilemove " + sB + " 200 100"), "OK tilemove 1");
+    ta = tiles(*a);
+    EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
+        return sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
+    })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
+    // B moving its copy writes nothing: A's stays.
+    EXPECT_EQ(b->ask("tilemove " + sB + " -150 0"), "OK tilemove 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(sameRect(tiles(*a).value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB)));
+
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-room-display");
+    QDir().mkpath(dir);
+    EXPECT_EQ(b->ask("cwpng " + (dir + QStringLiteral("/tile-b.png")).toStdString()), "OK cwpng 1");
+
+    // While A shares its screen the tile leaves both canvases; it comes back to both when the share ends.
+    {
+        RootPattern pattern(qgetenv("DISPLAY"), 0, 0, 320, 180);
+        ASSERT_EQ(a->ask("share 0 0 320 180"), "OK share 1");
+        EXPECT_TRUE(waitShareView(*b, [](const QJsonObject& v) { return v.value("view").toBool(); }));
+        EXPECT_TRUE(waitTiles(*a, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+        EXPECT_TRUE(waitTiles(*b, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+        EXPECT_EQ(a->ask("shareclose"), "OK shareclose 1");
+    }
+    EXPECT_TRUE(waitShareView(*b, [](const QJsonObject& v) { return !v.value("view").toBool(); }));
+    EXPECT_TRUE(waitTiles(*a, [](const QJsonObject& t) { return t.value("uids").toArray().size() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ta = tiles(*a);
+    EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
+        return t.value("uids").toArray().size() == 1 &&
+               sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
+    })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
+
+    // The last tile back deletes the key: B's tile goes back too.
+    EXPECT_EQ(a->ask("tileraise " + sB), "OK tileraise 1");
+    EXPECT_TRUE(waitTiles(*a, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+    EXPECT_TRUE(waitTiles(*b, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+
+    for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ int main(int argc, char** argv) {
     });
     QObject::connect(&classroom, &PeersDriver::PeersClassroom::entering, &window,
                      [&window, &userList] { userList.attach(&window); });
+    // The class window's part between the strip and the canvas, once both stand.
+    if (qEnvironmentVariableIsSet("PEERS_CANVAS")) {
+        QObject::connect(&classroom, &PeersDriver::PeersClassroom::entering, &window, [&canvas] { canvas.wireStrip(); });
+    }
     classroom.setBeforeQuit([&window, &userList, &canvas] {
         canvas.detach();
         userList.detach();

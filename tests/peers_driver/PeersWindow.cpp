@@ -232,6 +232,8 @@ PeersWindow::PeersWindow(PeersScript& script, QWidget* parent) : QWidget(parent)
 
 PeersWindow::~PeersWindow() { detach(); }
 
+Lyn::CameraView* PeersWindow::cameraView() const { return m_cameraView; }
+
 void PeersWindow::attach() {
     // From now on this is the open classroom window (the launcher, before, must see none), with the
     // classroom window's sizes as the tiles ask for them.
@@ -271,6 +273,22 @@ void PeersWindow::attachStrip() {
     m_cameraView->move(0, 0);
     m_cameraView->setFixedWidth(m_strip->width());
     m_cameraView->show();
+    // The class window lends its strip to a screen share and takes it back.
+    Lyn::HttpUiHooks::classroomGetCameraView = [this](QWidget*) -> QWidget* { return m_stripLent ? nullptr : m_cameraView.data(); };
+    Lyn::HttpUiHooks::classroomTakeCameraView = [this](QWidget*) -> QWidget* {
+        if (m_stripLent || !m_cameraView) return nullptr;
+        m_stripLent = true;
+        m_cameraView->setParent(nullptr);
+        return m_cameraView;
+    };
+    Lyn::HttpUiHooks::classroomReturnCameraView = [this](QWidget*, QWidget* strip) {
+        if (strip != m_cameraView) return;
+        m_stripLent = false;
+        m_cameraView->setParent(m_strip);
+        m_cameraView->setDirection(Lyn::CameraView::Horizontal);
+        m_cameraView->move(0, 0);
+        m_cameraView->show();
+    };
     // The strip is as high as the program's; the canvas goes below it.
     const int stripHeight = m_cameraView->height();
     m_strip->resize(m_strip->width(), stripHeight);
@@ -361,6 +379,9 @@ void PeersWindow::detach() {
         if (m_cameraOn && zone()) zone()->stop_camera_recorder();
         m_cameraOn = false;
         Lyn::HttpUiHooks::classroomGetCurrentClassroom = nullptr;
+        Lyn::HttpUiHooks::classroomGetCameraView = nullptr;
+        Lyn::HttpUiHooks::classroomTakeCameraView = nullptr;
+        Lyn::HttpUiHooks::classroomReturnCameraView = nullptr;
         return;
     }
     for (uint uid : m_order) {

@@ -62,6 +62,7 @@ public:
     QRect slotRect(uint uid) const;
     QJsonObject state() const;
     bool stripMode() const { return m_stripMode; }
+    Lyn::CameraView* cameraView() const;
     QJsonObject stripState() const;
 
 private:
@@ -84,6 +85,7 @@ private:
     bool m_stripMode = false;
     QSet<uint> m_players;  // the video players started for staged members
     QPointer<Lyn::CameraView> m_cameraView;
+    bool m_stripLent = false;  // handed to a screen share
     QPointer<PRotateStageToolbar> m_toolbar;
 };
 

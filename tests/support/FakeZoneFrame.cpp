@@ -417,7 +417,9 @@ void FakeZoneFrame::stop_camera_recorder() { record("stop_camera_recorder"); }
 int FakeZoneFrame::change_camera_recorder_res(const Parlo::Rect& rect) {
     return record("change_camera_recorder_res", {rect.x, rect.y, rect.width, rect.height});
 }
-int FakeZoneFrame::start_screen_recorder(const Parlo::Rect&) { return record("start_screen_recorder"); }
+int FakeZoneFrame::start_screen_recorder(const Parlo::Rect& rect) {
+    return record("start_screen_recorder", {rect.x, rect.y, rect.width, rect.height});
+}
 void FakeZoneFrame::stop_screen_recorder() { record("stop_screen_recorder"); }
 void FakeZoneFrame::stop_video_recorders() { record("stop_video_recorders"); }
 int FakeZoneFrame::start_video_player(unsigned int uid, unsigned char pic) {

@@ -19,6 +19,8 @@
 #include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
 #include "Common/Camera/Praise/PraiseRankingWidget.h"
 #include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
+#include "ClassroomWindow/ScreenShareSelectWnd.h"
+#include "ClassroomWindow/ScreenShareView.h"
 #include "ClassroomWindow/UserList/PUserListDialog.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/Camera/PeerViewArea.h"
@@ -131,6 +133,13 @@ CanvasView::~CanvasView() {
     // The chat window lives on the top-level window, which outlives the canvas.
     delete m_chatView;
     m_chatView = nullptr;
+    if (m_screenShareSelectWnd) {
+        // The strip it holds belongs to the class window; the rest goes with it.
+        disconnect(m_screenShareSelectWnd, nullptr, this, nullptr);
+        MoveCameraViewBack();
+        delete m_screenShareSelectWnd;
+        m_screenShareSelectWnd = nullptr;
+    }
     PCourseManager::getInstance()->setMeSharingScreen(false);
     // The bridge may have released the facade taken at construction (a sign-out): ask it again.
     g_zoneFrame = g_bridge ? g_bridge->GetZoneFrameInterface() : nullptr;
@@ -185,6 +194,10 @@ void CanvasView::resizeEvent(QResizeEvent* event) {
     for (CoursewareBaseWidget* view : qAsConst(m_cwWidgetMap)) view->resize(newSize);
     UpdateToolbarStateByState();
     QTimer::singleShot(0, this, [this] { AdjustChatView(); });
+    if (m_screenShareView) {
+        m_screenShareView->SetDisplayRect(QRect(50, 0, newSize.width() - 100, newSize.height()));
+        m_screenShareView->AdjustSizeAndPos();
+    }
     PeerViewArea::getInstance()->reset(newSize);
     AdjustPeerView(newSize, m_lastCanvasSize);
     m_lastCanvasSize = newSize;

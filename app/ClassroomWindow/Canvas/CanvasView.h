@@ -41,6 +41,7 @@ class PublicChatView;
 class ScreenShareSelectWnd;
 class ScreenShareView;
 class UserCameraStateCmd;
+struct UserCameraStateItem;
 class AnswerCardSyncCmd;
 struct AnswerCardGadgetStatus;
 class FileItem;
@@ -134,10 +135,6 @@ public:
     void HandlePraiseRankingState();
     void handleAnswerSheetCommand(const std::shared_ptr<BaseCmd>& cmd);
     void raiseAllPeerView();
-    // A tile dragged off the camera strip onto the canvas (sync: publish its place), and a tile moved to
-    // a synced rectangle.
-    void reservePeerView(PeerView* view, int sync);
-    void onPeerViewDirectMove(PeerView* view, const QRect& rect);
     void setPKButtonState(bool running);
     void updateForAnswerSheet();
     ScreenShareSelectWnd* getCurrScreenShareWnd() const;
@@ -209,6 +206,38 @@ public:
     // Parlo::IRemoteVideoFilter: shared-screen pictures of another member (library thread).
     void on_remote_video(unsigned int uid, unsigned char pic, const Parlo::VideoFrame& frame) override;
 
+    // --- Peer views (tiles lying on the canvas) and screen sharing.
+    static constexpr unsigned int kCameraSyncKey = 0x05000000;
+    static unsigned int getRealCamreSyncKey() { return kCameraSyncKey; }
+    void reservePeerView(Lyn::PeerView* view, bool bSync);
+    void removePeerView(Lyn::PeerView* view);
+    void sendPeerViewKeySet(bool withMicState);
+    UserCameraStateCmd makeCamreStateCmd(bool withMicState) const;
+    void raisePeerViews();
+    void ensurePeerViewSyncDependCanvas(Lyn::PeerView* view);
+    QList<quint32> peerViewUids() const { return m_peerViewSet.keys(); }
+    PeerView* peerViewOnCanvas(quint32 uid) const { return m_peerViewSet.value(uid); }
+    std::shared_ptr<UserCameraStateCmd> lastCameraStateCmd() const { return m_lastCameraStateCmd; }
+    void StartScreenShare();
+    void OnStartScreenShare();
+    void OnStopScreenShare();
+    void MovePeerFromCanvasToCamera();
+    void MovePeerFromCameraToCanvas();
+    void MoveChatViewToScreenShare();
+    void MoveChatViewBack();
+    void MoveUserListViewToScreenShare();
+    void MoveUserListViewBack();
+    void MoveCameraViewToScreenShare();
+    void MoveCameraViewBack();
+    void MoveHandUpViewToScreenShare();
+    void MoveHandUpViewViewBack();
+    void MoveGiveLikesViewToScreenShare();
+    void MoveGiveLikesViewViewBack();
+    ScreenShareView* screenShareView() const { return m_screenShareView; }
+    ScreenShareSelectWnd* screenShareSelectWnd() const { return m_screenShareSelectWnd; }
+    // The member whose shared screen the view shows (0: none).
+    quint32 screenShareUid() const { return m_screenShareUid; }
+
 public slots:
     void CloseCW(short id);
     void onTabbarTabClicked(short id);
@@ -250,6 +279,12 @@ public slots:
     void onRealTeacherAdded(uint32_t uid);
     void onNewPeerViewAdded(uint32_t uid, Lyn::PeerView* view);
     void onUserDataChanged(uint32_t uid, PUser::ChangeTypes type, const QVariant& value);
+    // Peer views and screen sharing.
+    void onPeerViewDirectMove(Lyn::PeerView* view, const QRect& rect);
+    void onPeerViewRemoved();
+    void OnPeerViewRaiseDone(Lyn::PeerView* view);
+    void OnPeerViewRestorePos(Lyn::PeerView* view);
+    void onPeerViewMoved();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -316,6 +351,15 @@ private:
     QHash<QString, InsertPicInfo> m_insertPicInfos;  // by local file name
     DownloadHelper* m_downloadHelper = nullptr;
     OpenFileProvider m_openFileProvider;
+
+    // Peer views and screen sharing.
+    QRect syncRectFor(const UserCameraStateItem& item) const;
+    void applyPendingCameraStateCmd();
+    void onShareRegionChosen(int x, int y, int width, int height);
+    void onShareWindowClosed();
+    void closeScreenShareForRebuild();
+    std::shared_ptr<UserCameraStateCmd> m_pendingCameraStateCmd;  // received while a screen was shared
+    quint32 m_screenShareUid = 0;                                 // guarded by m_screenShareMutex
 };
 
 }  // namespace Lyn

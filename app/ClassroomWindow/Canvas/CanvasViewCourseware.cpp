@@ -279,6 +279,7 @@ void CanvasView::SetOperable(int state, bool teacher) {
 
 void CanvasView::PrepareRebuild() {
     RUV_LOG_INFO(QStringLiteral("PrepareRebuild begin"));
+    closeScreenShareForRebuild();
     PCourseManager::getInstance()->setMeSharingScreen(false);
     if (m_answerCard) {
         m_answerCard->destroy();

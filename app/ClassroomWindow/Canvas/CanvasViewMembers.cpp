@@ -13,6 +13,7 @@
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
 #include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesView.h"
 #include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
+#include "ClassroomWindow/ScreenShareSelectWnd.h"
 #include "Common/Device/PenData.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/SyncTypeConvert/ChatEvent.h"
@@ -161,7 +162,7 @@ void CanvasView::OnChatMessage(uint sender_id, uint receiver_id, uchar pri, cons
         const int length = static_cast<int>(qstrnlen(chat->msg, ChatEvent::kMsgBytes));
         m_chatView->insertMessage(static_cast<int>(sender_id), QString::fromUtf8(chat->msg, length), sender_gid);
     }
-    if (sharingWindow()) RUV_LOG_INFO(QStringLiteral("sharing window chat count"));
+    if (m_screenShareSelectWnd) m_screenShareSelectWnd->OnChatMessage();
 }
 
 void CanvasView::OnUserHandup(uint uid) {
@@ -173,6 +174,7 @@ void CanvasView::OnUserHandup(uint uid) {
         return;
     }
     m_handupView->onUserHandup(record);
+    if (meSharing()) MoveHandUpViewToScreenShare();
     if (!m_handupView->isVisible()) {
         m_handupView->raise();
         m_handupView->show();
@@ -195,7 +197,7 @@ void CanvasView::onUserDataChanged(uint32_t uid, PUser::ChangeTypes type, const 
         }
         m_giveLikesView->addGiveLikeTipWidget(uid);
         if (meSharing()) {
-            RUV_LOG_INFO(QStringLiteral("likes view to the sharing window"));
+            MoveGiveLikesViewToScreenShare();
         } else if (m_bottombarView) {
             m_giveLikesView->adjustPos(m_bottombarView->mapButtonPosition(kChatButton, nullptr));
         }
@@ -204,7 +206,16 @@ void CanvasView::onUserDataChanged(uint32_t uid, PUser::ChangeTypes type, const 
     }
     if (type.testFlag(PUser::ChangeAuth) && users->getLocalUser() && uid == users->getLocalUser()->uid()) {
         const QSharedPointer<PUser> user = users->getUser(uid);
-        if (user && !user->IsAuthorized() && meSharing()) StopScreenShare();
+        if (user && !user->IsAuthorized() && meSharing()) {
+            RUV_LOG_INFO(QStringLiteral("screen share stopped: authorisation lost"));
+            if (m_screenShareSelectWnd) {
+                m_screenShareSelectWnd->StopScreenShare();
+            } else {
+                // No window to close (it never opened): publishing and the flag end here.
+                StopScreenShare();
+                PCourseManager::getInstance()->setMeSharingScreen(false);
+            }
+        }
     }
 }
 
@@ -226,16 +237,6 @@ void CanvasView::OnPenDown() {
 void CanvasView::OnPenUp() {
     if (!m_penOperable && !m_answerSheetView) return;
     QCoreApplication::postEvent(this, new PenEvent(PenEvent::PenUp, QPointF(0, 0), QPointF(0, 0)));
-}
-
-QWidget* CanvasView::sharingWindow() const {
-    // The sharer's window comes with screen sharing.
-    return nullptr;
-}
-
-void CanvasView::StopScreenShare() {
-    PCourseManager::getInstance()->setMeSharingScreen(false);
-    RUV_LOG_INFO(QStringLiteral("screen share stopped: authorisation lost"));
 }
 
 }  // namespace Lyn

@@ -38,28 +38,4 @@ void CanvasView::DoReplayPause(bool pause) {
     for (CoursewareBaseWidget* view : qAsConst(m_cwWidgetMap)) view->DoReplayPause(pause);
 }
 
-void CanvasView::HandlePeerViewSyncCmd(std::shared_ptr<UserCameraStateCmd> cmd) {
-    m_lastCameraStateCmd = std::move(cmd);
-    pending("peer view layout");
-}
-void CanvasView::raiseAllPeerView() { pending("raise peer views"); }
-void CanvasView::reservePeerView(PeerView*, int sync) { pending("reserve peer view", QString::number(sync)); }
-void CanvasView::onPeerViewDirectMove(PeerView*, const QRect& rect) {
-    pending("move peer view", QStringLiteral("%1,%2").arg(rect.x()).arg(rect.y()));
-}
-ScreenShareSelectWnd* CanvasView::getCurrScreenShareWnd() const { return nullptr; }
-
-void CanvasView::on_remote_video(unsigned int uid, unsigned char pic, const Parlo::VideoFrame&) {
-    // Library thread: no shared-screen view exists yet, so nothing to hand the picture to.
-    Q_UNUSED(uid);
-    Q_UNUSED(pic);
-}
-
-void CanvasView::OnVchStartRecord(uchar pic_id) { pending("record start", QString::number(pic_id)); }
-void CanvasView::OnVchStartPlay(uint uid, uchar pic_id) { pending("play start", QStringLiteral("%1 %2").arg(uid).arg(pic_id)); }
-void CanvasView::OnVchStopPlay(uint uid, uchar pic_id) { pending("play stop", QStringLiteral("%1 %2").arg(uid).arg(pic_id)); }
-void CanvasView::onRealTeacherAdded(uint32_t uid) { pending("real teacher tile", QString::number(uid)); }
-void CanvasView::onNewPeerViewAdded(uint32_t uid, PeerView*) { pending("new tile", QString::number(uid)); }
-
-
 }  // namespace Lyn

@@ -97,10 +97,7 @@ void CanvasView::onToolbarButtonClicked(int id) {
             if (m_answerCard) m_answerCard->showAnswerCard();
             return;
         case 105: startAnswerSheet(); return;
-        case 106:
-            // Screen sharing starts from the sharing section of the canvas.
-            RUV_LOG_INFO(QStringLiteral("screen share requested"));
-            return;
+        case 106: StartScreenShare(); return;
         case 107: doSaveDataRequested(); return;
         case 108: doLoadDataRequested(); return;
         case 502: showPraiseRankingWidget(); return;

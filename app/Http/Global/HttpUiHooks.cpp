@@ -18,6 +18,9 @@ std::function<QSize(QWidget*)> HttpUiHooks::classroomGetCanvasViewSize;
 std::function<QPoint(QWidget*)> HttpUiHooks::classroomGetCanvasViewPos;
 std::function<QSize(QWidget*)> HttpUiHooks::classroomGetCameraViewSize;
 std::function<QSize(QWidget*)> HttpUiHooks::classroomGetTitleBarSize;
+std::function<QWidget*(QWidget*)> HttpUiHooks::classroomGetCameraView;
+std::function<QWidget*(QWidget*)> HttpUiHooks::classroomTakeCameraView;
+std::function<void(QWidget*, QWidget*)> HttpUiHooks::classroomReturnCameraView;
 
 void HttpUiHooks::showToast(QWidget* parent, const QString& text, int msec) {
     if (toastDisplay) {
@@ -55,6 +58,18 @@ QSize HttpUiHooks::titleBarSize(QWidget* classroom) {
     return classroom && classroomGetTitleBarSize ? classroomGetTitleBarSize(classroom) : QSize(-1, -1);
 }
 
+QWidget* HttpUiHooks::cameraView(QWidget* classroom) {
+    return classroom && classroomGetCameraView ? classroomGetCameraView(classroom) : nullptr;
+}
+
+QWidget* HttpUiHooks::takeCameraView(QWidget* classroom) {
+    return classroom && classroomTakeCameraView ? classroomTakeCameraView(classroom) : nullptr;
+}
+
+void HttpUiHooks::returnCameraView(QWidget* classroom, QWidget* strip) {
+    if (classroom && strip && classroomReturnCameraView) classroomReturnCameraView(classroom, strip);
+}
+
 void HttpUiHooks::reset() {
     toastDisplay = nullptr;
     classroomIsInRoom = nullptr;
@@ -69,6 +84,9 @@ void HttpUiHooks::reset() {
     classroomGetCanvasViewPos = nullptr;
     classroomGetCameraViewSize = nullptr;
     classroomGetTitleBarSize = nullptr;
+    classroomGetCameraView = nullptr;
+    classroomTakeCameraView = nullptr;
+    classroomReturnCameraView = nullptr;
 }
 
 }  // namespace Lyn

@@ -44,6 +44,12 @@ public:
     static std::function<QSize(QWidget* classroom)> classroomGetCameraViewSize;
     static std::function<QSize(QWidget* classroom)> classroomGetTitleBarSize;
 
+    // That window's camera strip (a Lyn::CameraView; null while handed out), its TakeCameraView() (the
+    // strip unparented and forgotten by the window) and ReturnCameraView(strip). Unset: no strip.
+    static std::function<QWidget*(QWidget* classroom)> classroomGetCameraView;
+    static std::function<QWidget*(QWidget* classroom)> classroomTakeCameraView;
+    static std::function<void(QWidget* classroom, QWidget* strip)> classroomReturnCameraView;
+
     static void showToast(QWidget* parent, const QString& text, int msec);
     static bool isInRoom();
     static bool currentCourse(unsigned int& roomId, QString& courseId);
@@ -53,6 +59,9 @@ public:
     static QPoint canvasViewPos(QWidget* classroom);
     static QSize cameraViewSize(QWidget* classroom);
     static QSize titleBarSize(QWidget* classroom);
+    static QWidget* cameraView(QWidget* classroom);
+    static QWidget* takeCameraView(QWidget* classroom);
+    static void returnCameraView(QWidget* classroom, QWidget* strip);
     // Back to the unset state (tests).
     static void reset();
 };

@@ -36,6 +36,11 @@ add_library(canvas_fuzz_core OBJECT
     ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.cpp
     ${app}/Common/Camera/Praise/PraiseRankingWidget.h
     ${app}/model/course/PCourseUserManager.h
+    ${canvas}/CanvasViewPeers.cpp
+    ${canvas}/CanvasViewSharing.cpp
+    ${app}/ClassroomWindow/ScreenShareSelectWnd.cpp
+    ${app}/ClassroomWindow/ScreenShareView.h
+    ${app}/Common/Camera/CameraView.h
     ${canvas}/PDF/PDFBoardView.cpp
     ${canvas}/Board/Book/PDFBook.cpp
     ${canvas}/ChatView/ChatCountView.cpp

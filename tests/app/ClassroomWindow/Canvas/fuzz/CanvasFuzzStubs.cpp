@@ -15,7 +15,9 @@
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceWidget.h"
 #include "ClassroomWindow/CoursewareSource/H5OperableCourseware.h"
+#include "ClassroomWindow/ScreenShareView.h"
 #include "ClassroomWindow/UserList/PUserListDialog.h"
+#include "Common/Camera/CameraView.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/Camera/PeerViewManager.h"
 #include "Common/GlobalConfig.h"
@@ -52,6 +54,7 @@ ZoneFrameWrapper* ZoneFrameWrapper::GetInstance() {
 }
 bool ZoneFrameWrapper::localUser(Parlo::UserInfo&) const { return false; }
 bool ZoneFrameWrapper::IsSelfTeacher() { return CanvasFuzz::selfTeacher(); }
+bool ZoneFrameWrapper::IsSelfAdmin() { return false; }
 bool ZoneFrameWrapper::GetUserInfo(uint, Parlo::UserInfo&) { return false; }
 // A student's rights come from the canvas's operable state the input sets.
 bool ZoneFrameWrapper::IsSelfAuthorized() { return false; }
@@ -223,7 +226,23 @@ void PeerViewManager::OnUserHandup(uint32_t) {}
 void PeerViewManager::onPeerViewAppeared() { std::abort(); }
 void PeerViewManager::onVolumeTimer() {}
 
+PeerView* PeerViewManager::peerViewForUid(uint32_t) const { return nullptr; }
+
 PeerView::~PeerView() { std::abort(); }
+Parlo::UserInfo PeerView::GetUserState() const { std::abort(); }
+void PeerView::setParentToWidget(QWidget*) { std::abort(); }
+void PeerView::setStageMicState() { std::abort(); }
+void PeerView::moveToSyncGeometry(const QRect&) { std::abort(); }
+bool PeerView::SetMode(Mode) { std::abort(); }
+void PeerView::raiseToCameraView() { std::abort(); }
+void PeerView::setBigHeadIconVisible(bool) { std::abort(); }
+void PeerView::addPositon() { std::abort(); }
+void PeerView::fall() { std::abort(); }
+// Sizes as without a class window: a received layout's rectangle is worked out before its tile is looked for.
+QSize PeerView::transToStandardSize(const QSize& size) { return size; }
+QSize PeerView::adjustPeerViewSizeForCanvas(const QSize& size) {
+    return size.width() < 1 || size.height() < 1 ? QSize(320, 240) : size;
+}
 QSize PeerView::realPeerViewBigSizeForCanvas() { return QSize(320, 180); }
 void PeerView::onCanvasRectChanged(const QRect&) { std::abort(); }
 void PeerView::adjustCanvasSize(const QSize&, const QSize&) { std::abort(); }
@@ -250,7 +269,38 @@ void PeerView::enterEvent(QEvent*) { std::abort(); }
 void PeerView::leaveEvent(QEvent*) { std::abort(); }
 bool PeerView::isShouldShowSizeCursor() const { std::abort(); }
 
+// The camera strip and the shared-screen view: only a camera or a shared screen would reach them.
+CameraView::~CameraView() { std::abort(); }
+void CameraView::setDirection(Direction) { std::abort(); }
+void CameraView::ajustBtn() { std::abort(); }
+void CameraView::onUserAdded(QList<QSharedPointer<PUser>>) { std::abort(); }
+void CameraView::onUserDeleted(uint32_t, bool) { std::abort(); }
+void CameraView::slotPeerLeaved(PeerView*) { std::abort(); }
+void CameraView::onPeerViewDragged(QPointer<PeerView>) { std::abort(); }
+void CameraView::onRestorePeerView(QPointer<PeerView>) { std::abort(); }
+void CameraView::onPeerViewReadyToRaise(QPointer<PeerView>) { std::abort(); }
+void CameraView::onPeerViewRaiseDone(QPointer<PeerView>) { std::abort(); }
+void CameraView::onPeerViewFallDone(QPointer<PeerView>) { std::abort(); }
+void CameraView::onPeerViewDirectMove(QPointer<PeerView>, const QRect&) { std::abort(); }
+void CameraView::slotShowPlaceHolderBorder() { std::abort(); }
+void CameraView::slotHidePlaceHolderBorder() { std::abort(); }
+void CameraView::btnBackward() { std::abort(); }
+void CameraView::btnForward() { std::abort(); }
+bool CameraView::event(QEvent*) { std::abort(); }
+void CameraView::wheelEvent(QWheelEvent*) { std::abort(); }
+void CameraView::on_local_video(unsigned char, const Parlo::VideoFrame&) { std::abort(); }
+void CameraView::on_remote_video(unsigned int, unsigned char, const Parlo::VideoFrame&) { std::abort(); }
+
+ScreenShareView::ScreenShareView(QWidget* parent) : QFrame(parent) { std::abort(); }
+ScreenShareView::~ScreenShareView() { std::abort(); }
+void ScreenShareView::SetDisplayRect(const QRect&) { std::abort(); }
+void ScreenShareView::OnScreenShareData(const unsigned char**, const int*, int, int) { std::abort(); }
+void ScreenShareView::AdjustSizeAndPos() { std::abort(); }
+void ScreenShareView::resizeEvent(QResizeEvent*) { std::abort(); }
+
 }  // namespace Lyn
+
+void PUserListDialog::SetOperationEnabled(bool) {}
 
 PUserListDialog::PUserListDialog(QWidget* parent) : Lyn::ShadowDlg(parent) {}
 void PUserListDialog::Clear() {}

@@ -18,6 +18,7 @@
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
+#include "Common/SyncTypeConvert/UserCameraStateCmd.h"
 
 namespace {
 
@@ -144,6 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             } else if (cmd->type == Lyn::kSyncCmdPKMeta) {
                 current->HandlePKMetaData(cmd);
                 current->HandlePKUserInfoPackageData(static_cast<int>(bytes.size() % 4), bytes);
+            } else if (cmd->type == Lyn::kSyncCmdUserCameraState) {
+                current->HandlePeerViewSyncCmd(std::dynamic_pointer_cast<Lyn::UserCameraStateCmd>(cmd));
             } else {
                 current->HandleCWCmd(cmd);
             }
