@@ -65,6 +65,11 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/HandupView/HandupItemAnimations.cpp
     ${canvas}/HandupView/HandupItemAnimationsSequence.cpp
     ${canvas}/MM/MMVideoPlayerQtAVView.cpp
+    ${canvas}/MM/MMAVPlayer.cpp
+    ${canvas}/MM/MMVideoOutput.cpp
+    ${canvas}/MM/Toolbar/MMMaskLayer.cpp
+    ${canvas}/MM/Toolbar/MMToolbarSlider.cpp
+    ${canvas}/MM/Toolbar/MMToolbarView.cpp
     ${canvas}/PDF/PDFView.cpp
     ${app}/ClassroomWindow/Gadget/GadgetsManager.cpp
     ${app}/Common/ui/MovableFramelessDlg.cpp
