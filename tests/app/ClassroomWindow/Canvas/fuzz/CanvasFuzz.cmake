@@ -113,3 +113,7 @@ target_link_libraries(canvas_fuzz_core PUBLIC board_fuzz_core canvas_fuzz_lynpdf
 
 board_fuzzer_with(canvas_fuzzer ${canvas_fuzz_dir}/CanvasFuzzer.cpp canvas_fuzz_core)
 target_link_libraries(canvas_fuzzer PRIVATE canvas_fuzz_lynpdf)
+
+# The PDF and media courseware views under outside states, and outside bytes as the PDF file.
+board_fuzzer_with(courseware_fuzzer ${canvas_fuzz_dir}/CoursewareFuzzer.cpp canvas_fuzz_core)
+target_link_libraries(courseware_fuzzer PRIVATE canvas_fuzz_lynpdf)
