@@ -4,6 +4,8 @@
 //   again, then a turn to a page far away) and read ahead (the turn to
 //   the page below the one shown, which the view has rendered unasked), beside the reader alone rendering
 //   the same page at the same size from a cold cache, and poppler's pdftoppm writing it as PNG and PPM;
+// - a scroll step (40 px and a repaint of the board) with 200 strokes over the pages, every page shown already
+//   rendered, beside a plain QGraphicsView of the same page pictures and the same paths;
 // - a 10 s 1080p H.264 clip played without pacing through the media view (its player, its picture widget
 //   painting every frame that arrives) beside the media layer's player handing the frames to a bare sink.
 // Documents and media are made at start-up. On a shared machine run it with --benchmark_repetitions=5
@@ -15,6 +17,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QScrollBar>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -26,6 +32,8 @@
 #include <atomic>
 #include <memory>
 
+#include "ClassroomWindow/Board/BoardScene.h"
+#include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
 #include "ClassroomWindow/Canvas/Board/Book/PDFBook.h"
 #include "ClassroomWindow/Canvas/MM/MMVideoOutput.h"
 #include "ClassroomWindow/Canvas/MM/MMVideoPlayerQtAVView.h"
@@ -260,6 +268,128 @@ void BM_PdftoppmPng(benchmark::State& state) { pdftoppm(state, true); }
 void BM_PdftoppmPpm(benchmark::State& state) { pdftoppm(state, false); }
 BENCHMARK(BM_PdftoppmPng)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_PdftoppmPpm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// 200 strokes of 8 segments over the first five pages, in scene coordinates (the pages' own).
+constexpr int kStrokes = 200;
+constexpr int kSegments = 8;
+QPointF strokePoint(int stroke, int i, int pageHeight) {
+    const double x = 60 + (stroke % 20) * 90.0 + i * 9.0;
+    const double y = 80 + (stroke / 20) * (5.0 * pageHeight / 10.0) + ((i % 2) ? 14.0 : 0.0);
+    return QPointF(x, y);
+}
+
+constexpr int kScrollStep = 40;
+
+void BM_PdfViewScrollStepWithStrokes(benchmark::State& state) {
+    OpenView open = openPdfView();
+    if (!open.ok) {
+        state.SkipWithError("view not ready");
+        return;
+    }
+    Lyn::PDFBoardView* board = open.view->pdfBoard();
+    const int pageHeight = board->getPageHeight();
+    Lyn::BoardWritingLayer* layer = board->getScene()->getWritingLayer();
+    for (int s = 0; s < kStrokes; ++s) {
+        Lyn::BoardWritingData data;
+        data.flags = 4;
+        data.width = 4;
+        data.color = Qt::red;
+        data.unitId = static_cast<quint32>(s + 1);
+        data.userId = 99;
+        for (int i = 0; i < kSegments; ++i) {
+            data.point1 = strokePoint(s, i, pageHeight);
+            data.point2 = strokePoint(s, i + 1, pageHeight);
+            layer->addData(data);
+        }
+    }
+    // Every page the steps show is rendered first: the steps measure painting, not the reader.
+    const QSize size = board->book()->requestedPageSize();
+    for (int page = 0; page < 5; ++page) {
+        open.view->SetPDFPosition(page * pageHeight);
+        if (!spinUntil([&] {
+                board->viewport()->repaint();
+                return !open.view->reader()->getPagePixmap(page, size, false).isNull();
+            })) {
+            state.SkipWithError("pages not rendered");
+            return;
+        }
+    }
+    QScrollBar* bar = board->verticalScrollBar();
+    bar->setValue(pageHeight);
+    QCoreApplication::processEvents();
+    // The strokes are really drawn: the first point of stroke 40 lies at (60, 80) of the view now.
+    const QColor ink = board->viewport()->grab().toImage().pixelColor(strokePoint(40, 0, pageHeight).toPoint() -
+                                                                       QPoint(0, pageHeight) + QPoint(1, 1));
+    int direction = 1;
+    for (auto _ : state) {
+        int next = bar->value() + direction * kScrollStep;
+        if (next < pageHeight || next > 3 * pageHeight) {
+            direction = -direction;
+            next = bar->value() + direction * kScrollStep;
+        }
+        bar->setValue(next);
+        board->viewport()->repaint();
+    }
+    state.counters["strokes"] = kStrokes;
+    state.counters["inked"] = ink.red() > 150 && ink.green() < 100 ? 1 : 0;
+}
+BENCHMARK(BM_PdfViewScrollStepWithStrokes)->Unit(benchmark::kMillisecond);
+
+// The same page pictures and the same paths in a plain graphics view of the same size.
+void BM_PlainGraphicsViewScrollStep(benchmark::State& state) {
+    OpenView open = openPdfView();
+    if (!open.ok) {
+        state.SkipWithError("view not ready");
+        return;
+    }
+    Lyn::PDFBoardView* board = open.view->pdfBoard();
+    const int pageHeight = board->getPageHeight();
+    const QSize size = board->book()->requestedPageSize();
+    QGraphicsScene scene;
+    for (int page = 0; page < 5; ++page) {
+        open.view->SetPDFPosition(page * pageHeight);
+        QImage image;
+        if (!spinUntil([&] {
+                board->viewport()->repaint();
+                image = open.view->reader()->getPagePixmap(page, size, false);
+                return !image.isNull();
+            })) {
+            state.SkipWithError("pages not rendered");
+            return;
+        }
+        auto* item = scene.addPixmap(QPixmap::fromImage(image));
+        item->setPos(0, page * pageHeight);
+        item->setTransformationMode(Qt::SmoothTransformation);
+    }
+    QPen pen(Qt::red, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    for (int s = 0; s < kStrokes; ++s) {
+        QPainterPath path(strokePoint(s, 0, pageHeight));
+        for (int i = 1; i <= kSegments; ++i) path.lineTo(strokePoint(s, i, pageHeight));
+        scene.addPath(path, pen)->setZValue(1);
+    }
+    scene.setSceneRect(0, 0, board->book()->getPageWidth(), 50.0 * pageHeight);
+    QGraphicsView view(&scene);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(board->size());
+    view.show();
+    open.view->hide();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(pageHeight);
+    int direction = 1;
+    for (auto _ : state) {
+        int next = bar->value() + direction * kScrollStep;
+        if (next < pageHeight || next > 3 * pageHeight) {
+            direction = -direction;
+            next = bar->value() + direction * kScrollStep;
+        }
+        bar->setValue(next);
+        view.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_PlainGraphicsViewScrollStep)->Unit(benchmark::kMillisecond);
 
 class CountingSink : public Lyn::MediaFrameSink {
 public:
