@@ -21,6 +21,9 @@
 #include "ClassroomWindow/ClassTools/PK/PKTeacherObject.h"
 #include "Common/Camera/Praise/PraiseRankingWidget.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
+#include "ClassroomWindow/Canvas/MM/MMVideoPlayerQtAVView.h"
+#include "ClassroomWindow/Canvas/MM/Toolbar/MMMaskLayer.h"
+#include "ClassroomWindow/Canvas/MM/Toolbar/MMToolbarView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFBoardView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFView.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
@@ -84,6 +87,22 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
             opened = m_canvas->HandleCWOpen(info);
         }
         out(QStringLiteral("OK cwopen %1").arg(opened ? 1 : 0));
+    });
+    // An audio or video file as a courseware of its own (as the course's main courseware arrives), where
+    // cwopen puts it onto the current board.
+    script.add(QStringLiteral("cwmedia"), [this](const QStringList& a) {
+        bool opened = false;
+        if (m_canvas) {
+            Lyn::CoursewareInfo info;
+            info.file_name = a.value(0);
+            info.type = Lyn::CanvasView::GetCWTypeByFileName(info.file_name);
+            info.net_path = QStringLiteral("/cloud/") + info.file_name;
+            info.original_file_url = a.value(1);
+            info.uid = PUserManager::getInstance()->getLocalUser()->getInfo().uid;
+            opened = info.type == Lyn::CW_AUDIO || info.type == Lyn::CW_VIDEO;
+            if (opened) m_canvas->OpenAndSyncCW(info);
+        }
+        out(QStringLiteral("OK cwmedia %1").arg(opened ? 1 : 0));
     });
     script.add(QStringLiteral("cwclick"), [this](const QStringList& a) {
         if (m_canvas) m_canvas->onTabbarTabClicked(static_cast<short>(a.value(0).toInt()));
@@ -155,11 +174,43 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
         QCoreApplication::processEvents();
         Lyn::PDFView* view = displayedPdf();
         Lyn::PDFBoardView* board = view ? view->pdfBoard() : nullptr;
-        out(QStringLiteral("PDF page=%1 offset=%2 pos=%3 count=%4")
+        out(QStringLiteral("PDF page=%1 offset=%2 pos=%3 count=%4 sync=%5")
                 .arg(board ? board->getPage() : -1)
                 .arg(board ? board->getPageOffset() : -1)
                 .arg(view ? view->GetPDFPosition() : -1)
-                .arg(view ? view->pageCount() : -1));
+                .arg(view ? view->pageCount() : -1)
+                .arg(view ? view->GetCoursewareInfo().sync_type : -1));
+    });
+    // The displayed media courseware: the overlay's play/pause, its slider (seconds), its loop switch, and
+    // a dump of whether the player started, its state (0 stopped, 1 playing, 2 paused), position, duration
+    // and loop mode.
+    script.add(QStringLiteral("mmplay"), [this](const QStringList&) {
+        Lyn::MMVideoPlayerQtAVView* view = displayedMedia();
+        if (view) view->PlayOrPause();
+        out(QStringLiteral("OK mmplay %1").arg(view ? 1 : 0));
+    });
+    script.add(QStringLiteral("mmseek"), [this](const QStringList& a) {
+        Lyn::MMVideoPlayerQtAVView* view = displayedMedia();
+        if (view) view->OnSliderPositionChanged(a.value(0).toInt());
+        out(QStringLiteral("OK mmseek %1").arg(view ? 1 : 0));
+    });
+    script.add(QStringLiteral("mmloop"), [this](const QStringList&) {
+        Lyn::MMVideoPlayerQtAVView* view = displayedMedia();
+        if (view) {
+            Lyn::MMToolbarView* bar = view->maskLayer()->toolbar();
+            (view->isLoop() ? bar->loopButton() : bar->notLoopButton())->click();
+        }
+        out(QStringLiteral("OK mmloop %1").arg(view && view->isLoop() ? 1 : 0));
+    });
+    script.add(QStringLiteral("mmdump"), [this](const QStringList&) {
+        QCoreApplication::processEvents();
+        Lyn::MMVideoPlayerQtAVView* view = displayedMedia();
+        out(QStringLiteral("MEDIA started=%1 state=%2 pos=%3 duration=%4 loop=%5")
+                .arg(view && view->isStarted() ? 1 : 0)
+                .arg(view ? view->playerState() : -1)
+                .arg(view ? view->player()->position() : -1)
+                .arg(view ? view->player()->duration() : -1)
+                .arg(view && view->isLoop() ? 1 : 0));
     });
     // The toolbar's button of an id, as a press; the ranking window's close button.
     script.add(QStringLiteral("cwtool"), [this](const QStringList& a) {
@@ -381,6 +432,10 @@ void PeersCanvas::applyRights() {
     const auto user = PUserManager::getInstance()->getLocalUser();
     const auto info = user->getInfo();
     m_canvas->SetOperable(static_cast<int>(info.state_bits), ZoneFrameWrapper::GetInstance()->IsSelfTeacher());
+}
+
+Lyn::MMVideoPlayerQtAVView* PeersCanvas::displayedMedia() const {
+    return m_canvas ? qobject_cast<Lyn::MMVideoPlayerQtAVView*>(m_canvas->currDisplayWidget()) : nullptr;
 }
 
 Lyn::PDFView* PeersCanvas::displayedPdf() const {

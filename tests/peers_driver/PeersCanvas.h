@@ -3,14 +3,18 @@
 // feed it: the room's key-value store at join (metas, states, total), single changes live, slide
 // triggers (control message 30), the members' ink, and the local member's rights.
 //
-// Commands: canvas | cwopen <file name> <url> | cwclick <id> | cwclose <id> | cwscroll <pos> |
+// Commands: canvas | cwopen <file name> <url> | cwmedia <file name> <url> | cwclick <id> | cwclose <id> | cwscroll <pos> |
 // cwstroke | cwtext <text> | cwdelete <object id> | cwkey <hex key> | cwdump | cwpng <path> |
-// cwtool <toolbar button id> | cwrankclose
-// Output: OK canvas, OK cwopen <0|1>, OK cwclick, OK cwclose, OK cwscroll <pos>, OK cwstroke,
+// cwtool <toolbar button id> | cwrankclose |
+// pdfscroll <pos> | pdfpage <1-based page> | pdfsync | pdfdump | mmplay | mmseek <seconds> | mmloop | mmdump
+// Output: OK canvas, OK cwopen <0|1>, OK cwmedia <0|1>, OK cwclick, OK cwclose, OK cwscroll <pos>, OK cwstroke,
 // OK cwtext <object id>, OK cwdelete, OK cwkey, CANVAS <json> ({"ids", "tabs", "display", "zorders", "maxId",
 // "maxZ", "operable", "position", "items": [object ids of the displayed board], "ranking": shown,
 // "contest": "teacher", "student" or ""}), OK cwpng <0|1>, cwjoin <metas> <states> (the join call made);
-// the tile layout of the store at join and live. OK cwtool, OK cwrankclose <0|1> (whether a ranking window was there).
+// the tile layout of the store at join and live. OK cwtool, OK cwrankclose <0|1> (whether a ranking window was there),
+// OK pdfscroll <pos>, OK pdfpage <page>, OK pdfsync <sync type>,
+// PDF page=<page> offset=<px> pos=<px> count=<pages> sync=<sync type>, OK mmplay|mmseek <0|1>, OK mmloop <loop>,
+// MEDIA started=<0|1> state=<0 stopped|1 playing|2 paused> pos=<ms> duration=<ms> loop=<0|1>.
 // Screen sharing: share <x> <y> <w> <h> | shareclose | shareview; output OK share <1 sharing|0 no window|-1 no canvas>, OK shareclose <0|1>, SHAREVIEW <json>,
 // shareplay <uid> <player result> and sharestop <uid> (the player of a shared screen started, stopped).
 // Tiles on the canvas (strip mode): drop <uid> | tilemove <uid> <dx> <dy> | tileraise <uid> | tiles;
@@ -26,6 +30,7 @@ namespace Lyn {
 class BaseCmd;
 class CanvasBGView;
 class CanvasView;
+class MMVideoPlayerQtAVView;
 class PDFView;
 }  // namespace Lyn
 
@@ -49,6 +54,7 @@ private:
     void attach();
     QString state() const;
     Lyn::PDFView* displayedPdf() const;
+    Lyn::MMVideoPlayerQtAVView* displayedMedia() const;
     void applyRights();
     // The class-tool records of the room: the ranking entry, the contest meta, the answer-sheet records.
     void applyTool(const std::shared_ptr<Lyn::BaseCmd>& cmd);

@@ -15,7 +15,16 @@
 #include <memory>
 #include <thread>
 
+#include <QBuffer>
+#include <QFile>
+#include <QMap>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
 #include "AccountTestSupport.h"
+#include "MediaFixtures.h"
+#include "StaticFileEndpoint.h"
 #include "CourseService.h"
 #include "PeersDriverClient.h"
 #include "PulseAudioSink.h"
@@ -88,6 +97,68 @@ protected:
         }
         ADD_FAILURE() << "canvas: " << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
         return false;
+    }
+
+    // A member whose canvas area has another size than the program's default.
+    std::unique_ptr<PeersDriverClient> joinAt(const std::string& phone, const char* size) {
+        qputenv("PEERS_CANVAS_SIZE", size);
+        auto d = join(phone);
+        qunsetenv("PEERS_CANVAS_SIZE");
+        return d;
+    }
+    // The key=value numbers of a dump line ("PDF ..." or "MEDIA ...").
+    static QMap<QString, int> dump(PeersDriverClient& d, const std::string& command, const std::string& prefix) {
+        const size_t from = d.mark();
+        d.send(command);
+        const int at = d.process().waitPrefix(prefix, PeersDriverClient::kBudget, from);
+        QMap<QString, int> out;
+        if (at < 0) return out;
+        const QString line = QString::fromStdString(d.process().lines()[static_cast<size_t>(at)]);
+        for (const QString& part : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const int eq = part.indexOf(QLatin1Char('='));
+            if (eq > 0) out.insert(part.left(eq), part.mid(eq + 1).toInt());
+        }
+        return out;
+    }
+    static bool waitDump(PeersDriverClient& d, const std::string& command, const std::string& prefix,
+                         const std::function<bool(const QMap<QString, int>&)>& pred) {
+        const auto end = std::chrono::steady_clock::now() + PeersDriverClient::kBudget;
+        QMap<QString, int> last;
+        while (std::chrono::steady_clock::now() < end) {
+            last = dump(d, command, prefix);
+            if (!last.isEmpty() && pred(last)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::string text;
+        for (auto it = last.cbegin(); it != last.cend(); ++it) text += it.key().toStdString() + "=" + std::to_string(it.value()) + " ";
+        ADD_FAILURE() << command << ": " << text;
+        return false;
+    }
+    static bool waitPdf(PeersDriverClient& d, const std::function<bool(const QMap<QString, int>&)>& pred) {
+        return waitDump(d, "pdfdump", "PDF ", pred);
+    }
+    static bool waitMedia(PeersDriverClient& d, const std::function<bool(const QMap<QString, int>&)>& pred) {
+        return waitDump(d, "mmdump", "MEDIA ", pred);
+    }
+    // A document of `pages` 16:9 pages, each its own colour and number.
+    static QByteArray pdfBytes(int pages) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setPageSize(QPageSize(QSizeF(480, 270), QPageSize::Point));
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            QFont font = painter.font();
+            font.setPixelSize(120);
+            painter.setFont(font);
+            for (int page = 0; page < pages; ++page) {
+                if (page > 0) writer.newPage();
+                painter.fillRect(QRect(0, 0, 480, 270), QColor::fromHsv((page * 37) % 360, 160, 235));
+                painter.drawText(QRect(0, 0, 480, 270), Qt::AlignCenter, QString::number(page + 1));
+            }
+        }
+        return buffer.data();
     }
 
     SkyvaneTest::PulseAudioSink pulse;
@@ -318,6 +389,54 @@ TEST_F(PeersCanvasTest, ASharedRegionReachesTheOtherCanvasAndClosingEndsIt) {
     }
 }
 
+// Teacher A and student B at other sizes on a served 20-page PDF: A's page and offset reach B in B's own
+// pixels; with the sync switch off B stays where it scrolled itself; A's switch back brings B along, and
+// late C lands there too.
+TEST_F(PeersCanvasTest, PdfPositionFollowsTheTeacherAtEachMembersSize) {
+    SkyvaneServers::StaticFileEndpoint file(service(), "/files/book.pdf");
+    file.setContent(pdfBytes(20));
+    auto a = join("13800000001");
+    auto b = joinAt("13800000002", "1100x620");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
+    ASSERT_EQ(a->ask("cwopen book.pdf " + file.url().toStdString()), "OK cwopen 1");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return c.value("display").toInt() == 11; }));
+    for (auto* d : {a.get(), b.get()}) ASSERT_TRUE(waitPdf(*d, [](const auto& p) { return p["count"] == 20; }));
+
+    a->ask("pdfpage 5");
+    auto pa = dump(*a, "pdfdump", "PDF ");
+    ASSERT_EQ(pa["page"], 4);
+    const int heightA = pa["pos"] / 4;
+    ASSERT_GT(heightA, 100);
+    a->ask("pdfscroll " + std::to_string(pa["pos"] + 100));
+    pa = dump(*a, "pdfdump", "PDF ");
+    EXPECT_EQ(pa["page"], 4);
+    EXPECT_EQ(pa["offset"], 100);
+    ASSERT_TRUE(waitPdf(*b, [](const auto& p) { return p["page"] == 4 && p["offset"] > 0; }));
+    auto pb = dump(*b, "pdfdump", "PDF ");
+    const int heightB = (pb["pos"] - pb["offset"]) / 4;
+    EXPECT_LT(heightB, heightA);
+    EXPECT_NEAR(pb["offset"], 100.0 * heightB / heightA, 2.0);
+
+    // Switch off: B scrolls on its own and stays while A pages on.
+    EXPECT_EQ(a->ask("pdfsync"), "OK pdfsync 1");
+    ASSERT_TRUE(waitPdf(*b, [](const auto& p) { return p["sync"] == 1; }));
+    b->ask("pdfscroll " + std::to_string(2 * heightB));
+    a->ask("pdfpage 9");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(dump(*b, "pdfdump", "PDF ")["page"], 2);
+
+    // Switch on again: A's position is published and B follows.
+    EXPECT_EQ(a->ask("pdfsync"), "OK pdfsync 0");
+    EXPECT_TRUE(waitPdf(*b, [](const auto& p) { return p["page"] == 8 && p["sync"] == 0; }));
+    auto c = joinAt("13800000003", "1600x900");
+    EXPECT_TRUE(waitPdf(*c, [](const auto& p) { return p["page"] == 8 && p["count"] == 20; }));
+
+    for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
 QJsonObject tiles(PeersDriverClient& d) {
     const size_t from = d.mark();
     d.send("tiles");
@@ -413,6 +532,50 @@ TEST_F(PeersCanvasTest, ATileTheTeacherDropsLandsAlikeOnTheStudentsCanvas) {
     EXPECT_TRUE(waitTiles(*b, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
 
     for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// A served clip as video courseware: it plays for all; A's pause, seek and loop switch reach B; late C
+// lands on the last second A published and plays on.
+TEST_F(PeersCanvasTest, MediaFollowsTheTeacher) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SkyvaneServers::MediaFixtures::Clip clip;
+    clip.size = QSize(640, 360);
+    clip.frames = 20 * 25;
+    QString error;
+    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(SkyvaneServers::MediaFixtures::writeClip(path, clip, &error)) << error.toStdString();
+    QFile bytes(path);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    SkyvaneServers::StaticFileEndpoint file(service(), "/files/clip.mp4");
+    file.setContent(bytes.readAll());
+
+    auto a = join("13800000001");
+    auto b = joinAt("13800000002", "1100x620");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
+    ASSERT_EQ(a->ask("cwmedia clip.mp4 " + file.url().toStdString()), "OK cwmedia 1");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return c.value("display").toInt() == 11; }));
+    for (auto* d : {a.get(), b.get()}) {
+        ASSERT_TRUE(waitMedia(*d, [](const auto& m) { return m["started"] == 1 && m["state"] == 1 && m["duration"] >= 19000; }));
+    }
+
+    a->ask("mmplay");
+    ASSERT_TRUE(waitMedia(*a, [](const auto& m) { return m["state"] == 2; }));
+    EXPECT_TRUE(waitMedia(*b, [](const auto& m) { return m["state"] == 2; }));
+    a->ask("mmseek 6");
+    EXPECT_TRUE(waitMedia(*b, [](const auto& m) { return m["state"] == 1 && m["pos"] >= 6000 && m["pos"] < 9000; }));
+    a->ask("mmloop");
+    EXPECT_TRUE(waitMedia(*b, [](const auto& m) { return m["loop"] == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const int published = dump(*a, "mmdump", "MEDIA ")["pos"] / 1000;
+
+    auto c = join("13800000003");
+    EXPECT_TRUE(waitMedia(*c, [published](const auto& m) { return m["state"] == 1 && m["loop"] == 1 && m["pos"] >= (published - 1) * 1000; }));
+
+    for (auto* d : {&c, &b, &a}) {
         EXPECT_EQ((*d)->quit(), 0);
         d->reset();
     }

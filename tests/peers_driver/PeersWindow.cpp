@@ -55,6 +55,15 @@ public:
 
 namespace PeersDriver {
 
+QSize PeersWindow::canvasSize() {
+    const QList<QByteArray> parts = qgetenv("PEERS_CANVAS_SIZE").split('x');
+    if (parts.size() == 2) {
+        const QSize size(parts[0].toInt(), parts[1].toInt());
+        if (size.width() >= 320 && size.height() >= 180 && size.width() <= 4096 && size.height() <= 4096) return size;
+    }
+    return QSize(kCanvasWidth, kCanvasHeight);
+}
+
 using Lyn::PeerView;
 
 // Hands each member's pictures to its tile's sink. The session calls the filters on its media threads
@@ -131,10 +140,11 @@ PeersWindow::PeersWindow(PeersScript& script, QWidget* parent) : QWidget(parent)
     m_canvas->setAttribute(Qt::WA_StyledBackground);
     const QSize normal = PeerView::realPeerViewNormalSize(this);
     const int stripHeight = normal.height() + 4;
-    m_title->setGeometry(0, 0, kCanvasWidth, kTitleHeight);
-    m_strip->setGeometry(0, kTitleHeight, kCanvasWidth, stripHeight);
-    m_canvas->setGeometry(0, kTitleHeight + stripHeight, kCanvasWidth, kCanvasHeight);
-    setFixedSize(kCanvasWidth, kTitleHeight + stripHeight + kCanvasHeight);
+    const QSize area = canvasSize();
+    m_title->setGeometry(0, 0, area.width(), kTitleHeight);
+    m_strip->setGeometry(0, kTitleHeight, area.width(), stripHeight);
+    m_canvas->setGeometry(0, kTitleHeight + stripHeight, area.width(), area.height());
+    setFixedSize(area.width(), kTitleHeight + stripHeight + area.height());
 
 
     script.add(QStringLiteral("state"), [this](const QStringList&) {
@@ -293,7 +303,7 @@ void PeersWindow::attachStrip() {
     const int stripHeight = m_cameraView->height();
     m_strip->resize(m_strip->width(), stripHeight);
     m_canvas->move(0, kTitleHeight + stripHeight);
-    setFixedSize(kCanvasWidth, kTitleHeight + stripHeight + kCanvasHeight);
+    setFixedSize(canvasSize().width(), kTitleHeight + stripHeight + canvasSize().height());
     // Pictures reach the tiles through the strip; "video <uid>" once per tile, as in the tile mode.
     auto report = [this] {
         for (const auto& v : m_cameraView->peerList()) {

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <QSize>
 // The peers driver's window: a title bar, the strip of tiles and the canvas, answering the classroom
 // window's size hooks the way the classroom window does. It builds a participant tile for every member
 // of the room (the teacher's seat first), hands each tile the pictures of its member (remote members
@@ -46,6 +48,9 @@ public:
     static constexpr int kTitleHeight = 46;
     static constexpr int kCanvasWidth = 1487;
     static constexpr int kCanvasHeight = 800;
+    // The canvas area's size: PEERS_CANVAS_SIZE ("<width>x<height>") when set, so that members of one room
+    // may see the courseware at other sizes; kCanvasWidth x kCanvasHeight otherwise.
+    static QSize canvasSize();
 
     explicit PeersWindow(PeersScript& script, QWidget* parent = nullptr);
     ~PeersWindow() override;

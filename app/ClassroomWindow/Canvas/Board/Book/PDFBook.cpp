@@ -88,9 +88,11 @@ bool PDFBook::isPageVisible(int page) const {
     QGraphicsView* view = firstView();
     if (!view || !view->isVisible()) return false;
     const qint64 v = scrollValue();
-    const qint64 h = view->height();
+    const qint64 h = view->viewport()->height();
     const qint64 top = static_cast<qint64>(page) * page_height_;
-    return top <= v + h && top + page_height_ >= v;
+    // A page that only touches the shown band's edge is not on screen: asking for it with focus would
+    // put its render before the page the user turned to.
+    return top < v + h && top + page_height_ > v;
 }
 
 QSize PDFBook::requestedPageSize() const {

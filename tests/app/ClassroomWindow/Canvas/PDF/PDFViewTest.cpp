@@ -369,6 +369,27 @@ TEST_F(PDFBookTest, ResizeKeepsTheSameFractionAtTheTop) {
     EXPECT_EQ(view->pdfBoard()->getPage(), 3);
 }
 
+TEST_F(PDFBookTest, OnlyPagesWithPixelsOnScreenAreVisible) {
+    auto view = openView();
+    PDFBook* book = view->pdfBoard()->book();
+    const int shown = view->pdfBoard()->viewport()->height();
+    ASSERT_LT(shown, 450);
+    const struct {
+        int position;
+        bool third, fourth, fifth;
+    } cases[] = {{4 * 450, false, true, false},
+                 {4 * 450 - 1, true, true, false},
+                 {5 * 450 - shown, false, true, false},
+                 {5 * 450 - shown + 1, false, true, true}};
+    for (const auto& c : cases) {
+        view->SetPDFPosition(c.position);
+        ASSERT_EQ(view->GetPDFPosition(), c.position);
+        EXPECT_EQ(book->isPageVisible(3), c.third) << c.position;
+        EXPECT_EQ(book->isPageVisible(4), c.fourth) << c.position;
+        EXPECT_EQ(book->isPageVisible(5), c.fifth) << c.position;
+    }
+}
+
 TEST_F(PDFBookTest, OnePageDocumentDrawsOnlyItsPage) {
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("one")));
     const QString one = writePdf(home.path() + QStringLiteral("/one"), 1);

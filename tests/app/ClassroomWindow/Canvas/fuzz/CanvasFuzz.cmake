@@ -83,6 +83,11 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/HandupView/HandupItemAnimations.cpp
     ${canvas}/HandupView/HandupItemAnimationsSequence.cpp
     ${canvas}/MM/MMVideoPlayerQtAVView.cpp
+    ${canvas}/MM/MMAVPlayer.cpp
+    ${canvas}/MM/MMVideoOutput.cpp
+    ${canvas}/MM/Toolbar/MMMaskLayer.cpp
+    ${canvas}/MM/Toolbar/MMToolbarSlider.cpp
+    ${canvas}/MM/Toolbar/MMToolbarView.cpp
     ${canvas}/PDF/PDFView.cpp
     ${app}/ClassroomWindow/Canvas/Gadgets/GadgetsManager.h
     ${app}/Common/ui/MovableFramelessDlg.cpp
@@ -126,3 +131,7 @@ target_link_libraries(canvas_fuzz_core PUBLIC board_fuzz_core canvas_fuzz_lynpdf
 
 board_fuzzer_with(canvas_fuzzer ${canvas_fuzz_dir}/CanvasFuzzer.cpp canvas_fuzz_core)
 target_link_libraries(canvas_fuzzer PRIVATE canvas_fuzz_lynpdf)
+
+# The PDF and media courseware views under outside states, and outside bytes as the PDF file.
+board_fuzzer_with(courseware_fuzzer ${canvas_fuzz_dir}/CoursewareFuzzer.cpp canvas_fuzz_core)
+target_link_libraries(courseware_fuzzer PRIVATE canvas_fuzz_lynpdf)
