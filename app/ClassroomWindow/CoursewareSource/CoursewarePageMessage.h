@@ -31,6 +31,31 @@ public:
                                   WebCourseInfoMsg* out);
     static bool sameOrigin(const QUrl& a, const QUrl& b);
     static bool isWebAddress(const QUrl& url);
+
+    // What a slide deck page may claim at most: a deck of more slides, a slide of more steps, is refused.
+    static constexpr int kMaxSlides = 5000;
+    static constexpr int kMaxSlideSteps = 1000;
+    // A slide deck page's message: a JSON object with a numeric "type" from 1 to 14; keys that are
+    // missing read as 0, false or the empty string. Type 0: nothing to act on (not such an object, or
+    // slide counts and positions outside 0 to the caps above).
+    struct SlideMessage {
+        int type = 0;
+        int total_slides = 0;  // 1
+        int total_time = 0;
+        int width = 0;
+        int height = 0;
+        bool event_trigger = false;
+        int version = 0;
+        int slide = 0;  // 4, 10, 14
+        int step = 0;   // 5, 6, 14
+        int pres_end = 0;
+        bool report_progress = false;
+        QString media_id;  // 12
+        bool is_play = false;
+        double pos = 0;      // seconds
+        int trigger_id = 0;  // 13
+    };
+    static SlideMessage readSlideMessage(const QString& msg);
 };
 
 }  // namespace Lyn

@@ -8,8 +8,8 @@ namespace SkyvaneServers {
 class LoopbackHttpsServer;
 
 // The web courseware pages of the local service ("/local/web/..."):
-// - a slide deck page ("deck/index.html") whose player calls (window.GotoStep, Presentation.Next and
-//   Presentation.Prev) only record themselves in window.deckCalls;
+// - a slide deck page ("deck/index.html"): a slide player that records every call in window.deckCalls
+//   and reports its position, media and triggers (see slidePlayer);
 // - the extension-resource sites (the courseware sources' "…/index.html" pages): each lists two web
 //   courseware and sends the chosen one over the channel object "context" as {"url", "courseName",
 //   "gameType"}, and links to a page of another origin (the same server under "localhost") that sends too;
@@ -23,6 +23,8 @@ public:
     static void install(LoopbackHttpsServer& server);
     // The page served for a source index (1 to 3): the extension site.
     static QByteArray sourceSite(int index, const QString& otherOriginUrl);
+    // The slide player page, also the index.html of the slide package.
+    static QByteArray slidePlayer();
 };
 
 }  // namespace SkyvaneServers

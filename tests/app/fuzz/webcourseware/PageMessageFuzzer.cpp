@@ -1,7 +1,8 @@
 // Arbitrary bytes as what a classroom web page sends over "context": the first line is the address of
 // the page that sends, the rest the message. It is read as an operable H5 page's command (text with or
-// without the prefix, and as a JSON value) and as a courseware source site's request; nothing crashes,
-// a request is only ever an http(s) address from the source's own origin.
+// without the prefix, and as a JSON value), as a slide deck page's message and as a courseware source
+// site's request; nothing crashes, a deck message stays within its caps, a request is only ever an
+// http(s) address from the source's own origin.
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,6 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!message.contains(CoursewarePageMessage::kCommandPrefix) && doc.isObject() &&
         (text.command != json.command || text.current != json.current || text.total != json.total))
         std::abort();
+
+    // As a slide deck page's message: a known type or none, and never a count or position past the caps.
+    const CoursewarePageMessage::SlideMessage slide = CoursewarePageMessage::readSlideMessage(message);
+    if (slide.type < 0 || slide.type > 14) std::abort();
+    if (slide.type == 1 && (slide.total_slides < 0 || slide.total_slides > CoursewarePageMessage::kMaxSlides ||
+                            slide.width < 0 || slide.height < 0))
+        std::abort();
+    if (slide.type == 14 && (slide.slide < 0 || slide.slide > CoursewarePageMessage::kMaxSlides || slide.step < 0 ||
+                             slide.step > CoursewarePageMessage::kMaxSlideSteps))
+        std::abort();
+    if (slide.type != 0 && !doc.isObject()) std::abort();
 
     const QUrl source(QStringLiteral("https://res.example.com/home?uid=1"));
     for (const QUrl& from : {source, page}) {
