@@ -11,6 +11,7 @@
 namespace Lyn {
 
 const QString CoursewarePageMessage::kCommandPrefix = QStringLiteral("qor_cw_cmd://");
+const QString CoursewarePageMessage::kBridgePrefix = QStringLiteral("qor_bridge://");
 
 CoursewarePageMessage::H5Command CoursewarePageMessage::readH5CommandText(const QString& msg) {
     QString text = msg;
@@ -109,6 +110,30 @@ CoursewarePageMessage::SlideMessage CoursewarePageMessage::readSlideMessage(cons
     }
     out.type = kind;
     return out;
+}
+
+CoursewarePageMessage::BridgeRead CoursewarePageMessage::readBridgeRequest(const QString& url, QString* type,
+                                                                           QMap<QString, QString>* params) {
+    if (type) type->clear();
+    if (params) params->clear();
+    const int at = url.indexOf(kBridgePrefix);
+    if (at < 0) return NotBridge;
+    // Only in the address's path: the text in a query is some other site's business.
+    const int query = url.indexOf(QLatin1Char('?'));
+    if (query >= 0 && query < at) return NotBridge;
+    const QString rest = url.mid(at + kBridgePrefix.size());
+    const int mark = rest.indexOf(QLatin1Char('?'));
+    if (mark < 0) return BridgeWithoutRequest;
+    if (type) *type = rest.left(mark);
+    if (params) {
+        const QStringList parts = rest.mid(mark + 1).split(QLatin1Char('&'));
+        for (const QString& part : parts) {
+            const int equals = part.indexOf(QLatin1Char('='));
+            if (equals < 0) continue;
+            params->insert(part.left(equals), part.mid(equals + 1));
+        }
+    }
+    return BridgeRequest;
 }
 
 }  // namespace Lyn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonValue>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -56,6 +57,17 @@ public:
         int trigger_id = 0;  // 13
     };
     static SlideMessage readSlideMessage(const QString& msg);
+
+    // An H5 page's bridge request. The page asks for "qor_bridge://" TYPE "?" KEY "=" VALUE ("&" ...);
+    // that is no valid address of its own, so the web engine resolves it against the page's address
+    // ("https://host/dir/qor_bridge://TYPE?..."): a bridge request is one whose path holds the prefix.
+    // A request that only carries the text in its query is an ordinary one. A bridge request is to be
+    // blocked; one with a "?" behind the type gives type and params (split at "&" and the first "=",
+    // undecoded, a later key replacing an earlier one).
+    enum BridgeRead { NotBridge = 0, BridgeWithoutRequest = 1, BridgeRequest = 2 };
+    static const QString kBridgePrefix;  // "qor_bridge://"
+    static constexpr int kMaxH5Pages = 5000;
+    static BridgeRead readBridgeRequest(const QString& url, QString* type, QMap<QString, QString>* params);
 };
 
 }  // namespace Lyn

@@ -9,6 +9,7 @@
 #include <QWebEnginePage>
 
 #include "ClassroomWindow/Board/Core/Layer/LayerBoardView.h"
+#include "ClassroomWindow/Canvas/H5/H5CWToolbar.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEnginePage.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"

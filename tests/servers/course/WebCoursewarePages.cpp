@@ -123,6 +123,56 @@ window.activeClick = function(n, extra) {
 
 }  // namespace
 
+namespace {
+
+// The H5 player: pages 1 to total (query total=5), reported as bridge requests (an image request for
+// "qor_bridge://TYPE?..."), driven by window.qor_bridge.sendMessage, whose calls it records in
+// window.bridgeCalls. With manual=1 it does not report its init by itself (player.init()).
+const char* const kH5PlayerScript = R"JS(
+window.bridgeCalls = [];
+window.player = (function() {
+  var q = new URLSearchParams(location.search);
+  var p = { total: Number(q.get('total') || '5'), page: 1, manual: q.get('manual') === '1', serial: 0 };
+  p.bridge = function(type, query) {
+    var img = new Image();
+    img.src = 'qor_bridge://' + type + (query === undefined ? '' : '?' + query);
+  };
+  p.report = function(type) {
+    p.serial++;
+    document.getElementById('pos').textContent = '第 ' + p.page + ' / ' + p.total + ' 页';
+    p.bridge(type || 'SEND_PLAYER_PAGE', 'totalPage=' + p.total + '&activePage=' + p.page + '&slideId=s' + p.page);
+  };
+  p.init = function() { p.report('SEND_PLAYER_INIT'); };
+  p.moveTo = function(n) { if (n >= 1 && n <= p.total) { p.page = n; p.report(); } };
+  return p;
+})();
+window.qor_bridge = {
+  sendMessage: function() {
+    var args = Array.prototype.slice.call(arguments);
+    bridgeCalls.push(args.join(','));
+    if (args[0] === 'HANDLE_CHANGE_PAGE') {
+      if (args[1] === 'goto') player.moveTo(Number(args[2]));
+      else if (args[1] === 'nextstep') player.moveTo(player.page + 1);
+      else if (args[1] === 'prestep') player.moveTo(player.page - 1);
+    } else if (args[0] === 'HANDLE_NEW_SLIDE') {
+      player.total++; player.moveTo(player.total);
+    } else if (args[0] === 'HANDLE_COPY_SLIDE') {
+      player.total++; player.moveTo(player.page + 1);
+    }
+  }
+};
+window.addEventListener('load', function() { if (!player.manual) player.init(); });
+)JS";
+
+}  // namespace
+
+QByteArray WebCoursewarePages::h5Player() {
+    return page(QStringLiteral("h5 player"),
+                QStringLiteral("<h2>函数与图像 · 互动练习</h2><p id=\"pos\"></p>"
+                               "<p>观察 y = kx + b：k 决定倾斜，b 决定与 y 轴的交点。</p>"),
+                QString::fromUtf8(kH5PlayerScript));
+}
+
 QByteArray WebCoursewarePages::slidePlayer() {
     return page(QStringLiteral("deck"),
                 QStringLiteral("<h2>英语 第一课</h2><p id=\"pos\">1 / 0</p><ul id=\"items\"></ul>"),
@@ -166,6 +216,7 @@ void WebCoursewarePages::install(LoopbackHttpsServer& server) {
         const QByteArray name = request.path.mid(static_cast<int>(qstrlen(kPrefix)));
         if (name == "deck/index.html") return ServedReply::raw(200, slidePlayer(), "text/html");
         if (name == "h5/operable.html") return ServedReply::raw(200, operablePage(), "text/html");
+        if (name == "h5/player.html") return ServedReply::raw(200, h5Player(), "text/html");
         if (name == "other/index.html") {
             // Reached as "localhost": another origin than the sites' "127.0.0.1".
             return ServedReply::raw(

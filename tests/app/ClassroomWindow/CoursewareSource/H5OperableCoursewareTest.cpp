@@ -2,14 +2,13 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <QWebEnginePage>
-
 #include <memory>
 
 #include "BoardTestSupport.h"
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Core/Layer/LayerBoardView.h"
+#include "ClassroomWindow/Canvas/H5/H5CWToolbar.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
-#include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
 #include "ClassroomWindow/CoursewareSource/H5OperableCourseware.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "TestWait.h"

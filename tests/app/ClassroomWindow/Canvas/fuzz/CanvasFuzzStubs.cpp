@@ -97,9 +97,27 @@ void CourseHttpHelper::slotFinishClassResponse() {}
 
 // The web views: the base widget's behaviour, no page.
 H5CWView::H5CWView(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
-    : CoursewareBaseWidget(mode, info, parent), web_view_(nullptr), page_toolbar_(nullptr), proxy_widget_(nullptr) {}
+    : CoursewareBaseWidget(mode, info, parent) {}
 H5CWView::~H5CWView() = default;
+void H5CWView::SetOperable(bool operable) { CoursewareBaseWidget::SetOperable(operable); }
+void H5CWView::HandleInitSyncCmd(const std::shared_ptr<BaseCmd>&) {}
+void H5CWView::HandleSyncCmd(const std::shared_ptr<BaseCmd>&) {}
+void H5CWView::Sync() {}
+void H5CWView::CloseContext() {}
+bool H5CWView::toolBarShouldFaded() const { return true; }
 void H5CWView::loadCourseware() {}
+void H5CWView::OnNextClicked() {}
+void H5CWView::OnPrevClicked() {}
+void H5CWView::OnPageChanged(int) {}
+void H5CWView::OnCreateNewClicked() {}
+void H5CWView::OnCopyClicked() {}
+void H5CWView::OnUrlRequest(QString, QMap<QString, QString>) {}
+void H5CWView::OnLoadFinished() {}
+void H5CWView::OnStateChange(int, int, QString) {}
+void H5CWView::HandleH5CWSyncCmd(H5CWSyncCommand*) {}
+bool H5CWView::eventFilter(QObject* watched, QEvent* event) {
+    return CoursewareBaseWidget::eventFilter(watched, event);
+}
 void H5CWView::resizeEvent(QResizeEvent* event) { CoursewareBaseWidget::resizeEvent(event); }
 
 H5OperableCourseware::H5OperableCourseware(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
@@ -197,7 +215,8 @@ void ClassRoomUploadWidget::slotFileStatusUpdated(const FileStatusInfo&) {}
 void ClassRoomUploadWidget::addFilesForScreenShot(const QString&, const QStringList&) {}
 
 // No conversion is ever waited for: nothing is asked of the file service.
-CoursewareFileStatusListener::CoursewareFileStatusListener(CoursewareBaseWidget* owner) : owner_(owner) {}
+CoursewareFileStatusListener::CoursewareFileStatusListener(CoursewareBaseWidget* owner)
+    : QObject(owner), owner_(owner) {}
 CoursewareFileStatusListener::~CoursewareFileStatusListener() = default;
 void CoursewareFileStatusListener::startListen(bool) {}
 void CoursewareFileStatusListener::attemptListenFileStatus() {}
