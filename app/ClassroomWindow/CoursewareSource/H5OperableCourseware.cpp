@@ -126,7 +126,7 @@ void H5OperableCourseware::loadCourseware() {
     const QUrl url = memberUrl();
     RUV_LOG_INFO(QStringLiteral("web view load url") + QStringLiteral(":") +
                  QStringLiteral("url=%1").arg(CustomWebEnginePage::loggableUrl(url.toString())));
-    web_view_->load(url);
+    loadCoursewareUrl(url);
 }
 
 void H5OperableCourseware::OnBringToBackground() { web_view_->page()->setAudioMuted(true); }

@@ -84,16 +84,20 @@ void H5CWView::loadCourseware() {
     RUV_LOG_INFO(QStringLiteral("web view load url") + QStringLiteral(":") +
                  QStringLiteral("cw_info_.original_file_url=%1")
                      .arg(CustomWebEnginePage::loggableUrl(cw_info_.original_file_url)));
-    const QUrl url(cw_info_.original_file_url);
+    loadCoursewareUrl(QUrl(cw_info_.original_file_url));
+}
+
+bool H5CWView::loadCoursewareUrl(const QUrl& url) {
     // The page may run scripts and media without a gesture: only from our service's and sources' hosts.
     if (!CoursewareSourceUrlMaker::mayLoadCourseware(url)) {
         RUV_LOG_WARNING(QStringLiteral("H5 page address refused (not a courseware host): ") +
-                        CustomWebEnginePage::loggableUrl(cw_info_.original_file_url));
+                        CustomWebEnginePage::loggableUrl(url.toString()));
         showLoadFail();
-        return;
+        return false;
     }
     if (load_fail_panel_) load_fail_panel_->hide();
     web_view_->load(url);
+    return true;
 }
 
 void H5CWView::showLoadFail() {

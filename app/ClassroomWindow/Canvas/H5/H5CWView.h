@@ -68,6 +68,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // Loads url when it is a courseware host's; otherwise the load-fail panel and a log line.
+    bool loadCoursewareUrl(const QUrl& url);
+
     CustomWebEngineView* web_view_ = nullptr;
     H5CWToolbar* page_toolbar_ = nullptr;
     QWidget* proxy_widget_ = nullptr;  // the input overlay
