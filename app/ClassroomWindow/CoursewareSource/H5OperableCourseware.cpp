@@ -34,7 +34,9 @@ constexpr uint32_t kStudent = 6;
 
 H5OperableCourseware::H5OperableCourseware(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
     : H5CWView(mode, info, parent), m_context(new WebEngineJsContext(this)), m_channel(new QWebChannel(this)) {
+    // Its page commands come over its channel: no page bar, not even near the bottom edge.
     page_toolbar_->hide();
+    SetBottomBar(nullptr);
     m_channel->registerObject(QStringLiteral("context"), m_context);
     web_view_->page()->setWebChannel(m_channel);
     // Teachers and students work in the page itself; anyone else watches through the proxy widget,

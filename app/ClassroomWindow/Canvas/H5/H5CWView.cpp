@@ -41,6 +41,7 @@ H5CWView::H5CWView(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
     SetContentWidget(web_view_);
     page_toolbar_ = new H5CWToolbar(this);
     page_toolbar_->setEnabled(cw_info_.operable);
+    SetBottomBar(page_toolbar_);
 
     proxy_widget_ = new QWidget(web_view_->parentWidget());
     proxy_widget_->setObjectName(QStringLiteral("H5CWViewProxyWidget"));
@@ -290,7 +291,6 @@ void H5CWView::resizeEvent(QResizeEvent* event) {
     proxy_widget_->setGeometry(0, 0, event->size().width(), event->size().height());
     if (load_fail_panel_) load_fail_panel_->resize(event->size());
     CoursewareBaseWidget::resizeEvent(event);
-    page_toolbar_->move((width() - page_toolbar_->width()) / 2, height() - page_toolbar_->height());
 }
 
 }  // namespace Lyn

@@ -166,6 +166,8 @@ TEST_F(H5CWViewTest, ANonOperableMemberNeverPublishes) {
 
 TEST_F(H5CWViewTest, CloseContextEndsThePage) {
     make(QStringLiteral("?total=3"));
+    view->setBottomBarIntervals(300, 600000);  // the page bar stays up for the picture
+    EXPECT_EQ(view->bottomBar(), view->pageToolbar());
     ASSERT_TRUE(waitUntil([&] { return view->isPlayerReady(); }, kPageLoadTimeoutMs));
     savePicture(view.get(), QStringLiteral("h5-player-page.png"));
     QSignalSpy loaded(view->webView(), &QWebEngineView::loadFinished);
