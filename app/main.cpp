@@ -1,14 +1,15 @@
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSocketNotifier>
-
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/ClassroomWindowNotifier.h"
+#include "ClassroomWindow/Canvas/H5/H5CWSchemeHandler.h"
 #include "Common/CustomQApplication.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
@@ -92,6 +93,8 @@ int main(int argc, char* argv[]) {
     QElapsedTimer stopwatch;
     stopwatch.start();
     QApplication::setApplicationName(QStringLiteral("Skyvane"));
+    // The web engine takes custom schemes only before the application object exists.
+    Lyn::H5CWSchemeHandler::registerScheme();
     Lyn::CustomQApplication app(argc, argv);
     // The desktop's quit (a termination signal here) ends the event loop as the last window would.
     QuitOnTerminationSignals();

@@ -211,6 +211,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A converted slide deck with its package in the teacher's cloud files; its addresses name the port.
+    {
+        SkyvaneServers::CloudFileService::File slides;
+        slides.path = SkyvaneServers::CoursewareFiles::kSlidesPptx;
+        slides.md5 = SkyvaneServers::CoursewareFiles::md5Of(slides.path);
+        slides.size = quint32(SkyvaneServers::CoursewareFiles::content(slides.path).size());
+        slides.createTime = quint32(startSec);
+        slides.transStatus = 2;
+        slides.fileUrl = server.url(QStringLiteral("/local/files") + slides.path);
+        slides.transUrl = server.url(QStringLiteral("/local/web/deck/index.html"));
+        slides.transZipUrl =
+            server.url(QStringLiteral("/local/files") + SkyvaneServers::CoursewareFiles::kSlidesPackage);
+        cloud.addFile(SkyvaneServers::AccountService::kDemoTeacherUid, false, slides);
+    }
+
     // The package's address names the port, so it is offered once the server listens.
     if (parser.isSet(offerUpdateOption)) {
         QString why;

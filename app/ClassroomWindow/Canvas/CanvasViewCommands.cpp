@@ -168,8 +168,7 @@ void CanvasView::HandlePPTTriggerCmd(const std::shared_ptr<BaseCmd>& cmd) {
                         QString::number(trigger->cw_id));
         return;
     }
-    // The slides view plays triggers once the slides issue gives it HandleTriggerSyncCmd.
-    RUV_LOG_INFO(QStringLiteral("ppt trigger for courseware %1 element %2").arg(trigger->cw_id).arg(trigger->element_id));
+    view->HandleTriggerSyncCmd(trigger);
 }
 
 bool CanvasView::HandleCWOpen(CoursewareInfo info) {

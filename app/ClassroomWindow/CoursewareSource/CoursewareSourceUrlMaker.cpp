@@ -65,12 +65,22 @@ void CoursewareSourceUrlMaker::setSourceHosts(const QVector<CoursewareSourceInfo
     sourceHosts() = hosts;
 }
 
-bool CoursewareSourceUrlMaker::mayCarryToken(const QUrl& url) {
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) return false;
+bool CoursewareSourceUrlMaker::isCoursewareHost(const QUrl& url) {
     const QString host = url.host().toLower();
     if (host.isEmpty()) return false;
     if (sourceHosts().contains(host)) return true;
     return QUrl(ServerConfig::GetInstance().getUrl(ServerConfig::NetdiskSourceInfo)).host().toLower() == host;
+}
+
+bool CoursewareSourceUrlMaker::mayCarryToken(const QUrl& url) {
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) return false;
+    return isCoursewareHost(url);
+}
+
+bool CoursewareSourceUrlMaker::mayLoadCourseware(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) return false;
+    return isCoursewareHost(url);
 }
 
 void CoursewareSourceUrlMaker::setUIDParameter(QUrlQuery& query) {

@@ -40,8 +40,12 @@ public:
     static void setSourceHosts(const QVector<CoursewareSourceInfo>& sources);
     // Whether the session token may travel to this URL.
     static bool mayCarryToken(const QUrl& url);
+    // Whether a courseware page (a slide deck, an H5 page) may be loaded from this URL: http(s) from the
+    // service's host or a configured source's host.
+    static bool mayLoadCourseware(const QUrl& url);
 
 private:
+    static bool isCoursewareHost(const QUrl& url);
     static QUrl makeCommonUrl(const QUrl& url, bool withCourseId);
 };
 

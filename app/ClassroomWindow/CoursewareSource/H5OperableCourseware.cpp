@@ -9,6 +9,7 @@
 #include <QWebEnginePage>
 
 #include "ClassroomWindow/Board/Core/Layer/LayerBoardView.h"
+#include "ClassroomWindow/Canvas/H5/H5CWToolbar.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEnginePage.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
@@ -33,7 +34,9 @@ constexpr uint32_t kStudent = 6;
 
 H5OperableCourseware::H5OperableCourseware(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
     : H5CWView(mode, info, parent), m_context(new WebEngineJsContext(this)), m_channel(new QWebChannel(this)) {
+    // Its page commands come over its channel: no page bar, not even near the bottom edge.
     page_toolbar_->hide();
+    SetBottomBar(nullptr);
     m_channel->registerObject(QStringLiteral("context"), m_context);
     web_view_->page()->setWebChannel(m_channel);
     // Teachers and students work in the page itself; anyone else watches through the proxy widget,
@@ -125,7 +128,7 @@ void H5OperableCourseware::loadCourseware() {
     const QUrl url = memberUrl();
     RUV_LOG_INFO(QStringLiteral("web view load url") + QStringLiteral(":") +
                  QStringLiteral("url=%1").arg(CustomWebEnginePage::loggableUrl(url.toString())));
-    web_view_->load(url);
+    loadCoursewareUrl(url);
 }
 
 void H5OperableCourseware::OnBringToBackground() { web_view_->page()->setAudioMuted(true); }

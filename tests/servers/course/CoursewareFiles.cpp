@@ -40,10 +40,7 @@ QByteArray h5Package() {
 }
 
 QByteArray slidePackage() {
-    QList<ZipArchiveWriter::Entry> entries{{"index.html",
-                                            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>"
-                                            "<iframe src=\"slides/1.html\"></iframe></body></html>"},
-                                           {"slides/", {}, 0x10}};
+    QList<ZipArchiveWriter::Entry> entries{{"index.html", WebCoursewarePages::slidePlayer()}, {"slides/", {}, 0x10}};
     for (int i = 1; i <= 3; ++i) {
         entries.append({QStringLiteral("slides/%1.html").arg(i).toUtf8(),
                         QStringLiteral("<html><body><h2>Lesson 1 · 第 %1 页</h2></body></html>").arg(i).toUtf8()});

@@ -24,7 +24,7 @@ const char* const kChannelSetup =
     "<script>"
     "function connectContext(){ if (typeof qt === 'undefined') { document.title = 'no channel'; return; }"
     " new QWebChannel(qt.webChannelTransport, function(channel){ window.context = channel.objects.context;"
-    " document.title = 'ready'; }); }"
+    " document.title = 'ready'; if (window.onChannelReady) onChannelReady(); }); }"
     "window.addEventListener('load', connectContext);</script>";
 
 QByteArray page(const QString& title, const QString& body, const QString& script) {
@@ -38,15 +38,148 @@ QByteArray page(const QString& title, const QString& body, const QString& script
         .toUtf8();
 }
 
-QByteArray deckPage() {
-    return page(QStringLiteral("deck"),
-                QStringLiteral("<h2>英语 第一课</h2><p id=\"pos\">1 / 0</p>"),
-                QStringLiteral("window.deckCalls = [];"
-                               "window.GotoStep = function(step, slide, flag) {"
-                               " deckCalls.push('GotoStep(' + step + ',' + slide + ',' + flag + ')'); };"
-                               "window.Presentation = { Next: function() { deckCalls.push('Next()'); },"
-                               " Prev: function() { deckCalls.push('Prev()'); } };"));
+// The slide player: the deck's position (slide from 1, step from 0) with the click counts of its
+// slides, the player functions the classroom calls, every call recorded in window.deckCalls (the
+// click-count questions apart), and the messages a converted deck sends over "context". The query (a
+// package page has none) chooses the deck: clicks=0,1,2 (one count per slide), version, trigger=1 (the
+// page takes its own clicks), w and h (the deck's size), manual=1 (a page that only records: it sends
+// nothing by itself and its functions do not move it).
+const char* const kSlidePlayerScript = R"JS(
+window.deckCalls = [];
+window.deck = (function() {
+  var q = new URLSearchParams(location.search);
+  var d = {
+    clicks: (q.get('clicks') || '0,1,2').split(',').filter(function(x) { return x !== ''; }).map(Number),
+    version: Number(q.get('version') || '1'),
+    eventTrigger: q.get('trigger') === '1',
+    width: Number(q.get('w') || '1600'),
+    height: Number(q.get('h') || '900'),
+    manual: q.get('manual') === '1',
+    slide: 1, step: 0, clickCountCalls: 0
+  };
+  d.send = function(m) { context.onMsg(JSON.stringify(m)); };
+  d.show = function() {
+    var pos = document.getElementById('pos');
+    if (pos) pos.textContent = '第 ' + d.slide + ' / ' + d.clicks.length + ' 页 · 第 ' + d.step + ' 步';
+    var items = document.getElementById('items');
+    if (!items) return;
+    items.innerHTML = '';
+    for (var i = 1; i <= d.step; ++i) {
+      var li = document.createElement('li');
+      li.textContent = '要点 ' + i;
+      items.appendChild(li);
+    }
+    document.body.style.background = ['#FFF7F0', '#F0F7FF', '#F3FFF0', '#FFF0F6'][(d.slide - 1) % 4];
+  };
+  d.moveTo = function(slide, step, report) {
+    if (d.manual) return false;
+    if (slide < 1 || slide > d.clicks.length || step < 0 || step > d.clicks[slide - 1]) return false;
+    d.slide = slide;
+    d.step = step;
+    d.show();
+    d.send({type: 14, slide: slide, step: step, report_progress: report !== false});
+    return true;
+  };
+  d.start = function() {
+    d.send({type: 2});
+    d.send({type: 1, total_slides: d.clicks.length, total_time: 0, width: d.width, height: d.height,
+            event_trigger: d.eventTrigger, version: d.version});
+    d.send({type: 3});
+    d.show();
+    d.send({type: 14, slide: d.slide, step: d.step, report_progress: true});
+  };
+  d.mediaReport = function(id, isPlay, pos) { d.send({type: 12, id: id, is_play: isPlay, pos: pos}); };
+  d.fireTrigger = function(id) { d.send({type: 13, id: id}); };
+  return d;
+})();
+window.onChannelReady = function() { if (!deck.manual) deck.start(); };
+window.GotoStep = function(step, slide, flag) {
+  deckCalls.push('GotoStep(' + step + ',' + slide + ',' + flag + ')');
+  deck.moveTo(slide, step);
+};
+window.Presentation = {
+  Next: function() {
+    deckCalls.push('Next()');
+    if (deck.step < deck.clicks[deck.slide - 1]) deck.moveTo(deck.slide, deck.step + 1);
+    else deck.moveTo(deck.slide + 1, 0);
+  },
+  Prev: function() {
+    deckCalls.push('Prev()');
+    if (deck.step > 0) deck.moveTo(deck.slide, deck.step - 1);
+    else if (deck.slide > 1) deck.moveTo(deck.slide - 1, deck.clicks[deck.slide - 2]);
+  },
+  ClickCount: function(n) { deck.clickCountCalls++; return deck.clicks[n - 1]; },
+  RunTrigger: function(id) { deckCalls.push('RunTrigger(' + id + ')'); }
+};
+window.SetMediaState = function(id, isPlay, pos) {
+  deckCalls.push('SetMediaState(' + JSON.stringify(id) + ',' + isPlay + ',' + pos + ')');
+};
+window.activeClick = function(n, extra) {
+  deckCalls.push('activeClick(' + n + ',' + JSON.stringify(extra) + ')');
+  if (n > 0) deck.moveTo(n, 0);
+  else if (n === -1 && deck.slide > 1) deck.moveTo(deck.slide - 1, 0);
+};
+)JS";
+
+}  // namespace
+
+namespace {
+
+// The H5 player: pages 1 to total (query total=5), reported as bridge requests (an image request for
+// "qor_bridge://TYPE?..."), driven by window.qor_bridge.sendMessage, whose calls it records in
+// window.bridgeCalls. With manual=1 it does not report its init by itself (player.init()).
+const char* const kH5PlayerScript = R"JS(
+window.bridgeCalls = [];
+window.player = (function() {
+  var q = new URLSearchParams(location.search);
+  var p = { total: Number(q.get('total') || '5'), page: 1, manual: q.get('manual') === '1', serial: 0 };
+  p.bridge = function(type, query) {
+    var img = new Image();
+    img.src = 'qor_bridge://' + type + (query === undefined ? '' : '?' + query);
+  };
+  p.report = function(type) {
+    p.serial++;
+    document.getElementById('pos').textContent = '第 ' + p.page + ' / ' + p.total + ' 页';
+    p.bridge(type || 'SEND_PLAYER_PAGE', 'totalPage=' + p.total + '&activePage=' + p.page + '&slideId=s' + p.page);
+  };
+  p.init = function() { p.report('SEND_PLAYER_INIT'); };
+  p.moveTo = function(n) { if (n >= 1 && n <= p.total) { p.page = n; p.report(); } };
+  return p;
+})();
+window.qor_bridge = {
+  sendMessage: function() {
+    var args = Array.prototype.slice.call(arguments);
+    bridgeCalls.push(args.join(','));
+    if (args[0] === 'HANDLE_CHANGE_PAGE') {
+      if (args[1] === 'goto') player.moveTo(Number(args[2]));
+      else if (args[1] === 'nextstep') player.moveTo(player.page + 1);
+      else if (args[1] === 'prestep') player.moveTo(player.page - 1);
+    } else if (args[0] === 'HANDLE_NEW_SLIDE') {
+      player.total++; player.moveTo(player.total);
+    } else if (args[0] === 'HANDLE_COPY_SLIDE') {
+      player.total++; player.moveTo(player.page + 1);
+    }
+  }
+};
+window.addEventListener('load', function() { if (!player.manual) player.init(); });
+)JS";
+
+}  // namespace
+
+QByteArray WebCoursewarePages::h5Player() {
+    return page(QStringLiteral("h5 player"),
+                QStringLiteral("<h2>函数与图像 · 互动练习</h2><p id=\"pos\"></p>"
+                               "<p>观察 y = kx + b：k 决定倾斜，b 决定与 y 轴的交点。</p>"),
+                QString::fromUtf8(kH5PlayerScript));
 }
+
+QByteArray WebCoursewarePages::slidePlayer() {
+    return page(QStringLiteral("deck"),
+                QStringLiteral("<h2>英语 第一课</h2><p id=\"pos\">1 / 0</p><ul id=\"items\"></ul>"),
+                QString::fromUtf8(kSlidePlayerScript));
+}
+
+namespace {
 
 QByteArray operablePage() {
     return page(QStringLiteral("h5"),
@@ -81,8 +214,9 @@ QByteArray WebCoursewarePages::sourceSite(int index, const QString& otherOriginU
 void WebCoursewarePages::install(LoopbackHttpsServer& server) {
     server.onPrefix("GET", kPrefix, [](const ServedRequest& request) {
         const QByteArray name = request.path.mid(static_cast<int>(qstrlen(kPrefix)));
-        if (name == "deck/index.html") return ServedReply::raw(200, deckPage(), "text/html");
+        if (name == "deck/index.html") return ServedReply::raw(200, slidePlayer(), "text/html");
         if (name == "h5/operable.html") return ServedReply::raw(200, operablePage(), "text/html");
+        if (name == "h5/player.html") return ServedReply::raw(200, h5Player(), "text/html");
         if (name == "other/index.html") {
             // Reached as "localhost": another origin than the sites' "127.0.0.1".
             return ServedReply::raw(

@@ -143,3 +143,26 @@ TEST_F(CoursewareSourceUrlMakerTest, NoLogLineCarriesTheToken) {
         EXPECT_FALSE(line.contains(QString::fromLatin1(kToken))) << line.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("urlStr=https://res.example.com/p?uid=777&role=1")));
 }
+
+TEST_F(CoursewareSourceUrlMakerTest, CoursewarePagesComeOnlyFromTheCoursewareHosts) {
+    const QString service = SkyvaneNetTest::NetTestEnvironment::instance()->service().url("/deck/index.html");
+    const struct {
+        QString url;
+        bool loads;
+        bool token;
+    } cases[] = {
+        {service, true, true},
+        {QStringLiteral("https://res.example.com/h5/index.html"), true, true},
+        {QStringLiteral("http://RES.example.com/h5/index.html"), true, false},
+        {QStringLiteral("https://res.example.com.evil.org/h5"), false, false},
+        {QStringLiteral("https://evil.org/?u=https://res.example.com/"), false, false},
+        {QStringLiteral("file:///etc/passwd"), false, false},
+        {QStringLiteral("ftp://res.example.com/x"), false, false},
+        {QStringLiteral("javascript:alert(1)"), false, false},
+        {QString(), false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CoursewareSourceUrlMaker::mayLoadCourseware(QUrl(c.url)), c.loads) << c.url.toStdString();
+        EXPECT_EQ(CoursewareSourceUrlMaker::mayCarryToken(QUrl(c.url)), c.token) << c.url.toStdString();
+    }
+}

@@ -2,14 +2,14 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <QWebEnginePage>
-
 #include <memory>
 
 #include "BoardTestSupport.h"
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Core/Layer/LayerBoardView.h"
+#include "ClassroomWindow/Canvas/Base/LoadFailPanel.h"
+#include "ClassroomWindow/Canvas/H5/H5CWToolbar.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
-#include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
 #include "ClassroomWindow/CoursewareSource/H5OperableCourseware.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "TestWait.h"
@@ -194,6 +194,24 @@ TEST_F(H5OperableCoursewareTest, StudentAndTeacherUrls) {
     h5.reset();
     openAs(Parlo::ezone_observer);
     EXPECT_TRUE(h5->proxyWidget()->isVisibleTo(h5.get()));  // an observer only watches
+}
+
+TEST_F(H5OperableCoursewareTest, APageOffTheCoursewareHostsIsRefusedForEveryRole) {
+    for (const uint32_t identity : {Parlo::ezone_student, Parlo::ezone_teacher}) {
+        setIdentity(identity);
+        Lyn::CoursewareInfo info = record();
+        info.original_file_url =
+            pageUrl("/local/web/h5/operable.html").replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+        LogCapture log;
+        h5 = std::make_unique<Lyn::H5OperableCourseware>(Lyn::ClassModeLive, info, nullptr);
+        h5->show();
+        h5->loadCourseware();
+        ASSERT_NE(h5->loadFailPanel(), nullptr) << identity;
+        EXPECT_TRUE(h5->loadFailPanel()->isVisible());
+        EXPECT_TRUE(log.contains(QStringLiteral("H5 page address refused"))) << identity;
+        EXPECT_TRUE(h5->webView()->url().isEmpty() || h5->webView()->url().toString() == QLatin1String("about:blank"));
+        h5.reset();
+    }
 }
 
 }  // namespace

@@ -16,12 +16,12 @@ class PPTScriptCommandTest : public PPTViewTest {
 protected:
     // The view at (slide, step) with the deck's version and click counts.
     void at(int version, const QVector<int>& clicks, int slide, int step, bool playing = false) {
-        view->onDeckInformation(version, clicks);
-        view->onPageProgress(slide, step, false);
+        deckInfo(version, clicks);
+        view->OnPPTProgressInfo(slide, step, false);
         if (playing) {
-            view->onPlayingStarted();
+            view->OnPPTPlayingStart();
         } else {
-            view->onPlayingEnded();
+            view->OnPPTPlayingEnd();
         }
     }
     static QString kind(Lyn::PPTScriptCommand* command) {
@@ -96,8 +96,8 @@ TEST_F(PPTScriptCommandTest, StepBackCommands) {
         {1, 1, 0, "PPTJumpToCommand", "window.GotoStep(3, 0, 1)"},
     };
     for (const auto& c : cases) {
-        view->onDeckInformation(c.version, {3, 5, 2, 6});
-        view->onPageProgress(c.slide < 0 ? 0 : c.slide, c.step < 0 ? 0 : c.step, false);
+        deckInfo(c.version, {3, 5, 2, 6});
+        view->OnPPTProgressInfo(c.slide < 0 ? 0 : c.slide, c.step < 0 ? 0 : c.step, false);
         Lyn::PPTScriptCommand* command =
             view->commandFactory().createCommand(Factory::PrevCommand, c.slide, c.step);
         EXPECT_EQ(kind(command), QString::fromLatin1(c.kind)) << c.version << " " << c.slide << "," << c.step;

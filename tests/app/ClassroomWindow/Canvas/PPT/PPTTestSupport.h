@@ -20,7 +20,7 @@ protected:
         Lyn::CoursewareInfo info;
         info.id = kDeckId;
         info.type = Lyn::CW_SLIDES;
-        info.converted_file_url = pageUrl("/local/web/deck/index.html");
+        info.converted_file_url = pageUrl("/local/web/deck/index.html?manual=1");
         view = std::make_unique<Lyn::PPTWebEngineView>(Lyn::ClassModeLive, info, nullptr);
         view->resize(640, 360);
         view->show();
@@ -34,10 +34,24 @@ protected:
         view->OnBringToFront();
         return view->webView() && waitReady(view->webView());
     }
+    // The deck page takes these click counts and the view gets the deck's init message (total slides and
+    // version); back once the view has all the counts.
+    void deckInfo(int version, const QVector<int>& clicks) {
+        QStringList counts;
+        for (int c : clicks) counts << QString::number(c);
+        eval(view->webView(), QStringLiteral("deck.clicks = [%1]; true").arg(counts.join(QLatin1Char(','))));
+        Lyn::PPTWebEngineView::PPTInitInfo info;
+        info.total_slides = clicks.size();
+        info.version = version;
+        view->OnPPTInitInfo(info);
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->clickCounts() == clicks; }, kScriptTimeoutMs));
+    }
+    // The page's loading-end message.
+    void loadingEnd() { view->OnRecvJSMsg(QStringLiteral("{\"type\":3}")); }
     // The deck announces itself: version, click counts, loading end.
     void deckLoaded(int version, const QVector<int>& clicks) {
-        view->onDeckInformation(version, clicks);
-        view->onDeckLoadingEnd();
+        deckInfo(version, clicks);
+        loadingEnd();
     }
     Lyn::PPTSyncCommand position(int slide, int step) {
         Lyn::PPTSyncCommand cmd;

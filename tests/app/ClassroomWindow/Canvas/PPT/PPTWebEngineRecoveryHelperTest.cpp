@@ -24,7 +24,7 @@ protected:
         deckLoaded(1, {2, 3, 1, 4, 2});
         // The opening's own resync is over before the page dies.
         ASSERT_TRUE(waitUntil([this] { return !view->switcher()->isSyncPending(); }, kScriptTimeoutMs));
-        view->onPageProgress(1, 0, true);
+        view->OnPPTProgressInfo(1, 0, true);
     }
     // Kills the page's render process by its pid and waits for the reloaded deck page.
     void killRenderer() {
@@ -48,17 +48,17 @@ TEST_F(PPTWebEngineRecoveryHelperTest, ADeadPageReloadsAndReturnsWithoutARoomWri
     LogCapture log;
     killRenderer();
     EXPECT_TRUE(deckCalls(view->webView()).isEmpty());
-    view->onDeckLoadingEnd();
+    loadingEnd();
     ASSERT_TRUE(waitUntil([&] { return deckCalls(view->webView()) == QStringList{"GotoStep(2,4,1)"}; },
                           kScriptTimeoutMs));
     EXPECT_FALSE(view->recoveryHelper()->isRecovering());
     EXPECT_TRUE(log.contains(QStringLiteral("web engine restored from terminated:lastCmd.slide=4,lastCmd.step=2")));
     // The page arrives; every member is there already, so nothing goes to the room.
-    view->onPageProgress(4, 2, true);
+    view->OnPPTProgressInfo(4, 2, true);
     EXPECT_EQ(view->currentCommand(), nullptr);
     EXPECT_EQ(facadeCalls("kv_set"), writesBefore);
     // A later loading end of the deck moves nothing.
-    view->onDeckLoadingEnd();
+    loadingEnd();
     QTest::qWait(kDelayMs * 4);
     EXPECT_EQ(deckCalls(view->webView()).size(), 1);
 }
@@ -66,7 +66,7 @@ TEST_F(PPTWebEngineRecoveryHelperTest, ADeadPageReloadsAndReturnsWithoutARoomWri
 TEST_F(PPTWebEngineRecoveryHelperTest, WithNoKnownPositionNothingMoves) {
     LogCapture log;
     killRenderer();
-    view->onDeckLoadingEnd();
+    loadingEnd();
     ASSERT_TRUE(waitUntil([&] { return !view->recoveryHelper()->isRecovering(); }, kScriptTimeoutMs));
     EXPECT_TRUE(deckCalls(view->webView()).isEmpty());
     EXPECT_FALSE(log.contains(QStringLiteral("web engine restored from terminated")));

@@ -25,6 +25,7 @@ protected:
 };
 
 TEST_F(PPTWebEngineSwitcherTest, SwitchingOutAndInRebuildsTheViewAndGoesBackWithSync) {
+    view->SetOperable(true);  // only an operable courseware publishes
     EXPECT_FALSE(view->switcher()->isSwitchInState());
     EXPECT_EQ(view->webView(), nullptr);
     view->syncInfo().setLastRecivedCmd(position(4, 2));
@@ -37,7 +38,7 @@ TEST_F(PPTWebEngineSwitcherTest, SwitchingOutAndInRebuildsTheViewAndGoesBackWith
                           kScriptTimeoutMs));
     EXPECT_FALSE(view->switcher()->isSyncPending());
     // Arrived: the teacher's view tells the room.
-    view->onPageProgress(4, 2, true);
+    view->OnPPTProgressInfo(4, 2, true);
     const QString write = lastRoomWrite();
     EXPECT_TRUE(write.contains(QStringLiteral("\"slide\":4"))) << write.toStdString();
     EXPECT_TRUE(write.contains(QStringLiteral("\"step\":2"))) << write.toStdString();
@@ -66,7 +67,7 @@ TEST_F(PPTWebEngineSwitcherTest, TheFirstPageMakesNoGoto) {
     deckLoaded(1, {1, 1});
     ASSERT_TRUE(waitUntil([&] { return !view->switcher()->isSyncPending(); }, kScriptTimeoutMs));
     // A later loading end brings no second resync either.
-    view->onDeckLoadingEnd();
+    loadingEnd();
     QTest::qWait(kDelayMs * 4);
     EXPECT_TRUE(deckCalls(view->webView()).isEmpty());
     EXPECT_EQ(view->currentCommand(), nullptr);

@@ -103,9 +103,27 @@ void CourseHttpHelper::slotFinishClassResponse() {}
 
 // The web views: the base widget's behaviour, no page.
 H5CWView::H5CWView(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
-    : CoursewareBaseWidget(mode, info, parent), web_view_(nullptr), page_toolbar_(nullptr), proxy_widget_(nullptr) {}
+    : CoursewareBaseWidget(mode, info, parent) {}
 H5CWView::~H5CWView() = default;
+void H5CWView::SetOperable(bool operable) { CoursewareBaseWidget::SetOperable(operable); }
+void H5CWView::HandleInitSyncCmd(const std::shared_ptr<BaseCmd>&) {}
+void H5CWView::HandleSyncCmd(const std::shared_ptr<BaseCmd>&) {}
+void H5CWView::Sync() {}
+void H5CWView::CloseContext() {}
+bool H5CWView::toolBarShouldFaded() const { return true; }
 void H5CWView::loadCourseware() {}
+void H5CWView::OnNextClicked() {}
+void H5CWView::OnPrevClicked() {}
+void H5CWView::OnPageChanged(int) {}
+void H5CWView::OnCreateNewClicked() {}
+void H5CWView::OnCopyClicked() {}
+void H5CWView::OnUrlRequest(QString, QMap<QString, QString>) {}
+void H5CWView::OnLoadFinished() {}
+void H5CWView::OnStateChange(int, int, QString) {}
+void H5CWView::HandleH5CWSyncCmd(H5CWSyncCommand*) {}
+bool H5CWView::eventFilter(QObject* watched, QEvent* event) {
+    return CoursewareBaseWidget::eventFilter(watched, event);
+}
 void H5CWView::resizeEvent(QResizeEvent* event) { CoursewareBaseWidget::resizeEvent(event); }
 
 H5OperableCourseware::H5OperableCourseware(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
@@ -122,12 +140,39 @@ void H5OperableCourseware::setBoardViewHidden() {}
 
 PPTScriptCommandFactory::PPTScriptCommandFactory(PPTWebEngineView* view) : m_view(view) {}
 PPTWebEngineView::PPTWebEngineView(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
-    : CoursewareBaseWidget(mode, info, parent), m_channel(nullptr), m_factory(this), m_recovery(nullptr), m_switcher(nullptr) {}
+    : CoursewareBaseWidget(mode, info, parent), cmd_factory_(this) {}
 PPTWebEngineView::~PPTWebEngineView() = default;
+void PPTWebEngineView::SetOperable(bool operable) { CoursewareBaseWidget::SetOperable(operable); }
+void PPTWebEngineView::SetSlideOperable(bool) {}
+void PPTWebEngineView::HandleInitSyncCmd(const std::shared_ptr<BaseCmd>&) {}
+void PPTWebEngineView::HandleSyncCmd(const std::shared_ptr<BaseCmd>&) {}
+void PPTWebEngineView::Sync() {}
+void PPTWebEngineView::OnCWConverted(const QString& url) { CoursewareBaseWidget::OnCWConverted(url); }
 void PPTWebEngineView::OnBringToFront() {}
 void PPTWebEngineView::OnBringToBackground() {}
+std::shared_ptr<CWMetaSyncCmd> PPTWebEngineView::CWMetaData() const { return CoursewareBaseWidget::CWMetaData(); }
+void PPTWebEngineView::OnCacheMiss() {}
+void PPTWebEngineView::OpenFileOnDownloadSucceed(const QString&) {}
+bool PPTWebEngineView::eventFilter(QObject* watched, QEvent* event) {
+    return CoursewareBaseWidget::eventFilter(watched, event);
+}
+void PPTWebEngineView::mousePressEvent(QMouseEvent* event) { CoursewareBaseWidget::mousePressEvent(event); }
+void PPTWebEngineView::HandleTriggerSyncCmd(const PPTTriggerSyncCommand*) {}
 void PPTWebEngineView::onScriptCommandFinished() {}
-void PPTWebEngineView::resizeEvent(QResizeEvent* event) { CoursewareBaseWidget::resizeEvent(event); }
+void PPTWebEngineView::OnTitleChange(QString) {}
+void PPTWebEngineView::OnLoadFinished(bool) {}
+void PPTWebEngineView::OnWebViewContextMenuEvent() {}
+void PPTWebEngineView::OnPageChanged(int) {}
+void PPTWebEngineView::OnRecvJSMsg(QString) {}
+void PPTWebEngineView::OnPPTInitInfo(PPTInitInfo) {}
+void PPTWebEngineView::OnPPTLoadingEnd() {}
+void PPTWebEngineView::OnPPTPlayingStart() {}
+void PPTWebEngineView::OnPPTPlayingEnd() {}
+void PPTWebEngineView::OnPPTMediaState(QString, bool, double) {}
+void PPTWebEngineView::OnPPTProgressInfo(int, int, bool) {}
+void PPTWebEngineView::OnPPTTriggerEvent(int) {}
+void PPTWebEngineView::slotPreTrigger() {}
+void PPTWebEngineView::slotNextTrigger() {}
 
 // Nothing is cached and nothing is fetched: the view waits as for a download that never ends.
 CoursewareCacheSolver::CoursewareCacheSolver(const CoursewareInfo* record, QObject* parent)
