@@ -1,9 +1,8 @@
 // Two real Skyvane programs, the demo teacher's and a demo student's, each on an X server of its own,
 // against one skyvane-localservice, driven by pointer events (XTEST) as their users would: the teacher
 // chooses the running lecture's courseware on its card and the student's card shows the new courseware
-// by push; both enter the running lecture from its card, which hands the launcher the lecture's connect
-// parameters (no classroom window yet: the launcher logs that it has none to enter). Pictures of both
-// screens in <build>/schedule-display.
+// by push; both enter the running lecture from its card, which hands the lecture's connect parameters
+// through the launcher to the class window. Pictures of both screens in <build>/schedule-display.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -276,16 +275,15 @@ TEST(TwoInstancesDisplayTest, TheTeachersCoursewareReachesTheStudentsCardAndBoth
     EXPECT_NE(studentAfter.copy(studentMateRow), studentRowBefore) << "the student's card shows the new courseware";
 
     // Both enter the running lecture from its card: the room connect answers, and its connect parameters
-    // reach the launcher, which has no classroom window to enter yet.
+    // reach the class window through the launcher (only their length is logged).
     for (auto [program, screen, at] : {std::make_tuple(teacher.get(), &teacherScreen, teacherAt),
                                        std::make_tuple(student.get(), &studentScreen, studentAt)}) {
         const int from = program->log().size();
         screen->click(at + kLectureCard);
         ASSERT_TRUE(waitUntil(
             [&] {
-                return program->logged(QStringLiteral("[C:no classroom window:course_info.course_id=%1 ,replay=false ]")
-                                           .arg(kLecture),
-                                       from);
+                return program->logged(
+                    QStringLiteral("[C:course_id=%1, replay=0, conn_param length=").arg(kLecture), from);
             },
             20000))
             << program->log().mid(from).toStdString();
@@ -293,7 +291,7 @@ TEST(TwoInstancesDisplayTest, TheTeachersCoursewareReachesTheStudentsCardAndBoth
         EXPECT_TRUE(log.contains(QStringLiteral("couse_info.room_id=800001 ,couse_info.host_uid=10001 ,couse_info.course_id=900001")));
         EXPECT_TRUE(log.contains(QStringLiteral("[C:response->status_code=0 ,response->detail=ok ]")));
         EXPECT_TRUE(log.contains(QStringLiteral("status_code=0,succeed=1")));
-        EXPECT_FALSE(log.contains(QStringLiteral("conn_param=<0 characters>")));
+        EXPECT_FALSE(log.contains(QStringLiteral("conn_param length=0 ]")));
     }
     teacherScreen.shot().save(picturePath("instances-teacher-entered.png"));
     studentScreen.shot().save(picturePath("instances-student-entered.png"));
