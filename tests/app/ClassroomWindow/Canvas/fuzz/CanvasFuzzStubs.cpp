@@ -345,8 +345,6 @@ void ScreenShareView::resizeEvent(QResizeEvent*) { std::abort(); }
 
 }  // namespace Lyn
 
-void PUserListDialog::SetOperationEnabled(bool) {}
-
 PUserListDialog::PUserListDialog(QWidget* parent) : Lyn::ShadowDlg(parent) {}
 void PUserListDialog::Clear() {}
 void PUserListDialog::SetOperationEnabled(bool) {}
