@@ -2,7 +2,7 @@
 #                       [SECONDS <s>] [UBSAN_SUPPRESSIONS <file>])
 #
 # Registers a test that builds the libFuzzer targets of the stand-alone project in <dir> with clang in a
-# folder of its own (the main build may use g++; the build has 400 s) and runs each for <s> seconds (20 by default) over a
+# folder of its own (the main build may use g++; the build has 600 s) and runs each for <s> seconds (20 by default) over a
 # copy of its seed folder: CORPORA in the order of FUZZERS, or <dir>/corpus for a single target.
 # Nothing is registered without clang.
 function(skyvane_add_fuzz_test name)
@@ -20,7 +20,7 @@ function(skyvane_add_fuzz_test name)
         return()
     endif()
     list(LENGTH F_FUZZERS count)
-    math(EXPR timeout "${count} * ${F_SECONDS} + 400")
+    math(EXPR timeout "${count} * ${F_SECONDS} + 600")
     string(REPLACE ";" "," fuzzers "${F_FUZZERS}")
     string(REPLACE ";" "," corpora "${F_CORPORA}")
     set(extra)
