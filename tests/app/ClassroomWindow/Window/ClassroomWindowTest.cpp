@@ -413,6 +413,24 @@ TEST_F(ClassroomWindowTest, SharingLendsTheStripThroughTheHooksAndToastsGoOverTh
     EXPECT_FALSE(strip.isNull()) << "the strip outlives it";
 }
 
+// A class window that goes while this client shares takes its lent strip with it: nobody else owns it.
+TEST_F(ClassroomWindowTest, AWindowClosedWhileSharingTakesItsLentStripWithIt) {
+    ClassroomWindow* wnd = enter();
+    Lyn::CanvasView* canvas = wnd->canvasView();
+    canvas->OnVchStartRecord(1);
+    QPointer<Lyn::ScreenShareSelectWnd> share = canvas->screenShareSelectWnd();
+    ASSERT_TRUE(share);
+    share->setShareRegion(QRect(0, 0, 640, 360));
+    share->OnClickStartShare();
+    QPointer<Lyn::CameraView> strip = share->GetCameraView();
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(wnd->cameraView(), nullptr);
+    closeAndDelete(wnd);
+    EXPECT_FALSE(ClassroomWindow::GetCurrentClassroom());
+    EXPECT_TRUE(share.isNull());
+    EXPECT_TRUE(strip.isNull()) << "the strip was left behind without an owner";
+}
+
 TEST_F(ClassroomWindowTest, NoticesRotationErrorsAndOneRelaxGame) {
     ClassroomWindow* wnd = enter();
     struct Case {
