@@ -17,6 +17,8 @@
 #include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
 #include "ClassroomWindow/ClassTools/PK/PKGroupMember.h"
 #include "ClassroomWindow/ClassroomWindowNotifier.h"
+#include "ClassroomWindow/ScreenShareSelectWnd.h"
+#include "Common/Camera/CameraView.h"
 #include "Common/Camera/PeerViewArea.h"
 #include "Common/Camera/PeerViewManager.h"
 #include "Common/Device/RobotPenMac.h"
@@ -68,6 +70,16 @@ ClassroomWindow::ClassroomWindow(ClassMode mode, QWidget* parent)
 }
 
 ClassroomWindow::~ClassroomWindow() {
+    // A strip lent to the sharing window is still this window's: it goes with the window rather than
+    // being left behind when the canvas closes that window.
+    if (m_canvasView) {
+        if (ScreenShareSelectWnd* share = m_canvasView->screenShareSelectWnd()) {
+            if (CameraView* strip = share->GetCameraView()) {
+                share->SetCameraView(nullptr);
+                ReturnCameraView(strip);
+            }
+        }
+    }
     // The classroom singletons outlive the window; each forgets this class, in dependency order.
     QPixmapCache::clear();
     PKGroupMember::get()->clear();

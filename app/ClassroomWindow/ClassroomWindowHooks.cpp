@@ -1,6 +1,8 @@
 // The calls other areas make on the open class window, plugged into the hooks they read.
 #include "ClassroomWindow/ClassroomWindow.h"
 
+#include "Common/Camera/CameraView.h"
+#include "Common/Log/RuvLog.h"
 #include "Common/ui/ShadowDlg.h"
 #include "Http/Global/HttpUiHooks.h"
 
@@ -51,6 +53,25 @@ void ClassroomWindow::InstallHooks() {
     HttpUiHooks::classroomGetTitleBarSize = [](QWidget* classroom) {
         ClassroomWindow* wnd = asClassroom(classroom);
         return wnd ? wnd->getTitleBarSize() : QSize(-1, -1);
+    };
+    // The strip is lent to the screen-sharing window while this client shares, and taken back into its
+    // place between the title bar and the canvas afterwards.
+    HttpUiHooks::classroomGetCameraView = [](QWidget* classroom) -> QWidget* {
+        ClassroomWindow* wnd = asClassroom(classroom);
+        return wnd ? wnd->cameraView() : nullptr;
+    };
+    HttpUiHooks::classroomTakeCameraView = [](QWidget* classroom) -> QWidget* {
+        ClassroomWindow* wnd = asClassroom(classroom);
+        return wnd ? wnd->TakeCameraView() : nullptr;
+    };
+    HttpUiHooks::classroomReturnCameraView = [](QWidget* classroom, QWidget* strip) {
+        ClassroomWindow* wnd = asClassroom(classroom);
+        auto* view = qobject_cast<CameraView*>(strip);
+        if (!wnd || !view) {
+            RUV_LOG_WARNING(QStringLiteral("camera strip handed back to no class window: ignored"));
+            return;
+        }
+        wnd->ReturnCameraView(view);
     };
     ShadowDlg::connectClassroomFullScreen = [](QWidget* window, QObject* context, std::function<void()> enter,
                                                std::function<void()> restore) {

@@ -69,7 +69,7 @@ void ClassroomWindow::createCameraView() {
 }
 
 void ClassroomWindow::onPeerViewForward(QPointer<PeerView> view) {
-    if (m_canvasView && view) m_canvasView->reservePeerView(view, 0);
+    if (m_canvasView && view) m_canvasView->reservePeerView(view, false);
 }
 
 void ClassroomWindow::onPeerViewDirectMove(QPointer<PeerView> view, const QRect& rect) {

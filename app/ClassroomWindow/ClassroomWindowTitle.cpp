@@ -9,6 +9,7 @@
 
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/ClassroomWndTitlebar.h"
+#include "ClassroomWindow/ScreenShareSelectWnd.h"
 #include "Common/Log/RuvLog.h"
 #include "model/course/PCourseManager.h"
 
@@ -79,8 +80,8 @@ void ClassroomWindow::showNetworkStateLabel() {
 
 QWidget* ClassroomWindow::ScreenShareToastHost() const {
     if (!m_canvasView || !PCourseManager::getInstance()->isMeSharingScreen()) return nullptr;
-    QWidget* share = m_canvasView->currScreenShareWidget();
-    return share && share->isVisible() ? share : nullptr;
+    // Null unless the sharing window is on screen.
+    return m_canvasView->getCurrScreenShareWnd();
 }
 
 }  // namespace Lyn

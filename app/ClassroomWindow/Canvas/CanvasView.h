@@ -138,10 +138,6 @@ public:
     void setPKButtonState(bool running);
     void updateForAnswerSheet();
     ScreenShareSelectWnd* getCurrScreenShareWnd() const;
-    // The screen-share window as a widget, while the local user shares the screen: the class window
-    // places its notices over it. Until the canvas opens the window itself, its opener hands it in.
-    QWidget* currScreenShareWidget() const { return m_screenShareWidget; }
-    void setCurrScreenShareWidget(QWidget* wnd) { m_screenShareWidget = wnd; }
     void doUploadImage(const QString& path);
     Q_INVOKABLE void uploadSnapshot(int id, int cwId, const QString& icon);
     void addGameEventData(int gameType, bool open);
@@ -334,7 +330,6 @@ private:
     MainTabbarView* m_tabbarView = nullptr;
     MainToolbarView* m_toolbarView = nullptr;
     MainBottombarView* m_bottombarView = nullptr;
-    QPointer<QWidget> m_screenShareWidget;
     QMap<quint32, PeerView*> m_peerViewSet;
     std::shared_ptr<UserCameraStateCmd> m_lastCameraStateCmd;
     QSize m_lastCanvasSize = QSize(-1, -1);

@@ -21,6 +21,7 @@
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/ClassroomWindowNotifier.h"
 #include "ClassroomWindow/ClassroomWndTitlebar.h"
+#include "ClassroomWindow/ScreenShareSelectWnd.h"
 #include "Base/Locale.h"
 #include "Base/ui/CustomMsgBox.h"
 #include "Common/Device/DeviceSeletionWidget.h"
@@ -358,25 +359,76 @@ TEST_F(ClassroomWindowTest, DisplayModesFollowTheTitleBarAndRestoreTheLayout) {
     EXPECT_EQ(entered.size(), 2);
 }
 
-TEST_F(ClassroomWindowTest, ToastsGoOverTheShareWindowWhileSharing) {
+// This client shares its screen: the canvas borrows the window's strip through the hooks for the sharing
+// window, notices go over that window while it is on screen, and closing it puts the strip back in place.
+TEST_F(ClassroomWindowTest, SharingLendsTheStripThroughTheHooksAndToastsGoOverTheShareWindow) {
     ClassroomWindow* wnd = enter();
-    QWidget share;
-    share.setGeometry(40, 60, 300, 200);
-    share.show();
-    wnd->canvasView()->setCurrScreenShareWidget(&share);
+    QPointer<Lyn::CameraView> strip = wnd->cameraView();
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(Lyn::HttpUiHooks::cameraView(wnd), strip);
+    // Anything but a class window lends no strip, and what is not a strip is not taken back.
+    QWidget other;
+    EXPECT_EQ(Lyn::HttpUiHooks::cameraView(&other), nullptr);
+    EXPECT_EQ(Lyn::HttpUiHooks::takeCameraView(&other), nullptr);
+    Lyn::HttpUiHooks::returnCameraView(wnd, &other);
+    EXPECT_EQ(wnd->cameraView(), strip);
+    EXPECT_EQ(other.parentWidget(), nullptr);
 
     wnd->showToastWidget(QStringLiteral("over the class"), 3000);
     EXPECT_EQ(visibleChildren<Lyn::ToastWidget>(wnd), 1);
-    EXPECT_EQ(visibleChildren<Lyn::ToastWidget>(&share), 0);
 
-    PCourseManager::getInstance()->setMeSharingScreen(true);
+    Lyn::CanvasView* canvas = wnd->canvasView();
+    canvas->OnVchStartRecord(1);
+    QPointer<Lyn::ScreenShareSelectWnd> share = canvas->screenShareSelectWnd();
+    ASSERT_TRUE(share);
+    EXPECT_TRUE(wnd->isHidden());
+    share->setShareRegion(QRect(0, 0, 640, 360));
+    share->OnClickStartShare();
+    EXPECT_EQ(share->GetCameraView(), strip);
+    EXPECT_EQ(strip->parentWidget(), share.data());
+    EXPECT_EQ(wnd->cameraView(), nullptr);
+    EXPECT_EQ(Lyn::HttpUiHooks::cameraView(wnd), nullptr);
+    EXPECT_EQ(wnd->getCameraViewSize(), QSize(-1, -1));
+    EXPECT_EQ(wnd->mainLayout()->indexOf(strip), -1);
+
     wnd->showToastWidget(QStringLiteral("over the share"), 3000);
-    EXPECT_EQ(visibleChildren<Lyn::ToastWidget>(&share), 1);
+    EXPECT_EQ(visibleChildren<Lyn::ToastWidget>(share), 1);
     // A hidden share window does not take notices.
-    share.hide();
+    share->hide();
     wnd->showToastWidget(QStringLiteral("back over the class"), 3000);
-    EXPECT_EQ(visibleChildren<Lyn::ToastWidget>(wnd), 2);
-    wnd->canvasView()->setCurrScreenShareWidget(nullptr);
+    EXPECT_EQ(visibleChildren<Lyn::ToastWidget>(share), 0);
+    EXPECT_EQ(wnd->findChildren<Lyn::ToastWidget*>().size(), 2);
+
+    share->show();
+    share->close();
+    EXPECT_FALSE(canvas->screenShareSelectWnd());
+    EXPECT_FALSE(wnd->isHidden());
+    EXPECT_EQ(wnd->cameraView(), strip);
+    EXPECT_EQ(Lyn::HttpUiHooks::cameraView(wnd), strip);
+    EXPECT_EQ(wnd->mainLayout()->indexOf(strip), 1);
+    EXPECT_EQ(strip->parentWidget(), wnd->mainLayout()->parentWidget());
+    EXPECT_EQ(strip->direction(), Lyn::CameraView::Horizontal);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return share.isNull(); }, 2000)) << "the sharing window is deleted";
+    EXPECT_FALSE(strip.isNull()) << "the strip outlives it";
+}
+
+// A class window that goes while this client shares takes its lent strip with it: nobody else owns it.
+TEST_F(ClassroomWindowTest, AWindowClosedWhileSharingTakesItsLentStripWithIt) {
+    ClassroomWindow* wnd = enter();
+    Lyn::CanvasView* canvas = wnd->canvasView();
+    canvas->OnVchStartRecord(1);
+    QPointer<Lyn::ScreenShareSelectWnd> share = canvas->screenShareSelectWnd();
+    ASSERT_TRUE(share);
+    share->setShareRegion(QRect(0, 0, 640, 360));
+    share->OnClickStartShare();
+    QPointer<Lyn::CameraView> strip = share->GetCameraView();
+    ASSERT_TRUE(strip);
+    ASSERT_EQ(wnd->cameraView(), nullptr);
+    closeAndDelete(wnd);
+    EXPECT_FALSE(ClassroomWindow::GetCurrentClassroom());
+    EXPECT_TRUE(share.isNull());
+    EXPECT_TRUE(strip.isNull()) << "the strip was left behind without an owner";
 }
 
 TEST_F(ClassroomWindowTest, NoticesRotationErrorsAndOneRelaxGame) {

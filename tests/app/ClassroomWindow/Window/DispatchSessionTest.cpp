@@ -8,6 +8,7 @@
 
 #include "Base/Locale.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/ClassroomWndTitlebar.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
@@ -226,6 +227,36 @@ TEST_F(DispatchSessionTest, AudioAndVideoNotificationsDriveTheSessionLibrary) {
         EXPECT_EQ(toasts(), error ? QStringList{Lyn::Locale::Text("IDS_VIDEO_ERROR") + QStringLiteral("@3000")}
                                   : QStringList());
     }
+}
+
+// Another member's shared screen as the session reports it: the player of picture 1 starts and stops, and
+// the canvas opens its view before the player runs (no first frame without a receiver) and closes it.
+TEST_F(DispatchSessionTest, APlayReportOfTheSharedScreenStartsThePlayerAndTheCanvasView) {
+    Lyn::ZoneFrameWrapper* bridge = Lyn::ZoneFrameWrapper::GetInstance();
+    Lyn::CanvasView* canvas = window()->canvasView();
+    ASSERT_TRUE(canvas);
+    emit bridge->signal_on_vch_start_play(kTeacherUid, 1);
+    std::vector<std::string> names;
+    for (const auto& call : fake()->calls()) names.push_back(call.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"add_remote_video_filter", "start_video_player"}));
+    EXPECT_EQ(fake()->callsNamed("start_video_player")[0].args, (std::vector<int64_t>{kTeacherUid, 1}));
+    EXPECT_TRUE(canvas->screenShareView());
+    EXPECT_TRUE(PCourseManager::getInstance()->isOtherSharingScreen());
+
+    fake()->clearCalls();
+    emit bridge->signal_on_vch_stop_play(kTeacherUid, 1);
+    ASSERT_EQ(calls("stop_video_player"), 1u);
+    EXPECT_EQ(fake()->callsNamed("stop_video_player")[0].args, (std::vector<int64_t>{kTeacherUid, 1}));
+    EXPECT_FALSE(canvas->screenShareView());
+    EXPECT_FALSE(PCourseManager::getInstance()->isOtherSharingScreen());
+
+    // A camera picture starts its player and opens nothing on the canvas.
+    fake()->clearCalls();
+    emit bridge->signal_on_vch_start_play(kStudentUid, 0);
+    ASSERT_EQ(calls("start_video_player"), 1u);
+    EXPECT_EQ(fake()->callsNamed("start_video_player")[0].args, (std::vector<int64_t>{kStudentUid, 0}));
+    EXPECT_EQ(calls("add_remote_video_filter"), 0u);
+    EXPECT_FALSE(canvas->screenShareView());
 }
 
 TEST_F(DispatchSessionTest, RoomModeSetsTheMicrophoneSwitch) {

@@ -14,12 +14,16 @@
 #include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/ClassroomWindow.h"
+#include "Common/Camera/CameraView.h"
+#include "Common/Camera/PeerView.h"
+#include "Common/Camera/PeerViewManager.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
 #include "DispatchTestSupport.h"
 #include "FakeZoneFrame.h"
 #include "Http/Gadget/GadgetHttpHelper.h"
 #include "model/others/PStageManager.h"
+#include "model/user/PUserManager.h"
 
 namespace DispatchTest {
 namespace {
@@ -123,6 +127,72 @@ TEST_F(DispatchStoreTest, AJoinMapWithoutTotalStateStillBuildsTheCanvas) {
     EXPECT_TRUE(window()->canvasView()->initSyncDone());
     EXPECT_FALSE(window()->canvasView()->cwIds().isEmpty());
     EXPECT_TRUE(Lyn::BoardEventHandler::isSynchronizationFinished());
+}
+
+// The teacher's tile layout, live and in the join map: the student's tile leaves the window's own strip
+// for the canvas before the dispatch returns (the strip's direct-move request reaches the canvas through
+// the window synchronously); deleting the key sends it back.
+TEST_F(DispatchStoreTest, ATileLayoutLiveOrAtJoinPutsTheStripsTileOnTheCanvas) {
+    becomes(BoardTest::Role::Student);
+    Lyn::UserCameraStateItem item;
+    item.uid = kStudentUid;
+    item.x = 9600;
+    item.y = 5400;
+    item.width = 320;
+    item.height = 240;
+    Lyn::UserCameraStateCmd layout;
+    layout.data.append(item);
+    for (const bool atJoin : {false, true}) {
+        openWindow();
+        Lyn::CanvasView* canvas = window()->canvasView();
+        ASSERT_TRUE(canvas && window()->cameraView());
+        PUserManager::getInstance()->on_remote_user_add(
+            roomMember(kStudentUid, Parlo::ezone_student, Parlo::UserStateStage));
+        window()->cameraView()->addUser(PUserManager::getInstance()->getUser(kStudentUid));
+        Lyn::PeerView* tile = Lyn::PeerViewManager::GetInstance()->peerViewForUid(kStudentUid);
+        ASSERT_TRUE(tile) << atJoin;
+        ASSERT_EQ(tile->GetMode(), Lyn::PeerView::CameraViewMode);
+
+        if (atJoin) {
+            window()->OnKVSyncNotify({{kCameraKey, json(layout)}});
+        } else {
+            window()->OnKVOpNotify(1, kCameraKey, json(layout));
+        }
+        EXPECT_EQ(canvas->peerViewUids(), QList<quint32>{kStudentUid}) << atJoin;
+        EXPECT_EQ(tile->parentWidget(), canvas) << atJoin;
+        ASSERT_TRUE(canvas->lastCameraStateCmd());
+        EXPECT_EQ(canvas->lastCameraStateCmd()->data.size(), 1);
+
+        window()->OnKVOpNotify(2, kCameraKey, QByteArray());
+        EXPECT_TRUE(canvas->peerViewUids().isEmpty()) << atJoin;
+        EXPECT_FALSE(canvas->lastCameraStateCmd());
+    }
+}
+
+// The teacher drops a tile from the strip: it is on the canvas when the strip's signal returns, and the
+// new layout is written for the room; a direct move from the strip lands it the same way.
+TEST_F(DispatchStoreTest, ATileTheTeacherDropsFromTheStripLandsOnTheCanvasAndIsWritten) {
+    PUserManager::getInstance()->on_remote_user_add(roomMember(kStudentUid, Parlo::ezone_student, Parlo::UserStateStage));
+    PUserManager::getInstance()->on_remote_user_add(roomMember(kAuthorisedUid, Parlo::ezone_student, Parlo::UserStateStage));
+    Lyn::CameraView* strip = window()->cameraView();
+    ASSERT_TRUE(strip);
+    strip->addUser(PUserManager::getInstance()->getUser(kStudentUid));
+    strip->addUser(PUserManager::getInstance()->getUser(kAuthorisedUid));
+    Lyn::PeerView* dropped = Lyn::PeerViewManager::GetInstance()->peerViewForUid(kStudentUid);
+    Lyn::PeerView* moved = Lyn::PeerViewManager::GetInstance()->peerViewForUid(kAuthorisedUid);
+    ASSERT_TRUE(dropped && moved);
+    fake()->clearCalls();
+
+    emit strip->signal_peerViewForward(dropped);
+    EXPECT_EQ(window()->canvasView()->peerViewUids(), QList<quint32>{kStudentUid});
+    EXPECT_EQ(dropped->parentWidget(), window()->canvasView());
+    const auto sets = kvSets();
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].first, kCameraKey);
+
+    emit strip->signal_peerViewDirectMove(moved, QRect(0, 0, 320, 240));
+    EXPECT_EQ(window()->canvasView()->peerViewUids(), (QList<quint32>{kStudentUid, kAuthorisedUid}));
+    EXPECT_EQ(moved->parentWidget(), window()->canvasView());
 }
 
 // --- Graph records.
