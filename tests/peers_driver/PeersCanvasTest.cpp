@@ -264,8 +264,8 @@ TEST_F(PeersCanvasTest, ClassToolsFollowTheTeacher) {
     EXPECT_TRUE(waitCanvas(*c, contest("")));
 }
 
-// An X server of its own for the sharing pair: what the sharer captures is its screen, and on the suite's
-// shared display other programs' windows would cover the pattern (or repaint the root over it).
+// An X server of its own for the sharer: what it captures is its screen, and on the suite's shared display
+// other programs' windows would cover the pattern.
 class PrivateXvfb {
 public:
     PrivateXvfb() {
@@ -293,8 +293,8 @@ private:
     QByteArray m_name;
 };
 
-// Four coloured quarters (red, green, blue, white) drawn straight onto the root window of display, which
-// the sharer's screen capture reads (the drivers' own windows are off screen).
+// Four coloured quarters (red, green, blue, white) drawn straight onto the root window of display: shown
+// only where no window covers the root, so for shares whose picture is not checked.
 class RootPattern {
 public:
     RootPattern(const QByteArray& display, int x, int y, int w, int h) : m_display(XOpenDisplay(display.constData())) {
@@ -317,6 +317,45 @@ public:
 
 private:
     Display* m_display;
+};
+
+// The same four quarters as a window on top of display's screen. Drivers run on the xcb platform, so
+// their windows are real ones; this stays above them, and the server repaints it from its background
+// pixmap whenever anything uncovers it (a picture on the root would be cleared by the first exposure).
+class PatternWindow {
+public:
+    PatternWindow(const QByteArray& display, int x, int y, int w, int h) : m_display(XOpenDisplay(display.constData())) {
+        if (!m_display) return;
+        const int screen = DefaultScreen(m_display);
+        const Window root = RootWindow(m_display, screen);
+        const Pixmap pixmap = XCreatePixmap(m_display, root, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                            static_cast<unsigned>(DefaultDepth(m_display, screen)));
+        GC gc = XCreateGC(m_display, pixmap, 0, nullptr);
+        const unsigned long colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+        for (int i = 0; i < 4; ++i) {
+            XSetForeground(m_display, gc, colours[i]);
+            XFillRectangle(m_display, pixmap, gc, (i % 2) * (w / 2), (i / 2) * (h / 2), static_cast<unsigned>(w / 2),
+                           static_cast<unsigned>(h / 2));
+        }
+        XFreeGC(m_display, gc);
+        XSetWindowAttributes attributes{};
+        attributes.background_pixmap = pixmap;
+        attributes.override_redirect = True;
+        m_window = XCreateWindow(m_display, root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
+                                 CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWOverrideRedirect,
+                                 &attributes);
+        XFreePixmap(m_display, pixmap);
+        XMapRaised(m_display, m_window);
+        XSync(m_display, False);
+    }
+    ~PatternWindow() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool ok() const { return m_display != nullptr && m_window != 0; }
+
+private:
+    Display* m_display;
+    Window m_window = 0;
 };
 
 // The colour of one quarter of the viewer's last frame is the pattern's, within the codec's error.
@@ -352,18 +391,20 @@ bool waitShareView(PeersDriverClient& d, const std::function<bool(const QJsonObj
 TEST_F(PeersCanvasTest, ASharedRegionReachesTheOtherCanvasAndClosingEndsIt) {
     PrivateXvfb screen;
     ASSERT_FALSE(screen.name().isEmpty()) << "Xvfb did not start";
+    // Only the sharer on the private screen: the viewer's class window there would be what is captured.
     const QByteArray suiteDisplay = qgetenv("DISPLAY");
     qputenv("DISPLAY", screen.name());
     auto a = join("13800000001");
-    auto b = join("13800000002");
     qputenv("DISPLAY", suiteDisplay);
+    auto b = join("13800000002");
     ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
-    RootPattern pattern(screen.name(), 0, 0, 640, 360);
-    ASSERT_TRUE(pattern.ok());
     ASSERT_EQ(a->ask("share 0 0 640 360"), "OK share 1") << a->transcript();
     const QJsonObject sharer = shareView(*a);
     EXPECT_TRUE(sharer.value("meSharing").toBool());
     EXPECT_TRUE(sharer.value("windowHidden").toBool()) << "the class window hides while sharing";
+    // Mapped once the sharing window is up, so no window of the sharer's comes over it.
+    PatternWindow pattern(screen.name(), 0, 0, 640, 360);
+    ASSERT_TRUE(pattern.ok());
 
     ASSERT_TRUE(waitShareView(*b, [](const QJsonObject& v) {
         const QJsonArray q = v.value("quarters").toArray();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "ClassroomWindow/Launcher/ClassroomLauncher.h"
+#include "Common/core/PPathManager.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
@@ -67,6 +68,9 @@ PeersClassroom::PeersClassroom(PeersScript& script, QObject* parent) : QObject(p
 }
 
 void PeersClassroom::signIn(const QStringList& args) {
+    // As the program's sign-in does: each member's downloads go to its own folder, not one all the
+    // drivers of a test share under their common HOME.
+    PPathManager::getInstance()->setUserId(args.value(0));
     auto* helper = new Lyn::LoginHttpHelper(this);
     connect(helper, &Lyn::LoginHttpHelper::signal_loginResponse, helper, [helper](const Lyn::LoginResponse& response) {
         out(QStringLiteral("OK signin %1 %2").arg(response.code).arg(PLoginManager::getInstance()->getInfo().uid));
