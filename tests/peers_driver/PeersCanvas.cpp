@@ -246,7 +246,7 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
         QCoreApplication::processEvents();
         Lyn::PPTWebEngineView* slides = displayedSlides();
         Lyn::H5CWView* h5 = displayedH5();
-        const QString head =
+        QString head =
             QStringLiteral("SLIDE kind=%1 slide=%2 step=%3 page=%4 total=%5 loaded=%6")
                 .arg(slides ? 1 : h5 ? 2 : 0)
                 .arg(slides ? slides->currentSlide() : -1)
@@ -256,6 +256,7 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
                 .arg((slides && slides->isLoadingEnd()) || (h5 && h5->isPlayerReady()) ? 1 : 0);
         QWebEngineView* web = slides ? static_cast<QWebEngineView*>(slides->webView())
                                      : h5 ? static_cast<QWebEngineView*>(h5->webView()) : nullptr;
+        head += QStringLiteral(" local=%1").arg(web && web->url().isLocalFile() ? 1 : 0);
         if (!web) return out(head + QStringLiteral(" calls=[]"));
         const QString record = slides ? QStringLiteral("window.deckCalls") : QStringLiteral("window.bridgeCalls");
         web->page()->runJavaScript(QStringLiteral("JSON.stringify(%1 || [])").arg(record), [head](const QVariant& calls) {

@@ -26,6 +26,7 @@
 #include "MediaFixtures.h"
 #include "StaticFileEndpoint.h"
 #include "CourseService.h"
+#include "CoursewareFiles.h"
 #include "PeersDriverClient.h"
 #include "PulseAudioSink.h"
 #include "RoomServer.h"
@@ -699,6 +700,40 @@ TEST_F(PeersCanvasTest, SlidesFollowTheTeacher) {
     EXPECT_EQ(slideState(*a).calls, callsA) << "a late member moves nobody";
 
     for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// The demo deck with its package on the service, as the teacher's cloud files hold it: both members play
+// the package's own page (a file of the unpacked tree), and A's steps reach B there too.
+TEST_F(PeersCanvasTest, ThePackagedDemoDeckFollowsTheTeacher) {
+    WebDrivers web;
+    SkyvaneServers::CoursewareFiles::install(service());
+    const auto encoded = [this](const QString& path) {
+        return QUrl(service().url(path)).toString(QUrl::FullyEncoded).toStdString();
+    };
+    const std::string original = encoded(QLatin1String(SkyvaneServers::CoursewareFiles::kFilesPrefix) +
+                                         SkyvaneServers::CoursewareFiles::kSlidesPptx);
+    const std::string package = encoded(QLatin1String(SkyvaneServers::CoursewareFiles::kFilesPrefix) +
+                                        SkyvaneServers::CoursewareFiles::kSlidesPackage);
+    const std::string converted = encoded(QStringLiteral("/local/web/deck/index.html"));
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
+    ASSERT_EQ(a->ask("cwopen lesson.pptx " + original + " " + converted + " " + package), "OK cwopen 1");
+    for (auto* d : {a.get(), b.get()}) {
+        ASSERT_TRUE(waitSlides(*d, [](const SlideState& s) {
+            return onSlide(1, 0)(s) && s.at.value("total") == 3 && s.at.value("local") == 1;
+        }));
+    }
+    a->ask("step");
+    ASSERT_TRUE(waitSlides(*a, onSlide(2, 0)));
+    a->ask("step");
+    ASSERT_TRUE(waitSlides(*a, onSlide(2, 1)));
+    EXPECT_TRUE(waitSlides(*b, onSlide(2, 1)));
+
+    for (auto* d : {&b, &a}) {
         EXPECT_EQ((*d)->quit(), 0);
         d->reset();
     }
