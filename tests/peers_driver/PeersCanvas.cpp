@@ -256,7 +256,9 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
                 .arg((slides && slides->isLoadingEnd()) || (h5 && h5->isPlayerReady()) ? 1 : 0);
         QWebEngineView* web = slides ? static_cast<QWebEngineView*>(slides->webView())
                                      : h5 ? static_cast<QWebEngineView*>(h5->webView()) : nullptr;
-        head += QStringLiteral(" local=%1").arg(web && web->url().isLocalFile() ? 1 : 0);
+        head += QStringLiteral(" local=%1 counted=%2")
+                    .arg(web && web->url().isLocalFile() ? 1 : 0)
+                    .arg(slides ? slides->clickCounts().size() : -1);
         if (!web) return out(head + QStringLiteral(" calls=[]"));
         const QString record = slides ? QStringLiteral("window.deckCalls") : QStringLiteral("window.bridgeCalls");
         web->page()->runJavaScript(QStringLiteral("JSON.stringify(%1 || [])").arg(record), [head](const QVariant& calls) {

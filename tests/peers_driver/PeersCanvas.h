@@ -18,7 +18,7 @@
 // Slides and H5 courseware: step [prev] | page <1-based page> | slidedump | cwh5 <url> <name>; output OK step <0|1>,
 // OK page <0|1> (whether such a view was displayed), OK cwh5,
 // SLIDE kind=<0 none|1 slides|2 H5> slide=<n> step=<n> page=<n> total=<slides or pages> loaded=<0|1>
-// local=<1: the page is a file (an unpacked package)>
+// local=<1: the page is a file (an unpacked package)> counted=<slides whose click count the page gave>
 // calls=<JSON array of the page's recorded calls, last on the line>.
 // Screen sharing: share <x> <y> <w> <h> | shareclose | shareview; output OK share <1 sharing|0 no window|-1 no canvas>, OK shareclose <0|1>, SHAREVIEW <json>,
 // shareplay <uid> <player result> and sharestop <uid> (the player of a shared screen started, stopped).

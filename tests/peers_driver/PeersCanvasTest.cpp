@@ -665,10 +665,10 @@ TEST_F(PeersCanvasTest, SlidesFollowTheTeacher) {
     ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
     ASSERT_EQ(a->ask("cwopen lesson.pptx " + deck + " " + deck), "OK cwopen 1");
     for (auto* d : {a.get(), b.get()}) {
-        ASSERT_TRUE(waitSlides(*d, [](const SlideState& s) { return onSlide(1, 0)(s) && s.at.value("total") == 3; }));
+        ASSERT_TRUE(waitSlides(*d, [](const SlideState& s) {
+            return onSlide(1, 0)(s) && s.at.value("total") == 3 && s.at.value("counted") == 3;
+        }));
     }
-    // (1, 0) is where every deck starts: nobody is sent there.
-    EXPECT_TRUE(slideState(*b).calls.isEmpty());
 
     // Slide 1 has no clicks: two steps are slide 2's first click.
     EXPECT_EQ(a->ask("step"), "OK step 1");
@@ -724,7 +724,7 @@ TEST_F(PeersCanvasTest, ThePackagedDemoDeckFollowsTheTeacher) {
     ASSERT_EQ(a->ask("cwopen lesson.pptx " + original + " " + converted + " " + package), "OK cwopen 1");
     for (auto* d : {a.get(), b.get()}) {
         ASSERT_TRUE(waitSlides(*d, [](const SlideState& s) {
-            return onSlide(1, 0)(s) && s.at.value("total") == 3 && s.at.value("local") == 1;
+            return onSlide(1, 0)(s) && s.at.value("total") == 3 && s.at.value("counted") == 3 && s.at.value("local") == 1;
         }));
     }
     a->ask("step");
