@@ -219,14 +219,14 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
                 .arg(view ? view->player()->duration() : -1)
                 .arg(view && view->isLoop() ? 1 : 0));
     });
-    // The displayed slides or H5 courseware: a step forward or back (the board's next and previous, the H5
-    // bar's arrows), a page through its page bar, and a dump of where the view is with every call its page
-    // recorded (answered once the page has given them).
     // An H5 courseware as the courseware panel opens one.
     script.add(QStringLiteral("cwh5"), [this](const QStringList& a) {
         if (m_canvas) m_canvas->OpenH5CW(a.value(0), a.value(1), 0);
         out(QStringLiteral("OK cwh5"));
     });
+    // The displayed slides or H5 courseware: a step forward or back (the board's next and previous, the H5
+    // bar's arrows), a page through its page bar, and a dump of where the view is with every call its page
+    // recorded (answered once the page has given them).
     script.add(QStringLiteral("step"), [this](const QStringList& a) {
         const bool back = a.value(0) == QLatin1String("prev");
         Lyn::PPTWebEngineView* slides = displayedSlides();
