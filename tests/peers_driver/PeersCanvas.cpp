@@ -26,6 +26,10 @@
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMToolbarView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFBoardView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFView.h"
+#include "ClassroomWindow/Canvas/H5/H5CWView.h"
+#include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
+#include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
+#include <QWebEnginePage>
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
 #include <QPushButton>
 #include "ClassroomWindow/ScreenShareSelectWnd.h"
@@ -83,6 +87,9 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
             info.type = Lyn::CanvasView::GetCWTypeByFileName(info.file_name);
             info.net_path = QStringLiteral("/cloud/") + info.file_name;
             info.original_file_url = a.value(1);
+            // A converted deck's player page and its package, as the cloud space hands them over.
+            info.converted_file_url = a.value(2);
+            info.zip_file_url = a.value(3);
             info.uid = PUserManager::getInstance()->getLocalUser()->getInfo().uid;
             opened = m_canvas->HandleCWOpen(info);
         }
@@ -211,6 +218,53 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
                 .arg(view ? view->player()->position() : -1)
                 .arg(view ? view->player()->duration() : -1)
                 .arg(view && view->isLoop() ? 1 : 0));
+    });
+    // An H5 courseware as the courseware panel opens one.
+    script.add(QStringLiteral("cwh5"), [this](const QStringList& a) {
+        if (m_canvas) m_canvas->OpenH5CW(a.value(0), a.value(1), 0);
+        out(QStringLiteral("OK cwh5"));
+    });
+    // The displayed slides or H5 courseware: a step forward or back (the board's next and previous, the H5
+    // bar's arrows), a page through its page bar, and a dump of where the view is with every call its page
+    // recorded (answered once the page has given them).
+    script.add(QStringLiteral("step"), [this](const QStringList& a) {
+        const bool back = a.value(0) == QLatin1String("prev");
+        Lyn::PPTWebEngineView* slides = displayedSlides();
+        Lyn::H5CWView* h5 = displayedH5();
+        if (slides) back ? slides->slotPreTrigger() : slides->slotNextTrigger();
+        if (h5) back ? h5->OnPrevClicked() : h5->OnNextClicked();
+        out(QStringLiteral("OK step %1").arg(slides || h5 ? 1 : 0));
+    });
+    script.add(QStringLiteral("page"), [this](const QStringList& a) {
+        Lyn::PPTWebEngineView* slides = displayedSlides();
+        Lyn::H5CWView* h5 = displayedH5();
+        if (slides) emit slides->pageToolbar()->currentPageChanged(a.value(0).toInt());
+        if (h5) h5->OnPageChanged(a.value(0).toInt());
+        out(QStringLiteral("OK page %1").arg(slides || h5 ? 1 : 0));
+    });
+    script.add(QStringLiteral("slidedump"), [this](const QStringList&) {
+        QCoreApplication::processEvents();
+        Lyn::PPTWebEngineView* slides = displayedSlides();
+        Lyn::H5CWView* h5 = displayedH5();
+        QString head =
+            QStringLiteral("SLIDE kind=%1 slide=%2 step=%3 page=%4 total=%5 loaded=%6")
+                .arg(slides ? 1 : h5 ? 2 : 0)
+                .arg(slides ? slides->currentSlide() : -1)
+                .arg(slides ? slides->currentStep() : -1)
+                .arg(h5 ? h5->currentPage() : -1)
+                .arg(slides ? slides->initInfo().total_slides : h5 ? h5->totalPages() : -1)
+                .arg((slides && slides->isLoadingEnd()) || (h5 && h5->isPlayerReady()) ? 1 : 0);
+        QWebEngineView* web = slides ? static_cast<QWebEngineView*>(slides->webView())
+                                     : h5 ? static_cast<QWebEngineView*>(h5->webView()) : nullptr;
+        head += QStringLiteral(" local=%1 counted=%2")
+                    .arg(web && web->url().isLocalFile() ? 1 : 0)
+                    .arg(slides ? slides->clickCounts().size() : -1);
+        if (!web) return out(head + QStringLiteral(" calls=[]"));
+        const QString record = slides ? QStringLiteral("window.deckCalls") : QStringLiteral("window.bridgeCalls");
+        web->page()->runJavaScript(QStringLiteral("JSON.stringify(%1 || [])").arg(record), [head](const QVariant& calls) {
+            const QString text = calls.toString();
+            out(head + QStringLiteral(" calls=") + (text.isEmpty() ? QStringLiteral("[]") : text));
+        });
     });
     // The toolbar's button of an id, as a press; the ranking window's close button.
     script.add(QStringLiteral("cwtool"), [this](const QStringList& a) {
@@ -436,6 +490,14 @@ void PeersCanvas::applyRights() {
 
 Lyn::MMVideoPlayerQtAVView* PeersCanvas::displayedMedia() const {
     return m_canvas ? qobject_cast<Lyn::MMVideoPlayerQtAVView*>(m_canvas->currDisplayWidget()) : nullptr;
+}
+
+Lyn::PPTWebEngineView* PeersCanvas::displayedSlides() const {
+    return m_canvas ? qobject_cast<Lyn::PPTWebEngineView*>(m_canvas->currDisplayWidget()) : nullptr;
+}
+
+Lyn::H5CWView* PeersCanvas::displayedH5() const {
+    return m_canvas ? qobject_cast<Lyn::H5CWView*>(m_canvas->currDisplayWidget()) : nullptr;
 }
 
 Lyn::PDFView* PeersCanvas::displayedPdf() const {

@@ -3,7 +3,7 @@
 // feed it: the room's key-value store at join (metas, states, total), single changes live, slide
 // triggers (control message 30), the members' ink, and the local member's rights.
 //
-// Commands: canvas | cwopen <file name> <url> | cwmedia <file name> <url> | cwclick <id> | cwclose <id> | cwscroll <pos> |
+// Commands: canvas | cwopen <file name> <url> [<converted url> [<package url>]] | cwmedia <file name> <url> | cwclick <id> | cwclose <id> | cwscroll <pos> |
 // cwstroke | cwtext <text> | cwdelete <object id> | cwkey <hex key> | cwdump | cwpng <path> |
 // cwtool <toolbar button id> | cwrankclose |
 // pdfscroll <pos> | pdfpage <1-based page> | pdfsync | pdfdump | mmplay | mmseek <seconds> | mmloop | mmdump
@@ -15,6 +15,11 @@
 // OK pdfscroll <pos>, OK pdfpage <page>, OK pdfsync <sync type>,
 // PDF page=<page> offset=<px> pos=<px> count=<pages> sync=<sync type>, OK mmplay|mmseek <0|1>, OK mmloop <loop>,
 // MEDIA started=<0|1> state=<0 stopped|1 playing|2 paused> pos=<ms> duration=<ms> loop=<0|1>.
+// Slides and H5 courseware: step [prev] | page <1-based page> | slidedump | cwh5 <url> <name>; output OK step <0|1>,
+// OK page <0|1> (whether such a view was displayed), OK cwh5,
+// SLIDE kind=<0 none|1 slides|2 H5> slide=<n> step=<n> page=<n> total=<slides or pages> loaded=<0|1>
+// local=<1: the page is a file (an unpacked package)> counted=<slides whose click count the page gave>
+// calls=<JSON array of the page's recorded calls, last on the line>.
 // Screen sharing: share <x> <y> <w> <h> | shareclose | shareview; output OK share <1 sharing|0 no window|-1 no canvas>, OK shareclose <0|1>, SHAREVIEW <json>,
 // shareplay <uid> <player result> and sharestop <uid> (the player of a shared screen started, stopped).
 // Tiles on the canvas (strip mode): drop <uid> | tilemove <uid> <dx> <dy> | tileraise <uid> | tiles;
@@ -30,6 +35,8 @@ namespace Lyn {
 class BaseCmd;
 class CanvasBGView;
 class CanvasView;
+class H5CWView;
+class PPTWebEngineView;
 class MMVideoPlayerQtAVView;
 class PDFView;
 }  // namespace Lyn
@@ -54,6 +61,8 @@ private:
     void attach();
     QString state() const;
     Lyn::PDFView* displayedPdf() const;
+    Lyn::PPTWebEngineView* displayedSlides() const;
+    Lyn::H5CWView* displayedH5() const;
     Lyn::MMVideoPlayerQtAVView* displayedMedia() const;
     void applyRights();
     // The class-tool records of the room: the ranking entry, the contest meta, the answer-sheet records.

@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include "Base/Locale.h"
+#include "ClassroomWindow/Canvas/H5/H5CWSchemeHandler.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/SkinStyleSheet.h"
 #include "Http/Global/GlobalNetworkManager.h"
@@ -22,6 +23,8 @@ void pinGlDriverLibraries();
 
 int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Skyvane"));
+    // As the program: the web engine takes custom schemes only before the application object exists.
+    Lyn::H5CWSchemeHandler::registerScheme();
     QApplication app(argc, argv);
     Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
     Lyn::SkinStyleSheet::apply(app);
