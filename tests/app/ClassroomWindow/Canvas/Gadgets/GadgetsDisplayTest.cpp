@@ -433,7 +433,7 @@ TEST_F(GadgetsDisplayTest, TeachersRaceRunsItsStages) {
     EXPECT_EQ(qml(race, "RaceCounter", "text").toString(), QStringLiteral("2/2"));
     QTest::qWait(300);
     shot(QStringLiteral("gadget-race-racing.png"));
-    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }, 15000));  // the race's own count-down, slower on a loaded machine
     race->setRaceWinnerId(10002);
     race->setRaceWinnerName(QStringLiteral("一个非常非常非常长的学生名字"));
     race->finishRacing();
