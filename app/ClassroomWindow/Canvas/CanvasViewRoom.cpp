@@ -1,5 +1,4 @@
-// Room events, peer views, screen sharing, file input, board data files and class tools of the canvas.
-// Until their handlers arrive each writes one log line, so the wiring can be followed in the log.
+// Replay control of the canvas: pause, resume, speed and the replay's own pause reach every courseware view.
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -15,12 +14,6 @@
 #include "MainWindow/FileSystem/FileItem.h"
 
 namespace Lyn {
-
-namespace {
-void pending(const char* what, const QString& detail = QString()) {
-    RUV_LOG_INFO(QStringLiteral("canvas %1 not handled yet %2").arg(QString::fromLatin1(what), detail));
-}
-}  // namespace
 
 void CanvasView::Pause() {
     for (CoursewareBaseWidget* view : qAsConst(m_cwWidgetMap)) view->Pause();
