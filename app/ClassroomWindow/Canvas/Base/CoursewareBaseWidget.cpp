@@ -42,8 +42,6 @@ QString slideTipText(int state) {
 CoursewareBaseWidget::CoursewareBaseWidget(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
     : QFrame(parent), mode_(mode), cw_info_(info) {
     main_layout_ = new QVBoxLayout(this);
-    download_view_ = new DownloadStatusView(this);
-    download_helper_ = new DownloadHelper(this);
     mouse_detect_timer_ = new QTimer(this);
     bottombar_hide_timer_ = new QTimer(this);
 
@@ -55,7 +53,6 @@ CoursewareBaseWidget::CoursewareBaseWidget(ClassMode mode, const CoursewareInfo&
     cache_solver_ = new CoursewareCacheSolver(&cw_info_, this);
 
     title_ = cw_info_.file_name;
-    download_view_->hide();
     main_layout_->setContentsMargins(0, 0, 0, 0);
     mouse_detect_timer_->setInterval(kMouseDetectMs);
     bottombar_hide_timer_->setInterval(kBottombarHideMs);
@@ -64,11 +61,6 @@ CoursewareBaseWidget::CoursewareBaseWidget(ClassMode mode, const CoursewareInfo&
 
     connect(bottombar_hide_timer_, &QTimer::timeout, this, &CoursewareBaseWidget::OnBottombarHideTimer);
     connect(mouse_detect_timer_, &QTimer::timeout, this, &CoursewareBaseWidget::OnMouseDetectTimer);
-    connect(download_view_, &DownloadStatusView::signal_retryClicked, this, &CoursewareBaseWidget::OnRetryDownloadClicked);
-    connect(download_helper_, &DownloadHelper::signal_downloadFileProgress, this, &CoursewareBaseWidget::OnDownloadProgress);
-    connect(download_helper_, &DownloadHelper::signal_downloadFileNetError, this, &CoursewareBaseWidget::OnDownloadNetError);
-    connect(download_helper_, &DownloadHelper::signal_downloadFileSucceed, this,
-            [this](const QString& path) { OnDownloadSucceed(path); });
     connect(cache_solver_, &CoursewareCacheSolver::downloadProgressChanged, this, &CoursewareBaseWidget::OnDownloadProgress);
     connect(cache_solver_, &CoursewareCacheSolver::cacheDownloadFinished, this,
             [this](const QString& path) { OnDownloadSucceed(path); });
@@ -176,8 +168,10 @@ bool CoursewareBaseWidget::toolBarShouldFaded() const { return false; }
 
 void CoursewareBaseWidget::OnDownloadSucceed(const QString& path) {
     RUV_LOG_INFO(QStringLiteral("path=%1").arg(path));
-    download_view_->SetStatus(DownloadStatusView::DownloadSucceeded);
-    download_view_->hide();
+    if (download_view_) {
+        download_view_->SetStatus(DownloadStatusView::DownloadSucceeded);
+        download_view_->hide();
+    }
     OpenFileOnDownloadSucceed(path);
 }
 
@@ -336,10 +330,37 @@ void CoursewareBaseWidget::DownloadFile(const QString& url) {
         download_view_->SetStatus(DownloadStatusView::DownloadFailed);
         return;
     }
-    download_helper_->DownloadFile(download_url_, path);
+    ensureDownloadHelper()->DownloadFile(download_url_, path);
+}
+
+// Most coursewares of a class never download anything (boards, cached files): the panel and the
+// downloader are made on first use, which keeps a join of many coursewares cheap.
+DownloadStatusView* CoursewareBaseWidget::ensureDownloadView() {
+    if (!download_view_) {
+        download_view_ = new DownloadStatusView(this);
+        download_view_->setGeometry(rect());
+        download_view_->hide();
+        connect(download_view_, &DownloadStatusView::signal_retryClicked, this,
+                &CoursewareBaseWidget::OnRetryDownloadClicked);
+    }
+    return download_view_;
+}
+
+DownloadHelper* CoursewareBaseWidget::ensureDownloadHelper() {
+    if (!download_helper_) {
+        download_helper_ = new DownloadHelper(this);
+        connect(download_helper_, &DownloadHelper::signal_downloadFileProgress, this,
+                &CoursewareBaseWidget::OnDownloadProgress);
+        connect(download_helper_, &DownloadHelper::signal_downloadFileNetError, this,
+                &CoursewareBaseWidget::OnDownloadNetError);
+        connect(download_helper_, &DownloadHelper::signal_downloadFileSucceed, this,
+                [this](const QString& path) { OnDownloadSucceed(path); });
+    }
+    return download_helper_;
 }
 
 void CoursewareBaseWidget::showDownloadView() {
+    ensureDownloadView();
     download_view_->show();
     download_view_->raise();
     download_view_->SetFilename(title_);
@@ -390,7 +411,7 @@ void CoursewareBaseWidget::onFileTransSucceed(const Lyn::FileStatusInfo& status)
 // --- Slots.
 
 void CoursewareBaseWidget::OnMouseDetectTimer() {
-    if (download_view_->isVisible() || !bottom_bar_) return;
+    if ((download_view_ && download_view_->isVisible()) || !bottom_bar_) return;
     const QPoint pos = mapFromGlobal(QCursor::pos());
     const QRect band(0, height() - bottom_bar_->height() - kBottomBandExtra, width(),
                      bottom_bar_->height() + kBottomBandExtra);
@@ -413,13 +434,13 @@ void CoursewareBaseWidget::OnRetryDownloadClicked() { DownloadFile(download_url_
 
 void CoursewareBaseWidget::OnDownloadProgress(const QString& file_path, qint64 bytes_sent, qint64 bytes_total) {
     Q_UNUSED(file_path);
-    download_view_->SetProgress(bytes_sent, bytes_total);
+    ensureDownloadView()->SetProgress(bytes_sent, bytes_total);
 }
 
 void CoursewareBaseWidget::OnDownloadNetError(const QString& file_path, int code, const QString& msg) {
     RUV_LOG_INFO(QStringLiteral("file_path=%1").arg(file_path) + QStringLiteral(",") + QStringLiteral("code=%1").arg(code) +
                  QStringLiteral(",") + QStringLiteral("msg=%1").arg(msg));
-    download_view_->SetStatus(DownloadStatusView::DownloadFailed);
+    ensureDownloadView()->SetStatus(DownloadStatusView::DownloadFailed);
 }
 
 void CoursewareBaseWidget::processPendingBoardCommands() {
@@ -459,7 +480,7 @@ void CoursewareBaseWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void CoursewareBaseWidget::resizeEvent(QResizeEvent* event) {
-    if (download_view_) download_view_->setGeometry(geometry());
+    if (download_view_) download_view_->setGeometry(rect());
     if (board_view_) {
         board_view_->move(0, 0);
         board_view_->resize(size());

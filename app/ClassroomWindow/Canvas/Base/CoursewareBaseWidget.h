@@ -95,6 +95,7 @@ public:
     // Board commands waiting for the overlay.
     int pendingBoardCommandCount() const { return pending_board_cmds_.size(); }
     QWidget* bottomBar() const { return bottom_bar_; }
+    // Null until a download first shows it.
     DownloadStatusView* downloadView() const { return download_view_; }
     ConvertingPanel* convertPanel() const { return convert_panel_; }
     CoursewareFileStatusListener* fileStatusListener() const { return file_status_listener_; }
@@ -125,6 +126,8 @@ protected:
     bool HandleInitBoardSyncEventImpl(const QVector<std::shared_ptr<BaseCmd>>& events);
     // Takes a new z-order when this view is below the highest one, and publishes its state.
     void raiseZOrder();
+    DownloadStatusView* ensureDownloadView();
+    DownloadHelper* ensureDownloadHelper();
 
     ClassMode mode_;
     CoursewareInfo cw_info_;

@@ -238,7 +238,7 @@ TEST_F(PDFViewTest, DocumentWithoutConvertedFileWaitsOnTheConvertingPanel) {
     PDFView view(ClassModeLive, info, nullptr);
     ASSERT_NE(view.convertPanel(), nullptr);
     EXPECT_FALSE(view.convertPanel()->isHidden());
-    EXPECT_TRUE(view.downloadView()->isHidden());
+    EXPECT_TRUE(!view.downloadView() || view.downloadView()->isHidden());
     ASSERT_NE(view.fileStatusListener(), nullptr);
     EXPECT_TRUE(view.fileStatusListener()->isListeningToPushes());
 }
