@@ -158,13 +158,13 @@ void ClassroomWindow::EnterRoomImpl(const CourseInfo& course_info, const QString
         SetTitleBarTitle(title);
         setWindowTitle(title);
         if (m_canvasView) m_canvasView->SetCourseInfo(course_info);
-        if (!IsSafeCourseId(course_info.course_id)) {
+        const QString path = ReplayFilePath();
+        if (path.isEmpty()) {
             RUV_LOG_WARNING(QStringLiteral("course id unfit for a file name, replay refused: %1").arg(course_info.course_id));
             LatchClosing(Locale::Text("IDS_ENTER_CLASSROOM_FAILED"), false);
             return;
         }
-        const QString path = PPathManager::getInstance()->getUserReplayPath(course_info.course_id + QStringLiteral(".rec"));
-        if (QFileInfo::exists(path)) {
+        if (IsReplayFileComplete(path)) {
             EnterRoomReplay(path);
         } else {
             StartDownloadReplayFile(course_info.recordurl);
@@ -229,7 +229,7 @@ bool ClassroomWindow::LatchClosing(const QString& text, bool leave_room) {
 }
 
 bool ClassroomWindow::IsSafeCourseId(const QString& course_id) {
-    if (course_id.isEmpty()) return false;
+    if (course_id.isEmpty() || course_id.size() > kMaxCourseIdLength) return false;
     for (const QChar c : course_id) {
         const bool ok = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
                         (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || c == QLatin1Char('-') || c == QLatin1Char('_');
@@ -256,7 +256,7 @@ void ClassroomWindow::doPublicSignal(int id, QVariant value) {
 void ClassroomWindow::OnCreatePlayRecordIdResponse(const QSharedPointer<CreatePlayRecordIdResponse>& response) {
     if (!response || response->code != 0) return;
     m_playRecordId = response->play_record_id;
-    m_lastPlayRecordReportTime = QDateTime::currentDateTime();
+    m_lastPlayRecordReportTime = ReplayNow();
 }
 
 void ClassroomWindow::OnCreatePlayRecordIdNetError(int, const QString&) {}

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 #include "ClassroomWindow/ClassMode.h"
@@ -26,6 +27,7 @@ class QFrame;
 class QVBoxLayout;
 
 namespace Parlo {
+class IReplayer;
 class IZoneFrame;
 }
 
@@ -40,6 +42,11 @@ struct CourseBaseResponse;
 class CourseHttpHelper;
 struct CreatePlayRecordIdResponse;
 class DeviceSeletionWidget;
+class DownloadHelper;
+class MMMaskLayer;
+class ReplayDownloadFailPanel;
+class ReplayDownloadPanel;
+class ReplayRecord;
 class GadgetHttpHelper;
 class PeerView;
 class RobotPenMac;
@@ -123,6 +130,18 @@ public:
     void showToastWidget(const QString& text, int display_time);
     void ReportEcho();
     void haveARelax();
+
+    // --- replay ---
+    // The clock of the play-record reports (the wall clock unless a test sets one; null restores it).
+    static void SetReplayClock(std::function<QDateTime()> clock);
+    MMMaskLayer* replayMaskLayer() const { return mask_layer_; }
+    ReplayRecord* replayRecord() const { return replay_record_; }
+    ReplayDownloadPanel* replayDownloadPanel() const { return download_panel_; }
+    ReplayDownloadFailPanel* replayDownloadFailPanel() const { return download_fail_panel_; }
+    bool isReplaySeeking() const { return is_seeking_; }
+    bool isReplayFinished() const { return is_replay_finished_; }
+    int replayPos() const { return replay_pos_; }
+    int playRecordId() const { return m_playRecordId; }
 
 signals:
     void signal_close();
@@ -235,6 +254,15 @@ public slots:
     void OnReplaySeeking(uint process);
     void OnReplaySeekNotify(uint result);
     void OnReplayFinishedNotify();
+    void OnReplayMaskPlayClicked();
+    void OnReplayMaskPauseClicked();
+    void OnReplayMaskPosChanged(int pos);
+    void onReplayStageChanged(int status);
+    void onReplaySpeedChanged(float speed);
+    void OnDownloadReplayFileProgress(QString file_path, qint64 bytes_sents, qint64 bytes_total);
+    void OnDownloadReplayFileSucceed(QString file_path);
+    void OnDownloadReplayFileNetError(QString file_path, int code, QString msg);
+    void OnReDownloadReplayFile();
 
     // --- smart pens ---
     void OnBlePenClicked(const QPoint& btn_pos, const QSize& size);
@@ -257,7 +285,9 @@ private:
     bool LatchClosing(const QString& text, bool leave_room);
     void ShowClosingBox(const QString& title, const QString& text);
     void SetTitleBarTitle(const QString& title);
-    // A course id becomes a file name in the replays folder: only letters, digits, '-' and '_' pass.
+    // A course id becomes a file name in the replays folder: only letters, digits, '-' and '_' pass, at
+    // most kMaxCourseIdLength of them.
+    static constexpr int kMaxCourseIdLength = 64;
     static bool IsSafeCourseId(const QString& course_id);
 
     // --- composition and layout ---
@@ -294,6 +324,15 @@ private:
     void updatePlayRecordRime(bool playing);
     void AdjustReplayPanelsPos();
     void ResumeOrPauseReplay();
+    void StartReplay();
+    // One seek at a time: the replayer's answer (0 asked), or kSeekDropped while one is outstanding.
+    static constexpr int kSeekDropped = -1000;
+    int ReplaySeek(int seconds);
+    // The recording's place in the replays folder, empty when the course id cannot name a file there.
+    QString ReplayFilePath() const;
+    // A file on disk is the recording only when its size is the one the course record gives (if any).
+    bool IsReplayFileComplete(const QString& path) const;
+    static QDateTime ReplayNow();
 
     // --- smart pens ---
     void InitPen();
@@ -335,6 +374,22 @@ private:
     QPointer<QWidget> m_waterMark;
     // The reconnecting mask while the room connection is rebuilt.
     QPointer<QWidget> m_rebuildMask;
+
+    // --- replay ---
+    Parlo::IReplayer* replayer_ = nullptr;
+    MMMaskLayer* mask_layer_ = nullptr;
+    ReplayRecord* replay_record_ = nullptr;
+    DownloadHelper* download_helper_ = nullptr;
+    ReplayDownloadPanel* download_panel_ = nullptr;
+    ReplayDownloadFailPanel* download_fail_panel_ = nullptr;
+    bool is_seeking_ = false;
+    bool is_replay_finished_ = false;
+    int replay_pos_ = 0;
+    // What the overlay showed before a seek, given back when the replayer refuses it.
+    int seek_prev_state_ = 0;
+    bool seek_prev_controllable_ = true;
+    // A resume seek the replayer refused while still reading: asked again at the first playing report.
+    int pending_resume_seek_ = -1;
 };
 
 }  // namespace Lyn

@@ -51,6 +51,7 @@
 #include "ClassToolService.h"
 #include "CloudFileService.h"
 #include "CourseService.h"
+#include "DemoRecording.h"
 #include "CoursewareFiles.h"
 #include "LocalServiceEndpoints.h"
 #include "LiveThumbnails.h"
@@ -324,6 +325,26 @@ int main(int argc, char** argv) {
         });
         std::printf("recordings %s\n", qPrintable(server.url(QStringLiteral("/recordings/"))));
         std::fflush(stdout);
+    }
+
+    // The demo replay course's recording, written at start with the tap's writer: into the record folder
+    // when there is one (served there), else into a folder of its own served at the course's "recordurl".
+    // It starts ten seconds before the course's time, so the replay's key-time mark shows.
+    QTemporaryDir demoReplayDir;
+    {
+        const bool inRecordDir = parser.isSet(recordDirOption);
+        const QString file = (inRecordDir ? parser.value(recordDirOption) : demoReplayDir.path()) +
+                             QStringLiteral("/900003.rec");
+        const qint64 startMs = (QDateTime::currentSecsSinceEpoch() - 24 * 3600 - 10) * 1000;
+        if (!QFileInfo::exists(file) && !writeDemoRecording(QFile::encodeName(file).toStdString(), 800003, startMs, 90000))
+            std::fprintf(stderr, "skyvane-localservice: cannot write the demo replay %s\n", qPrintable(file));
+        if (!inRecordDir) {
+            server.on("GET", "/local/records/900003.rec", [file](const SkyvaneServers::ServedRequest&) {
+                QFile recording(file);
+                if (!recording.open(QIODevice::ReadOnly)) return SkyvaneServers::ServedReply::raw(404, "not found", "text/plain");
+                return SkyvaneServers::ServedReply::raw(200, recording.readAll());
+            });
+        }
     }
 
     // Thumbnails of a few running classes for the supervision window: their hosts and rooms.

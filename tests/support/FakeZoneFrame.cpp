@@ -343,8 +343,13 @@ int FakeZoneFrame::enter_room(const Parlo::ConnectRoomInfo& info) {
     return record("enter_room", {info.uid, info.room_id}, info.conn_param);
 }
 Parlo::IReplayer* FakeZoneFrame::enter_room_replay(const Parlo::ConnectRoomInfo& info) {
-    record("enter_room_replay", {info.uid, info.room_id}, info.replay_path);
-    return nullptr;
+    record("enter_room_replay", {info.uid, info.room_id, info.connect_flag}, info.replay_path);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_replayer;
+}
+void FakeZoneFrame::setReplayer(Parlo::IReplayer* replayer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_replayer = replayer;
 }
 void FakeZoneFrame::leave_room() { record("leave_room"); }
 std::string FakeZoneFrame::get_course_id() {

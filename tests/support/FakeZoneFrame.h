@@ -65,6 +65,8 @@ public:
     void setRemoteUsers(const std::map<unsigned int, Parlo::UserInfo>& users, int result = 0);
     void setGroups(const std::map<unsigned int, std::string>& groups);
     void setRoomId(unsigned int roomId);
+    // The replayer enter_room_replay gives (null: none, the default); the test keeps it alive.
+    void setReplayer(Parlo::IReplayer* replayer);
     // Device tables, as the library enumerates them: kind 0 microphones, 1 speakers, 2 cameras. With a
     // table set (and no result scripted for the call), the count is its size, a name query copies the
     // name at the index into the caller's 128 bytes (index -1: the device in use; no terminator for a
@@ -218,6 +220,7 @@ private:
     int m_remoteResult = 0;
     std::map<unsigned int, std::string> m_groups;
     unsigned int m_roomId = 0;
+    Parlo::IReplayer* m_replayer = nullptr;
     bool m_initialised = false;
     bool m_faceBeauty = false;
     bool m_faceMirror = false;

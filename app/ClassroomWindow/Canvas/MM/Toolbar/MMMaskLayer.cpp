@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMToolbarView.h"
+#include "ClassroomWindow/Canvas/MM/Toolbar/PMMSpeedWidget.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/ui/MovieLabel.h"
 
@@ -45,10 +46,7 @@ MMMaskLayer::MMMaskLayer(bool withLoopButtons, QWidget* parent, bool withSpeedBu
     connect(m_toolbar, &MMToolbarView::sliderPosChanged, this, &MMMaskLayer::signal_posChanged);
     connect(m_toolbar, &MMToolbarView::loopBtnClicked, this, &MMMaskLayer::signal_loopClicked);
     connect(m_toolbar, &MMToolbarView::notLoopBtnClicked, this, &MMMaskLayer::signal_notLoopClicked);
-    connect(m_toolbar, &MMToolbarView::sigSpeedBtnClicked, this, [] {
-        // The speed panel belongs to the class replay; the media courseware has no speed button.
-        RUV_LOG_INFO(QStringLiteral("speed panel not available"));
-    });
+    connect(m_toolbar, &MMToolbarView::sigSpeedBtnClicked, this, &MMMaskLayer::showSpeedPanel);
 
     m_hideTimer = new QTimer(this);
     m_hideTimer->setInterval(kHideToolbarMs);
@@ -121,6 +119,30 @@ void MMMaskLayer::placeKeyTimeTip() {
     m_keyTimeTip->move(mark.x() + size.width() / 2 - m_keyTimeTip->width() / 2, mark.y() - m_keyTimeTip->height());
 }
 
+void MMMaskLayer::showSpeedPanel() {
+    if (!m_speedPanel) {
+        m_speedPanel = new PMMSpeedWidget(this);
+        connect(m_speedPanel, &PMMSpeedWidget::sigSpeedChanged, this, [this](const QString& speed) {
+            m_toolbar->setSpeed(speed);
+            emit sigSpeedChanged(speed.toFloat());
+        });
+    }
+    placeSpeedPanel();
+    m_speedPanel->show();
+    m_speedPanel->raise();
+    m_toolbar->hide();
+}
+
+void MMMaskLayer::placeSpeedPanel() {
+    if (!m_speedPanel) return;
+    m_speedPanel->setFixedWidth(width());
+    // The panel is the overlay's child: the overlay's own x within its parent keeps it aligned with the
+    // parent's left edge, as the overlay normally sits at x 0.
+    m_speedPanel->move(x(), height() - m_speedPanel->height());
+}
+
+bool MMMaskLayer::speedPanelShown() const { return m_speedPanel && m_speedPanel->isVisible(); }
+
 void MMMaskLayer::ShowLoadingGif() {
     m_loading->show();
     m_movie->start();
@@ -144,21 +166,25 @@ void MMMaskLayer::resizeEvent(QResizeEvent* event) {
     m_toolbar->setGeometry((width() - barWidth) / 2, height() - kToolbarBottomGap - m_toolbar->height(), barWidth,
                            m_toolbar->height());
     placeKeyTimeTip();
+    placeSpeedPanel();
 }
 
 void MMMaskLayer::mouseReleaseEvent(QMouseEvent* event) {
-    if (m_controllable && event->button() == Qt::LeftButton) {
-        if (m_state == Paused) {
-            emit signal_play();
-        } else if (m_state == Playing) {
-            emit signal_pause();
+    if (m_controllable) {
+        if (event->button() == Qt::LeftButton) {
+            if (m_state == Paused) {
+                emit signal_play();
+            } else if (m_state == Playing) {
+                emit signal_pause();
+            }
         }
+        if (speedPanelShown()) m_speedPanel->hide();
     }
     QFrame::mouseReleaseEvent(event);
 }
 
 void MMMaskLayer::mouseMoveEvent(QMouseEvent* event) {
-    if (m_toolbar->isHidden()) m_toolbar->show();
+    if (!speedPanelShown() && m_toolbar->isHidden()) m_toolbar->show();
     QFrame::mouseMoveEvent(event);
 }
 

@@ -5,6 +5,7 @@
 class QLabel;
 class QMovie;
 class QTimer;
+class PMMSpeedWidget;
 
 namespace Lyn {
 
@@ -48,6 +49,8 @@ public:
     QMovie* loadingMovie() const { return m_movie; }
     QLabel* keyTimeTip() const { return m_keyTimeTip; }
     QTimer* hideTimer() const { return m_hideTimer; }
+    // Null until the speed button is first clicked.
+    PMMSpeedWidget* speedPanel() const { return m_speedPanel; }
 
 signals:
     void signal_play();
@@ -67,6 +70,9 @@ protected:
 
 private:
     void placeKeyTimeTip();
+    void showSpeedPanel();
+    void placeSpeedPanel();
+    bool speedPanelShown() const;
 
     PlayStatus m_state = Playing;
     bool m_controllable = true;
@@ -78,6 +84,7 @@ private:
     QMovie* m_movie = nullptr;
     QTimer* m_hideTimer = nullptr;
     QLabel* m_keyTimeTip = nullptr;
+    PMMSpeedWidget* m_speedPanel = nullptr;
 };
 
 }  // namespace Lyn

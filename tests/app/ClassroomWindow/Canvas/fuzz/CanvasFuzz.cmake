@@ -88,6 +88,8 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/MM/Toolbar/MMMaskLayer.cpp
     ${canvas}/MM/Toolbar/MMToolbarSlider.cpp
     ${canvas}/MM/Toolbar/MMToolbarView.cpp
+    ${canvas}/MM/Toolbar/PMMSpeedWidget.cpp
+    ${canvas}/MM/Toolbar/PUISpeedButton.cpp
     ${canvas}/PDF/PDFView.cpp
     ${app}/ClassroomWindow/Canvas/Gadgets/GadgetsManager.h
     ${app}/Common/ui/MovableFramelessDlg.cpp

@@ -1,0 +1,328 @@
+// The class window's replay against the loopback service and a scripted replayer: the recording
+// fetched into the replays folder (progress, failure and reload, a wrong size, an unsafe id), then the
+// replayer's reports, seeks, pause, resume and speed, the resume position and the play-record reports.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+
+#include "ClassroomWindow/Canvas/MM/Toolbar/MMMaskLayer.h"
+#include "ClassroomWindow/Canvas/MM/Toolbar/MMToolbarSlider.h"
+#include "ClassroomWindow/Canvas/MM/Toolbar/MMToolbarView.h"
+#include "Base/Locale.h"
+#include "ClassroomWindow/ClassroomWindow.h"
+#include "ClassroomWindow/Replay/ReplayDownloadFailPanel.h"
+#include "ClassroomWindow/Replay/ReplayDownloadPanel.h"
+#include "FakeZoneFrame.h"
+#include "Http/Global/GlobalNetworkManager.h"
+#include "NetTestEnvironment.h"
+#include "ReplayTestSupport.h"
+#include "TestWait.h"
+#include "model/course/PCourseManager.h"
+#include "parlo/IWBZoneEvent.h"
+
+using Lyn::ClassroomWindow;
+using Lyn::MMMaskLayer;
+using SkyvaneServers::ServedReply;
+using SkyvaneServers::ServedRequest;
+using SkyvaneTest::waitUntil;
+
+namespace {
+
+class ReplayNetTest : public ReplayTest::ReplayFixture {
+protected:
+    void SetUp() override {
+        service().clearHandlers();
+        service().clearRequests();
+        ReplayTest::ReplayFixture::SetUp();
+        ASSERT_TRUE(recDir.isValid());
+        rec = ReplayTest::recordShortClass(recDir.path(), 180000);
+        ASSERT_FALSE(rec.bytes.isEmpty());
+        service().on("POST", "/course/play_record_id", [](const ServedRequest&) {
+            return ServedReply::envelope(0, QStringLiteral("ok"), {{QStringLiteral("play_record_id"), 5}});
+        });
+        service().on("POST", "/course/play_record_time",
+                     [](const ServedRequest&) { return ServedReply::envelope(0, QStringLiteral("ok")); });
+    }
+    void TearDown() override {
+        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        ReplayTest::ReplayFixture::TearDown();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    SkyvaneServers::LoopbackHttpsServer& service() { return SkyvaneNetTest::NetTestEnvironment::instance()->service(); }
+    void serveRecording(const QByteArray& path, std::function<ServedReply(int)> reply) {
+        service().on("GET", path, [this, reply](const ServedRequest&) { return reply(++gets); });
+    }
+    QString urlOf(const QByteArray& path) { return service().url(QString::fromLatin1(path)); }
+    void putRecording(const QString& id, const QByteArray& bytes) {
+        QFile file(replayPath(id));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    size_t replayEntries() const { return fake()->callsNamed("enter_room_replay").size(); }
+    QList<ServedRequest> posts(const QByteArray& path) {
+        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        return service().requestsTo(path);
+    }
+    // The window entered on the recording and the read report delivered.
+    ClassroomWindow* openAndRead(const QString& id) {
+        putRecording(id, rec.bytes);
+        ClassroomWindow* wnd = open(replayCourse(id, rec));
+        if (!wnd) return nullptr;
+        const int duration = static_cast<int>(rec.durationMs);
+        const long long start = rec.startMs / 1000;
+        report([duration, start](Parlo::IWBZoneEvent* e) { e->on_rep_read_notify(duration, start); });
+        return wnd;
+    }
+    void playing(uint32_t ms) {
+        report([ms](Parlo::IWBZoneEvent* e) { e->on_rep_playing(static_cast<int>(ms)); });
+    }
+
+    QTemporaryDir recDir;
+    ReplayTest::RecordedClass rec;
+    std::atomic<int> gets{0};
+};
+
+}  // namespace
+
+TEST_F(ReplayNetTest, MissingRecordingIsFetchedTo100PercentAndReplayed) {
+    serveRecording("/rec/a1.rec", [this](int) { return ServedReply::raw(200, rec.bytes).throttled(700, 5); });
+    ClassroomWindow* wnd = open(replayCourse(QStringLiteral("a1"), rec, urlOf("/rec/a1.rec")));
+    ASSERT_TRUE(wnd);
+    ASSERT_TRUE(wnd->replayDownloadPanel());
+    EXPECT_TRUE(wnd->replayDownloadPanel()->isVisibleTo(wnd));
+    EXPECT_EQ(wnd->replayDownloadPanel()->geometry(),
+              QRect(0, wnd->getTitleBarSize().height(), wnd->width(), wnd->height() - wnd->getTitleBarSize().height()));
+    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 1; }, 15000));
+    EXPECT_EQ(wnd->replayDownloadPanel()->progressLabel()->text(), QStringLiteral("100%"));
+    EXPECT_FALSE(wnd->replayDownloadPanel()->isVisibleTo(wnd));
+    const auto call = fake()->callsNamed("enter_room_replay").front();
+    EXPECT_EQ(call.args.at(0), 88888888);
+    EXPECT_EQ(call.args.at(2), 257);
+    EXPECT_EQ(QString::fromStdString(call.data), replayPath(QStringLiteral("a1")));
+    QFile file(replayPath(QStringLiteral("a1")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), rec.bytes);
+
+    // The reading report reuses the hidden panel; the read report removes it and shows the overlay.
+    report([](Parlo::IWBZoneEvent* e) { e->on_rep_reading(555); });
+    EXPECT_EQ(wnd->replayDownloadPanel()->progressLabel()->text(), QStringLiteral("55%"));
+    EXPECT_EQ(wnd->replayDownloadPanel()->tipLabel()->text(), QStringLiteral("正在加载中"));
+    const int duration = static_cast<int>(rec.durationMs);
+    const long long start = rec.startMs / 1000;
+    report([duration, start](Parlo::IWBZoneEvent* e) { e->on_rep_read_notify(duration, start); });
+    EXPECT_EQ(wnd->replayDownloadPanel(), nullptr);
+    EXPECT_TRUE(wnd->replayMaskLayer()->isVisibleTo(wnd));
+}
+
+TEST_F(ReplayNetTest, ResetMidwayShowsTheFailPanelAndReloadStartsFromZero) {
+    serveRecording("/rec/b2.rec", [this](int n) {
+        // The first transfer breaks off after a part of the file.
+        if (n == 1) return ServedReply::raw(200, rec.bytes).stallAfter(rec.bytes.size() / 3, 50);
+        return ServedReply::raw(200, rec.bytes);
+    });
+    ClassroomWindow* wnd = open(replayCourse(QStringLiteral("b2"), rec, urlOf("/rec/b2.rec")));
+    ASSERT_TRUE(wnd);
+    ASSERT_TRUE(waitUntil([&] { return wnd->replayDownloadFailPanel() && wnd->replayDownloadFailPanel()->isVisibleTo(wnd); }, 15000));
+    EXPECT_FALSE(wnd->replayDownloadPanel()->isVisibleTo(wnd));
+    EXPECT_EQ(replayEntries(), 0u);
+    EXPECT_FALSE(QFileInfo::exists(replayPath(QStringLiteral("b2")))) << "no partial file is taken as the recording";
+
+    QTest::mouseClick(wnd->replayDownloadFailPanel()->reloadButton(), Qt::LeftButton);
+    EXPECT_EQ(wnd->replayDownloadPanel()->progressLabel()->text(), QStringLiteral("0%"));
+    EXPECT_TRUE(wnd->replayDownloadPanel()->isVisibleTo(wnd));
+    EXPECT_FALSE(wnd->replayDownloadFailPanel()->isVisibleTo(wnd));
+    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 1; }, 15000));
+    EXPECT_EQ(gets.load(), 2);
+    EXPECT_EQ(QFileInfo(replayPath(QStringLiteral("b2"))).size(), rec.bytes.size());
+}
+
+TEST_F(ReplayNetTest, RecordingOfAnotherSizeIsFetchedAgainAndOneOfTheRightSizeIsNot) {
+    serveRecording("/rec/c3.rec", [this](int) { return ServedReply::raw(200, rec.bytes); });
+    putRecording(QStringLiteral("c3"), rec.bytes.left(rec.bytes.size() / 2));
+    ClassroomWindow* wnd = open(replayCourse(QStringLiteral("c3"), rec, urlOf("/rec/c3.rec")));
+    ASSERT_TRUE(wnd);
+    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 1; }, 15000));
+    EXPECT_EQ(gets.load(), 1);
+    EXPECT_EQ(QFileInfo(replayPath(QStringLiteral("c3"))).size(), rec.bytes.size());
+    closeWindow();
+
+    ASSERT_TRUE(open(replayCourse(QStringLiteral("c3"), rec, urlOf("/rec/c3.rec"))));
+    EXPECT_EQ(replayEntries(), 2u) << "entered at once";
+    EXPECT_EQ(gets.load(), 1);
+}
+
+TEST_F(ReplayNetTest, UnsafeCourseIdsNameNoFileAndClose) {
+    serveRecording("/rec/x.rec", [this](int) { return ServedReply::raw(200, rec.bytes); });
+    for (const QString& id : {QStringLiteral("../x"), QStringLiteral("a b"), QStringLiteral("a/b"), QString(65, QLatin1Char('a')),
+                              QStringLiteral("c\u00e9")}) {
+        ClassroomWindow* wnd = open(replayCourse(id, rec, urlOf("/rec/x.rec")));
+        ASSERT_TRUE(wnd) << id.toStdString();
+        EXPECT_TRUE(wnd->IsClosingLatched()) << id.toStdString();
+        EXPECT_EQ(wnd->replayDownloadPanel(), nullptr);
+        closeWindow();
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(gets.load(), 0);
+    EXPECT_EQ(replayEntries(), 0u);
+    // 64 characters of the safe set still name a file.
+    ClassroomWindow* wnd = open(replayCourse(QString(64, QLatin1Char('a')), rec, urlOf("/rec/x.rec")));
+    ASSERT_TRUE(wnd);
+    EXPECT_FALSE(wnd->IsClosingLatched());
+    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 1; }, 15000));
+}
+
+TEST_F(ReplayNetTest, ReadReportGivesTimesAndAStoredPositionSeeksOnce) {
+    storePosition(QStringLiteral("d4"), 120);
+    ClassroomWindow* wnd = openAndRead(QStringLiteral("d4"));
+    ASSERT_TRUE(wnd);
+    MMMaskLayer* mask = wnd->replayMaskLayer();
+    EXPECT_EQ(mask->toolbar()->slider()->maximum(), 180);
+    EXPECT_EQ(mask->toolbar()->keyTime(), 30);
+    ASSERT_EQ(replayer.seeks, std::vector<uint32_t>{120000});
+    EXPECT_EQ(mask->GetState(), MMMaskLayer::Loading);
+    EXPECT_TRUE(wnd->isReplaySeeking());
+    const auto ids = posts("/course/play_record_id");
+    ASSERT_EQ(ids.size(), 1);
+    EXPECT_EQ(ids.at(0).json().value(QStringLiteral("play_progress")).toInt(), 120);
+    EXPECT_EQ(wnd->playRecordId(), 5);
+
+    // While the seek is outstanding: a second move is dropped, playing reports change nothing.
+    emit mask->signal_posChanged(10);
+    playing(3000);
+    EXPECT_EQ(replayer.seeks.size(), 1u);
+    EXPECT_EQ(wnd->replayPos(), 0);
+    report([](Parlo::IWBZoneEvent* e) { e->on_rep_seek_notify(0); });
+    EXPECT_FALSE(wnd->isReplaySeeking());
+    EXPECT_EQ(mask->GetState(), MMMaskLayer::Playing);
+    EXPECT_TRUE(mask->IsControllable());
+    playing(121900);
+    EXPECT_EQ(wnd->replayPos(), 121);
+    EXPECT_EQ(mask->GetCurrTime(), 121);
+}
+
+TEST_F(ReplayNetTest, RefusedSeeksRecoverTheOverlay) {
+    ClassroomWindow* wnd = openAndRead(QStringLiteral("e5"));
+    ASSERT_TRUE(wnd);
+    MMMaskLayer* mask = wnd->replayMaskLayer();
+    EXPECT_TRUE(replayer.seeks.empty()) << "no stored position, no seek";
+    EXPECT_EQ(posts("/course/play_record_id").at(0).json().value(QStringLiteral("play_progress")).toInt(), 0);
+    mask->SetState(MMMaskLayer::Paused);
+
+    // Refused by its return value.
+    replayer.seekResult = -1;
+    emit mask->signal_posChanged(50);
+    EXPECT_FALSE(wnd->isReplaySeeking());
+    EXPECT_EQ(mask->GetState(), MMMaskLayer::Paused);
+    EXPECT_TRUE(mask->IsControllable());
+    // Failed in its result.
+    replayer.seekResult = 0;
+    emit mask->signal_posChanged(60);
+    EXPECT_EQ(mask->GetState(), MMMaskLayer::Loading);
+    EXPECT_FALSE(mask->IsControllable());
+    report([](Parlo::IWBZoneEvent* e) { e->on_rep_seek_notify(3); });
+    EXPECT_FALSE(wnd->isReplaySeeking());
+    EXPECT_EQ(mask->GetState(), MMMaskLayer::Paused);
+    EXPECT_TRUE(mask->IsControllable());
+    playing(7000);
+    EXPECT_EQ(wnd->replayPos(), 7) << "positions count again";
+}
+
+TEST_F(ReplayNetTest, ResumeSeekRefusedWhileReadingIsAskedAtTheFirstPlayingReport) {
+    storePosition(QStringLiteral("f6"), 90);
+    replayer.state = 1;
+    replayer.seekResult = -1;
+    ClassroomWindow* wnd = openAndRead(QStringLiteral("f6"));
+    ASSERT_TRUE(wnd);
+    ASSERT_EQ(replayer.seeks.size(), 1u);
+    EXPECT_EQ(wnd->replayMaskLayer()->GetState(), MMMaskLayer::Loading);
+    replayer.state = 2;
+    replayer.seekResult = 0;
+    playing(1000);
+    EXPECT_EQ(replayer.seeks, (std::vector<uint32_t>{90000, 90000}));
+    EXPECT_TRUE(wnd->isReplaySeeking());
+    EXPECT_EQ(wnd->replayPos(), 0);
+}
+
+TEST_F(ReplayNetTest, PauseResumeAndSpeedReachTheReplayer) {
+    ClassroomWindow* wnd = openAndRead(QStringLiteral("g7"));
+    ASSERT_TRUE(wnd);
+    MMMaskLayer* mask = wnd->replayMaskLayer();
+    emit mask->signal_pause();
+    EXPECT_EQ(replayer.pauses, 1);
+    EXPECT_EQ(mask->GetState(), MMMaskLayer::Paused);
+    // A speed chosen while paused applies at once and again at the resume.
+    emit mask->sigSpeedChanged(1.5f);
+    EXPECT_EQ(replayer.speeds, std::vector<float>{1.5f});
+    EXPECT_FLOAT_EQ(PCourseManager::getInstance()->getCurrentReplaySpeed(), 1.5f);
+    emit mask->signal_play();
+    EXPECT_EQ(replayer.resumes, 1);
+    EXPECT_EQ(replayer.speeds, (std::vector<float>{1.5f, 1.5f}));
+    EXPECT_EQ(mask->GetState(), MMMaskLayer::Playing);
+    // The Space key toggles too; in the ended state nothing happens.
+    QTest::keyClick(wnd, Qt::Key_Space);
+    EXPECT_EQ(replayer.pauses, 2);
+    report([](Parlo::IWBZoneEvent* e) { e->on_rep_finished_notify(); });
+    replayer.state = 5;
+    emit mask->signal_play();
+    EXPECT_EQ(replayer.resumes, 1);
+    EXPECT_EQ(mask->GetState(), MMMaskLayer::Ended);
+}
+
+TEST_F(ReplayNetTest, PlayRecordReportsAtMostEvery300SecondsAndOnClose) {
+    ClassroomWindow* wnd = openAndRead(QStringLiteral("h8"));
+    ASSERT_TRUE(wnd);
+    ASSERT_EQ(posts("/course/play_record_id").size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return wnd->playRecordId() == 5; }, 5000));
+    const QDateTime t0 = clock;
+    for (int secs : {10, 299}) {
+        setClock(t0.addSecs(secs));
+        playing(static_cast<uint32_t>(secs) * 1000);
+    }
+    EXPECT_EQ(posts("/course/play_record_time").size(), 0);
+    setClock(t0.addSecs(301));
+    playing(301000);
+    setClock(t0.addSecs(350));
+    playing(350000);
+    auto times = posts("/course/play_record_time");
+    ASSERT_EQ(times.size(), 1);
+    EXPECT_EQ(times.at(0).json().value(QStringLiteral("play_progress")).toInt(), 301);
+    EXPECT_EQ(times.at(0).json().value(QStringLiteral("play_record_id")).toInt(), 5);
+    closeWindow();
+    times = posts("/course/play_record_time");
+    ASSERT_EQ(times.size(), 2);
+    EXPECT_EQ(times.at(1).json().value(QStringLiteral("play_progress")).toInt(), 350);
+    EXPECT_EQ(storedPosition(QStringLiteral("h8")), 350) << "closing before the end stores the position";
+}
+
+TEST_F(ReplayNetTest, ClosingAfterTheEndDeletesThePositionAndASeekAfterItKeepsIt) {
+    storePosition(QStringLiteral("i9"), 40);
+    ClassroomWindow* wnd = openAndRead(QStringLiteral("i9"));
+    ASSERT_TRUE(wnd);
+    report([](Parlo::IWBZoneEvent* e) { e->on_rep_seek_notify(0); });
+    report([](Parlo::IWBZoneEvent* e) { e->on_rep_finished_notify(); });
+    EXPECT_TRUE(wnd->isReplayFinished());
+    closeWindow();
+    bool found = true;
+    storedPosition(QStringLiteral("i9"), &found);
+    EXPECT_FALSE(found);
+
+    wnd = openAndRead(QStringLiteral("i9"));
+    ASSERT_TRUE(wnd);
+    report([](Parlo::IWBZoneEvent* e) { e->on_rep_finished_notify(); });
+    emit wnd->replayMaskLayer()->signal_posChanged(20);
+    report([](Parlo::IWBZoneEvent* e) { e->on_rep_seek_notify(0); });
+    EXPECT_FALSE(wnd->isReplayFinished());
+    playing(21000);
+    closeWindow();
+    EXPECT_EQ(storedPosition(QStringLiteral("i9"), &found), 21);
+    EXPECT_TRUE(found);
+}
