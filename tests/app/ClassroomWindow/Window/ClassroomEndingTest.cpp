@@ -246,7 +246,12 @@ TEST_F(ClassroomEndingTest, CountdownWhileSharingToastsAndTheNoticeFollowsTheStr
 
 TEST_F(ClassroomEndingTest, ClassOverLeavesOnceShowsOneNoticeAndTellsTheProgram) {
     QSignalSpy ended(wnd, &ClassroomWindow::signal_endClass);
-    wnd->OnClassOver();
+    // The room says so twice.
+    fake()->post([](Parlo::IWBZoneEvent* e) { e->on_class_over_notify(); });
+    fake()->post([](Parlo::IWBZoneEvent* e) { e->on_class_over_notify(); });
+    fake()->waitIdle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 3000));
+    QTest::qWait(50);
     wnd->OnClassOver();
     EXPECT_EQ(calls("leave_room"), 1u);
     EXPECT_EQ(ended.count(), 1);
