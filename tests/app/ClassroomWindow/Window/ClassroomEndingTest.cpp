@@ -49,6 +49,15 @@ using SkyvaneServers::ServedRequest;
 
 namespace {
 
+// The window's tiles compose through the software GL driver. Its JIT registers unwind tables under the
+// unwinder's lock and allocates there, which the leak check's full unwinder would deadlock on: the
+// driver that needs no JIT draws these tests, before the application makes its first context.
+[[maybe_unused]] const bool g_noGlJit = [] {
+    qputenv("GALLIUM_DRIVER", "softpipe");
+    qputenv("DRAW_USE_LLVM", "0");
+    return true;
+}();
+
 constexpr qint64 kNowSec = 1800000000;
 const QString kCourseId = QStringLiteral("700123");
 constexpr quint32 kRoomId = 4242;
@@ -181,7 +190,7 @@ TEST_F(ClassroomEndingTest, NoticeFadesInThenWearsItsShadowAndFollowsTheLayouts)
     const QImage shot = shoot(QStringLiteral("class-over-notice.png"));
     // The card is white, its dot red.
     const QPoint card = n->geometry().topLeft();
-    EXPECT_EQ(shot.pixelColor(card + QPoint(n->width() - 20, n->height() / 2)), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(card + QPoint(8, n->height() / 2)), QColor(Qt::white));
     const QColor dot = shot.pixelColor(card + n->findChild<QLabel*>(QStringLiteral("ClassOverNotificationWidget_dot"))->geometry().center());
     EXPECT_GT(dot.red(), 200);
     EXPECT_LT(dot.green(), 120);
@@ -464,7 +473,9 @@ TEST_F(ClassroomRebuildTest, ASecondLossReusesTheOverlayAndTheConnectUnderWay) {
 
     // Lost again while fading out: the same overlay comes back and stays.
     wnd->OnKVSyncNotify({});
-    QTest::qWait(1100);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(mask->graphicsEffect());
+    ASSERT_TRUE(effect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return effect->opacity() < 1.0; }, 3000)) << "the fade-out began";
     loseConnection();
     ASSERT_FALSE(mask.isNull());
     EXPECT_EQ(wnd->rebuildMask(), mask.data());
