@@ -240,7 +240,7 @@ bool ClassroomWindow::IsSafeCourseId(const QString& course_id) {
 
 void ClassroomWindow::ShowClosingBox(const QString& title, const QString& text) {
     QPointer<ClassroomWindow> self(this);
-    CustomMsgBox::InformationWithShow(
+    m_closingBox = CustomMsgBox::InformationWithShow(
         this, title, text,
         [self] {
             if (self) self->close();

@@ -48,6 +48,9 @@ class ReplayDownloadFailPanel;
 class ReplayDownloadPanel;
 class ReplayRecord;
 class GadgetHttpHelper;
+class MovieLabel;
+class QtHttpRoomService;
+struct ConnectRoomResponse;
 class PeerView;
 class RobotPenMac;
 class ZoneFrameWrapper;
@@ -113,6 +116,7 @@ public:
     QSize getTitleBarSize() const;
     ClassroomWndTitlebar* titleBar() const { return m_titleBar; }
     CameraView* cameraView() const { return m_cameraView; }
+    QWidget* waterMark() const { return m_waterMark; }
     CanvasBGView* canvasHost() const { return m_canvasHost; }
     CanvasView* canvasView() const { return m_canvasView; }
     DeviceSeletionWidget* deviceSelection() const { return m_deviceSelection; }
@@ -142,6 +146,16 @@ public:
     bool isReplayFinished() const { return is_replay_finished_; }
     int replayPos() const { return replay_pos_; }
     int playRecordId() const { return m_playRecordId; }
+    // --- room rebuild after a lost connection ---
+    // Delays between connect attempts after network errors: the first, doubling up to the last.
+    static constexpr int kRebuildRetryFirstMs = 1000;
+    static constexpr int kRebuildRetryMaxMs = 30000;
+    static constexpr int kRebuildFadeMs = 250;
+    static constexpr int kRebuildMovieSize = 48;
+    void SetRebuildRetryDelays(int first_ms, int max_ms);
+    QWidget* rebuildMask() const { return m_rebuildMask; }
+    // Replaces the camera strip with a new one (also after a replay seek).
+    void ProcessCameraViewRebuild();
 
 signals:
     void signal_close();
@@ -314,7 +328,18 @@ private:
 
     // --- room rebuild after a lost connection ---
     void PrepareRebuild();
+    void ShowRebuildMask();
     void HideRebuildMask();
+    void ProcessRebuild();
+    void PostRebuildConnect();
+    void OnRebuildConnectResponse(const QSharedPointer<Lyn::ConnectRoomResponse>& response);
+    void OnRebuildConnectNetError(int code, const QString& msg);
+
+    // --- class ending ---
+    // Makes (once) and re-synchronises the class-over notice for secs seconds left.
+    void ShowClassOverNotice(int secs);
+    // The countdown that came while the strip was lent out, once the strip is back.
+    void ResumePendingCountdown();
 
     // --- replay ---
     void InitReplay();
@@ -390,6 +415,19 @@ private:
     bool seek_prev_controllable_ = true;
     // A resume seek the replayer refused while still reading: asked again at the first playing report.
     int pending_resume_seek_ = -1;
+    QPointer<QLabel> m_rebuildText;
+    QPointer<MovieLabel> m_rebuildMovie;
+    // The fade-out under way, stopped when the connection is lost again meanwhile.
+    QPointer<QObject> m_rebuildFadeOut;
+    // The connect request of a rebuild, alive while it is in flight or waiting for its retry.
+    QPointer<QtHttpRoomService> m_rebuildService;
+    int m_rebuildRetryFirstMs = kRebuildRetryFirstMs;
+    int m_rebuildRetryMaxMs = kRebuildRetryMaxMs;
+    int m_rebuildRetryMs = kRebuildRetryFirstMs;
+    // The closing box shown, replaced by a forced logout's warning.
+    QPointer<QWidget> m_closingBox;
+    // The end (Unix seconds) of a countdown that came while the camera strip was lent out; 0: none.
+    qint64 m_pendingCountdownEnd = 0;
 };
 
 }  // namespace Lyn

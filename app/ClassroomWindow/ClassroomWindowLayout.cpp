@@ -13,6 +13,7 @@
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Canvas/CanvasBGView.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/PWaterMark.h"
 #include "Common/Camera/CameraView.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/Device/DeviceSeletionWidget.h"
@@ -133,6 +134,7 @@ void ClassroomWindow::ReturnCameraView(CameraView* view) {
     view->setDirection(CameraView::Horizontal);
     m_innerLayout->insertWidget(1, view);
     view->show();
+    ResumePendingCountdown();
 }
 
 QPoint ClassroomWindow::getCanvasViewPos() const { return m_canvasView ? m_canvasView->pos() : QPoint(0, 0); }
@@ -170,6 +172,8 @@ void ClassroomWindow::StretchRebuildOverlay() {
 
 void ClassroomWindow::resizeEvent(QResizeEvent* event) {
     StretchRebuildOverlay();
+    if (auto* mark = qobject_cast<PWaterMark*>(m_waterMark.data()))
+        mark->setBound(QPoint(0, 0), QPoint(event->size().width() - 1, event->size().height() - 1));
     AdjustReplayPanelsPos();
     MovableFramelessDlg::resizeEvent(event);
     if (m_aiTestComboBox) m_aiTestComboBox->move((event->size().width() - m_aiTestComboBox->width()) / 2, 0);

@@ -9,6 +9,7 @@
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMMaskLayer.h"
 #include "ClassroomWindow/ClassroomWindow.h"
+#include "ClassroomWindow/PWaterMark.h"
 #include "ClassroomWindow/Replay/ReplayDownloadFailPanel.h"
 #include "ClassroomWindow/Replay/ReplayDownloadPanel.h"
 #include "ClassroomWindow/Replay/ReplayRecord.h"
@@ -103,6 +104,13 @@ void ClassroomWindow::EnterRoomReplay(const QString& path) {
         RUV_LOG_WARNING(QStringLiteral("enter_room_replay failed"));
         if (m_zoneFrame) m_zoneFrame->leave_room();
         LatchClosing(Locale::Text("IDS_ENTER_CLASSROOM_FAILED"), false);
+    }
+    // The viewer's own mark drifts over every replay, also one that could not start.
+    if (!m_waterMark) m_waterMark = new PWaterMark(this);
+    if (auto* mark = qobject_cast<PWaterMark*>(m_waterMark.data())) {
+        mark->setBound(QPoint(0, 0), QPoint(width() - 1, height() - 1));
+        mark->show();
+        mark->raise();
     }
     Statistic::EventData event;
     event.id = kReplayUsageEvent;
@@ -226,6 +234,7 @@ void ClassroomWindow::OnReplaySeekNotify(uint result) {
     is_seeking_ = false;
     is_replay_finished_ = false;
     PeerViewManager::Destroy();
+    ProcessCameraViewRebuild();
     if (m_canvasView) m_canvasView->Rebuild();
     if (mask_layer_) {
         mask_layer_->SetControllable(true);

@@ -346,6 +346,26 @@ int main(int argc, char** argv) {
             });
         }
     }
+    // A class its host finishes is over in its room as well; POST /local/room makes the room server
+    // refuse connects with a result ({"op":"refuse","result":N}, 0 ends it) or go silent for a while, so
+    // its members lose the connection ({"op":"drop","seconds":N}, default 35).
+    courses.setRoomClassOver([&room](quint32 roomId) { room.sendClassOver(roomId, 0); });
+    server.on("POST", "/local/room", [&room](const SkyvaneServers::ServedRequest& r) {
+        const QJsonObject body = r.json();
+        const QString op = body.value(QStringLiteral("op")).toString();
+        if (op == QLatin1String("refuse")) {
+            room.setRefuse(static_cast<uint32_t>(body.value(QStringLiteral("result")).toInt()));
+        } else if (op == QLatin1String("drop")) {
+            const int seconds = qBound(1, body.value(QStringLiteral("seconds")).toInt(35), 600);
+            room.setSilent(true);
+            QMetaObject::invokeMethod(qApp, [&room, seconds] {
+                QTimer::singleShot(seconds * 1000, qApp, [&room] { room.setSilent(false); });
+            }, Qt::QueuedConnection);
+        } else {
+            return SkyvaneServers::ServedReply::envelope(16, QStringLiteral("unknown op"));
+        }
+        return SkyvaneServers::ServedReply::envelope(0, QStringLiteral("ok"));
+    });
 
     // Thumbnails of a few running classes for the supervision window: their hosts and rooms.
     peek_test::PeekServer::Config peekConfig;

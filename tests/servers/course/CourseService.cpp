@@ -737,12 +737,36 @@ ServedReply CourseService::finish(const ServedRequest& request) {
     Course* c = courseFor(request, *uid, "course_id", &refusal);
     if (!c) return refusal;
     if (c->hostUid != *uid) return refuse(PermissionDenied, QStringLiteral("only the host finishes the class"));
-    if (!c->finished) endClass(*c, nowSec());
+    if (!c->finished) {
+        endClass(*c, nowSec());
+        if (m_roomClassOver) m_roomClassOver(c->roomId);
+    }
     return ok();
+}
+
+void CourseService::setRoomClassOver(RoomClassOver classOver) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_roomClassOver = std::move(classOver);
+}
+
+void CourseService::setRoomConnectFault(const RoomConnectFault& fault) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_roomConnectFault = fault;
+}
+
+qint32 CourseService::roomConnects() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_roomConnects;
 }
 
 ServedReply CourseService::roomConnect(const ServedRequest& request) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_roomConnects;
+    if (m_roomConnectFault.count > 0) {
+        --m_roomConnectFault.count;
+        if (m_roomConnectFault.drop) return ServedReply().dropped();
+        return refuse(m_roomConnectFault.code, m_roomConnectFault.msg);
+    }
     const std::optional<quint32> uid = m_accounts.authorizedUid(request);
     if (!uid) return tokenRefused();
     const QJsonObject body = request.json();

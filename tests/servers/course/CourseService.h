@@ -182,6 +182,21 @@ public:
     // Courses that end (timed or finished by their host) stop their room's recording here (default:
     // nothing is recorded, isrecord stays as it is).
     void setRecorder(Recorder recorder);
+    // A live class its host finishes ends in its room too: the room server tells the members the class
+    // is over (default: nobody is told in the room).
+    using RoomClassOver = std::function<void(quint32 roomId)>;
+    void setRoomClassOver(RoomClassOver classOver);
+    // On demand, the next `count` room connects (any course) fail: refused with code and msg, or dropped
+    // without an answer (a network error at the client). A count of 0 clears it.
+    struct RoomConnectFault {
+        bool drop = false;
+        qint32 code = RoomLoadFailed;
+        QString msg;
+        qint32 count = 0;
+    };
+    void setRoomConnectFault(const RoomConnectFault& fault);
+    // The room connects asked so far (answered or not).
+    qint32 roomConnects() const;
     // The recording written at file, served at servedPath: its size and digest (none: no such file).
     static std::optional<Recording> recordingOf(const QString& file, const QString& servedPath, qint64 durationMs);
     // The timed pushes: 114 ten minutes before a start, 115 at it, 162 five minutes before the end and
@@ -297,6 +312,9 @@ private:
     QHash<QString, int> m_stages;
     qint32 m_nextLocalCourse = 1;
     Recorder m_recorder;
+    RoomClassOver m_roomClassOver;
+    RoomConnectFault m_roomConnectFault;
+    qint32 m_roomConnects = 0;
     struct PendingRecording {
         QString courseId;
         Recording recording;

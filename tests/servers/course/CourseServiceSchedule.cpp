@@ -253,6 +253,14 @@ ServedReply CourseService::localCourse(const ServedRequest& request) {
     const QJsonObject body = request.json();
     const QString op = body.value(QStringLiteral("op")).toString();
     if (op == QLatin1String("add")) return localAdd(body);
+    if (op == QLatin1String("room_connect_fault")) {
+        // The next room connects fail on purpose (README).
+        m_roomConnectFault.drop = body.value(QStringLiteral("drop")).toBool();
+        m_roomConnectFault.code = static_cast<qint32>(number(body, "code").value_or(RoomLoadFailed));
+        m_roomConnectFault.msg = body.value(QStringLiteral("msg")).toString();
+        m_roomConnectFault.count = static_cast<qint32>(number(body, "count").value_or(1));
+        return ServedReply::envelope(Ok, QStringLiteral("ok"));
+    }
     Course* c = find(body.value(QStringLiteral("course_id")).toString());
     if (!c || c->finished) return refused(CourseNotFound, QStringLiteral("no such upcoming course"));
     const QJsonObject id{{QStringLiteral("courseid"), c->id}};
@@ -276,7 +284,9 @@ ServedReply CourseService::localCourse(const ServedRequest& request) {
                       {{QStringLiteral("courseid"), c->id},
                        {QStringLiteral("mate_info"), wrapper(*c).value(QStringLiteral("mate_info"))}});
     } else if (op == QLatin1String("countdown")) {
-        const qint64 end = nowSec() + static_cast<qint64>(number(body, "end_minutes").value_or(5) * 60);
+        const std::optional<double> seconds = number(body, "end_seconds");
+        const qint64 end = nowSec() + (seconds ? static_cast<qint64>(*seconds)
+                                               : static_cast<qint64>(number(body, "end_minutes").value_or(5) * 60));
         pushToMembers(*c, kPushCountdown,
                       {{QStringLiteral("courseid"), c->id}, {QStringLiteral("course_end_time"), end}});
     } else if (op == QLatin1String("delete")) {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/Replay/ReplayDownloadFailPanel.h"
 #include "ClassroomWindow/Replay/ReplayDownloadPanel.h"
+#include "Common/Camera/CameraView.h"
 #include "FakeZoneFrame.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "NetTestEnvironment.h"
@@ -194,14 +196,24 @@ TEST_F(ReplayNetTest, ReadReportGivesTimesAndAStoredPositionSeeksOnce) {
     ASSERT_EQ(ids.size(), 1);
     EXPECT_EQ(ids.at(0).json().value(QStringLiteral("play_progress")).toInt(), 120);
     EXPECT_EQ(wnd->playRecordId(), 5);
+    // The viewer's watermark drifts over the window and lets the controls under it take the clicks.
+    QWidget* mark = wnd->waterMark();
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->isVisibleTo(wnd));
+    EXPECT_TRUE(mark->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(wnd->rect().contains(mark->geometry()));
 
     // While the seek is outstanding: a second move is dropped, playing reports change nothing.
     emit mask->signal_posChanged(10);
     playing(3000);
     EXPECT_EQ(replayer.seeks.size(), 1u);
     EXPECT_EQ(wnd->replayPos(), 0);
+    const QPointer<Lyn::CameraView> stripBefore = wnd->cameraView();
     report([](Parlo::IWBZoneEvent* e) { e->on_rep_seek_notify(0); });
     EXPECT_FALSE(wnd->isReplaySeeking());
+    // The strip is made anew for the members the replay brings back from the seek's time.
+    EXPECT_TRUE(stripBefore.isNull());
+    EXPECT_NE(wnd->cameraView(), nullptr);
     EXPECT_EQ(mask->GetState(), MMMaskLayer::Playing);
     EXPECT_TRUE(mask->IsControllable());
     playing(121900);

@@ -633,3 +633,23 @@ TEST_F(CourseServiceTest, MonitorsOfTheOrganisationEnterRunningClassesAsObserver
     ASSERT_EQ(issued.size(), 1);
     EXPECT_EQ(issued[0][2], CourseService::kTeacherIdentity);
 }
+
+TEST_F(CourseServiceTest, FinishingEndsTheClassInItsRoomAndRoomConnectsFailOnDemand) {
+    QList<quint32> over;
+    courses.setRoomClassOver([&over](quint32 room) { over << room; });
+    EXPECT_EQ(codeOf(courses.finish(student({{"course_id", kLecture}}))), CourseService::PermissionDenied);
+    EXPECT_TRUE(over.isEmpty());
+    EXPECT_EQ(codeOf(courses.finish(teacher({{"course_id", kLecture}}))), 0);
+    EXPECT_EQ(codeOf(courses.finish(teacher({{"course_id", kLecture}}))), 0);
+    EXPECT_EQ(over, QList<quint32>{static_cast<quint32>(kLectureRoom)}) << "once, when the class ends";
+
+    const QJsonObject connect{{"uid", kStudent1}, {"roomid", kGroupRoom}, {"courseid", kGroupClass}};
+    EXPECT_EQ(codeOf(courses.localCourse(post({{"op", "room_connect_fault"}, {"code", -5}, {"msg", "busy"}, {"count", 1}}))), 0);
+    const ServedReply refused = courses.roomConnect(student(connect));
+    EXPECT_EQ(codeOf(refused), CourseService::RoomLoadFailed);
+    EXPECT_EQ(bodyOf(refused).value("msg").toString(), QStringLiteral("busy"));
+    EXPECT_EQ(codeOf(courses.localCourse(post({{"op", "room_connect_fault"}, {"drop", true}, {"count", 1}}))), 0);
+    EXPECT_TRUE(courses.roomConnect(student(connect)).drop);
+    EXPECT_EQ(codeOf(courses.roomConnect(student(connect))), 0) << "the count is used up";
+    EXPECT_EQ(courses.roomConnects(), 3);
+}
