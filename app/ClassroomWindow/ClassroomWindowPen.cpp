@@ -1,7 +1,6 @@
 // Smart pens in the class window: the search when the window is first shown and on request, the pen list
 // under the title bar's pen button, the connection and its outcome, and the pen's strokes to the canvas.
 #include <QTimer>
-
 #include <string>
 #include <vector>
 
@@ -26,7 +25,8 @@ void ClassroomWindow::InitPen() {
     m_robotPen = std::make_shared<RobotPenMac>();
     m_robotPen->SetEventCb(static_cast<IRobotPenEngineListener*>(this));
     m_blePenView = new BlePenView(this);
-    connect(m_blePenView, &BlePenView::signal_itemClick, this, &ClassroomWindow::OnBlePenSelected, Qt::QueuedConnection);
+    connect(m_blePenView, &BlePenView::signal_itemClick, this, &ClassroomWindow::OnBlePenSelected,
+            Qt::QueuedConnection);
     connect(m_blePenView, &BlePenView::signal_searchClick, this, &ClassroomWindow::OnBleViewSearchClick,
             Qt::QueuedConnection);
     m_blePenView->hide();
@@ -63,12 +63,14 @@ void ClassroomWindow::OnPenSearchEnd(QTimer* timer, bool auto_connect) {
     if (m_penSearchTimer == timer) m_penSearchTimer = nullptr;
     if (m_robotPen) m_robotPen->StopSearch();
     if (m_blePenView) m_blePenView->SetSearchState(false);
-    RUV_LOG_INFO(QStringLiteral("pen search ended: %1 found, auto_connect=%2").arg(m_blePenList.size()).arg(auto_connect));
+    RUV_LOG_INFO(
+        QStringLiteral("pen search ended: %1 found, auto_connect=%2").arg(m_blePenList.size()).arg(auto_connect));
     if (auto_connect && !m_blePenList.isEmpty()) ConnectBlePen(0);
 }
 
 void ClassroomWindow::ConnectBlePen(int index) {
-    for (int i = 0; i < m_blePenList.size(); ++i) m_blePenList[i].state = i == index ? BlePenConnecting : BlePenNotConnected;
+    for (int i = 0; i < m_blePenList.size(); ++i)
+        m_blePenList[i].state = i == index ? BlePenConnecting : BlePenNotConnected;
     if (m_blePenView) m_blePenView->SetData(m_blePenList);
     if (!m_robotPen) return;
     m_robotPen->Disconnect();
@@ -116,7 +118,8 @@ void ClassroomWindow::OnBlePenClicked(const QPoint& btn_pos, const QSize& size) 
 
 // --- The engine's reports (any thread).
 
-void ClassroomWindow::OnSPCDPenConnected(const std::string&, int, unsigned long long, const std::string&, unsigned short) {
+void ClassroomWindow::OnSPCDPenConnected(const std::string&, int, unsigned long long, const std::string&,
+                                         unsigned short) {
     emit signal_spcdPenConnected();
 }
 
@@ -130,7 +133,9 @@ void ClassroomWindow::OnSPCDPenUp() { OnRobotPenUp(0, 0); }
 
 void ClassroomWindow::OnSPCDPenDown() { OnRobotPenDown(0, 0); }
 
-void ClassroomWindow::OnRobotPenFound(const std::string& name) { emit signal_robotPenFound(QString::fromStdString(name)); }
+void ClassroomWindow::OnRobotPenFound(const std::string& name) {
+    emit signal_robotPenFound(QString::fromStdString(name));
+}
 
 void ClassroomWindow::OnRobotPenConnected(const std::string&) { emit signal_robotPenConnected(); }
 

@@ -57,11 +57,12 @@ void OEAmplifier::paintEvent(QPaintEvent*) {
     const int oh = overlay ? overlay->height() : 0;
     if (originPainting_ && cx > kHalfSourceWidth && cx + kHalfSourceWidth < ow && cy > kHalfSourceHeight &&
         cy + kHalfSourceHeight < oh) {
-        const QRect source(static_cast<int>((cx - kHalfSourceWidth) * r), static_cast<int>((cy - kHalfSourceHeight) * r),
-                           static_cast<int>(2 * kHalfSourceWidth * r), static_cast<int>(2 * kHalfSourceHeight * r));
-        QPixmap zoomed = originPainting_->copy(source).scaled(static_cast<int>(sideLength_ * r),
-                                                               static_cast<int>(imageHeight_ * r), Qt::IgnoreAspectRatio,
-                                                               Qt::FastTransformation);
+        const QRect source(static_cast<int>((cx - kHalfSourceWidth) * r),
+                           static_cast<int>((cy - kHalfSourceHeight) * r), static_cast<int>(2 * kHalfSourceWidth * r),
+                           static_cast<int>(2 * kHalfSourceHeight * r));
+        QPixmap zoomed =
+            originPainting_->copy(source).scaled(static_cast<int>(sideLength_ * r), static_cast<int>(imageHeight_ * r),
+                                                 Qt::IgnoreAspectRatio, Qt::FastTransformation);
         zoomed.setDevicePixelRatio(r);
         painter.drawPixmap(0, 0, zoomed);
     }

@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QSize>
 #include <QWidget>
-
 #include <memory>
 
 // The capture tool's magnifier: an enlarged view of the grab around the cursor, the selection's size and

@@ -2,7 +2,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-
 #include <algorithm>
 
 float OECommonHelper::widthMultiplyingPower_ = 0;

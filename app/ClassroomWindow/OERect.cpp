@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QPainter>
-
 #include <algorithm>
 
 #include "Base/Locale.h"

@@ -3,7 +3,6 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
-
 #include <memory>
 
 // The capture tool's size label: "w × h" on a dark plate just above the selection (inside its top when

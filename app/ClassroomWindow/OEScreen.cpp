@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-
 #include <cstdlib>
 
 #include "Common/ui/RORirode.h"
@@ -119,25 +118,41 @@ void OEScreen::mouseMoveEvent(QMouseEvent* event) {
         // The corner opposite the handle stays while the handle is dragged.
         switch (direction_) {
             case UPPER:
-            case LEFTUPPER: originPoint_ = QPoint(X + w, Y + h); break;
+            case LEFTUPPER:
+                originPoint_ = QPoint(X + w, Y + h);
+                break;
             case LEFT:
-            case LEFTLOWER: originPoint_ = QPoint(X + w, Y); break;
-            case RIGHTUPPER: originPoint_ = QPoint(X, Y + h); break;
-            default: originPoint_ = QPoint(X, Y); break;
+            case LEFTLOWER:
+                originPoint_ = QPoint(X + w, Y);
+                break;
+            case RIGHTUPPER:
+                originPoint_ = QPoint(X, Y + h);
+                break;
+            default:
+                originPoint_ = QPoint(X, Y);
+                break;
         }
         updatePixelRect();
         return;
     }
     const QPoint p = mapToParent(event->pos());
     switch (direction_) {
-        case UPPER: onMouseChange(X, p.y()); return;
-        case LOWER: onMouseChange(X + w, p.y()); return;
+        case UPPER:
+            onMouseChange(X, p.y());
+            return;
+        case LOWER:
+            onMouseChange(X + w, p.y());
+            return;
         case LEFT:
-        case RIGHT: onMouseChange(p.x(), Y + h); return;
+        case RIGHT:
+            onMouseChange(p.x(), Y + h);
+            return;
         case LEFTUPPER:
         case LEFTLOWER:
         case RIGHTLOWER:
-        case RIGHTUPPER: onMouseChange(p.x(), p.y()); return;
+        case RIGHTUPPER:
+            onMouseChange(p.x(), p.y());
+            return;
         case NONE:
             move(event->globalPos() - movePos_);
             movePos_ = event->globalPos() - pos();

@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QVector>
 #include <QWidget>
-
 #include <memory>
 
 // The capture tool's selection: shows the undarkened grab inside itself, follows the cursor while it is

@@ -219,9 +219,15 @@ void OEScreenshot::paintEvent(QPaintEvent*) {
 
 void OEScreenshot::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Escape: close(); return;
+        case Qt::Key_Escape:
+            close();
+            return;
         case Qt::Key_Return:
-        case Qt::Key_Enter: onConfirmBtnClicked(); return;
-        default: event->ignore(); return;
+        case Qt::Key_Enter:
+            onConfirmBtnClicked();
+            return;
+        default:
+            event->ignore();
+            return;
     }
 }

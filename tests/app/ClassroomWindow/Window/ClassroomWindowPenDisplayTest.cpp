@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-
 #include <cstdlib>
 
 #include "Base/Locale.h"

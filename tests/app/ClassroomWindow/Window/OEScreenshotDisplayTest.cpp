@@ -51,8 +51,8 @@ protected:
 
 void mouse(QWidget* w, QEvent::Type type, const QPoint& local, Qt::MouseButton button = Qt::LeftButton) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(local), QPointF(w->mapToGlobal(local)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      held, Qt::NoModifier);
+    QMouseEvent event(type, QPointF(local), QPointF(w->mapToGlobal(local)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
 }
 
@@ -89,7 +89,8 @@ protected:
         QTest::qWait(300);
         const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/classroom-display");
         QDir().mkpath(dir);
-        const QString file = kScale == 1 ? name : QString(name).replace(QStringLiteral(".png"), QStringLiteral("-x%1.png").arg(kScale));
+        const QString file =
+            kScale == 1 ? name : QString(name).replace(QStringLiteral(".png"), QStringLiteral("-x%1.png").arg(kScale));
         QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QLatin1Char('/') + file);
     }
 
