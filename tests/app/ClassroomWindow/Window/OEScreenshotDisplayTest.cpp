@@ -258,11 +258,18 @@ TEST_F(CaptureDisplayTest, ClickWithoutDragRightClickEscapeAndReturn) {
 
 }  // namespace
 
+namespace VideoTest {
+void pinGlDriverLibraries();
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (kScale != 1) qputenv("QT_SCALE_FACTOR", QByteArray::number(kScale));
     QApplication::setApplicationName(QStringLiteral("Skyvane"));
     QApplication app(argc, argv);
     Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
-    return RUN_ALL_TESTS();
+    const int rc = RUN_ALL_TESTS();
+    // Listing runs no test environment: the GL driver is pinned here so its exit-time blocks stay nameable.
+    VideoTest::pinGlDriverLibraries();
+    return rc;
 }
