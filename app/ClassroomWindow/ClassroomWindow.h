@@ -15,6 +15,9 @@
 #include <memory>
 
 #include "ClassroomWindow/ClassMode.h"
+#include "Common/Device/BleItemData.h"
+#include "Common/Device/IRobotPenEngineListener.h"
+#include "Common/Device/ISPCDPenEngineListener.h"
 #include "Common/ui/MovableFramelessDlg.h"
 #include "Http/Course/CourseInfo.h"
 #include "parlo/ConnectRoomInfo.h"
@@ -25,6 +28,7 @@ class QComboBox;
 class QLabel;
 class QFrame;
 class QVBoxLayout;
+class QTimer;
 
 namespace Parlo {
 class IReplayer;
@@ -34,6 +38,7 @@ class IZoneFrame;
 namespace Lyn {
 
 class BaseCmd;
+class BlePenView;
 class CameraView;
 class CanvasBGView;
 class CanvasView;
@@ -61,7 +66,7 @@ struct CourseCountdownInfo;
 // each one on to the canvas, the boards, the room model and the class tools. Deleted on close; other
 // parts of the program reach it only through GetCurrentClassroom and learn of its life from
 // Lyn::ClassroomWindowNotifier. GUI thread only.
-class ClassroomWindow : public MovableFramelessDlg {
+class ClassroomWindow : public MovableFramelessDlg, public ISPCDPenEngineListener, public IRobotPenEngineListener {
     Q_OBJECT
 public:
     // Window modes.
@@ -156,6 +161,31 @@ public:
     QWidget* rebuildMask() const { return m_rebuildMask; }
     // Replaces the camera strip with a new one (also after a replay seek).
     void ProcessCameraViewRebuild();
+    // --- smart pens ---
+    // The pen search's lengths: the automatic one on the first show, and a search the user asks for.
+    static constexpr int kAutoPenSearchMs = 2000;
+    static constexpr int kPenSearchMs = 10000;
+    // The running search's single-shot end (null when none runs); tests end a search through its interval.
+    QTimer* penSearchTimer() const;
+    BlePenView* blePenView() const { return m_blePenView; }
+    const QVector<BleItemData>& blePenList() const { return m_blePenList; }
+    int selectedBlePen() const { return m_selectedBlePen; }
+    // The engine's reports: on any thread; state changes reach the GUI thread as the window's signals.
+    void OnSPCDPenConnected(const std::string& name, int type, unsigned long long id, const std::string& address,
+                            unsigned short version) override;
+    void OnSPCDPenDisconnected(const std::string& name, int type, unsigned long long id) override;
+    void OnSPCDPenData(const PenData& data) override;
+    void OnSPCDPenUp() override;
+    void OnSPCDPenDown() override;
+    void OnRobotPenFound(const std::string& name) override;
+    void OnRobotPenConnected(const std::string& name) override;
+    void OnRobotPenConnectFailed() override;
+    void OnRobotPenDisConnected() override;
+    void OnRobotPenUpdateProgress(int progress) override;
+    void OnRobotPenDown(int x, int y) override;
+    void OnRobotPenUp(int x, int y) override;
+    void OnRobotPenData(const PenData& data) override;
+    void OnRobotPenChanged(DeviceStatus status) override;
 
 signals:
     void signal_close();
@@ -280,6 +310,15 @@ public slots:
 
     // --- smart pens ---
     void OnBlePenClicked(const QPoint& btn_pos, const QSize& size);
+    void OnBlePenSelected(int index);
+    void OnBleViewSearchClick();
+    void slotOnSPCDPenConnected();
+    void slotOnSPCDPenDisconnected();
+    void slotOnRobotPenFound(const QString& dev_name);
+    void slotOnRobotPenConnected();
+    void slotOnRobotPenConnectFailed();
+    void slotOnRobotPenDisconnected();
+    void slotOnRobotPenChanged(int status);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -362,6 +401,10 @@ private:
     // --- smart pens ---
     void InitPen();
     void SearchBlePen(bool search);
+    void OnPenSearchEnd(QTimer* timer, bool auto_connect);
+    // Drops every pen but the one at index and connects it (the engine's entry of the same name).
+    void ConnectBlePen(int index);
+    void SetPenRowState(int index, BlePenState state);
 
     // Process-wide: the open window, set by EnterRoom, cleared by the notifier on signal_close.
     static ClassroomWindow* s_current;
@@ -391,6 +434,14 @@ private:
     CourseHttpHelper* m_courseHttpHelper = nullptr;
     GadgetHttpHelper* m_gadgetHttpHelper = nullptr;
     std::shared_ptr<RobotPenMac> m_robotPen;
+    // The pens of the current search, one per name, in the order found; the selected one was chosen last.
+    QVector<BleItemData> m_blePenList;
+    int m_selectedBlePen = -1;
+    BlePenView* m_blePenView = nullptr;
+    // The running search's end; a new search replaces it.
+    QPointer<QTimer> m_penSearchTimer;
+    // After the engine lost its pen: the first pen found by the new search is connected.
+    bool m_connectFirstFoundPen = false;
 
     int m_playRecordId = -1;
     QDateTime m_lastPlayRecordReportTime;

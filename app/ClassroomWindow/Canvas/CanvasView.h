@@ -20,6 +20,7 @@
 class PBoardSaveDialog;
 class PGiveLikesView;
 class PUserListDialog;
+class QPixmap;
 
 namespace Lyn {
 
@@ -139,6 +140,10 @@ public:
     void updateForAnswerSheet();
     ScreenShareSelectWnd* getCurrScreenShareWnd() const;
     void doUploadImage(const QString& path);
+    // The region capture of the tool bar's screenshot actions; keep_window leaves the class window shown.
+    void StartScreenShot(bool keep_window);
+    // A confirmed capture (device pixels of the primary screen) goes onto the current board.
+    void onScreenShotTaken(const QPixmap& picture);
     Q_INVOKABLE void uploadSnapshot(int id, int cwId, const QString& icon);
     void addGameEventData(int gameType, bool open);
 

@@ -9,10 +9,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include "Base/Locale.h"
@@ -21,8 +25,10 @@
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceWidget.h"
+#include "ClassroomWindow/OEScreenshot.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/core/PPathManager.h"
+#include "Common/ui/ToastWidget.h"
 #include "Http/Download/DownloadHelper.h"
 #include "Http/FileSystem/FSFileResponse.h"
 #include "MainWindow/FileSystem/FileItem.h"
@@ -35,6 +41,10 @@ namespace Lyn {
 
 namespace {
 constexpr int kToastMs = 3000;
+constexpr int kScreenShotEvent = 10022;
+// Lets the class window leave the screen before the grab is taken.
+constexpr int kScreenShotDelayMs = 300;
+constexpr int kMinScreenShotSide = 15;
 QString screenShotFolder() { return QLatin1Char('/') + Locale::Text("IDS_SCREEN_SHOT") + QLatin1Char('/'); }
 
 // The local files a drag or drop carries, in order; URLs that are not local files are left out.
@@ -139,6 +149,44 @@ void CanvasView::doUploadImage(const QString& path) {
     m_insertPicInfos.insert(QFileInfo(path).fileName(), InsertPicInfo{id, tabId});
     m_uploadWidget->addFilesForScreenShot(screenShotFolder(), {path});
     RUV_LOG_INFO(QStringLiteral("id=%1 tabId=%2 file_path=%3").arg(id).arg(tabId).arg(path));
+}
+
+void CanvasView::StartScreenShot(bool keep_window) {
+    if (m_fullScreenMode == 1) {
+        ToastWidget::Display(this, Locale::Text("IDS_FULL_SCREEN_MODE_SCREEN_SHOT_TIP"), kToastMs);
+        return;
+    }
+    postStatistic(kScreenShotEvent, keep_window ? QStringLiteral("1") : QStringLiteral("0"));
+    if (!keep_window) window()->hide();
+    QTimer::singleShot(kScreenShotDelayMs, this, [this] {
+        auto* tool = new OEScreenshot(nullptr);
+        connect(tool, &OEScreenshot::gotScreenshot, this, &CanvasView::onScreenShotTaken);
+        connect(tool, &OEScreenshot::signalClose, this, [this] { window()->show(); });
+        tool->show();
+    });
+}
+
+void CanvasView::onScreenShotTaken(const QPixmap& picture) {
+    // Back to points with the real ratio: a 1.5 screen rounded to 2 would shrink the picture.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen && screen->devicePixelRatio() > 0 ? screen->devicePixelRatio() : 1.0;
+    const int w = qRound(picture.width() / ratio);
+    const int h = qRound(picture.height() / ratio);
+    if (w < kMinScreenShotSide || h < kMinScreenShotSide) {
+        ToastWidget::Display(this, Locale::Text("IDS_SCREEN_SHOT_TOO_SMALL"), kToastMs);
+        return;
+    }
+    QPixmap scaled = picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(1);
+    const QString name = Locale::Text("IDS_SCREEN_SHOT") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("-yyyy-MM-dd-HH-mm-ss")) +
+                         QStringLiteral(".png");
+    const QString path = PPathManager::getInstance()->joinUserCachePath(name);
+    if (!scaled.save(path, "PNG")) {
+        RUV_LOG_WARNING(QStringLiteral("screen shot not saved: %1").arg(path));
+        return;
+    }
+    doUploadImage(path);
 }
 
 void CanvasView::uploadSnapshot(int id, int tabId, const QString& path) {

@@ -87,8 +87,7 @@ void CanvasView::onToolbarButtonClicked(int id) {
         case 50:
         case 51:
         case 52:
-            // The region capture arrives with the screen-capture tool.
-            RUV_LOG_INFO(QStringLiteral("screen capture keep_window=%1 not available").arg(id == 51));
+            StartScreenShot(id == 51);
             return;
         case 101: GadgetsManager::getInstance()->createGadget(static_cast<GadgetsId>(5)); return;
         case 102: GadgetsManager::getInstance()->createGadget(static_cast<GadgetsId>(2)); return;

@@ -40,6 +40,11 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/CanvasViewSharing.cpp
     ${app}/ClassroomWindow/ScreenShareSelectWnd.cpp
     ${app}/ClassroomWindow/ScreenShareView.h
+    ${app}/ClassroomWindow/OEAmplifier.cpp
+    ${app}/ClassroomWindow/OECommonHelper.cpp
+    ${app}/ClassroomWindow/OERect.cpp
+    ${app}/ClassroomWindow/OEScreen.cpp
+    ${app}/ClassroomWindow/OEScreenshot.cpp
     ${app}/Common/Camera/CameraView.h
     ${canvas}/PDF/PDFBoardView.cpp
     ${canvas}/Board/Book/PDFBook.cpp
