@@ -320,6 +320,7 @@ bool PeerView::isShouldShowSizeCursor() const { std::abort(); }
 CameraView::~CameraView() { std::abort(); }
 void CameraView::setDirection(Direction) { std::abort(); }
 void CameraView::ajustBtn() { std::abort(); }
+int CameraView::GetViewWidth() const { std::abort(); }
 void CameraView::onUserAdded(QList<QSharedPointer<PUser>>) { std::abort(); }
 void CameraView::onUserDeleted(uint32_t, bool) { std::abort(); }
 void CameraView::slotPeerLeaved(PeerView*) { std::abort(); }
