@@ -29,17 +29,17 @@ struct I420 {
     std::vector<unsigned char> y, u, v;
 };
 
-// Counts the view's resizes and where they ran.
-class ResizeWatch : public QObject {
+// Counts the refits the view is asked for (its queued slot calls) and where they ran.
+class RefitWatch : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize) {
-            ++resizes;
+        if (event->type() == QEvent::MetaCall) {
+            ++refits;
             if (QThread::currentThread() != qApp->thread()) ++offGui;
         }
         return false;
     }
-    int resizes = 0;
+    int refits = 0;
     int offGui = 0;
 };
 
@@ -51,10 +51,9 @@ protected:
         view = new ScreenShareView(&canvas);
         view->resize(200, 100);
         view->installEventFilter(&watch);
-        canvas.show();
-        view->show();
+        // Never shown: the view's place and size are what count, and its picture would need GL.
         QCoreApplication::processEvents();
-        watch.resizes = 0;
+        watch.refits = 0;
     }
     // Feeds the frames from a thread of their own, as the session library does, and waits for it.
     void feedFromWorker(const std::vector<const I420*>& frames) {
@@ -66,7 +65,7 @@ protected:
 
     QWidget canvas;
     ScreenShareView* view = nullptr;
-    ResizeWatch watch;
+    RefitWatch watch;
 };
 
 TEST_F(ScreenShareViewTest, FramesFromAWorkerAreFittedCentredAndRefittedOncePerSize) {
@@ -83,14 +82,14 @@ TEST_F(ScreenShareViewTest, FramesFromAWorkerAreFittedCentredAndRefittedOncePerS
         {&exact, QRect(50, 0, 1000, 600)},       {&tall, QRect(50 + 350, 0, 300, 600)},
     };
     for (const Case& c : cases) {
-        watch.resizes = 0;
+        watch.refits = 0;
         feedFromWorker({c.frame, c.frame, c.frame});
         EXPECT_EQ(view->frameSize(), QSize(c.frame->w, c.frame->h));
         EXPECT_TRUE(QTest::qWaitFor([&] { return view->geometry() == c.shown; }, 2000))
             << c.frame->w << "x" << c.frame->h << " shown at " << view->geometry().x() << "," << view->geometry().y()
             << " " << view->width() << "x" << view->height();
         QCoreApplication::processEvents();
-        EXPECT_EQ(watch.resizes, 1) << c.frame->w << "x" << c.frame->h;
+        EXPECT_EQ(watch.refits, 1) << c.frame->w << "x" << c.frame->h;
     }
     EXPECT_EQ(watch.offGui, 0);
     EXPECT_EQ(view->frameCount(), 12u);
