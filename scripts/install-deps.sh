@@ -65,6 +65,9 @@ PACKAGES=(
     # courseware cache (minizip unpacks zip courseware; zip makes the tests' archives, unzip is the unpacking
     # benchmark's peer)
     libminizip-dev zip unzip
+    # screen sharing: the share window's X11 input shape (clicks pass through it); libxtst-dev above gives
+    # the click-through test its real X clicks
+    libxcb-shape0-dev libxtst-dev
 )
 
 missing=()

@@ -6,6 +6,7 @@
 
 namespace ScreenRecorder {
 
+// x and y place the region's bottom-left corner, counted from the screen's bottom-left corner (y up).
 struct CaptureConfig {
     int32_t x;
     int32_t y;

@@ -23,6 +23,21 @@ void ScreenRecorderX11::setDataCb(ScreenRecorder::IScreenDataCallback* cb) {
     cb_ = cb;
 }
 
+namespace {
+
+// The screen's height in pixels, from x11grab opened without a size (it then takes the whole screen);
+// 0 when the display cannot be opened.
+int screenHeight(const AVInputFormat* x11grab, const char* display) {
+    AVFormatContext* probe = nullptr;
+    if (avformat_open_input(&probe, display, x11grab, nullptr) < 0) return 0;
+    int height = 0;
+    if (probe->nb_streams > 0 && probe->streams[0]->codecpar != nullptr) height = probe->streams[0]->codecpar->height;
+    avformat_close_input(&probe);
+    return height;
+}
+
+}  // namespace
+
 bool ScreenRecorderX11::configureInput(const ScreenRecorder::CaptureConfig& config) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || display[0] == '\0') {
@@ -35,8 +50,17 @@ bool ScreenRecorderX11::configureInput(const ScreenRecorder::CaptureConfig& conf
         Parlo::Error("ScreenRecorderX11: libavdevice has no x11grab input");
         return false;
     }
+    // The region comes with its origin at the screen's bottom-left corner (y up); x11grab counts from
+    // the top-left corner.
+    const int screen_height = screenHeight(x11grab, display);
+    const int64_t top = static_cast<int64_t>(screen_height) - config.y - config.height;
+    if (screen_height <= 0 || top < 0) {
+        Parlo::Warning("ScreenRecorderX11: region x=%d y=%d %dx%d is not on the screen of height %d", config.x,
+                       config.y, config.width, config.height, screen_height);
+        return false;
+    }
     char url[256], size[32], rate[16];
-    std::snprintf(url, sizeof(url), "%s+%d,%d", display, config.x, config.y);
+    std::snprintf(url, sizeof(url), "%s+%d,%d", display, config.x, static_cast<int>(top));
     std::snprintf(size, sizeof(size), "%dx%d", config.width, config.height);
     std::snprintf(rate, sizeof(rate), "%d", config.frame_rate);
     AVDictionary* options = nullptr;

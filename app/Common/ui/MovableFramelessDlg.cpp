@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include "Common/ui/MacFramelessDlg.h"
 
 namespace Lyn {
 
@@ -117,7 +120,10 @@ void MovableFramelessDlg::UpdateTitleButtonsForPointer() {
     SetBtnVisible(inside);
 }
 
-void MovableFramelessDlg::showMinimized() { QWidget::showMinimized(); }
+void MovableFramelessDlg::showMinimized() {
+    MacFramelessDlg::minimizeWindow(windowHandle());
+    QWidget::showMinimized();
+}
 
 bool MovableFramelessDlg::FilterKey(QKeyEvent* event) const {
     switch (event->key()) {
@@ -135,7 +141,10 @@ bool MovableFramelessDlg::FilterKey(QKeyEvent* event) const {
 
 void MovableFramelessDlg::OnCloseClicked() { close(); }
 
-void MovableFramelessDlg::OnMinimizeClicked() { showMinimized(); }
+void MovableFramelessDlg::OnMinimizeClicked() {
+    MacFramelessDlg::minimizeWindow(windowHandle());
+    QWidget::showMinimized();
+}
 
 void MovableFramelessDlg::OnFullScreenClicked() { showFullScreen(); }
 

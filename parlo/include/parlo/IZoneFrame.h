@@ -106,6 +106,7 @@ public:
     virtual int start_camera_recorder(const Rect& rect) = 0;
     virtual void stop_camera_recorder() = 0;
     virtual int change_camera_recorder_res(const Rect& rect) = 0;
+    // rect: a region of the screen with its origin at the screen's bottom-left corner (y up).
     virtual int start_screen_recorder(const Rect& rect) = 0;
     virtual void stop_screen_recorder() = 0;
     virtual void stop_video_recorders() = 0;

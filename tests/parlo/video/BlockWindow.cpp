@@ -33,3 +33,9 @@ BlockWindow::~BlockWindow() {
     XDestroyWindow(display, window_);
     XCloseDisplay(display);
 }
+
+int BlockWindow::screenHeight() const {
+    if (!display_) return 0;
+    Display* display = static_cast<Display*>(display_);
+    return DisplayHeight(display, DefaultScreen(display));
+}

@@ -10,6 +10,10 @@ public:
     BlockWindow(const BlockWindow&) = delete;
     BlockWindow& operator=(const BlockWindow&) = delete;
     bool ok() const { return display_ != nullptr; }
+    // The screen's height in pixels (0 without a display), and the blocks' y as the screen recorder
+    // counts it: from the screen's bottom edge up to the window's bottom edge.
+    int screenHeight() const;
+    int bottomUpY() const { return screenHeight() - kY - kH; }
 
 private:
     void* display_ = nullptr;

@@ -137,7 +137,7 @@ TEST_F(VideoDisplay, ScreenRegionArrivesDecodedWithTheBlocks) {
     Collector filter;
     screen.AddFilter(&filter);
     screen.SetCaptureConfig(
-        Parlo::VideoCaptureConfig{32, BlockWindow::kX, BlockWindow::kY, BlockWindow::kW, BlockWindow::kH, 1});
+        Parlo::VideoCaptureConfig{32, BlockWindow::kX, window.bottomUpY(), BlockWindow::kW, BlockWindow::kH, 1});
     ASSERT_TRUE(screen.Open());
     EXPECT_TRUE(screen.IsCapturing());
     EXPECT_FALSE(screen.Open());  // already capturing
@@ -176,10 +176,14 @@ TEST_F(VideoDisplay, ScreenRegionArrivesDecodedWithTheBlocks) {
 }
 
 TEST_F(VideoDisplay, ScreenRefusesBadRegionsAndRates) {
+    BlockWindow window;
+    ASSERT_TRUE(window.ok());
+    const int above = window.screenHeight() - 239;  // the region's top would be one pixel above the screen
     Parlo::CVideoDeviceScreenMac screen;
     const Parlo::VideoCaptureConfig refused[] = {
         {32, -1, 0, 320, 240, 1}, {0, 0, 0, 320, 240, 1}, {32, 0, -1, 320, 240, 1},
         {32, 0, 0, 0, 240, 1},    {32, 0, 0, 320, 0, 1},  {32, 1800, 0, 320, 240, 1},  // beyond the screen
+        {32, 0, above, 320, 240, 1},
     };
     for (const auto& config : refused) {
         screen.SetCaptureConfig(config);

@@ -20,7 +20,7 @@ TEST_F(ZoneFrameVideoNetTest, SharedScreenRegionReachesAAsPictureOne) {
     size_t from = b->lineCount();
     EXPECT_EQ(ask(*b, "localvideo 1"), "OK localvideo 0");
     ASSERT_GE(find(*b, "CB on_vch_start_record 1 0", from), 0);
-    EXPECT_EQ(ask(*b, "screen " + std::to_string(BlockWindow::kX) + ' ' + std::to_string(BlockWindow::kY) + ' ' +
+    EXPECT_EQ(ask(*b, "screen " + std::to_string(BlockWindow::kX) + ' ' + std::to_string(window.bottomUpY()) + ' ' +
                           std::to_string(BlockWindow::kW) + ' ' + std::to_string(BlockWindow::kH)),
               "OK screen 0");
     ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 1 320 240 ") >= 3; }, 30000ms));

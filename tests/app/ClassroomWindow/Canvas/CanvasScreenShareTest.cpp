@@ -156,7 +156,8 @@ TEST_F(CanvasScreenShareTest, TheSharersWindowTakesThePanelsAndClosingRestoresTh
     wnd->OnClickStartShare();
     const auto starts = fake()->callsNamed("start_screen_recorder");
     ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].args, (std::vector<int64_t>{8, 12, 1000, 600})) << "down to a multiple of 4";
+    // y counts up from the screen's bottom edge to the region's (bottom 614).
+    EXPECT_EQ(starts[0].args, (std::vector<int64_t>{8, wnd->height() - 615, 1000, 600})) << "down to a multiple of 4";
     PublicChatView* chat = canvas->GetChatView();
     ASSERT_TRUE(chat);
     EXPECT_EQ(wnd->chatView(), chat);

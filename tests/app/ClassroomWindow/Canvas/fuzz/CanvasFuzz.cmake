@@ -39,6 +39,8 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/CanvasViewPeers.cpp
     ${canvas}/CanvasViewSharing.cpp
     ${app}/ClassroomWindow/ScreenShareSelectWnd.cpp
+    ${app}/ClassroomWindow/CustomChatBtn.cpp
+    ${app}/Common/Camera/VideoHideBtn.h
     ${app}/ClassroomWindow/ScreenShareView.h
     ${app}/ClassroomWindow/OEAmplifier.cpp
     ${app}/ClassroomWindow/OECommonHelper.cpp

@@ -15,11 +15,13 @@
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceWidget.h"
 #include "ClassroomWindow/CoursewareSource/H5OperableCourseware.h"
+#include "ClassroomWindow/ScreenShareMac.h"
 #include "ClassroomWindow/ScreenShareView.h"
 #include "ClassroomWindow/UserList/PUserListDialog.h"
 #include "Common/Camera/CameraView.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/Camera/PeerViewManager.h"
+#include "Common/Camera/VideoHideBtn.h"
 #include "Common/GlobalConfig.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/RORirode.h"
@@ -318,6 +320,7 @@ bool PeerView::isShouldShowSizeCursor() const { std::abort(); }
 CameraView::~CameraView() { std::abort(); }
 void CameraView::setDirection(Direction) { std::abort(); }
 void CameraView::ajustBtn() { std::abort(); }
+int CameraView::GetViewWidth() const { std::abort(); }
 void CameraView::onUserAdded(QList<QSharedPointer<PUser>>) { std::abort(); }
 void CameraView::onUserDeleted(uint32_t, bool) { std::abort(); }
 void CameraView::slotPeerLeaved(PeerView*) { std::abort(); }
@@ -336,6 +339,8 @@ void CameraView::wheelEvent(QWheelEvent*) { std::abort(); }
 void CameraView::on_local_video(unsigned char, const Parlo::VideoFrame&) { std::abort(); }
 void CameraView::on_remote_video(unsigned int, unsigned char, const Parlo::VideoFrame&) { std::abort(); }
 
+VideoHideBtn::VideoHideBtn(QWidget* parent) : QFrame(parent) { std::abort(); }
+
 ScreenShareView::ScreenShareView(QWidget* parent) : QFrame(parent) { std::abort(); }
 ScreenShareView::~ScreenShareView() { std::abort(); }
 void ScreenShareView::SetDisplayRect(const QRect&) { std::abort(); }
@@ -344,6 +349,9 @@ void ScreenShareView::AdjustSizeAndPos() { std::abort(); }
 void ScreenShareView::resizeEvent(QResizeEvent*) { std::abort(); }
 
 }  // namespace Lyn
+
+// The sharing window's input shape: no X display in the fuzzer.
+void ScreenShareMac::SetWindowTransForMouse(void*, bool) {}
 
 PUserListDialog::PUserListDialog(QWidget* parent) : Lyn::ShadowDlg(parent) {}
 void PUserListDialog::Clear() {}
