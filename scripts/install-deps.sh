@@ -65,6 +65,8 @@ PACKAGES=(
     # courseware cache (minizip unpacks zip courseware; zip makes the tests' archives, unzip is the unpacking
     # benchmark's peer)
     libminizip-dev zip unzip
+    # shared QML controls: their own tests run under Qt Quick Test
+    qml-module-qttest
 )
 
 missing=()
