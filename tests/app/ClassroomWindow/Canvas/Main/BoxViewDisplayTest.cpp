@@ -233,6 +233,8 @@ TEST_F(BoxViewDisplayTest, PicturesOfTheToolbarAndItsBoxesOnBothBoards) {
     for (int board : {0, 1}) {
         build(board);
         const QString skin = board ? QStringLiteral("black") : QStringLiteral("white");
+        EXPECT_EQ(toolbar->styleSheet().contains(QStringLiteral(":/Image/MainBlack/")), board == 1);
+        for (BoxView* b : toolbar->boxes()) EXPECT_EQ(b->rootObject()->property("$boardColor").toInt(), board);
         sendEnter(toolbar);
         save(skin + QStringLiteral("-vertical"));
         const QList<BoxView*> boxes = toolbar->boxes();
