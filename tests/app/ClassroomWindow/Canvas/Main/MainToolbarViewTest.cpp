@@ -241,3 +241,23 @@ TEST_F(MainToolbarViewTest, StudentGetsNoContestButtonAndBoxesAreBuiltOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BoxViewTest, BoxWhoseQmlDoesNotLoadDoesNothing) {
+    QWidget window;
+    QPushButton button(&window);
+    Lyn::BoxView box(QStringLiteral("Box/NoSuchBox.qml"), &button, &window);
+    EXPECT_EQ(box.rootObject(), nullptr);
+    EXPECT_TRUE(button.property("box").toBool());
+    box.setVertical(true);
+    box.setMinimal(true);
+    box.setSaveDataEnable(false);
+    box.reset();
+    EXPECT_TRUE(box.isVertical());
+    Lyn::BoxView alone(QStringLiteral("Box/PenBoxView.qml"), nullptr, &window);
+    alone.show();  // no button: no placement
+    EXPECT_EQ(alone.getButton(), nullptr);
+}
+
+}  // namespace
