@@ -68,6 +68,8 @@ PACKAGES=(
     # screen sharing: the share window's X11 input shape (clicks pass through it); libxtst-dev above gives
     # the click-through test its real X clicks
     libxcb-shape0-dev libxtst-dev
+    # shared QML controls: their own tests run under Qt Quick Test
+    qml-module-qttest
 )
 
 missing=()

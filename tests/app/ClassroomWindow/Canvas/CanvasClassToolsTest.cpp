@@ -116,11 +116,9 @@ protected:
     void clearToasts() { qDeleteAll(host->findChildren<ToastWidget*>()); }
     QString text(const char* key) const { return Locale::Text(key); }
     // The contest button the bar may carry, by whichever name it has now.
+    // The toolbar's own team-contest button.
     QPushButton* contestButton() {
-        if (!m_contestButton) {
-            m_contestButton = new QPushButton(canvas->toolbarView());
-            m_contestButton->setObjectName(QStringLiteral("ToolPKButton"));
-        }
+        if (!m_contestButton) m_contestButton = canvas->toolbarView()->button(MainToolbarView::ToolPKButton);
         return m_contestButton;
     }
     void localIdentity(uint32_t identity) {

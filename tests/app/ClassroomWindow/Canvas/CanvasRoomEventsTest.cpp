@@ -93,7 +93,7 @@ TEST_F(CanvasRoomEventsTest, LocalMemberSetUpFollowsTheIdentity) {
         info.identity = c.identity;
         info.state_bits = Parlo::UserStateChat;
         canvas->OnAddLocalUser(info);
-        EXPECT_EQ(!canvas->toolbarView()->button(MainToolbarView::ToolSaveButton)->isHidden(), c.toolbarTeacher);
+        EXPECT_EQ(!canvas->toolbarView()->button(MainToolbarView::ToolPKButton)->isHidden(), c.toolbarTeacher);
         const auto* prohibit = canvas->GetChatView()->findChild<QPushButton*>(QStringLiteral("ChatProhibitButton"));
         EXPECT_EQ(prohibit && !prohibit->isHidden(), c.chatTeacher);
         EXPECT_EQ(GadgetsManager::getInstance()->identity(), c.gadget);

@@ -84,6 +84,13 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/Main/MainBottombarView.cpp
     ${canvas}/Main/MainTabbarView.cpp
     ${canvas}/Main/MainToolbarView.cpp
+    ${canvas}/Main/MainToolbarButton.cpp
+    ${canvas}/Main/BoxView.cpp
+    ${canvas}/Main/PenBoxView.cpp
+    ${canvas}/Main/TextBoxView.cpp
+    ${canvas}/Main/ShapeBoxView.cpp
+    ${canvas}/Main/GadgetBoxView.cpp
+    ${canvas}/Main/ScreenshotBoxView.cpp
     ${canvas}/ChatView/PublicChatView.cpp
     ${canvas}/HandupView/HandupView.cpp
     ${canvas}/HandupView/HandupItem.cpp
