@@ -29,6 +29,7 @@
 #include "ClassroomWindow/Canvas/H5/H5CWView.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
+#include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
 #include <QWebEnginePage>
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
 #include <QPushButton>
@@ -174,7 +175,7 @@ PeersCanvas::PeersCanvas(PeersScript& script, PeersWindow& window, QObject* pare
     });
     script.add(QStringLiteral("pdfsync"), [this](const QStringList&) {
         Lyn::PDFView* view = displayedPdf();
-        if (view) view->pageToolbar()->getSyncSlideButton()->click();
+        if (view) emit view->pageToolbar()->getSyncSlideButton()->sigClicked(view->pageToolbar()->getSyncSlideButton()->id());
         out(QStringLiteral("OK pdfsync %1").arg(view ? view->GetCoursewareInfo().sync_type : -1));
     });
     script.add(QStringLiteral("pdfdump"), [this](const QStringList&) {

@@ -19,6 +19,7 @@
 #include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
+#include "Common/ui/CustomLineEdit.h"
 
 using namespace BoardTest;
 
@@ -178,7 +179,7 @@ TEST_F(BoardPagedViewTest, PageBarAndScrollInStep) {
     QSignalSpy positions(view.get(), &Lyn::PlainBoardView::boardPositionChanged);
     // The user picks page 3 in the bar.
     bar->getPageEdit()->setText(QStringLiteral("3"));
-    emit bar->getPageEdit()->editingFinished();
+    emit bar->getPageEdit()->returnPressed();
     EXPECT_EQ(view->getBoardPosition(), 2 * 562);
     EXPECT_EQ(bar->getCurrentPage(), 3);
     EXPECT_GE(positions.count(), 1);

@@ -171,7 +171,7 @@ TEST_F(CanvasClassToolsTest, ToolbarButtonsDispatch) {
 
 TEST_F(CanvasClassToolsTest, BarsAndHandupPanelPlaces) {
     canvas->toolbarView()->show();
-    canvas->tabbarView()->setGeometry(0, 5, 1600, 40);
+    canvas->tabbarView()->move(0, 5);  // 35 high
     canvas->handupView()->resize(173, 32);
     canvas->UpdateToolbarStateByState();
     const QRect bar = canvas->toolbarView()->geometry();
@@ -179,7 +179,7 @@ TEST_F(CanvasClassToolsTest, BarsAndHandupPanelPlaces) {
     EXPECT_EQ(bar.y(), (900 - bar.height()) / 2);
     const QRect bottom = canvas->bottombarView()->geometry();
     EXPECT_EQ(bottom.topLeft(), QPoint(1600 - bottom.width(), 900 - bottom.height()));
-    EXPECT_EQ(canvas->handupView()->pos(), QPoint((1600 - 173) / 2, 45 + 10));
+    EXPECT_EQ(canvas->handupView()->pos(), QPoint((1600 - 173) / 2, 5 + 35 + 10));
     // The toolbar stands upright.
     EXPECT_GT(bar.height(), bar.width());
 }

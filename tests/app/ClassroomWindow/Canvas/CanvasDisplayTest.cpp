@@ -27,6 +27,12 @@
 #include "ClassroomWindow/Canvas/PDF/PDFBoardView.h"
 #include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
 #include "ClassroomWindow/Canvas/PDF/PDFView.h"
+#include "ClassroomWindow/Canvas/Main/MainTabView.h"
+#include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
+#include <QPushButton>
+#include <QScreen>
+#include "Base/Locale.h"
+#include "Common/ui/SkinStyleSheet.h"
 #include "LynPdfReader.h"
 #include "TestWait.h"
 
@@ -150,6 +156,66 @@ TEST_F(CanvasDisplayTest, PdfPageWithStrokeInTheCanvas) {
     const QColor ink = shot.pixelColor(origin + QPointF(500, 200 + 60 * std::sin(500 / 90.0)).toPoint());
     EXPECT_GT(ink.red(), 150);
     EXPECT_LT(ink.green(), 120);
+}
+
+// The teacher's bars over a PDF courseware: the add button opens the source panel, the page bar turns
+// pages, the tabs switch between the board and the PDF. Saved as canvas-display/canvas-bars.png (the
+// page bar comes and goes with the pointer; its own pictures are classroom-display/bars-pagebar-*.png).
+TEST_F(CanvasDisplayTest, TeacherPagesAndSwitchesFromTheBars) {
+    const QString pdf = CanvasTest::writePdf(home.path(), 12);
+    if (Lyn::Locale::GetInstance().size() == 0) Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
+    SkinStyleSheet::apply(*qApp);
+    QWidget window;
+    window.resize(1700, 900);
+    auto* bg = new CanvasBGView(ClassModeLive, &window);
+    bg->setGeometry(0, 0, 1700, 900);
+    CanvasView* canvas = bg->GetCanvasView();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    canvas->HandleInitCWCmd({}, {}, nullptr);
+    applyRights(canvas, CanvasTest::Role::Teacher);
+    MainTabbarView* tabs = canvas->tabbarView();
+    ASSERT_TRUE(tabs->isVisible());
+    QTest::mouseClick(tabs->addButton(), Qt::LeftButton);
+    auto* panel = qobject_cast<QWidget*>(canvas->getCoursewareWidget());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(tabs->isOpacityLocked());
+    panel->hide();
+    EXPECT_FALSE(tabs->isOpacityLocked());
+
+    canvas->HandleCWCmd(CanvasTest::meta(12, 3, CW_PDF, QStringLiteral("函数与导数.pdf")));
+    auto* view = qobject_cast<PDFView*>(canvas->currDisplayWidget());
+    ASSERT_NE(view, nullptr);
+    view->OpenFileOnDownloadSucceed(pdf);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+    PageToolbarView* pages = view->pageToolbar();
+    ASSERT_EQ(pages->getTotalPage(), 12);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return pages->getCurrentPage() == 1; }));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return tabs->tabView(12) && tabs->tabView(12)->button()->isVisible(); }));
+    EXPECT_EQ(tabs->getCurrentTab(), 12);
+    QTest::mouseClick(pages->getNextButton(), Qt::LeftButton);
+    QTest::mouseClick(pages->getNextButton(), Qt::LeftButton);
+    EXPECT_EQ(pages->getCurrentPage(), 3);
+    EXPECT_EQ(view->currentPage(), 2);
+
+    QTest::mouseClick(tabs->tabView(1)->button(), Qt::LeftButton);
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(1));
+    QTest::mouseClick(tabs->tabView(12)->button(), Qt::LeftButton);
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(12));
+    EXPECT_EQ(pages->getCurrentPage(), 3);
+    for (int i = 0; i < 4; ++i) canvas->bottombarView()->increaseChatCount();
+    canvas->bottombarView()->show();
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(tabs, &enter);
+    QTest::qWait(300);
+
+    // What the screen shows, as a person sees it.
+    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-display");
+    QDir().mkpath(dir);
+    qApp->setStyleSheet(QString());
+    ASSERT_TRUE(shot.save(dir + QStringLiteral("/canvas-bars.png")));
 }
 
 TEST_F(CanvasDisplayTest, BottomBarReturnsInItsBand) {

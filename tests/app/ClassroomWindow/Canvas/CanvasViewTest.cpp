@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include "CanvasTestSupport.h"
+#include "TestWait.h"
 #include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/Board/BoardCWView.h"
@@ -184,7 +185,8 @@ TEST_F(CanvasViewTest, TopViewTiesGoToTheLowerIdAndClosingPicksTheTop) {
     EXPECT_FALSE(canvas->cwWidget(2)->isHidden());
     canvas->CloseCW(2);
     EXPECT_EQ(canvas->currDisplayWidget(), nullptr);
-    EXPECT_TRUE(canvas->tabbarView()->tabIds().isEmpty());
+    // The closed tabs shrink away.
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return canvas->tabbarView()->tabIds().isEmpty(); }));
 }
 
 TEST_F(CanvasViewTest, TabClickRaisesAndDisplaysOnce) {

@@ -5,6 +5,8 @@
 // start the run log) is replaced. What only a room would reach (usage events, a member's log text)
 // stops the run if it is ever called.
 #include <QDebug>
+#include <QImage>
+#include <QWidget>
 #include <cstdlib>
 
 #include "Common/GlobalConfig.h"
@@ -40,6 +42,11 @@ bool GlobalConfig::isTabletEntered() { return false; }
 }  // namespace Lyn
 
 QString RORirode::getStyleColor(const QString& name) { return name; }
+QString RORirode::getSourcePath(const QString& path) { return path; }
+void RORirode::setWidgetSize(QWidget* widget, const QSize& size) { widget->resize(size); }
+void RORirode::setObjectNameWidthUpdateStyle(QWidget* widget, const QString& name) { widget->setObjectName(name); }
+QImage RORirode::getSvgImage(const QString&, const QSize& size, int) { return QImage(size, QImage::Format_ARGB32); }
+QImage RORirode::getImage(const QString&, const QSize& size) { return QImage(size, QImage::Format_ARGB32); }
 
 namespace Parlo {
 

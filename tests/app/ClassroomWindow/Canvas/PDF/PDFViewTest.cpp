@@ -307,8 +307,8 @@ TEST_F(CoursewareViewSyncTest, StudentFollowsTheTeachersPageAndOffset) {
     EXPECT_EQ(stored->offset, TransformYToStandard(100));
     // The teacher's switch publishes where the teacher stands, with the new sync type each time.
     clearCalls();
-    a->pageToolbar()->getSyncSlideButton()->click();
-    a->pageToolbar()->getSyncSlideButton()->click();
+    QTest::mouseClick(a->pageToolbar()->getSyncSlideButton(), Qt::LeftButton);
+    QTest::mouseClick(a->pageToolbar()->getSyncSlideButton(), Qt::LeftButton);
     fake()->waitIdle();
     const auto switched = published();
     ASSERT_EQ(switched.size(), 2);

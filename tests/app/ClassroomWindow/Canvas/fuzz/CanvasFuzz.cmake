@@ -68,13 +68,7 @@ add_library(canvas_fuzz_core OBJECT
     ${app}/MainWindow/FileSystem/Notifier/FileSystemNotifier.h
     ${app}/Common/Qml/QmlWidget.cpp
     ${app}/Common/Qml/QmlHelper.cpp
-    ${app}/Common/ui/PUStatusObject.cpp
-    ${app}/Common/ui/PUStatusImageObject.cpp
-    ${app}/Common/ui/PUDefines.cpp
     ${app}/MainWindow/FileSystem/FileItem.cpp
-    ${app}/Common/ui/PUClickeWidget.cpp
-    ${app}/Common/ui/PUBaseDialog.cpp
-    ${app}/Common/ui/PUWidget.cpp
     ${canvas}/CanvasBGView.cpp
     ${canvas}/Board/BoardCWView.cpp
     ${canvas}/Base/CoursewareBaseWidget.cpp
@@ -83,6 +77,9 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/Base/LoadFailPanel.cpp
     ${canvas}/Main/MainBottombarView.cpp
     ${canvas}/Main/MainTabbarView.cpp
+    ${canvas}/Main/MainTabView.cpp
+    ${canvas}/Main/MainTabAnimation.cpp
+    ${app}/Common/ui/CustomAroundShadowEffect.cpp
     ${canvas}/Main/MainToolbarView.cpp
     ${canvas}/Main/MainToolbarButton.cpp
     ${canvas}/Main/BoxView.cpp
