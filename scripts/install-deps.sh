@@ -65,6 +65,8 @@ PACKAGES=(
     # courseware cache (minizip unpacks zip courseware; zip makes the tests' archives, unzip is the unpacking
     # benchmark's peer)
     libminizip-dev zip unzip
+    # answer cards (the statistics window's bar chart)
+    libqt5charts5-dev
 )
 
 missing=()

@@ -18,6 +18,8 @@ MainToolbarView::MainToolbarView(QWidget* parent) : QFrame(parent) {
     addButton(ToolEraserButton, QStringLiteral("ToolEraserButton"), QStringLiteral("E"));
     addButton(ToolLaserButton, QStringLiteral("ToolLaserButton"), QStringLiteral("L"));
     addButton(ToolSaveButton, QStringLiteral("ToolSaveButton"), QStringLiteral("D"));
+    // The answer card of the gadget box; only a teacher starts one.
+    addButton(ToolAnswerCardButton, QStringLiteral("ToolAnswerCardButton"), QStringLiteral("Q"))->setVisible(false);
     addButton(ToolUndoButton, QStringLiteral("ToolUndoButton"), QStringLiteral("<"))->setEnabled(false);
     addButton(ToolRedoButton, QStringLiteral("ToolRedoButton"), QStringLiteral(">"))->setEnabled(false);
 }
@@ -35,6 +37,7 @@ QPushButton* MainToolbarView::addButton(int id, const QString& objectName, const
 void MainToolbarView::setIdentity(bool teacher) {
     m_teacher = teacher;
     if (QPushButton* save = m_buttons.value(ToolSaveButton)) save->setVisible(teacher);
+    if (QPushButton* card = m_buttons.value(ToolAnswerCardButton)) card->setVisible(teacher && m_mode == ModeAll);
 }
 
 void MainToolbarView::clickBoardButton(ToolButtonId id) {
@@ -46,7 +49,8 @@ void MainToolbarView::setOperationMode(ToolbarOperationMode mode) {
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
         const int id = it.key();
         const bool penTool = id == ToolNoneButton || id == ToolPenButton || id == ToolEraserButton;
-        it.value()->setVisible(mode == ModeAll ? (id != ToolSaveButton || m_teacher) : penTool);
+        const bool teacherOnly = id == ToolSaveButton || id == ToolAnswerCardButton;
+        it.value()->setVisible(mode == ModeAll ? (!teacherOnly || m_teacher) : penTool);
     }
     emit needAdjust();
 }

@@ -22,6 +22,7 @@ public:
         ToolTextButton = 4,
         ToolEraserButton = 5,
         ToolLaserButton = 6,
+        ToolAnswerCardButton = 104,
         ToolSaveButton = 400,
         ToolPraiseRankingButton = 502,
         ToolPKButton = 601,

@@ -94,6 +94,7 @@ TEST_F(CanvasRoomEventsTest, LocalMemberSetUpFollowsTheIdentity) {
         info.state_bits = Parlo::UserStateChat;
         canvas->OnAddLocalUser(info);
         EXPECT_EQ(!canvas->toolbarView()->button(MainToolbarView::ToolSaveButton)->isHidden(), c.toolbarTeacher);
+        EXPECT_EQ(!canvas->toolbarView()->button(MainToolbarView::ToolAnswerCardButton)->isHidden(), c.toolbarTeacher);
         const auto* prohibit = canvas->GetChatView()->findChild<QPushButton*>(QStringLiteral("ChatProhibitButton"));
         EXPECT_EQ(prohibit && !prohibit->isHidden(), c.chatTeacher);
         EXPECT_EQ(GadgetsManager::getInstance()->identity(), c.gadget);
