@@ -58,7 +58,7 @@ void AnswerCardStudent::onAnswerDidCommit(int code) {
         m_choiceWidget->onCommitFailed();
         return;
     }
-    m_choiceWidget->onCommitAccepted();
+    if (!m_choiceWidget->onCommitAccepted()) return;  // a reply no commit was waiting for
     m_syncHelper->syncAnswerCommitted();
     if (!m_choiceWidget->isAllAnswerCommitted()) return;
     const QVector<QString> answers = m_choiceWidget->allAnswers();

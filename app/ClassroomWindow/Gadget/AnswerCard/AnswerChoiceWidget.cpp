@@ -84,17 +84,18 @@ void AnswerChoiceWidget::onCommitBtnClicked() {
     emit answerCommit(current->resultsString());
 }
 
-void AnswerChoiceWidget::onCommitAccepted() {
-    if (!m_inFlight) return;
+bool AnswerChoiceWidget::onCommitAccepted() {
+    if (!m_inFlight) return false;
     m_inFlight = false;
     const int index = m_pages->currentIndex();
     AnswerOptionChoiceWidget* current = page(index);
-    if (!current) return;
+    if (!current) return false;
     current->setCommitted();
-    if (index + 1 >= m_count || !page(index + 1)) return;  // the last question: the button stays off
+    if (index + 1 >= m_count || !page(index + 1)) return true;  // the last question: the button stays off
     m_pages->setCurrentIndex(index + 1);
     updateHeader(index + 1);
     m_commitBtn->setEnabled(false);
+    return true;
 }
 
 void AnswerChoiceWidget::onCommitFailed() {

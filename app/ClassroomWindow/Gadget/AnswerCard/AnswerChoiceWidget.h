@@ -29,7 +29,8 @@ public:
     void restoreAnswerState(const QVector<QString>& answers);
 
     // The service took the current question's answer: it is committed and the next question comes.
-    void onCommitAccepted();
+    // False when no commit was waiting for an answer.
+    bool onCommitAccepted();
     // The service refused it or could not be reached: the question stays open to commit again.
     void onCommitFailed();
     bool isCommitInFlight() const { return m_inFlight; }

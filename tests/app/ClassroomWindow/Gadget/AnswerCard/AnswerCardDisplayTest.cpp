@@ -116,7 +116,7 @@ TEST_F(AnswerCardDisplayTest, StatisticsChartAndTable) {
     statistics->page(0)->setCurrentIndexWithoutAni(1);
     keep(statistics, QStringLiteral("card-statistics-table.png"));
     statistics->page(0)->setCurrentIndexWithoutAni(0);
-    statistics->changeCurrentWidget(1);
+    statistics->navWidget()->buttons()[1]->click();
     statistics->onEndAnswerFinished();
     keep(statistics, QStringLiteral("card-statistics-ended.png"));
     statistics->close();

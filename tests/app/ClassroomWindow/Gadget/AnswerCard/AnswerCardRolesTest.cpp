@@ -184,6 +184,9 @@ TEST_F(AnswerCardRolesTest, StudentChoosesWaitsAndSeesTheResult) {
 
     // The commits go to the service; the test plays its answers.
     QObject::disconnect(choice, &AnswerChoiceWidget::answerCommit, &student, nullptr);
+    emit student.proxy()->commitAnswerResp(0);  // a reply no commit waits for: nothing moves
+    EXPECT_EQ(choice->pages()->currentIndex(), 0);
+    EXPECT_TRUE(sentCards(fake).empty());
     choice->page(0)->options()[0]->click();
     choice->commitButton()->click();
     emit student.proxy()->commitAnswerResp(7);  // refused: the question stays
