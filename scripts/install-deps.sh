@@ -70,6 +70,8 @@ PACKAGES=(
     libxcb-shape0-dev libxtst-dev
     # shared QML controls: their own tests run under Qt Quick Test
     qml-module-qttest
+    # answer cards (the statistics window's bar chart)
+    libqt5charts5-dev
 )
 
 missing=()

@@ -94,6 +94,17 @@ void MovableFramelessDlg::SetWindowState(State state) {
 }
 
 void MovableFramelessDlg::SetBtnVisible(bool visible) {
+    // An owner's switch: hidden title buttons stay hidden (masks too) whatever the pointer does.
+    m_btnsShown = visible;
+    if (visible) {
+        UpdateTitleButtonsForPointer();
+        return;
+    }
+    SetMaskVisible(false);
+    applyBtnVisible(false);
+}
+
+void MovableFramelessDlg::applyBtnVisible(bool visible) {
     if (m_closeBtn) m_closeBtn->setVisible(visible);
     if (m_minBtn) m_minBtn->setVisible(visible);
     if (m_fullScreenBtn && m_leaveFullScreenBtn) {
@@ -116,8 +127,9 @@ void MovableFramelessDlg::UpdateTitleButtonsForPointer() {
     const QPoint local = mapFromGlobal(QCursor::pos());
     const QRect corner(0, 0, kHoverCornerWidth, kHoverCornerHeight);
     const bool inside = corner.contains(local);
+    if (!m_btnsShown) return;
     SetMaskVisible(!inside);
-    SetBtnVisible(inside);
+    applyBtnVisible(inside);
 }
 
 void MovableFramelessDlg::showMinimized() {

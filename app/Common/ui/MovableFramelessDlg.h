@@ -89,8 +89,11 @@ protected:
 private:
     QPushButton* buttonForBit(int bit) const;
     void showFullScreenPairForState();
+    // The buttons as the pointer's corner asks, within SetBtnVisible's switch.
+    void applyBtnVisible(bool visible);
 
     bool m_movable = true;
+    bool m_btnsShown = true;  // SetBtnVisible's switch
     bool m_escapeEnabled = false;
     bool m_enterEnabled = false;
     bool m_spaceEnabled = false;

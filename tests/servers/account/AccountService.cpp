@@ -112,7 +112,12 @@ QList<AccountService::Account> AccountService::demoClassmateAccounts() {
     student3.uid = kDemoStudentUid3;
     student3.phone = QStringLiteral("13800000004");
     student3.nickName = QStringLiteral("陈同学");
-    return {student3};
+    // The demo lecture's room administrator, who watches its answer cards.
+    Account admin = demoAccounts().at(1);
+    admin.uid = kDemoAdminUid;
+    admin.phone = QStringLiteral("13800000005");
+    admin.nickName = QStringLiteral("周管理");
+    return {student3, admin};
 }
 
 QList<AccountService::Account> AccountService::demoHostAccounts() {

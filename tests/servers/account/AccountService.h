@@ -135,10 +135,11 @@ public:
     static QList<Account> demoAccounts();
     // The hosts of the local service's running demo classes (README), teachers without the monitor right.
     static QList<Account> demoHostAccounts();
-    // The local service's third demo student (README), a member of the demo lecture only; kept apart from
-    // demoAccounts so the tests built on those see the same rooms.
+    // The local service's third demo student and the demo lecture's administrator (README), members of the
+    // demo lecture only; kept apart from demoAccounts so the tests built on those see the same rooms.
     static QList<Account> demoClassmateAccounts();
     static constexpr quint32 kDemoStudentUid3 = 10004;
+    static constexpr quint32 kDemoAdminUid = 10005;
     static constexpr quint32 kDemoHostUid1 = 10011;
     static constexpr quint32 kDemoHostUid2 = 10012;
     // The host of the training centre's running class (10013 is a seeded peek speaker of the local service).

@@ -33,7 +33,71 @@ std::optional<qint64> wholeNumber(const QJsonValue& value, qint64 low, qint64 hi
 // Whole seconds left until endMs, rounded up; 0 once passed.
 qint64 secondsLeft(qint64 endMs, qint64 nowMs) { return endMs <= nowMs ? 0 : (endMs - nowMs + 999) / 1000; }
 
+QJsonArray answersJson(const QList<QPair<qint64, QString>>& answers) {
+    QJsonArray array;
+    for (const auto& answer : answers) {
+        array.append(QJsonObject{{QStringLiteral("answer_ts"), answer.first}, {QStringLiteral("answer"), answer.second}});
+    }
+    return array;
+}
+
+// An options text of a question: "AB" up to "ABCDEF", in order.
+bool isOptionsText(const QString& text) {
+    if (text.size() < 2 || text.size() > 6) return false;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] != QChar('A' + i)) return false;
+    }
+    return true;
+}
+
+// Letters of options in option order, each once, at least one.
+bool isChoiceOf(const QString& choice, const QString& options) {
+    if (choice.isEmpty()) return false;
+    int last = -1;
+    for (const QChar letter : choice) {
+        const int at = options.indexOf(letter);
+        if (at <= last) return false;
+        last = at;
+    }
+    return true;
+}
+
+// The strings of a JSON array; none when it is not an array of strings.
+std::optional<QStringList> stringsOf(const QJsonValue& value) {
+    if (!value.isArray()) return std::nullopt;
+    QStringList list;
+    for (const QJsonValue& element : value.toArray()) {
+        if (!element.isString()) return std::nullopt;
+        list.append(element.toString());
+    }
+    return list;
+}
+
+// "<uid>/<name>" split at the first slash; uid 0 when it does not parse.
+QPair<quint32, QString> splitKey(const QString& key) {
+    const int slash = key.indexOf(QLatin1Char('/'));
+    if (slash <= 0) return {0, QString()};
+    bool ok = false;
+    const quint32 uid = key.left(slash).toUInt(&ok);
+    return {ok ? uid : 0, key.mid(slash + 1)};
+}
+
 }  // namespace
+
+QJsonObject ClassToolService::cardLocked(const Tools& tools, quint32 callerUid, qint64 now) {
+    QJsonObject card{{QStringLiteral("card_flag"), tools.cardFlag}, {QStringLiteral("server_now_ts"), now}};
+    if (tools.cardFlag == 0) return card;
+    card.insert(QStringLiteral("card_option"), QJsonArray::fromStringList(tools.cardOptions));
+    card.insert(QStringLiteral("card_result"), QJsonArray::fromStringList(tools.cardResults));
+    card.insert(QStringLiteral("card_start_ts"), tools.cardStartMs);
+    card.insert(QStringLiteral("user_answers"), answersJson(tools.answers.value(callerUid)));
+    QJsonObject map;
+    for (auto it = tools.answers.constBegin(); it != tools.answers.constEnd(); ++it) {
+        map.insert(QString::number(it.key()) + QLatin1Char('/') + tools.participants.value(it.key()), answersJson(it.value()));
+    }
+    card.insert(QStringLiteral("user_answers_map"), map);
+    return card;
+}
 
 ClassToolService::ClassToolService(AccountService& accounts, CourseService& courses)
     : m_accounts(accounts), m_courses(courses), m_clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {}
@@ -46,6 +110,8 @@ void ClassToolService::install(LoopbackHttpsServer& server) {
         {kRaceStartPath, &ClassToolService::raceStart},
         {kRaceChoicePath, &ClassToolService::raceChoice},
         {kTimerPath, &ClassToolService::timer},
+        {kPrepareCardPath, &ClassToolService::prepareCard},
+        {kCommitAnswerPath, &ClassToolService::commitAnswer},
     };
     for (const auto& route : routes) {
         const QByteArray path(route.first);
@@ -138,7 +204,18 @@ ClassToolService::Role ClassToolService::roleOf(const ServedRequest& request, QS
     return Role::None;
 }
 
-QJsonObject ClassToolService::stateLocked(const QString& courseId) const {
+bool ClassToolService::isCardTeacher(const ServedRequest& request, const QString& courseId) const {
+    const std::optional<quint32> uid = m_accounts.authorizedUid(request);
+    const std::optional<CourseService::Course> course = m_courses.course(courseId);
+    if (!uid || !course) return false;
+    if (course->hostUid == *uid || course->assistUid == *uid) return true;
+    for (const CourseService::Member& m : course->members) {
+        if (m.uid == *uid) return m.identity == kTeacherIdentity;
+    }
+    return false;
+}
+
+QJsonObject ClassToolService::stateLocked(const QString& courseId, quint32 callerUid) const {
     const Tools tools = m_tools.value(courseId);
     const qint64 now = nowMs();
     qint64 raceRemain = -1;
@@ -163,8 +240,7 @@ QJsonObject ClassToolService::stateLocked(const QString& courseId) const {
                      {QStringLiteral("preempt_uids"), presses}}},
         {QStringLiteral("counter"), QJsonObject{{QStringLiteral("last_counter_cnt"), tools.counterCnt},
                                                 {QStringLiteral("counter_remain"), counterRemain}}},
-        {QStringLiteral("answer_card"),
-         QJsonObject{{QStringLiteral("card_flag"), tools.cardFlag}, {QStringLiteral("server_now_ts"), now}}},
+        {QStringLiteral("answer_card"), cardLocked(tools, callerUid, now)},
     };
 }
 
@@ -173,7 +249,8 @@ ServedReply ClassToolService::state(const ServedRequest& request) {
     QString courseId;
     ServedReply refusal;
     if (roleOf(request, &courseId, &refusal) == Role::None) return refusal;
-    const QByteArray body = QJsonDocument(stateLocked(courseId)).toJson(QJsonDocument::Compact);
+    const quint32 caller = m_accounts.authorizedUid(request).value_or(0);
+    const QByteArray body = QJsonDocument(stateLocked(courseId, caller)).toJson(QJsonDocument::Compact);
     return m_gzipState ? ServedReply::raw(200, gzipBytes(body), "application/json")
                        : ServedReply::raw(200, body, "application/json");
 }
@@ -187,6 +264,10 @@ ServedReply ClassToolService::destroy(const ServedRequest& request) {
     if (role != Role::Teacher) return refuse(PermissionDenied, QStringLiteral("only the course's teachers"));
     const std::optional<qint64> type = wholeNumber(request.json().value(QStringLiteral("type")), 1, 5);
     if (!type) return refuse(InvalidParam, QStringLiteral("type is 1 to 5"));
+    // An administrator watches a card; only the course's teacher ends or closes it.
+    if ((*type == 3 || *type == 4) && !isCardTeacher(request, courseId)) {
+        return refuse(PermissionDenied, QStringLiteral("only the course's teacher"));
+    }
     Tools& tools = m_tools[courseId];
     switch (*type) {
         case 1:
@@ -199,10 +280,15 @@ ServedReply ClassToolService::destroy(const ServedRequest& request) {
             tools.choiceFlag = 0;
             break;
         case 3:
+            if (tools.cardFlag != 1) return refuse(InvalidParam, QStringLiteral("no card is being answered"));
             tools.cardFlag = 2;
             break;
         case 4:
             tools.cardFlag = 0;
+            tools.cardOptions.clear();
+            tools.cardResults.clear();
+            tools.participants.clear();
+            tools.answers.clear();
             break;
         default:
             tools.sifter = -1;
@@ -287,6 +373,70 @@ ServedReply ClassToolService::timer(const ServedRequest& request) {
     return ok();
 }
 
+ServedReply ClassToolService::prepareCard(const ServedRequest& request) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QString courseId;
+    ServedReply refusal;
+    const Role role = roleOf(request, &courseId, &refusal);
+    if (role == Role::None) return refusal;
+    if (role != Role::Teacher || !isCardTeacher(request, courseId)) {
+        return refuse(PermissionDenied, QStringLiteral("only the course's teacher"));
+    }
+    const QJsonObject body = request.json();
+    const std::optional<QStringList> options = stringsOf(body.value(QStringLiteral("options")));
+    const std::optional<QStringList> results = stringsOf(body.value(QStringLiteral("results")));
+    const std::optional<QStringList> participants = stringsOf(body.value(QStringLiteral("participants")));
+    if (!options || !results || !participants || options->isEmpty() || options->size() > kMaxCardQuestions ||
+        options->size() != results->size()) {
+        return refuse(InvalidParam, QStringLiteral("options and results: 1 to 5 questions each"));
+    }
+    for (int i = 0; i < options->size(); ++i) {
+        if (!isOptionsText(options->at(i)) || !isChoiceOf(results->at(i), options->at(i))) {
+            return refuse(InvalidParam, QStringLiteral("a question's options or right answer is malformed"));
+        }
+    }
+    Tools& tools = m_tools[courseId];
+    if (tools.cardFlag != 0) return refuse(InvalidParam, QStringLiteral("a card is open"));
+    tools.participants.clear();
+    for (const QString& key : *participants) {
+        const QPair<quint32, QString> split = splitKey(key);
+        if (split.first != 0) tools.participants.insert(split.first, split.second);
+    }
+    tools.cardFlag = 1;
+    tools.cardOptions = *options;
+    tools.cardResults = *results;
+    tools.cardStartMs = nowMs();
+    tools.answers.clear();
+    return ok();
+}
+
+ServedReply ClassToolService::commitAnswer(const ServedRequest& request) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QString courseId;
+    ServedReply refusal;
+    const Role role = roleOf(request, &courseId, &refusal);
+    if (role == Role::None) return refusal;
+    if (role != Role::Student) return refuse(PermissionDenied, QStringLiteral("only the course's students"));
+    const quint32 caller = m_accounts.authorizedUid(request).value_or(0);
+    const QJsonObject body = request.json();
+    const QPair<quint32, QString> key = splitKey(body.value(QStringLiteral("student_key")).toString());
+    Tools& tools = m_tools[courseId];
+    // Only under one's own key, and only as a participant the teacher listed.
+    if (key.first != caller || !tools.participants.contains(caller)) {
+        return refuse(PermissionDenied, QStringLiteral("not a participant of the card"));
+    }
+    if (tools.cardFlag != 1) return refuse(InvalidParam, QStringLiteral("no card is being answered"));
+    QList<QPair<qint64, QString>>& answers = tools.answers[caller];
+    const int question = answers.size();
+    const QString answer = body.value(QStringLiteral("answer")).toString();
+    if (question >= tools.cardOptions.size() || !isChoiceOf(answer, tools.cardOptions.at(question))) {
+        if (answers.isEmpty()) tools.answers.remove(caller);
+        return refuse(InvalidParam, QStringLiteral("no such question or a malformed answer"));
+    }
+    answers.append({nowMs(), answer});
+    return ok();
+}
+
 ServedReply ClassToolService::local(const ServedRequest& request) {
     const QJsonObject body = request.json();
     const QString op = body.value(QStringLiteral("op")).toString();
@@ -302,7 +452,8 @@ ServedReply ClassToolService::local(const ServedRequest& request) {
         {QStringLiteral("json"), FaultMode::BadJson}, {QStringLiteral("slow"), FaultMode::Slow},
     };
     const QString mode = body.value(QStringLiteral("mode")).toString();
-    const QList<QByteArray> paths = {kStatePath, kDestroyPath, kDicePath, kRaceStartPath, kRaceChoicePath, kTimerPath};
+    const QList<QByteArray> paths = {kStatePath,      kDestroyPath, kDicePath,        kRaceStartPath,
+                                     kRaceChoicePath, kTimerPath,   kPrepareCardPath, kCommitAnswerPath};
     if (!modes.contains(mode) || !paths.contains(path)) {
         return refuse(InvalidParam, QStringLiteral("unknown mode or path"));
     }

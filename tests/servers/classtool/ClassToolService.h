@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <mutex>
@@ -58,6 +60,10 @@ public:
     static constexpr const char* kRaceChoicePath = "/course/tool/preemptive_choice";
     static constexpr const char* kTimerPath = "/course/tool/start_counter";
     static constexpr const char* kLocalPath = "/local/classtool";
+    static constexpr const char* kPrepareCardPath = "/course/tool/prepare_card";
+    static constexpr const char* kCommitAnswerPath = "/course/tool/commit_answer";
+    // The most questions of one card.
+    static constexpr int kMaxCardQuestions = 5;
 
     // A race's count-in and length as the service hands them out, and the longest timer (59:59).
     static constexpr int kRacePrepareSec = 3;
@@ -88,6 +94,11 @@ public:
     ServedReply raceStart(const ServedRequest& request);
     ServedReply raceChoice(const ServedRequest& request);
     ServedReply timer(const ServedRequest& request);
+    // The answer card: prepared by a teacher of the course with its options, right answers and
+    // participants ("<uid>/<name>"); answered question by question by a listed student under the
+    // token's own uid (the key's uid must be it); ended (destroy type 3) and closed (type 4).
+    ServedReply prepareCard(const ServedRequest& request);
+    ServedReply commitAnswer(const ServedRequest& request);
     // {"op":"fault","path":..,"mode":"none"|"code"|"500"|"drop"|"json"|"slow","code":n,"delay_ms":n,"count":n}
     // or {"op":"gzip","on":bool}.
     ServedReply local(const ServedRequest& request);
@@ -103,13 +114,23 @@ private:
         bool counter = false;
         int counterCnt = 0;  // the last start value, kept after the timer closed
         qint64 counterStartMs = 0;
-        int cardFlag = 0;
+        int cardFlag = 0;  // 0 no card, 1 answering, 2 ended
+        QStringList cardOptions;
+        QStringList cardResults;
+        qint64 cardStartMs = 0;
+        QHash<quint32, QString> participants;  // uid -> the name of its key
+        // uid -> (ms, answer) in commit order; a QMap for the reply's ascending keys.
+        QMap<quint32, QList<QPair<qint64, QString>>> answers;
     };
     enum class Role { None, Teacher, Student, Other };
 
     // With m_mutex held. The caller's role in the request's course, or the refusal.
     Role roleOf(const ServedRequest& request, QString* courseId, ServedReply* refusal) const;
-    QJsonObject stateLocked(const QString& courseId) const;
+    // With m_mutex held. The host, the assistant or a member of identity 9 (not an administrator).
+    bool isCardTeacher(const ServedRequest& request, const QString& courseId) const;
+    QJsonObject stateLocked(const QString& courseId, quint32 callerUid = 0) const;
+    // The "answer_card" object; the caller's own answers as "user_answers".
+    static QJsonObject cardLocked(const Tools& tools, quint32 callerUid, qint64 now);
     qint64 nowMs() const;
     // The reply a set fault gives instead, with the fault counted; none: a null reply (status 0).
     ServedReply faulted(const QByteArray& path, const std::function<ServedReply()>& normal);

@@ -118,6 +118,11 @@ QList<CourseService::Course> CourseService::withDemoClassmates(QList<Course> cou
         student.identity = kStudentIdentity;
         student.name = QStringLiteral("陈静");
         c.members << student;
+        Member admin;
+        admin.uid = AccountService::kDemoAdminUid;
+        admin.identity = kAdminIdentity;
+        admin.name = QStringLiteral("周管理");
+        c.members << admin;
     }
     return courses;
 }

@@ -96,6 +96,7 @@ public:
 
     static constexpr qint32 kTeacherIdentity = 9;
     static constexpr qint32 kStudentIdentity = 6;
+    static constexpr qint32 kAdminIdentity = 12;
     // A supervisor watching a running class of the organisation.
     static constexpr qint32 kObserverIdentity = 3;
     static constexpr qint32 kHistoryPageSize = 20;
@@ -213,7 +214,7 @@ public:
 
     static QList<Course> demoCourses(qint64 nowSec);
     // The demo lecture of courses with the third demo student (AccountService::demoClassmateAccounts) as a
-    // student without a device record; the other courses unchanged.
+    // student without a device record and the room administrator; the other courses unchanged.
     static QList<Course> withDemoClassmates(QList<Course> courses);
     // The demo teacher's schedule beyond those (README): one in ten minutes, tomorrow two hosted without
     // courseware and a hidden one, one hosted by another teacher the day after, one more on the fourth day.

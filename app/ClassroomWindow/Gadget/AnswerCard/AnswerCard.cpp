@@ -1,29 +1,28 @@
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerCard.h"
 
-#include "Common/Log/RuvLog.h"
-#include "Common/SyncTypeConvert/AnswerCardSyncCmd.h"
+#include "ClassroomWindow/Gadget/AnswerCard/AnswerSyncHelper.h"
+#include "ClassroomWindow/Gadget/AnswerCard/Common/AnswerHttpProxy.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "parlo/IZoneFrame.h"
 
 namespace Lyn {
 
-AnswerCard::AnswerCard(QObject* parent) : QObject(parent) {}
-
-void AnswerCard::showAnswerCard() {
-    ++m_shown;
-    RUV_LOG_INFO(QStringLiteral("answer card show role=%1").arg(QString::fromLatin1(metaObject()->className())));
+AnswerCard::AnswerCard(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<Lyn::AnswerCard::PrepareData>("Lyn::AnswerCard::PrepareData");
+    m_proxy = new AnswerHttpProxy(QString(), this);
+    m_syncHelper = new AnswerSyncHelper(this);
+    connect(m_proxy, &AnswerHttpProxy::answercardStatusUpdated, this, &AnswerCard::onAnswerCardStatusUpdated);
 }
 
-void AnswerCard::initStatus(const AnswerCardGadgetStatus& status, QWidget* container) {
-    m_status = status;
-    m_container = container;
+QString AnswerCard::sessionCourseId() {
+    Parlo::IZoneFrame* frame = ZoneFrameWrapper::GetInstance()->GetZoneFrameInterface();
+    return frame ? QString::fromStdString(frame->get_course_id()) : QString();
 }
 
-void AnswerCard::processSync(const AnswerCardSyncCmd& cmd) {
-    ++m_syncs;
-    RUV_LOG_INFO(QStringLiteral("answer card sync type=%1,options=%2").arg(cmd.type).arg(cmd.options.size()));
+void AnswerCard::initStatus(const AnswerCardGadgetStatus& status, QWidget* parent) {
+    m_proxy->setCourseId(sessionCourseId());
+    m_parent = parent;
+    onAnswerCardStatusUpdated(status);
 }
-
-void AnswerCard::destroy() { m_container = nullptr; }
-
-void AnswerCard::onAnswerCardStatusUpdated(const AnswerCardGadgetStatus& status) { m_status = status; }
 
 }  // namespace Lyn

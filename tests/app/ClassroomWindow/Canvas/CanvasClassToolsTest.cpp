@@ -159,7 +159,7 @@ TEST_F(CanvasClassToolsTest, ToolbarButtonsDispatch) {
     canvas->initAnswerCard(AnswerCardGadgetStatus());
     ASSERT_TRUE(canvas->answerCard());
     canvas->onToolbarButtonClicked(104);
-    EXPECT_EQ(canvas->answerCard()->shownCount(), 1);
+    EXPECT_NE(static_cast<AnswerCardTeacher*>(canvas->answerCard())->settingWidget(), nullptr);
     canvas->onToolbarButtonClicked(502);
     EXPECT_TRUE(canvas->praiseRankingWidget());
     roomWithStudents(2);
@@ -515,15 +515,23 @@ TEST_F(CanvasClassToolsTest, AnswerCardRoles) {
         ASSERT_TRUE(card) << row.kind;
         EXPECT_STREQ(card->metaObject()->className(), row.kind);
         EXPECT_EQ(card->parent(), canvas);
-        EXPECT_EQ(card->container(), canvas);
-        EXPECT_EQ(card->status().card_flag, 2);
+        EXPECT_EQ(card->parentWidget(), canvas);
+        // The status placed the role: the ended card's window is open.
+        const bool student = row.identity == Parlo::ezone_student;
+        auto* watcher = qobject_cast<AnswerCardTeacher*>(card);
+        auto* answerer = qobject_cast<AnswerCardStudent*>(card);
+        EXPECT_TRUE(student ? answerer && answerer->resultWidget() : watcher && watcher->statisticsWidget());
         // One card: a second status changes nothing.
         canvas->initAnswerCard(AnswerCardGadgetStatus());
         EXPECT_EQ(canvas->answerCard(), card);
-        EXPECT_EQ(card->status().card_flag, 2);
+        // The room's commands reach it: a prepare opens the student's choice window.
         AnswerCardSyncCmd sync;
+        sync.type = 0;
+        sync.options = QStringList{QStringLiteral("ABCD")};
+        sync.results = QStringList{QStringLiteral("B")};
         canvas->OnSyncAnswerCard(sync);
-        EXPECT_EQ(card->syncCount(), 1);
+        if (student) EXPECT_TRUE(answerer->choiceWidget());
+        card->destroy();
         delete card;
         EXPECT_FALSE(canvas->answerCard());
     }

@@ -1,6 +1,7 @@
 # Included by the board fuzz project (tests/app/ClassroomWindow/Board/fuzz): the canvas fuzzer links the
 # board objects that project compiles once. Only the canvas's own sources are added here; the web
-# courseware, cloud-file, camera, user-list and gadget classes it names answer from CanvasFuzzStubs.cpp.
+# courseware, cloud-file, camera, user-list, gadget and answer-card classes it names answer from
+# CanvasFuzzStubs.cpp.
 # The web views' headers name the web engine's classes; nothing of the engine runs.
 find_package(Qt5 5.15 REQUIRED COMPONENTS WebEngineWidgets Network Qml Quick QuickWidgets Multimedia)
 find_package(PkgConfig REQUIRED)
@@ -28,10 +29,10 @@ add_library(canvas_fuzz_core OBJECT
     ${app}/ClassroomWindow/ClassTools/PK/PKObject.cpp
     ${app}/ClassroomWindow/ClassTools/PK/PKStudentObject.cpp
     ${app}/ClassroomWindow/ClassTools/PK/PKTeacherObject.cpp
-    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCard.cpp
-    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardAdmin.cpp
-    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardStudent.cpp
-    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardTeacher.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCard.h
+    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardAdmin.h
+    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardStudent.h
+    ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardTeacher.h
     ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetSync.cpp
     ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.cpp
     ${app}/Common/Camera/Praise/PraiseRankingWidget.h

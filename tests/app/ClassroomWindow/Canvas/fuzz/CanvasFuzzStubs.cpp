@@ -11,6 +11,9 @@
 #include "ClassroomWindow/Canvas/Base/CoursewareCacheSolver.h"
 #include "ClassroomWindow/Canvas/Board/PBoardSaveDialog.h"
 #include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
+#include "ClassroomWindow/Gadget/AnswerCard/AnswerCardAdmin.h"
+#include "ClassroomWindow/Gadget/AnswerCard/AnswerCardStudent.h"
+#include "ClassroomWindow/Gadget/AnswerCard/AnswerCardTeacher.h"
 #include "ClassroomWindow/Canvas/H5/H5CWView.h"
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceWidget.h"
@@ -260,6 +263,50 @@ RaceGadgetsView* GadgetsManager::createRaceGadget() { return nullptr; }
 TimerGadgetsView* GadgetsManager::createTimerGadget() { return nullptr; }
 void GadgetsManager::dispatchGadgetMessage(const BaseCmd*) {}
 void GadgetsManager::reset() { m_container = nullptr; }
+
+// The answer cards: the roles are made and fed by the canvas; their windows and service calls are the
+// answer-card fuzzer's, so here they do nothing.
+AnswerCard::AnswerCard(QObject* parent) : QObject(parent) {}
+QString AnswerCard::sessionCourseId() { return QString(); }
+void AnswerCard::initStatus(const AnswerCardGadgetStatus&, QWidget* parent) { m_parent = parent; }
+AnswerCardTeacher::AnswerCardTeacher(QObject* parent) : AnswerCard(parent) {}
+void AnswerCardTeacher::showAnswerCard() {}
+void AnswerCardTeacher::processSync(const AnswerCardSyncCmd&) {}
+void AnswerCardTeacher::destroy() {}
+void AnswerCardTeacher::showStatisticsWidget(const AnswerCardGadgetStatus&) {}
+void AnswerCardTeacher::showSettingWidget() {}
+AnswerSettingWidget* AnswerCardTeacher::settingWidget() const { return nullptr; }
+AnswerStatisticsWidget* AnswerCardTeacher::statisticsWidget() const { return nullptr; }
+void AnswerCardTeacher::onAnswerCardStatusUpdated(const AnswerCardGadgetStatus&) {}
+void AnswerCardTeacher::onPrepareCard(const AnswerCard::PrepareData&) {}
+void AnswerCardTeacher::onPrepareCardFinished(int) {}
+void AnswerCardTeacher::onPrepareCardNetError() {}
+void AnswerCardTeacher::onEndAnswer() {}
+void AnswerCardTeacher::onEndAnswerFinished(int) {}
+void AnswerCardTeacher::onEndAnswerNetError() {}
+void AnswerCardTeacher::onCloseAnswer() {}
+void AnswerCardTeacher::onRestart() {}
+void AnswerCardTeacher::onAnswerClosed() {}
+void AnswerCardTeacher::onAnswerCloseFailed() {}
+AnswerCardAdmin::AnswerCardAdmin(QObject* parent) : AnswerCardTeacher(parent) {}
+void AnswerCardAdmin::initStatus(const AnswerCardGadgetStatus& status, QWidget* parent) {
+    AnswerCardTeacher::initStatus(status, parent);
+}
+void AnswerCardAdmin::processSync(const AnswerCardSyncCmd&) {}
+void AnswerCardAdmin::showStatisticsWidget(const AnswerCardGadgetStatus&) {}
+AnswerCardStudent::AnswerCardStudent(QObject* parent) : AnswerCard(parent) {}
+void AnswerCardStudent::processSync(const AnswerCardSyncCmd&) {}
+void AnswerCardStudent::destroy() {}
+void AnswerCardStudent::showChoiceWidget(const AnswerCard::PrepareData&) {}
+void AnswerCardStudent::showWaitResultWidget(const QVector<QString>&, int) {}
+void AnswerCardStudent::showResultWidget(const QVector<QString>&, const QVector<QString>&) {}
+AnswerChoiceWidget* AnswerCardStudent::choiceWidget() const { return nullptr; }
+AnswerResultWidget* AnswerCardStudent::resultWidget() const { return nullptr; }
+void AnswerCardStudent::onAnswerCardStatusUpdated(const AnswerCardGadgetStatus&) {}
+void AnswerCardStudent::onAnswerNeedCommit(const QString&) {}
+void AnswerCardStudent::onAnswerDidCommit(int) {}
+void AnswerCardStudent::onAnswerCommitNetError() {}
+void AnswerCardStudent::onAnswerDidEnd(const QVector<QString>&) {}
 
 PeerViewManager* PeerViewManager::m_instance = nullptr;
 PeerViewManager::PeerViewManager() = default;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Common/ui/ShadowDlg.h"
+
+namespace Lyn {
+
+// The base of every answer-card window: a shadowed frameless tool window dragged by its top strip and
+// shown again whenever the class window enters or leaves full screen.
+class AnswerCardBaseWidget : public ShadowDlg {
+    Q_OBJECT
+public:
+    explicit AnswerCardBaseWidget(QWidget* parent);
+
+public slots:
+    void onEnterFullScreen() { show(); }
+    void onLeaveFullScreen() { show(); }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { MovableFramelessDlg::mousePressEvent(event); }
+    void mouseMoveEvent(QMouseEvent* event) override { MovableFramelessDlg::mouseMoveEvent(event); }
+};
+
+}  // namespace Lyn
