@@ -379,34 +379,10 @@ TEST_F(PeersStripTest, StagedMembersShowLiveInEveryStripAndTheHeadSeatFollowsThe
     quitAll();
 }
 
-// A second null sink whose monitor is every client's microphone: what plays there is what each client
-// records, and what the clients play (into the first sink) never comes back to their microphones.
-bool toneSource(const SkyvaneTest::PulseAudioSink& pulse) {
-    auto pactl = [&pulse](const QStringList& args) {
-        QProcess p;
-        p.setProcessEnvironment(pulse.environment());
-        p.start(QStringLiteral("pactl"), args);
-        return p.waitForFinished(10000) && p.exitCode() == 0;
-    };
-    return pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=skyvane_tone"),
-                  QStringLiteral("sink_properties=device.description=ToneSink")}) &&
-           pactl({QStringLiteral("set-default-source"), QStringLiteral("skyvane_tone.monitor")});
-}
-
-// Two seconds of a 440 Hz sine at half scale: mono signed 16-bit samples at 48 kHz.
-bool writeTone(const QString& path) {
-    constexpr int kRate = 48000, kHz = 440;
-    QByteArray pcm(kRate * 2 * 2, Qt::Uninitialized);
-    auto* samples = reinterpret_cast<qint16*>(pcm.data());
-    for (int i = 0; i < pcm.size() / 2; ++i) samples[i] = static_cast<qint16>(16384 * std::sin(2 * M_PI * kHz * i / kRate));
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(pcm) == pcm.size();
-}
-
 // B's microphone, opened by the teacher, carries a tone into the room: B's level bar moves on A (and on
 // B's own tile), stays down while the microphone is closed, and moves again once it is opened again.
 TEST_F(PeersStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeacher) {
-    ASSERT_TRUE(toneSource(pulse));
+    ASSERT_TRUE(pulse.addToneSource());
     a = join("13800000001");
     b = join("13800000002");
     auto levelOf = [](const QJsonObject& s, unsigned uid) { return tileIn(s, uid).value(QStringLiteral("level")).toInt(-1); };
@@ -424,7 +400,7 @@ TEST_F(PeersStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeacher)
 
     QTemporaryDir dir;
     const QString pcm = dir.filePath(QStringLiteral("tone.raw"));
-    ASSERT_TRUE(writeTone(pcm));
+    ASSERT_TRUE(SkyvaneTest::PulseAudioSink::writeTone(pcm, 440, 2000));
     QProcess tone;
     tone.setProcessEnvironment(pulse.environment());
     tone.start(QStringLiteral("sh"),

@@ -1,5 +1,7 @@
 #include "PeersWindow.h"
 
+#include "PeerViewTestAccess.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -35,23 +37,6 @@
 #include "parlo/Rect.h"
 #include "parlo/VideoFrame.h"
 
-namespace Lyn {
-// What the driver reports of a tile's children.
-class PeerViewTestAccess {
-public:
-    explicit PeerViewTestAccess(const PeerView* v) : v(v) {}
-    static bool shown(const QWidget* w) { return w && !w->isHidden(); }
-    QJsonObject icons() const {
-        return QJsonObject{{"micOn", shown(v->m_micOnIcon)},   {"micOff", shown(v->m_micOffIcon)},
-                           {"auth", shown(v->m_authorizeIcon)}, {"pen", shown(v->m_penIcon)},
-                           {"video", shown(v->m_videoDisplay)}, {"avatar", shown(v->m_defaultAvatar)},
-                           {"handup", shown(v->m_handupGif)},   {"away", shown(v->m_afkLabel)},
-                           {"teacherLeave", shown(v->m_teacherLeave)}};
-    }
-    int level() const { return v->m_audioLevel ? v->m_audioLevel->value() : -1; }
-    const PeerView* v;
-};
-}  // namespace Lyn
 
 namespace PeersDriver {
 
@@ -347,12 +332,7 @@ QJsonObject PeersWindow::stripState() const {
     QJsonArray tiles;
     for (const auto& v : m_cameraView->peerList()) {
         if (!v || !v->getPUser()) continue;
-        const auto sink = v->frameSink();
-        QJsonObject t{{"uid", static_cast<qint64>(v->getPUser()->uid())},   {"shown", v->isVisible()},
-                      {"inRoom", v->inRoomState() == PeerView::UserIn},     {"mode", modeName(v->GetMode())},
-                      {"frames", static_cast<qint64>(sink->frames.load())}, {"video", !sink->displayHidden.load()},
-                      {"icons", Lyn::PeerViewTestAccess(v).icons()},       {"level", Lyn::PeerViewTestAccess(v).level()}};
-        tiles.append(t);
+        tiles.append(Lyn::PeerViewTestAccess(v).tile());
     }
     QJsonArray seats;
     QJsonArray row;
