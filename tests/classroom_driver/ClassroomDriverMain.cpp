@@ -28,9 +28,12 @@
 //   forge <to uid> <json>         a raw control message (0: to everyone); OK forge <send result>
 //   screenshot <path>             a PNG of the class window; OK screenshot <0 | -1>
 //   confirm                       presses the first button of a shown message box; OK confirm <1 | 0>
+//   strip | page <fwd|back> | wheel <dy>   the camera strip (DriverStrip.h): STRIP <json>, OK page, OK wheel
 //   wait <ms>                     OK wait <ms> once that time passed
 //   quit                          the window closed as the user closes it, the session released; BYE
-// Events: READY [init failed], connect <result>, error <code>, kicked <uid>, closed (the window closed).
+// Events: READY [init failed], connect <result>, error <code>, kicked <uid>, closed (the window closed),
+// video <uid> (a strip tile first shows its picture), and the room model's member <uid> <identity> <on stage>,
+// gone <uid>, changed <uid> <change types> <state bits>, bighead limit (DriverMemberState.h).
 //
 // Later parts of the window add their commands to the same table (DriverScript::add) and their part of
 // the state through ClassroomDriverWindow::addState; list them here and in the README.
@@ -42,7 +45,6 @@
 #include "Common/CustomQApplication.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/core/PPathManager.h"
-#include "DriverMemberState.h"
 #include "DriverScript.h"
 #include "DriverSignIn.h"
 #include "GlobalInit.h"
@@ -64,7 +66,6 @@ int main(int argc, char** argv) {
 
     ClassroomDriver::DriverScript script;
     script.add(QStringLiteral("signin"), [&app](const QStringList& a) { ClassroomDriver::signIn(a, &app); });
-    ClassroomDriver::addMemberStateCommand(script);
     ClassroomDriver::ClassroomDriverWindow window(script);
 
     script.start();

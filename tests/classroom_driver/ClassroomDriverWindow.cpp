@@ -27,9 +27,12 @@
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/ClassroomWindowNotifier.h"
 #include "ClassroomWindow/Launcher/ClassroomLauncher.h"
+#include "ClassroomWindow/UserList/PRotateStageToolbar.h"
 #include "Common/Camera/CameraView.h"
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "DriverMemberState.h"
+#include "DriverStrip.h"
 #include "GlobalInit.h"
 #include "PLogin/PLoginManager.h"
 #include "PeerViewTestAccess.h"
@@ -97,6 +100,11 @@ QString json(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).t
 
 Lyn::ClassroomWindow* ClassroomDriverWindow::window() { return Lyn::ClassroomWindow::GetCurrentClassroom(); }
 
+Lyn::CameraView* ClassroomDriverWindow::strip() {
+    Lyn::ClassroomWindow* w = window();
+    return w ? w->cameraView() : nullptr;
+}
+
 Lyn::BoardView* ClassroomDriverWindow::board() {
     Lyn::ClassroomWindow* w = window();
     Lyn::CanvasView* canvas = w ? w->canvasView() : nullptr;
@@ -112,9 +120,22 @@ ClassroomDriverWindow::ClassroomDriverWindow(DriverScript& script, QObject* pare
     connect(bridge, &ZoneFrameWrapper::signal_on_kickout_notify, this, [](uint uid) { out(QStringLiteral("kicked %1").arg(uid)); });
     Lyn::ClassroomWindowNotifier* notifier = Lyn::ClassroomWindowNotifier::getInstance();
     connect(notifier, &Lyn::ClassroomWindowNotifier::currentClassroomWindowChanged, this,
-            [](const Lyn::ClassroomWindow* w) {
-                if (w) out(QStringLiteral("launched %1 %2").arg(w->GetCourseInfo().room_id).arg(w->GetCourseInfo().course_id));
+            [this](const Lyn::ClassroomWindow* w) {
+                if (!w) return;
+                out(QStringLiteral("launched %1 %2").arg(w->GetCourseInfo().room_id).arg(w->GetCourseInfo().course_id));
+                reportStripVideo(this, &ClassroomDriverWindow::strip);
             });
+    reportRoomModel(this);
+    addMemberStateCommand(script);
+    addStripCommands(script, &ClassroomDriverWindow::strip, [] {
+        // The rotating stage's toolbar lives in the member list's panel.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            for (const PRotateStageToolbar* bar : top->findChildren<PRotateStageToolbar*>()) {
+                if (bar->isVisible()) return true;
+            }
+        }
+        return false;
+    });
     connect(notifier, &Lyn::ClassroomWindowNotifier::classroomWindowClosed, this, [] { out(QStringLiteral("closed")); });
 
     script.add(QStringLiteral("launch"), [this](const QStringList& a) { launch(a); });

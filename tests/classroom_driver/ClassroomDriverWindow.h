@@ -16,6 +16,7 @@
 namespace Lyn {
 class ClassroomWindow;
 class BoardView;
+class CameraView;
 }  // namespace Lyn
 
 namespace ClassroomDriver {
@@ -27,6 +28,8 @@ public:
 
     // The open class window; null before "launch" and once it closed.
     static Lyn::ClassroomWindow* window();
+    // The window's camera strip; null without a window (or while lent to a screen share).
+    static Lyn::CameraView* strip();
     // The board of the courseware the canvas shows (a board file's, a PDF's, ...); null without one.
     static Lyn::BoardView* board();
     // One more member of the state's JSON: fill(state) adds its keys.

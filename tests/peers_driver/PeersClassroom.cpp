@@ -92,20 +92,7 @@ void PeersClassroom::enter() {
     PUserManager* users = PUserManager::getInstance();
     users->init();
     PStageManager::getInstance()->init();
-    connect(users, &PUserManager::sigUserAdd, this, [](const QSharedPointer<PUser>& user) {
-        const Parlo::UserInfo info = user->getInfo();
-        out(QStringLiteral("member %1 %2 %3").arg(info.uid).arg(info.identity).arg(user->IsOnStage()));
-    });
-    connect(users, &PUserManager::sigUserDel, this, [](uint uid, bool) { out(QStringLiteral("gone %1").arg(uid)); });
-    connect(users, &PUserManager::sigDataChanged, this, [users](uint32_t uid, PUser::ChangeTypes types, const QVariant&) {
-        const QSharedPointer<PUser> user = users->getUser(uid);
-        out(QStringLiteral("changed %1 %2 %3")
-                .arg(uid)
-                .arg(static_cast<int>(types))
-                .arg(user ? user->getInfo().state_bits : 0u));
-    });
-    connect(PStageManager::getInstance(), &PStageManager::sigReachMaxBigHead, this,
-            [] { out(QStringLiteral("bighead limit")); });
+    ClassroomDriver::reportRoomModel(this);
     emit entering();
     Parlo::ConnectRoomInfo info;
     info.uid = PLoginManager::getInstance()->getInfo().uid;

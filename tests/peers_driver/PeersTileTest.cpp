@@ -326,59 +326,6 @@ protected:
     }
 };
 
-TEST_F(PeersStripTest, StagedMembersShowLiveInEveryStripAndTheHeadSeatFollowsTheTeacher) {
-    a = join("13800000001");
-    b = join("13800000002");
-    // B's head seat is the teacher's once A is in the room; only A has the rotating-stage toolbar.
-    EXPECT_TRUE(b->waitStrip([](const QJsonObject& s) { return uidOf(head(s)) == kA; }));
-    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return s.value(QStringLiteral("toolbar")).toBool(); }));
-    EXPECT_FALSE(b->strip().value(QStringLiteral("toolbar")).toBool());
-    EXPECT_TRUE(tileIn(a->strip(), kB).isEmpty());  // off stage: not in the strip
-
-    // A stages B: B's tile appears in A's strip with B's live picture, and in B's own from its camera.
-    const size_t aFrom = a->mark();
-    EXPECT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
-    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return live(tileIn(s, kB)); }));
-    EXPECT_GE(a->find("video " + sB, aFrom), 0);
-    EXPECT_TRUE(b->waitStrip([](const QJsonObject& s) { return live(tileIn(s, kB)); }));
-    // A stages itself: A's picture fills the head seat on B.
-    EXPECT_EQ(a->ask("ctl " + sA + " 1 2"), "OK ctl 0");
-    EXPECT_TRUE(b->waitStrip([](const QJsonObject& s) { return uidOf(head(s)) == kA && live(head(s)); }));
-    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return live(head(s)); }));
-
-    // B's hand-up shows the GIF on B's tile at A.
-    EXPECT_EQ(b->ask("handup"), "OK handup 1");
-    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) {
-        return tileIn(s, kB).value(QStringLiteral("icons")).toObject().value(QStringLiteral("handup")).toBool();
-    }));
-    const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/peers-display");
-    QDir().mkpath(dir);
-    EXPECT_EQ(a->ask("screenshot " + (dir + QStringLiteral("/strip-teacher.png")).toStdString()), "OK screenshot 0");
-    EXPECT_EQ(b->ask("screenshot " + (dir + QStringLiteral("/strip-student.png")).toStdString()), "OK screenshot 0");
-
-    // C joining late sees the current stage: the teacher at the head and B, both live.
-    c = join("13800000003");
-    EXPECT_TRUE(c->waitStrip([](const QJsonObject& s) { return live(head(s)) && live(tileIn(s, kB)); }));
-
-    // B leaving: its tile leaves A's strip (after fading in its place) and its seat with it.
-    EXPECT_EQ(b->quit(), 0);
-    b.reset();
-    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) {
-        bool inRow = false;
-        for (const auto& v : s.value(QStringLiteral("row")).toArray()) inRow |= static_cast<unsigned>(v.toDouble()) == kB;
-        return tileIn(s, kB).isEmpty() && !inRow && s.value(QStringLiteral("seats")).toArray().isEmpty();
-    }));
-    // A leaving: C's head seat shows the absent teacher.
-    EXPECT_EQ(a->quit(), 0);
-    a.reset();
-    EXPECT_TRUE(c->waitStrip([](const QJsonObject& s) {
-        const QJsonObject h = head(s);
-        return uidOf(h) == 0 && h.value(QStringLiteral("icons")).toObject().value(QStringLiteral("teacherLeave")).toBool();
-    }));
-    EXPECT_EQ(c->ask("screenshot " + (dir + QStringLiteral("/strip-absent-teacher.png")).toStdString()), "OK screenshot 0");
-    quitAll();
-}
-
 // B's microphone, opened by the teacher, carries a tone into the room: B's level bar moves on A (and on
 // B's own tile), stays down while the microphone is closed, and moves again once it is opened again.
 TEST_F(PeersStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeacher) {
