@@ -29,6 +29,8 @@
 //   screenshot <path>             a PNG of the class window; OK screenshot <0 | -1>
 //   confirm                       presses the first button of a shown message box; OK confirm <1 | 0>
 //   strip | page <fwd|back> | wheel <dy>   the camera strip (DriverStrip.h): STRIP <json>, OK page, OK wheel
+//   users | ulshow | ulhide | ulclick <uid> <column> | ulrefresh | ultab <id>   the member list the bottom
+//                                 bar opens (DriverUserList.h): USERS <json>, OK ulshow, ...
 //   wait <ms>                     OK wait <ms> once that time passed
 //   quit                          the window closed as the user closes it, the session released; BYE
 // Events: READY [init failed], connect <result>, error <code>, kicked <uid>, closed (the window closed),

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QQuickItem>
+#include <QThread>
 
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Core/Plain/PlainBoardView.h"
@@ -28,11 +30,13 @@
 #include "ClassroomWindow/ClassroomWindowNotifier.h"
 #include "ClassroomWindow/Launcher/ClassroomLauncher.h"
 #include "ClassroomWindow/UserList/PRotateStageToolbar.h"
+#include "ClassroomWindow/UserList/PUserListDialog.h"
 #include "Common/Camera/CameraView.h"
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "DriverMemberState.h"
 #include "DriverStrip.h"
+#include "DriverUserList.h"
 #include "GlobalInit.h"
 #include "PLogin/PLoginManager.h"
 #include "PeerViewTestAccess.h"
@@ -44,6 +48,7 @@ namespace ClassroomDriver {
 namespace {
 
 using Lyn::ZoneFrameWrapper;
+constexpr int kSettleMs = 500;
 
 void viewMouse(QGraphicsView* view, QEvent::Type type, const QPointF& at) {
     QWidget* viewport = view->viewport();
@@ -138,6 +143,20 @@ ClassroomDriverWindow::ClassroomDriverWindow(DriverScript& script, QObject* pare
     });
     connect(notifier, &Lyn::ClassroomWindowNotifier::classroomWindowClosed, this, [] { out(QStringLiteral("closed")); });
 
+    // The member list as the bottom bar opens and closes it.
+    m_userList = new DriverUserList(
+        script, [] { return window() && window()->canvasView() ? window()->canvasView()->userListView() : nullptr; },
+        [](bool show) {
+            Lyn::CanvasView* canvas = window() ? window()->canvasView() : nullptr;
+            if (!canvas || !canvas->bottombarView()) return;
+            PUserListDialog* dialog = canvas->userListView();
+            if ((dialog && dialog->isVisible()) == show) return;
+            if (auto* button = canvas->bottombarView()->findChild<QPushButton*>(QStringLiteral("BottomUserListButton"))) {
+                button->click();
+            }
+        },
+        this);
+    connect(notifier, &Lyn::ClassroomWindowNotifier::classroomWindowClosed, this, [this] { m_userList->forgetDialog(); });
     script.add(QStringLiteral("launch"), [this](const QStringList& a) { launch(a); });
     // The launch entered the room already; kept for clients that ask for it.
     script.add(QStringLiteral("classroom"), [](const QStringList&) {
@@ -354,9 +373,14 @@ QJsonObject ClassroomDriverWindow::state() const {
 
 void ClassroomDriverWindow::quit() {
     // The window's own close: the canvas quits, the room is left, the members go.
-    if (Lyn::ClassroomWindow* w = window()) {
-        w->close();
-        QCoreApplication::processEvents();
+    if (Lyn::ClassroomWindow* w = window()) w->close();
+    // As in the program, whose loop goes on after the class window closed: requests the window made just
+    // before (a class-tool poll) reach the HTTP worker and finish instead of being cut off at exit.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < kSettleMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
     }
     Lyn::ZoneFrameWrapper::GetInstance()->UnInit();
     out(QStringLiteral("BYE"));

@@ -21,6 +21,8 @@ class CameraView;
 
 namespace ClassroomDriver {
 
+class DriverUserList;
+
 class ClassroomDriverWindow : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +47,7 @@ private:
     void quit();
 
     std::vector<std::function<void(QJsonObject&)>> m_stateParts;
+    DriverUserList* m_userList = nullptr;
 };
 
 }  // namespace ClassroomDriver
