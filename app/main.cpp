@@ -7,9 +7,8 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-#include "ClassroomWindow/ClassroomWindow.h"
-#include "ClassroomWindow/ClassroomWindowNotifier.h"
 #include "ClassroomWindow/Canvas/H5/H5CWSchemeHandler.h"
+#include "ClassroomWindowSetup.h"
 #include "Common/CustomQApplication.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
@@ -18,14 +17,11 @@
 #include "GlobalInit.h"
 #include "MainWindow/MainWindow.h"
 #include "MainWindow/MainWindowUiHooks.h"
-#include "MainWindow/Schedule/Cache/MainCoursewareCacheHooks.h"
 #include "MainWindow/Schedule/View/Manager/ScheduleViewManager.h"
 #include "PLogin/MainWindowHooks.h"
 #include "PLogin/PLoginDialog.h"
 #include "StartupUpdate.h"
 #include "SupervisionWindow/SupervisionWindow.h"
-#include "SupervisionWindow/SupervisionWindowHooks.h"
-#include "WebSocket/GlobalWebSocketManager.h"
 
 // Start-up stage lines carry main's own call site.
 #define LOG_STAGE(name, timer)                                          \
@@ -57,34 +53,6 @@ void QuitOnTerminationSignals() {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
-}
-
-// The class window's calls for the launcher, the tiles and the HTTP layer, and the subscribers of its
-// notifier: the push channel, the main window, the courseware cache and the supervision window.
-void InstallClassroomWindow() {
-    Lyn::ClassroomWindow::InstallHooks();
-    Lyn::ClassroomWindowNotifier* notifier = Lyn::ClassroomWindowNotifier::getInstance();
-    Lyn::GlobalWebSocketManager* push = Lyn::GlobalWebSocketManager::getInstance();
-    QObject::connect(notifier, &Lyn::ClassroomWindowNotifier::currentClassroomWindowChanged, push,
-                     &Lyn::GlobalWebSocketManager::slotEnterRoom);
-    QObject::connect(notifier, &Lyn::ClassroomWindowNotifier::classroomWindowClosed, push,
-                     &Lyn::GlobalWebSocketManager::slotLeaveRoom);
-    QObject::connect(notifier, &Lyn::ClassroomWindowNotifier::classroomCourseOver, push,
-                     &Lyn::GlobalWebSocketManager::slotLeaveRoom);
-    Lyn::MainWindowUiHooks::connectCloseForforceLogout = [notifier](QObject* context, std::function<void()> slot) {
-        QObject::connect(notifier, &Lyn::ClassroomWindowNotifier::closeForforceLogout, context, std::move(slot));
-    };
-    Lyn::SupervisionWindowHooks::connectCurrentClassroomWindowChanged = [notifier](QObject* context,
-                                                                                   std::function<void()> slot) {
-        QObject::connect(notifier, &Lyn::ClassroomWindowNotifier::currentClassroomWindowChanged, context,
-                         [slot = std::move(slot)](const Lyn::ClassroomWindow*) { slot(); });
-    };
-    Lyn::MainCoursewareCacheHooks::connectClassroomWindowNotifier =
-        [notifier](QObject* context, std::function<void()> windowChanged, std::function<void()> closed) {
-            QObject::connect(notifier, &Lyn::ClassroomWindowNotifier::currentClassroomWindowChanged, context,
-                             [windowChanged = std::move(windowChanged)](const Lyn::ClassroomWindow*) { windowChanged(); });
-            QObject::connect(notifier, &Lyn::ClassroomWindowNotifier::classroomWindowClosed, context, std::move(closed));
-        };
 }
 
 }  // namespace

@@ -6,6 +6,31 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SKYVANE_RUN_BUILD_DIR:-$here/build-release}"
 
+# --second: another Skyvane on the service a running scripts/run.sh started, with data of its own (the
+# first run's "config" copied), so that two members meet in one class: sign in there as 13800000002
+# (password skyvane123) while the first window has the demo teacher, and both enter the demo lecture 900001.
+if [ "${1:-}" = "--second" ]; then
+    shift
+    config="$build/run-data/Skyvane/config"
+    if [ ! -x "$build/bin/Skyvane" ] || [ ! -f "$config" ]; then
+        echo "run.sh --second: start scripts/run.sh first (no $config)" >&2
+        exit 1
+    fi
+    second="$build/run-second-data"
+    mkdir -p "$second/Skyvane"
+    cp "$config" "$second/Skyvane/config"
+    # Its own runtime folder keeps the single-instance guard of the first program apart; the sound
+    # server stays the user's.
+    runtime="$build/run-second-runtime"
+    mkdir -p "$runtime"
+    chmod 700 "$runtime"
+    if [ -z "${PULSE_SERVER:-}" ] && [ -S "${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/pulse/native" ]; then
+        export PULSE_SERVER="unix:${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/pulse/native"
+    fi
+    echo "run.sh --second: sign in as 13800000002 (skyvane123) and enter the demo lecture 900001"
+    XDG_DATA_HOME="$second" XDG_RUNTIME_DIR="$runtime" exec "$build/bin/Skyvane" "$@"
+fi
+
 "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSKYVANE_BUILD_TESTS=OFF -DSKYVANE_BUILD_BENCH=OFF
 cmake --build "$build" -j "$(nproc)"

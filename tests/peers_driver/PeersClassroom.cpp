@@ -1,15 +1,15 @@
 #include "PeersClassroom.h"
 
+#include "DriverMemberState.h"
+#include "DriverSignIn.h"
+
 #include <QCoreApplication>
 
 #include "ClassroomWindow/Launcher/ClassroomLauncher.h"
-#include "Common/core/PPathManager.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Http/Global/HttpUiHooks.h"
-#include "Http/Login/LoginData.h"
-#include "Http/Login/LoginHttpHelper.h"
 #include "PLogin/PLoginManager.h"
 #include "model/course/PCourseUserManager.h"
 #include "model/others/PStageManager.h"
@@ -57,31 +57,11 @@ PeersClassroom::PeersClassroom(PeersScript& script, QObject* parent) : QObject(p
     script.add(QStringLiteral("signin"), [this](const QStringList& a) { signIn(a); });
     script.add(QStringLiteral("launch"), [this](const QStringList& a) { launch(a); });
     script.add(QStringLiteral("classroom"), [this](const QStringList&) { enter(); });
-    // A member-state request as any client may send it; the room decides whether it stands.
-    script.add(QStringLiteral("ctl"), [](const QStringList& a) {
-        QList<Parlo::UserStateFlag> flags;
-        for (int i = 2; i < a.size(); ++i) flags << static_cast<Parlo::UserStateFlag>(a[i].toUInt());
-        out(QStringLiteral("OK ctl %1").arg(ZoneFrameWrapper::GetInstance()->SetUserCtlValue(
-            a.value(0).toUInt(), flags, a.value(1) == QLatin1String("1"))));
-    });
+    ClassroomDriver::addMemberStateCommand(script);
     script.add(QStringLiteral("quit"), [this](const QStringList&) { quit(); });
 }
 
-void PeersClassroom::signIn(const QStringList& args) {
-    // As the program's sign-in does: each member's downloads go to its own folder, not one all the
-    // drivers of a test share under their common HOME.
-    PPathManager::getInstance()->setUserId(args.value(0));
-    auto* helper = new Lyn::LoginHttpHelper(this);
-    connect(helper, &Lyn::LoginHttpHelper::signal_loginResponse, helper, [helper](const Lyn::LoginResponse& response) {
-        out(QStringLiteral("OK signin %1 %2").arg(response.code).arg(PLoginManager::getInstance()->getInfo().uid));
-        helper->deleteLater();
-    });
-    connect(helper, &Lyn::LoginHttpHelper::signal_loginNetworkError, helper, [helper](int code, const QString&) {
-        out(QStringLiteral("OK signin neterror %1").arg(code));
-        helper->deleteLater();
-    });
-    helper->Login(Lyn::LoginData::populate(args.value(0), args.value(1), false));
-}
+void PeersClassroom::signIn(const QStringList& args) { ClassroomDriver::signIn(args, this); }
 
 void PeersClassroom::launch(const QStringList& args) {
     static Lyn::ClassroomLauncher* launcher = nullptr;
@@ -112,20 +92,7 @@ void PeersClassroom::enter() {
     PUserManager* users = PUserManager::getInstance();
     users->init();
     PStageManager::getInstance()->init();
-    connect(users, &PUserManager::sigUserAdd, this, [](const QSharedPointer<PUser>& user) {
-        const Parlo::UserInfo info = user->getInfo();
-        out(QStringLiteral("member %1 %2 %3").arg(info.uid).arg(info.identity).arg(user->IsOnStage()));
-    });
-    connect(users, &PUserManager::sigUserDel, this, [](uint uid, bool) { out(QStringLiteral("gone %1").arg(uid)); });
-    connect(users, &PUserManager::sigDataChanged, this, [users](uint32_t uid, PUser::ChangeTypes types, const QVariant&) {
-        const QSharedPointer<PUser> user = users->getUser(uid);
-        out(QStringLiteral("changed %1 %2 %3")
-                .arg(uid)
-                .arg(static_cast<int>(types))
-                .arg(user ? user->getInfo().state_bits : 0u));
-    });
-    connect(PStageManager::getInstance(), &PStageManager::sigReachMaxBigHead, this,
-            [] { out(QStringLiteral("bighead limit")); });
+    ClassroomDriver::reportRoomModel(this);
     emit entering();
     Parlo::ConnectRoomInfo info;
     info.uid = PLoginManager::getInstance()->getInfo().uid;

@@ -3,14 +3,12 @@
 // window, its operations on for a local teacher or admin, and the class window's answer to a copied
 // course number (a toast). Until those land, this is where they stand.
 //
-// Commands: users | ulshow | ulhide | ulclick <uid> <column> | ulrefresh | ultab <id>
-// Output: USERS <json> ({"tabs", "rows": [{"uid", "bits", "likes"}], "roster": {"counts", "rows":
-// [{"name", "online"}]}, "host", "count"}), OK ulshow, OK ulhide, OK ulclick <uid> <column> <clickable 0|1>,
-// OK ulrefresh <requesting 0|1>, OK ultab <id>, roster <online>/<total> (each count the roster page shows),
-// moved out (the local member was moved out and leaves the room).
+// Commands: those of DriverUserList.h. Output: theirs and moved out (the local member was moved out and
+// leaves the room).
 #include <QObject>
 #include <QPointer>
 
+#include "DriverUserList.h"
 #include "PeersScript.h"
 
 class PUserListDialog;
@@ -29,11 +27,8 @@ public:
     void detach();
 
 private:
-    QString state() const;
-    void watchRoster();
-
     QPointer<PUserListDialog> m_dialog;
-    bool m_rosterWatched = false;
+    ClassroomDriver::DriverUserList m_users;
 };
 
 }  // namespace PeersDriver

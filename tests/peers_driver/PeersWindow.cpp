@@ -1,5 +1,8 @@
 #include "PeersWindow.h"
 
+#include "DriverStrip.h"
+#include "PeerViewTestAccess.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -35,23 +38,6 @@
 #include "parlo/Rect.h"
 #include "parlo/VideoFrame.h"
 
-namespace Lyn {
-// What the driver reports of a tile's children.
-class PeerViewTestAccess {
-public:
-    explicit PeerViewTestAccess(const PeerView* v) : v(v) {}
-    static bool shown(const QWidget* w) { return w && !w->isHidden(); }
-    QJsonObject icons() const {
-        return QJsonObject{{"micOn", shown(v->m_micOnIcon)},   {"micOff", shown(v->m_micOffIcon)},
-                           {"auth", shown(v->m_authorizeIcon)}, {"pen", shown(v->m_penIcon)},
-                           {"video", shown(v->m_videoDisplay)}, {"avatar", shown(v->m_defaultAvatar)},
-                           {"handup", shown(v->m_handupGif)},   {"away", shown(v->m_afkLabel)},
-                           {"teacherLeave", shown(v->m_teacherLeave)}};
-    }
-    int level() const { return v->m_audioLevel ? v->m_audioLevel->value() : -1; }
-    const PeerView* v;
-};
-}  // namespace Lyn
 
 namespace PeersDriver {
 
@@ -195,27 +181,8 @@ PeersWindow::PeersWindow(PeersScript& script, QWidget* parent) : QWidget(parent)
         out(QStringLiteral("OK drag %1 %2 %3 %4").arg(a.value(0), modeName(v->GetMode())).arg(v->x()).arg(v->y()));
     });
     m_stripMode = qEnvironmentVariable("SKYVANE_PEERS_STRIP") == QLatin1String("1");
-    script.add(QStringLiteral("strip"), [this](const QStringList&) {
-        out(QStringLiteral("STRIP ") + QString::fromUtf8(QJsonDocument(stripState()).toJson(QJsonDocument::Compact)));
-    });
-    script.add(QStringLiteral("page"), [this](const QStringList& a) {
-        if (m_cameraView) {
-            if (a.value(0) == QLatin1String("back")) {
-                m_cameraView->btnBackward();
-            } else {
-                m_cameraView->btnForward();
-            }
-        }
-        out(QStringLiteral("OK page"));
-    });
-    script.add(QStringLiteral("wheel"), [this](const QStringList& a) {
-        if (m_cameraView) {
-            QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, a.value(0).toInt()), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(m_cameraView, &e);
-        }
-        out(QStringLiteral("OK wheel"));
-    });
+    ClassroomDriver::addStripCommands(script, [this] { return m_cameraView.data(); },
+                                      [this] { return m_toolbar != nullptr && m_toolbar->isVisible(); });
     script.add(QStringLiteral("rotate"), [this](const QStringList&) {
         if (m_toolbar) m_toolbar->findChild<QPushButton*>(QStringLiteral("UserListView_openCarouselBtn"))->click();
         out(QStringLiteral("OK rotate %1").arg(PStageManager::getInstance()->IsRotatingStage() ? 1 : 0));
@@ -305,19 +272,7 @@ void PeersWindow::attachStrip() {
     m_canvas->move(0, kTitleHeight + stripHeight);
     setFixedSize(canvasSize().width(), kTitleHeight + stripHeight + canvasSize().height());
     // Pictures reach the tiles through the strip; "video <uid>" once per tile, as in the tile mode.
-    auto report = [this] {
-        for (const auto& v : m_cameraView->peerList()) {
-            if (!v || v->property("reported").isValid()) continue;
-            v->setProperty("reported", true);
-            connect(v, &PeerView::signal_showVideo, this, [v] {
-                if (!v || v->property("videoSent").toBool() || !v->getPUser()) return;
-                v->setProperty("videoSent", true);
-                out(QStringLiteral("video %1").arg(v->getPUser()->uid()));
-            });
-        }
-    };
-    connect(PStageManager::getInstance(), &PStageManager::sigUsersAdd, this, report, Qt::QueuedConnection);
-    report();
+    ClassroomDriver::reportStripVideo(this, [this] { return m_cameraView.data(); });
     auto follow = [this](const QSharedPointer<PUser>& user) {
         if (user && user->IsOnStage()) followStage(user->uid(), true);
     };
@@ -342,38 +297,7 @@ void PeersWindow::attachStrip() {
 }
 
 QJsonObject PeersWindow::stripState() const {
-    QJsonObject s;
-    if (!m_cameraView) return s;
-    QJsonArray tiles;
-    for (const auto& v : m_cameraView->peerList()) {
-        if (!v || !v->getPUser()) continue;
-        const auto sink = v->frameSink();
-        QJsonObject t{{"uid", static_cast<qint64>(v->getPUser()->uid())},   {"shown", v->isVisible()},
-                      {"inRoom", v->inRoomState() == PeerView::UserIn},     {"mode", modeName(v->GetMode())},
-                      {"frames", static_cast<qint64>(sink->frames.load())}, {"video", !sink->displayHidden.load()},
-                      {"icons", Lyn::PeerViewTestAccess(v).icons()},       {"level", Lyn::PeerViewTestAccess(v).level()}};
-        tiles.append(t);
-    }
-    QJsonArray seats;
-    QJsonArray row;
-    for (QWidget* w : m_cameraView->stripLayout()->rowWidgets()) {
-        if (auto* v = qobject_cast<PeerView*>(w)) {
-            row.append(v->getPUser() ? static_cast<qint64>(v->getPUser()->uid()) : -1);
-        } else if (auto* seat = qobject_cast<Lyn::CameraViewLayout::PeerViewPlaceholder*>(w)) {
-            row.append(QStringLiteral("seat"));
-            seats.append(static_cast<qint64>(seat->uid));
-        }
-    }
-    s.insert(QStringLiteral("tiles"), tiles);
-    s.insert(QStringLiteral("row"), row);
-    s.insert(QStringLiteral("seats"), seats);
-    s.insert(QStringLiteral("first"), m_cameraView->firstVisibleIndex());
-    s.insert(QStringLiteral("last"), m_cameraView->lastVisibleIndex());
-    s.insert(QStringLiteral("left"), m_cameraView->leftButton()->isVisible());
-    s.insert(QStringLiteral("right"), m_cameraView->rightButton()->isVisible());
-    s.insert(QStringLiteral("toolbar"), m_toolbar != nullptr && m_toolbar->isVisible());
-    s.insert(QStringLiteral("rotating"), PStageManager::getInstance()->IsRotatingStage());
-    return s;
+    return ClassroomDriver::stripState(m_cameraView, m_toolbar != nullptr && m_toolbar->isVisible());
 }
 
 void PeersWindow::detach() {

@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
+#include <cmath>
+
 namespace SkyvaneTest {
 
 namespace {
@@ -25,6 +28,43 @@ PulseAudioSink::~PulseAudioSink() { stop(); }
 
 QString PulseAudioSink::serverAddress() const {
     return m_dir ? QStringLiteral("unix:") + m_dir->filePath(QStringLiteral("native")) : QString();
+}
+
+bool PulseAudioSink::addToneSource() const {
+    auto pactl = [this](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral("pactl"), args);
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    };
+    const QString name = QString::fromLatin1(kToneSinkName);
+    return pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name,
+                  QStringLiteral("sink_properties=device.description=ToneSink")}) &&
+           pactl({QStringLiteral("set-default-source"), name + QStringLiteral(".monitor")});
+}
+
+bool PulseAudioSink::writeTone(const QString& path, int hz, int ms) {
+    QByteArray pcm(static_cast<int>(static_cast<qint64>(kRecordRate) * ms / 1000) * 2, Qt::Uninitialized);
+    auto* samples = reinterpret_cast<qint16*>(pcm.data());
+    for (int i = 0; i < pcm.size() / 2; ++i) {
+        samples[i] = static_cast<qint16>(16384 * std::sin(2 * M_PI * hz * i / kRecordRate));
+    }
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(pcm) == pcm.size();
+}
+
+double PulseAudioSink::magnitude(const QByteArray& pcm, double hz) {
+    const auto* x = reinterpret_cast<const qint16*>(pcm.constData());
+    const int n = pcm.size() / 2;
+    if (n == 0) return 0;
+    const double k = 2.0 * std::cos(2.0 * M_PI * hz / kRecordRate);
+    double s1 = 0, s2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const double s = x[i] + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return 2.0 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / n;
 }
 
 QProcessEnvironment PulseAudioSink::environment() const {

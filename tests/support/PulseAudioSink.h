@@ -43,6 +43,16 @@ public:
     // This process's environment pointed at the daemon, for child processes.
     QProcessEnvironment environment() const;
 
+    // A second null sink (kToneSinkName) whose monitor becomes the default source: what plays there is
+    // what every client records, and what the clients play (into the first sink) never comes back to
+    // their microphones.
+    static constexpr const char* kToneSinkName = "skyvane_tone";
+    bool addToneSource() const;
+    // ms milliseconds of a sine of hz at half scale, mono signed 16-bit samples at kRecordRate, to a file.
+    static bool writeTone(const QString& path, int hz, int ms);
+    // The magnitude of one frequency in such samples (Goertzel), 0..32768 for a full-scale sine.
+    static double magnitude(const QByteArray& pcm, double hz);
+
     // From now on what the sink plays is kept.
     bool startRecording(QString* error = nullptr);
     // Waits tailMs for the last of the sound to reach the monitor, then hands over what was kept.

@@ -1,4 +1,4 @@
-#include "PeersDriverClient.h"
+#include "DriverClient.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,31 +7,33 @@
 
 #include <thread>
 
-namespace PeersTest {
+namespace ClassroomTest {
 
-PeersDriverClient::PeersDriverClient() : m_process(std::make_unique<room_test::DriverProcess>(PEERS_DRIVER)) {
+const char* DriverClient::classroomDriver() { return CLASSROOM_DRIVER; }
+
+DriverClient::DriverClient(const char* program) : m_process(std::make_unique<room_test::DriverProcess>(program)) {
     if (m_process->ok()) findPrefix("READY");
 }
 
-std::string PeersDriverClient::transcript() {
+std::string DriverClient::transcript() {
     std::string all;
     for (const auto& l : m_process->lines()) all += "  " + l.substr(0, 300) + "\n";
     return all;
 }
 
-int PeersDriverClient::find(const std::string& line, size_t from) {
+int DriverClient::find(const std::string& line, size_t from) {
     const int at = m_process->waitFor([&](const std::string& l) { return l == line; }, kBudget, from);
     if (at < 0) ADD_FAILURE() << "no line \"" << line << "\" in:\n" << transcript();
     return at;
 }
 
-int PeersDriverClient::findPrefix(const std::string& prefix, size_t from) {
+int DriverClient::findPrefix(const std::string& prefix, size_t from) {
     const int at = m_process->waitPrefix(prefix, kBudget, from);
     if (at < 0) ADD_FAILURE() << "no line starting \"" << prefix << "\" in:\n" << transcript();
     return at;
 }
 
-bool PeersDriverClient::has(const std::string& line, size_t from) {
+bool DriverClient::has(const std::string& line, size_t from) {
     const auto lines = m_process->lines();
     for (size_t i = from; i < lines.size(); ++i) {
         if (lines[i] == line) return true;
@@ -39,7 +41,7 @@ bool PeersDriverClient::has(const std::string& line, size_t from) {
     return false;
 }
 
-std::string PeersDriverClient::ask(const std::string& command) {
+std::string DriverClient::ask(const std::string& command) {
     const size_t from = mark();
     send(command);
     const std::string name = command.substr(0, command.find(' '));
@@ -47,7 +49,7 @@ std::string PeersDriverClient::ask(const std::string& command) {
     return at < 0 ? std::string() : m_process->lines()[static_cast<size_t>(at)];
 }
 
-bool PeersDriverClient::enter(const std::string& phone, const std::string& password, const std::string& courseId) {
+bool DriverClient::enter(const std::string& phone, const std::string& password, const std::string& courseId) {
     size_t from = mark();
     send("signin " + phone + " " + password);
     if (findPrefix("OK signin 0 ", from) < 0) return false;
@@ -59,23 +61,37 @@ bool PeersDriverClient::enter(const std::string& phone, const std::string& passw
     return find("OK classroom 0", from) >= 0 && find("connect 0", from) >= 0;
 }
 
-QJsonObject PeersDriverClient::state() {
+QJsonObject DriverClient::json(const std::string& command, const std::string& prefix) {
     const size_t from = mark();
-    send("state");
-    const int at = m_process->waitPrefix("STATE ", kBudget, from);
+    send(command);
+    const int at = m_process->waitPrefix(prefix, kBudget, from);
     if (at < 0) return {};
-    const std::string json = m_process->lines()[static_cast<size_t>(at)].substr(6);
+    const std::string json = m_process->lines()[static_cast<size_t>(at)].substr(prefix.size());
     return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
 }
 
-QJsonObject PeersDriverClient::tile(unsigned uid) {
+QJsonObject DriverClient::state() { return json("state", "STATE "); }
+
+bool DriverClient::waitState(const std::function<bool(const QJsonObject&)>& pred, std::chrono::milliseconds budget) {
+    const auto end = std::chrono::steady_clock::now() + budget;
+    QJsonObject last;
+    while (std::chrono::steady_clock::now() < end) {
+        last = state();
+        if (!last.isEmpty() && pred(last)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "state never matched; last: " << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+    return false;
+}
+
+QJsonObject DriverClient::tile(unsigned uid) {
     for (const auto& t : state().value(QStringLiteral("tiles")).toArray()) {
         if (static_cast<unsigned>(t.toObject().value(QStringLiteral("uid")).toDouble()) == uid) return t.toObject();
     }
     return {};
 }
 
-bool PeersDriverClient::waitTile(unsigned uid, const std::function<bool(const QJsonObject&)>& pred,
+bool DriverClient::waitTile(unsigned uid, const std::function<bool(const QJsonObject&)>& pred,
                                  std::chrono::milliseconds budget) {
     const auto end = std::chrono::steady_clock::now() + budget;
     QJsonObject last;
@@ -89,23 +105,16 @@ bool PeersDriverClient::waitTile(unsigned uid, const std::function<bool(const QJ
     return false;
 }
 
-QJsonObject PeersDriverClient::strip() {
-    const size_t from = mark();
-    send("strip");
-    const int at = m_process->waitPrefix("STRIP ", kBudget, from);
-    if (at < 0) return {};
-    const std::string json = m_process->lines()[static_cast<size_t>(at)].substr(6);
-    return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
-}
+QJsonObject DriverClient::strip() { return json("strip", "STRIP "); }
 
-QJsonObject PeersDriverClient::stripTile(unsigned uid) {
+QJsonObject DriverClient::stripTile(unsigned uid) {
     for (const auto& t : strip().value(QStringLiteral("tiles")).toArray()) {
         if (static_cast<unsigned>(t.toObject().value(QStringLiteral("uid")).toDouble()) == uid) return t.toObject();
     }
     return {};
 }
 
-bool PeersDriverClient::waitStrip(const std::function<bool(const QJsonObject&)>& pred,
+bool DriverClient::waitStrip(const std::function<bool(const QJsonObject&)>& pred,
                                   std::chrono::milliseconds budget) {
     const auto end = std::chrono::steady_clock::now() + budget;
     QJsonObject last;
@@ -118,11 +127,11 @@ bool PeersDriverClient::waitStrip(const std::function<bool(const QJsonObject&)>&
     return false;
 }
 
-int PeersDriverClient::quit() {
+int DriverClient::quit() {
     const size_t from = mark();
     send("quit");
     find("BYE", from);
     return m_process->finish();
 }
 
-}  // namespace PeersTest
+}  // namespace ClassroomTest

@@ -1,6 +1,7 @@
-// Three classroom clients with the user-list dialog, each a peers driver of its own (the demo teacher A
-// and the demo students B and C), through the loopback service, room and video-channel servers: the
-// teacher's table acts on B and C through the room, the roster follows who is in the room.
+// Three class members with the class window's user-list dialog (the bottom bar's 用户列表), each a
+// classroom driver of its own (the demo teacher A and the demo students B and C), through the loopback
+// service, room and video-channel servers: the teacher's table acts on B and C through the room, the
+// roster follows who is in the room.
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -12,17 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "AccountTestSupport.h"
-#include "CourseService.h"
-#include "DriverProcess.h"
-#include "PeersDriverClient.h"
-#include "PulseAudioSink.h"
-#include "RoomServer.h"
+#include "ClassroomNetTest.h"
 #include "TestWait.h"
-#include "VchServer.h"
 
-using PeersTest::PeersDriverClient;
-using SkyvaneNetTest::AccountNetTest;
+using ClassroomTest::DriverClient;
 using SkyvaneServers::AccountService;
 using SkyvaneServers::CourseService;
 
@@ -33,12 +27,12 @@ constexpr unsigned kB = AccountService::kDemoStudentUid1;
 constexpr unsigned kC = AccountService::kDemoStudentUid2;
 // Columns of the in-room table.
 constexpr int kStageColumn = 2, kAuthColumn = 3, kMicColumn = 4, kLikesColumn = 6, kChatColumn = 7, kMoveOutColumn = 8;
-constexpr unsigned kMicBit = 1, kStageBit = 2, kChatBit = 4, kAuthBit = 16;
+constexpr unsigned kMicBit = 1, kStageBit = 2, kChatBit = 4, kKickBit = 8, kAuthBit = 16;
 
-QJsonObject users(PeersDriverClient& d) {
+QJsonObject users(DriverClient& d) {
     const size_t from = d.mark();
     d.send("users");
-    const int at = d.process().waitPrefix("USERS ", PeersDriverClient::kBudget, from);
+    const int at = d.process().waitPrefix("USERS ", DriverClient::kBudget, from);
     if (at < 0) return {};
     const std::string json = d.process().lines()[static_cast<size_t>(at)].substr(6);
     return QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
@@ -54,8 +48,8 @@ QJsonObject row(const QJsonObject& state, unsigned uid) {
 unsigned bits(const QJsonObject& r) { return static_cast<unsigned>(r.value(QStringLiteral("bits")).toDouble()); }
 
 // Asks for the dialog's state until pred holds (a failure with the last state when the budget runs out).
-bool waitUsers(PeersDriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
-    const auto end = std::chrono::steady_clock::now() + PeersDriverClient::kBudget;
+bool waitUsers(DriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+    const auto end = std::chrono::steady_clock::now() + DriverClient::kBudget;
     QJsonObject last;
     while (std::chrono::steady_clock::now() < end) {
         last = users(d);
@@ -66,24 +60,11 @@ bool waitUsers(PeersDriverClient& d, const std::function<bool(const QJsonObject&
     return false;
 }
 
-class PeersUserListTest : public AccountNetTest {
+class ClassroomUserListTest : public ClassroomTest::ClassroomNetTest {
 protected:
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
-        AccountNetTest::SetUp();
-        qputenv("SKYVANE_CAMERA", "synthetic");
-        QString error;
-        ASSERT_TRUE(pulse.start(&error)) << error.toStdString();
-        ASSERT_TRUE(room.start());
-        ASSERT_TRUE(vch.start());
-        courses = std::make_unique<CourseService>(*accounts);
-        courses->setCourses(CourseService::demoCourses(QDateTime::currentSecsSinceEpoch()));
-        courses->install(service());
-        courses->setRoomServer(QStringLiteral("127.0.0.1"), room.port());
-        courses->setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
-        courses->setTokenIssuer([this](quint32 roomId, quint32 uid, qint32 identity) {
-            return QByteArray::fromStdString(room.issueToken(roomId, uid, static_cast<uint8_t>(identity)));
-        });
+        ClassroomNetTest::SetUp();
+        if (!courses) return;
         // As the local service has it: a member is online while the room server has them in the room.
         courses->setPresence([this](quint32 roomId) {
             QList<quint32> uids;
@@ -92,24 +73,23 @@ protected:
         });
     }
     void TearDown() override {
-        if (!courses) return;
         for (auto* d : {&c, &b, &a}) {
-            if (*d) EXPECT_EQ((*d)->quit(), 0);
+            if (*d) {
+                EXPECT_EQ((*d)->quit(), 0);
+            }
             d->reset();
         }
-        service().clearHandlers();
-        courses.reset();
-        AccountNetTest::TearDown();
+        ClassroomNetTest::TearDown();
     }
-    std::unique_ptr<PeersDriverClient> join(const std::string& phone) {
-        auto d = std::make_unique<PeersDriverClient>();
-        EXPECT_TRUE(d->ok());
-        EXPECT_TRUE(d->enter(phone, "skyvane123", CourseService::kDemoLectureId)) << phone;
+    std::unique_ptr<DriverClient> join(const std::string& phone) {
+        auto d = ClassroomNetTest::join(phone);
+        // The bottom bar's button opens the dialog.
+        EXPECT_EQ(d->ask("ulshow"), "OK ulshow");
         return d;
     }
     // A's table row of uid, once its bits under mask are value on every client.
     void expectBitsEverywhere(unsigned uid, unsigned mask, unsigned value) {
-        for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) {
+        for (DriverClient* d : {a.get(), b.get(), c.get()}) {
             EXPECT_TRUE(waitUsers(*d, [&](const QJsonObject& s) {
                 const QJsonObject r = row(s, uid);
                 return !r.isEmpty() && (bits(r) & mask) == value;
@@ -121,14 +101,10 @@ protected:
         EXPECT_EQ(a->ask("ulclick " + u + " " + col), "OK ulclick " + u + " " + col + " 1");
     }
 
-    SkyvaneTest::PulseAudioSink pulse;
-    room_test::RoomServer room;
-    vch_test::VchServer vch;
-    std::unique_ptr<CourseService> courses;
-    std::unique_ptr<PeersDriverClient> a, b, c;
+    std::unique_ptr<DriverClient> a, b, c;
 };
 
-TEST_F(PeersUserListTest, TheTeachersTableActsOnTheStudentsAndTheRosterFollowsTheRoom) {
+TEST_F(ClassroomUserListTest, TheTeachersTableActsOnTheStudentsAndTheRosterFollowsTheRoom) {
     a = join("13800000001");
     b = join("13800000002");
     // The teacher's dialog has the member-list tab; the roster shows B in, C not yet.
@@ -181,11 +157,17 @@ TEST_F(PeersUserListTest, TheTeachersTableActsOnTheStudentsAndTheRosterFollowsTh
     EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return courses->course(lectureId)->praises.value(kB) == before + 1; }, 10000))
         << courses->course(lectureId)->praises.value(kB);
 
-    // A moves C out: C leaves the room, and its row goes from A's and B's tables.
-    const size_t cFrom = c->mark();
+    // A moves C out: every client sees C's moved-out bit; the service's kick-out that follows takes C out
+    // of the room (its window shows the one box), and its row goes from A's and B's tables.
     click(kC, kMoveOutColumn);
-    EXPECT_GE(c->find("moved out", cFrom), 0);
-    for (PeersDriverClient* d : {a.get(), b.get()}) {
+    expectBitsEverywhere(kC, kKickBit, kKickBit);
+    uint32_t zid = 0;
+    for (const auto& line : c->process().lines()) {
+        if (line.rfind("launched ", 0) == 0) zid = static_cast<uint32_t>(std::stoul(line.substr(9)));
+    }
+    ASSERT_TRUE(room.sendKickout(zid, kC));
+    EXPECT_TRUE(c->waitState([](const QJsonObject& s) { return s.value(QStringLiteral("closing")).toBool(); }));
+    for (DriverClient* d : {a.get(), b.get()}) {
         EXPECT_TRUE(waitUsers(*d, [](const QJsonObject& s) { return row(s, kC).isEmpty() && !row(s, kB).isEmpty(); }));
     }
 }

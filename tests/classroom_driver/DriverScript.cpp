@@ -1,4 +1,4 @@
-#include "PeersScript.h"
+#include "DriverScript.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-namespace PeersDriver {
+namespace ClassroomDriver {
 
 void out(const QString& line) {
     std::fputs(line.toUtf8().constData(), stdout);
@@ -16,7 +16,7 @@ void out(const QString& line) {
     std::fflush(stdout);
 }
 
-PeersScript::PeersScript() {
+DriverScript::DriverScript() {
     // Lets the window run for a while (animations, delays) before the next command.
     add(QStringLiteral("wait"), [](const QStringList& a) {
         const int ms = a.value(0).toInt();
@@ -24,9 +24,9 @@ PeersScript::PeersScript() {
     });
 }
 
-void PeersScript::add(const QString& name, Handler handler) { m_handlers.insert(name, std::move(handler)); }
+void DriverScript::add(const QString& name, Handler handler) { m_handlers.insert(name, std::move(handler)); }
 
-void PeersScript::run(const QString& line) {
+void DriverScript::run(const QString& line) {
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty()) return;
     const auto it = m_handlers.constFind(words.first());
@@ -37,7 +37,7 @@ void PeersScript::run(const QString& line) {
     it.value()(words.mid(1));
 }
 
-void PeersScript::start() {
+void DriverScript::start() {
     QCoreApplication* app = QCoreApplication::instance();
     m_reader = std::thread([this, app] {
         std::string line;
@@ -50,8 +50,8 @@ void PeersScript::start() {
     });
 }
 
-void PeersScript::join() {
+void DriverScript::join() {
     if (m_reader.joinable()) m_reader.join();
 }
 
-}  // namespace PeersDriver
+}  // namespace ClassroomDriver

@@ -1,0 +1,75 @@
+#pragma once
+// Class members on classroom drivers against the loopback service, room and video-channel servers (the
+// demo courses), with the synthetic camera and a private PulseAudio; the display tests' base.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+
+#include <memory>
+#include <string>
+
+#include "AccountTestSupport.h"
+#include "CourseService.h"
+#include "DriverClient.h"
+#include "PulseAudioSink.h"
+#include "RoomServer.h"
+#include "TestPaths.h"
+#include "VchServer.h"
+
+namespace ClassroomTest {
+
+using SkyvaneServers::CourseService;
+
+class ClassroomNetTest : public SkyvaneNetTest::AccountNetTest {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        AccountNetTest::SetUp();
+        qputenv("SKYVANE_CAMERA", "synthetic");
+        QString error;
+        ASSERT_TRUE(pulse.start(&error)) << error.toStdString();
+        ASSERT_TRUE(room.start());
+        ASSERT_TRUE(vch.start());
+        courses = std::make_unique<CourseService>(*accounts);
+        courses->setCourses(CourseService::demoCourses(QDateTime::currentSecsSinceEpoch()));
+        courses->install(service());
+        courses->setRoomServer(QStringLiteral("127.0.0.1"), room.port());
+        courses->setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
+        courses->setTokenIssuer([this](quint32 roomId, quint32 uid, qint32 identity) {
+            return QByteArray::fromStdString(room.issueToken(roomId, uid, static_cast<uint8_t>(identity)));
+        });
+    }
+    void TearDown() override {
+        if (!courses) return;
+        service().clearHandlers();
+        courses.reset();
+        AccountNetTest::TearDown();
+    }
+
+    std::unique_ptr<DriverClient> join(const std::string& phone) {
+        auto d = std::make_unique<DriverClient>();
+        EXPECT_TRUE(d->ok());
+        EXPECT_TRUE(d->enter(phone, "skyvane123", CourseService::kDemoLectureId)) << phone << "\n" << d->transcript();
+        return d;
+    }
+    // The room of the launched course ("launched <room> <course id>").
+    static uint32_t roomOf(DriverClient& d) {
+        for (const auto& line : d.process().lines()) {
+            if (line.rfind("launched ", 0) == 0) return static_cast<uint32_t>(std::stoul(line.substr(9)));
+        }
+        return 0;
+    }
+    static void screenshot(DriverClient& d, const QString& name) {
+        const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
+        QDir().mkpath(dir);
+        EXPECT_EQ(d.ask("screenshot " + (dir + QLatin1Char('/') + name).toStdString()), "OK screenshot 0");
+    }
+
+    SkyvaneTest::PulseAudioSink pulse;
+    room_test::RoomServer room;
+    vch_test::VchServer vch;
+    std::unique_ptr<CourseService> courses;
+};
+
+}  // namespace ClassroomTest

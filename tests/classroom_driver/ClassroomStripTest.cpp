@@ -1,0 +1,167 @@
+// The program's camera strip in each class member's window (the demo teacher A and the demo students B
+// and C): staged members show live in every strip, the head seat follows the teacher, a member's
+// microphone moves its level bar everywhere. Pictures in
+// <build>/classroom-display/strip-*.png.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+#include <string>
+
+#include "ClassroomNetTest.h"
+
+using ClassroomTest::DriverClient;
+using SkyvaneServers::AccountService;
+
+namespace {
+
+constexpr unsigned kA = AccountService::kDemoTeacherUid;
+constexpr unsigned kB = AccountService::kDemoStudentUid1;
+const std::string sA = std::to_string(kA), sB = std::to_string(kB);
+
+class ClassroomStripTest : public ClassroomTest::ClassroomNetTest {
+protected:
+    static QJsonObject tileIn(const QJsonObject& strip, unsigned uid) {
+        for (const auto& t : strip.value(QStringLiteral("tiles")).toArray()) {
+            if (static_cast<unsigned>(t.toObject().value(QStringLiteral("uid")).toDouble()) == uid) return t.toObject();
+        }
+        return {};
+    }
+    static QJsonObject head(const QJsonObject& strip) {
+        return strip.value(QStringLiteral("tiles")).toArray().first().toObject();
+    }
+    static unsigned uidOf(const QJsonObject& t) { return static_cast<unsigned>(t.value(QStringLiteral("uid")).toDouble()); }
+    static bool micShown(const QJsonObject& t, const char* icon) {
+        return t.value(QStringLiteral("icons")).toObject().value(QLatin1String(icon)).toBool();
+    }
+    static bool live(const QJsonObject& t) {
+        return !t.isEmpty() && t.value(QStringLiteral("video")).toBool() && t.value(QStringLiteral("frames")).toInt() > 5;
+    }
+    void quitAll() {
+        for (auto* d : {&c, &b, &a}) {
+            if (*d) {
+                EXPECT_EQ((*d)->quit(), 0);
+            }
+            d->reset();
+        }
+    }
+    std::unique_ptr<DriverClient> a, b, c;
+};
+
+TEST_F(ClassroomStripTest, StagedMembersShowLiveInEveryStripAndTheHeadSeatFollowsTheTeacher) {
+    a = join("13800000001");
+    b = join("13800000002");
+    // B's head seat is the teacher's once A is in the room.
+    EXPECT_TRUE(b->waitStrip([](const QJsonObject& s) { return uidOf(head(s)) == kA; }));
+    EXPECT_TRUE(tileIn(a->strip(), kB).isEmpty());  // off stage: not in the strip
+
+    // A stages B: B's tile appears in A's strip with B's live picture, and in B's own from its camera.
+    const size_t aFrom = a->mark();
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return live(tileIn(s, kB)); }));
+    EXPECT_GE(a->find("video " + sB, aFrom), 0);
+    EXPECT_TRUE(b->waitStrip([](const QJsonObject& s) { return live(tileIn(s, kB)); }));
+    // A stages itself: A's picture fills the head seat on B.
+    EXPECT_EQ(a->ask("ctl " + sA + " 1 2"), "OK ctl 0");
+    EXPECT_TRUE(b->waitStrip([](const QJsonObject& s) { return uidOf(head(s)) == kA && live(head(s)); }));
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return live(head(s)); }));
+
+    // B's hand-up shows the GIF on B's tile at A.
+    EXPECT_EQ(b->ask("handup"), "OK handup 1");
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) {
+        return tileIn(s, kB).value(QStringLiteral("icons")).toObject().value(QStringLiteral("handup")).toBool();
+    }));
+    const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
+    QDir().mkpath(dir);
+    EXPECT_EQ(a->ask("screenshot " + (dir + QStringLiteral("/strip-teacher.png")).toStdString()), "OK screenshot 0");
+    EXPECT_EQ(b->ask("screenshot " + (dir + QStringLiteral("/strip-student.png")).toStdString()), "OK screenshot 0");
+
+    // C joining late sees the current stage: the teacher at the head and B, both live.
+    c = join("13800000003");
+    EXPECT_TRUE(c->waitStrip([](const QJsonObject& s) { return live(head(s)) && live(tileIn(s, kB)); }));
+
+    // B leaving: its tile leaves A's strip (after fading in its place) and its seat with it.
+    EXPECT_EQ(b->quit(), 0);
+    b.reset();
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) {
+        bool inRow = false;
+        for (const auto& v : s.value(QStringLiteral("row")).toArray()) inRow |= static_cast<unsigned>(v.toDouble()) == kB;
+        return tileIn(s, kB).isEmpty() && !inRow && s.value(QStringLiteral("seats")).toArray().isEmpty();
+    }));
+    // A leaving: C's head seat shows the absent teacher.
+    EXPECT_EQ(a->quit(), 0);
+    a.reset();
+    EXPECT_TRUE(c->waitStrip([](const QJsonObject& s) {
+        const QJsonObject h = head(s);
+        return uidOf(h) == 0 && h.value(QStringLiteral("icons")).toObject().value(QStringLiteral("teacherLeave")).toBool();
+    }));
+    EXPECT_EQ(c->ask("screenshot " + (dir + QStringLiteral("/strip-absent-teacher.png")).toStdString()), "OK screenshot 0");
+    quitAll();
+}
+
+// B's microphone, opened by the teacher, carries a tone into the room: B's level bar moves on A (and on
+// B's own tile), stays down while the microphone is closed, and moves again once it is opened again.
+TEST_F(ClassroomStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeacher) {
+    ASSERT_TRUE(pulse.addToneSource());
+    a = join("13800000001");
+    b = join("13800000002");
+    auto levelOf = [](const QJsonObject& s, unsigned uid) { return tileIn(s, uid).value(QStringLiteral("level")).toInt(-1); };
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return !tileIn(s, kB).isEmpty(); }));
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 1"), "OK ctl 0");
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return micShown(tileIn(s, kB), "micOn"); }));
+    EXPECT_TRUE(b->waitStrip([](const QJsonObject& s) { return micShown(tileIn(s, kB), "micOn"); }));
+    // Silence on the source: the bar stays down.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(levelOf(a->strip(), kB), 0);
+        QThread::msleep(300);
+    }
+
+    QTemporaryDir dir;
+    const QString pcm = dir.filePath(QStringLiteral("tone.raw"));
+    ASSERT_TRUE(SkyvaneTest::PulseAudioSink::writeTone(pcm, 440, 2000));
+    QProcess tone;
+    tone.setProcessEnvironment(pulse.environment());
+    tone.start(QStringLiteral("sh"),
+               {QStringLiteral("-c"), QStringLiteral("while :; do paplay --raw --format=s16le --rate=48000 --channels=1 "
+                                                     "--device=skyvane_tone '%1' || exit 1; done")
+                                          .arg(pcm)});
+    ASSERT_TRUE(tone.waitForStarted(5000));
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
+    EXPECT_TRUE(b->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
+    // Only B speaks: the teacher's own bar stays down.
+    EXPECT_EQ(levelOf(a->strip(), kA), 0);
+    // B's bar lit on A's strip, for a person to look at.
+    const QString shots = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 15; }));
+    EXPECT_EQ(a->ask("screenshot " + (shots + QStringLiteral("/strip-level.png")).toStdString()), "OK screenshot 0");
+
+    // Closed: B stops sending, A stops playing, the bar goes down and stays there.
+    EXPECT_EQ(a->ask("ctl " + sB + " 0 1"), "OK ctl 0");
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return micShown(tileIn(s, kB), "micOff"); }));
+    EXPECT_TRUE(b->waitStrip([](const QJsonObject& s) { return micShown(tileIn(s, kB), "micOff"); }));
+    // The bar shows the last reading until the next poll.
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) == 0; }));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(levelOf(a->strip(), kB), 0);
+        QThread::msleep(300);
+    }
+    // Opened again: the tone reaches A once more.
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 1"), "OK ctl 0");
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return micShown(tileIn(s, kB), "micOn"); }));
+    EXPECT_TRUE(b->waitStrip([](const QJsonObject& s) { return micShown(tileIn(s, kB), "micOn"); }));
+    EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
+
+    tone.kill();
+    tone.waitForFinished(5000);
+    quitAll();
+}
+
+}  // namespace
