@@ -105,6 +105,7 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/PDF/PDFView.cpp
     ${app}/ClassroomWindow/Canvas/Gadgets/GadgetsManager.h
     ${app}/Common/ui/MovableFramelessDlg.cpp
+    ${app}/Common/ui/MacFramelessDlg.cpp
     ${app}/Common/ui/ShadowDlg.cpp
     ${app}/Common/ui/ShadowView.cpp
     ${app}/Common/ui/ScalableWidget.cpp
