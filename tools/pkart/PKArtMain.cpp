@@ -141,14 +141,14 @@ void result(QPainter& p, const QColor& main, const QString& title, bool tied) {
     p.setFont(font);
     p.setPen(main.darker(110));
     p.drawText(QRectF(120, 118, 220, 36), Qt::AlignCenter, title);
-    // Score plates: red left of the colon, blue right of it.
+    // Score plates under the window's score labels (their left edges at 180 and 252): red, colon, blue.
     p.setPen(Qt::NoPen);
     p.setBrush(kRed.darker(120));
-    p.drawRoundedRect(QRectF(160, 160, 56, 30), 10, 10);
+    p.drawRoundedRect(QRectF(164, 160, 44, 30), 10, 10);
     p.setBrush(kBlue.darker(120));
-    p.drawRoundedRect(QRectF(244, 160, 56, 30), 10, 10);
+    p.drawRoundedRect(QRectF(236, 160, 44, 30), 10, 10);
     p.setPen(Qt::white);
-    p.drawText(QRectF(216, 158, 28, 30), Qt::AlignCenter, QStringLiteral(":"));
+    p.drawText(QRectF(208, 158, 28, 30), Qt::AlignCenter, QStringLiteral(":"));
 }
 
 void toggle(QPainter& p, bool pointsUp, int state) {

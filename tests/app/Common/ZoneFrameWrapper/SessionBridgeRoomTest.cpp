@@ -189,13 +189,13 @@ TEST_F(SessionBridgeRoomTest, OnlyTheTeacherWritesTheSheetAndContestEntries) {
         const size_t aFrom = a->lineCount();
         const std::string key = std::to_string(0x0A000000u);
         a->send("kvraw " + key + " 01020304000100");
-        EXPECT_GE(find(*b, "kvop 1 " + key, bFrom), 0);
+        EXPECT_GE(find(*b, "kvop 1 " + key + " none", bFrom), 0);
         // The teacher's own write comes back exactly when the room echoes.
         if (echo) {
-            EXPECT_GE(find(*a, "kvop 1 " + key, aFrom), 0);
+            EXPECT_GE(find(*a, "kvop 1 " + key + " none", aFrom), 0);
         } else {
             a->send("kvraw " + key);
-            EXPECT_GE(find(*b, "kvop 2 " + key, bFrom), 0);
+            EXPECT_GE(find(*b, "kvop 2 " + key + " none", bFrom), 0);
             for (size_t i = aFrom; i < a->lineCount(); ++i) EXPECT_EQ(a->lines()[i].rfind("kvop", 0), std::string::npos);
         }
         // Nothing a student wrote reached the teacher.
