@@ -20,7 +20,11 @@ bool topBit(quint32 value) { return (value >> 31) != 0; }
 PKKVHandler::PKKVHandler(QObject* parent) : QObject(parent) {
     qRegisterMetaType<PKUserInfo>();
     qRegisterMetaType<PKKVPackage>();
-    m_random = [] { return QRandomGenerator64::global()->generate(); };
+    // One 32-bit draw of the process-wide generator (its base class's draw; its own gives 64 bits).
+    m_random = [] {
+        QRandomGenerator* generator = QRandomGenerator64::global();
+        return generator->generate();
+    };
     initMeta();
 }
 

@@ -38,6 +38,7 @@ add_library(canvas_fuzz_core OBJECT
     ${app}/ClassroomWindow/Gadget/PK/PKTeacherObject.cpp
     ${app}/Common/Log/LogAssert.cpp
     ${app}/Common/ui/MaskLayerWidget.cpp
+    ${app}/Common/ui/ParentMask.cpp
     ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCard.cpp
     ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardAdmin.cpp
     ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardStudent.cpp
