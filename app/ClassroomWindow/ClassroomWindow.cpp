@@ -15,7 +15,7 @@
 #include "ClassroomWindow/Board/Shape/BoardShapeFactory.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
-#include "ClassroomWindow/ClassTools/PK/PKGroupMember.h"
+#include "ClassroomWindow/Gadget/PK/PKGroupMember.h"
 #include "ClassroomWindow/ClassroomWindowNotifier.h"
 #include "ClassroomWindow/ScreenShareSelectWnd.h"
 #include "Common/Camera/CameraView.h"

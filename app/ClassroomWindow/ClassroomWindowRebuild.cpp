@@ -17,7 +17,7 @@
 
 #include "Base/Locale.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
-#include "ClassroomWindow/ClassTools/PK/PKGroupMember.h"
+#include "ClassroomWindow/Gadget/PK/PKGroupMember.h"
 #include "Common/Camera/CameraView.h"
 #include "Common/Camera/PeerViewManager.h"
 #include "Common/Log/RuvLog.h"

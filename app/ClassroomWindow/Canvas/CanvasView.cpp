@@ -14,7 +14,7 @@
 #include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
-#include "ClassroomWindow/ClassTools/PK/PKObject.h"
+#include "ClassroomWindow/Gadget/PK/PKObject.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerCard.h"
 #include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
 #include "Common/Camera/Praise/PraiseRankingWidget.h"

@@ -6,7 +6,7 @@
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
-#include "ClassroomWindow/ClassTools/PK/PKObject.h"
+#include "ClassroomWindow/Gadget/PK/PKObject.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceWidget.h"
 #include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
 #include "Common/Camera/Praise/PraiseRankingWidget.h"

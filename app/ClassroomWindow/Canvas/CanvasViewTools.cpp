@@ -14,9 +14,9 @@
 #include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
-#include "ClassroomWindow/ClassTools/PK/PKMainWidget.h"
-#include "ClassroomWindow/ClassTools/PK/PKStudentObject.h"
-#include "ClassroomWindow/ClassTools/PK/PKTeacherObject.h"
+#include "ClassroomWindow/Gadget/PK/PKMainWidget.h"
+#include "ClassroomWindow/Gadget/PK/PKStudentObject.h"
+#include "ClassroomWindow/Gadget/PK/PKTeacherObject.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerCardAdmin.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerCardStudent.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerCardTeacher.h"
@@ -231,7 +231,8 @@ void CanvasView::createPKObject() {
     } else {
         m_pkObject = new PKStudentObject(this);
     }
-    if (PKMainWidget* panel = findChild<PKMainWidget*>()) {
+    // The object's own panel: an ended contest's panel may still be among the children, deleted later.
+    if (PKMainWidget* panel = m_pkObject->panel()) {
         connect(panel, &PKMainWidget::clicked, this, &CanvasView::setTabbarUnderPKWidget);
         connect(panel, &PKMainWidget::signalOnToggleOut, this, &CanvasView::setTabbarUnderPKWidget);
         connect(panel, &PKMainWidget::signalOnToggleIn, this, &CanvasView::setPKWidgetUnderTabbar);

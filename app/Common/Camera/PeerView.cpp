@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "Base/Locale.h"
-#include "ClassroomWindow/ClassTools/PK/PKGroupMember.h"
+#include "ClassroomWindow/Gadget/PK/PKGroupMember.h"
 #include "Common/Camera/CustomRoundedProgressBar.h"
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/Camera/PeerIconView.h"

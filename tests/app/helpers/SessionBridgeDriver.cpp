@@ -212,6 +212,18 @@ void handle(const QString& line) {
         } else {
             out(QStringLiteral("OK ranking %1").arg(bridge->KVDelete(kPraiseRankingKey)));
         }
+    } else if (cmd == QLatin1String("kvraw")) {
+        // "kvraw <key> <hex>" writes raw bytes under a key, "kvraw <key>" deletes it.
+        Parlo::IZoneFrame* zone = bridge->GetZoneFrameInterface();
+        const uint key = arg(1).toUInt();
+        const QByteArray value = QByteArray::fromHex(arg(2).toLatin1());
+        int result = -1;
+        if (zone && words.size() > 2) {
+            result = zone->kv_set(key, reinterpret_cast<const unsigned char*>(value.constData()), value.size());
+        } else if (zone) {
+            result = zone->kv_delete(key);
+        }
+        out(QStringLiteral("OK kvraw %1").arg(result));
     } else if (cmd == QLatin1String("rotate")) {
         bridge->setRotatingStage(arg(1) == QLatin1String("1"));
         out(QStringLiteral("OK rotate 0"));

@@ -37,8 +37,17 @@ constexpr uint8_t kIdentityAdmin = 12;
 constexpr uint32_t kResultInvalidConnect = 101;
 // A request the member's role does not allow.
 constexpr uint32_t kErrorForbidden = 902;
-// Top byte of the room keys only a teacher or an administrator writes (the open praise ranking).
+// Top bytes of the room keys only a teacher or an administrator writes: the open praise ranking, the
+// answer sheet, the team contest's meta and its member packages.
 constexpr uint32_t kPraiseRankingKeyKind = 0x07;
+constexpr uint32_t kAnswerSheetKeyKind = 0x08;
+constexpr uint32_t kContestMetaKeyKind = 0x09;
+constexpr uint32_t kContestPackageKeyKind = 0x0A;
+bool privilegedKey(uint32_t key) {
+    const uint32_t kind = key >> 24;
+    return kind == kPraiseRankingKeyKind || kind == kAnswerSheetKeyKind || kind == kContestMetaKeyKind ||
+           kind == kContestPackageKeyKind;
+}
 // The stage-rotation entry: the teacher's to start and stop for everyone.
 constexpr uint32_t kRotateStageKey = 0x06000000;
 constexpr uint32_t kRoomMode = 2;      // lecture
@@ -501,11 +510,11 @@ struct RoomServer::Impl {
                 return;
             case ZONE_KV_OP: {
                 uint32_t key = body.kv.key;
-                // The open praise ranking and the stage rotation are the teacher's to show and close on every
-                // screen.
+                // The open praise ranking, the answer sheet, the team contest and the stage rotation are
+                // the teacher's to show and close on every screen.
                 const bool privileged =
                     c.member.identity == kIdentityTeacher || c.member.identity == kIdentityAdmin;
-                if (((key >> 24) == kPraiseRankingKeyKind || key == kRotateStageKey) && !privileged) {
+                if ((privilegedKey(key) || key == kRotateStageKey) && !privileged) {
                     zone_code_t forbidden{kErrorForbidden};
                     sendOrdered(c, ZONE_ERROR_NOTIFY, &forbidden, now);
                     return;
@@ -514,8 +523,9 @@ struct RoomServer::Impl {
                     room.kv[key] = Bytes(body.kv.value.data, body.kv.value.data + body.kv.value.len);
                 else if (body.kv.op == KV_OP_DEL)
                     room.kv.erase(key);
+                const bool echo = owner->kvEcho_;
                 for (Client* other : roomClients(zid))
-                    if (other->sid != sid) sendOrdered(*other, ZONE_KV_OP, &body, now, c.uid);
+                    if (echo || other->sid != sid) sendOrdered(*other, ZONE_KV_OP, &body, now, c.uid);
                 return;
             }
             case ZONE_CTRL: {
@@ -871,6 +881,7 @@ RoomServer::RoomServer() : RoomServer(Config{}) {}
 RoomServer::RoomServer(const Config& config) : config_(config), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
     impl_->config = config;
+    kvEcho_ = config.kv_echo;
     impl_->next_sid = config.first_sid;
     wb_bin_stream_init(&impl_->enc);
 }

@@ -37,6 +37,7 @@ public:
         uint32_t pen_history_max = 200000;      // pen packets kept for late joiners
         uint32_t ended_linger_us = 3000000;     // an ended connection still acknowledges this long
         uint8_t route_byte = 0;                 // the route byte of this server's trace answers
+        bool kv_echo = false;                   // a writer gets its own key-value writes back
     };
     struct Impairment {
         double drop_pct = 0;   // each datagram in and out
@@ -76,6 +77,8 @@ public:
     void setSilent(int address, bool silent);
     // A non-zero result refuses the following connects with it.
     void setRefuse(uint32_t result);
+    // Whether a member gets its own key-value writes back (the room protocol leaves it open).
+    void setKvEcho(bool echo) { kvEcho_ = echo; }
     // While blocked, the pen datagrams clients send are lost on the way in.
     void setPenInputBlocked(bool blocked);
     // The next `count` datagrams of this message id that the server sends are lost.
@@ -115,6 +118,7 @@ private:
     std::vector<int> fds_;
     std::vector<uint16_t> ports_;
     std::atomic<bool> stop_{false};
+    std::atomic<bool> kvEcho_{false};
     std::thread thread_;
     std::mutex mutex_;
     std::unique_ptr<Impl> impl_;

@@ -20,9 +20,10 @@
 #include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
-#include "ClassroomWindow/ClassTools/PK/PKMainWidget.h"
-#include "ClassroomWindow/ClassTools/PK/PKStudentObject.h"
-#include "ClassroomWindow/ClassTools/PK/PKTeacherObject.h"
+#include "ClassroomWindow/Gadget/PK/PKKVHandler.h"
+#include "ClassroomWindow/Gadget/PK/PKMainWidget.h"
+#include "ClassroomWindow/Gadget/PK/PKStudentObject.h"
+#include "ClassroomWindow/Gadget/PK/PKTeacherObject.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerCardAdmin.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerCardStudent.h"
 #include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
@@ -245,8 +246,10 @@ TEST_F(CanvasClassToolsTest, ContestBoundsAndOneContestPerClass) {
         } else {
             EXPECT_TRUE(toasts().isEmpty()) << row.students;
             ASSERT_TRUE(qobject_cast<PKTeacherObject*>(canvas->pkObject())) << row.students;
-            ASSERT_EQ(kvSets().size(), 1);
+            // The meta, then the members' package.
+            ASSERT_EQ(kvSets().size(), 2);
             EXPECT_EQ(kvSets().at(0).first, 0x09000000u);
+            EXPECT_EQ(kvSets().at(1).first, 0x0A000000u);
             EXPECT_EQ(button->objectName(), QStringLiteral("ToolPKEndButton"));
             EXPECT_EQ(button->toolTip(), text("IDS_CLOSE_PK"));
         }
@@ -266,9 +269,11 @@ TEST_F(CanvasClassToolsTest, ContestBoundsAndOneContestPerClass) {
     clearCalls();
     canvas->onToolbarButtonClicked(601);
     EXPECT_FALSE(canvas->pkObject());
-    EXPECT_EQ(kvDeletes(), QVector<unsigned>{0x09000000u});
+    EXPECT_EQ(kvDeletes(), (QVector<unsigned>{0x09000000u, 0x0A000000u}));
     EXPECT_EQ(button->objectName(), QStringLiteral("ToolPKButton"));
     EXPECT_EQ(button->toolTip(), text("IDS_START_UP_PK"));
+    // The panel goes with its contest (deferred: it may be inside one of its own handlers).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(canvas->findChild<PKMainWidget*>());
 
     // A contest the room says has finished stays, and refuses a second one.
@@ -283,8 +288,9 @@ TEST_F(CanvasClassToolsTest, ContestBoundsAndOneContestPerClass) {
     EXPECT_EQ(canvas->pkObject(), finished);
     EXPECT_EQ(toasts(), QStringList{text("IDS_ONCE_PK_IN_CLASS")});
     EXPECT_TRUE(kvSets().isEmpty());
+    // Only a direct close ends it: the teacher's close resets the contest, and the canvas lets it go.
     canvas->ClosePK();
-    EXPECT_EQ(canvas->pkObject(), finished);
+    EXPECT_FALSE(canvas->pkObject());
 }
 
 TEST_F(CanvasClassToolsTest, ContestRecordsOnStudentsAndReplays) {
@@ -298,7 +304,7 @@ TEST_F(CanvasClassToolsTest, ContestRecordsOnStudentsAndReplays) {
     canvas->HandlePKUserInfoPackageData(1, QByteArray(7, '\1'));
     auto* contest = qobject_cast<PKStudentObject*>(canvas->pkObject());
     ASSERT_TRUE(contest);
-    EXPECT_EQ(contest->packageCount(), 1);
+    EXPECT_EQ(contest->handler()->packages().size(), 1u);
     EXPECT_EQ(canvas->findChild<PKMainWidget*>(), contest->panel());
     // The meta key's deletion ends it (a running contest goes with its end).
     canvas->HandleDeleteKey(0x09000000);

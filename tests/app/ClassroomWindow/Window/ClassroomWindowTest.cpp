@@ -17,7 +17,7 @@
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Canvas/CanvasBGView.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
-#include "ClassroomWindow/ClassTools/PK/PKGroupMember.h"
+#include "ClassroomWindow/Gadget/PK/PKGroupMember.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/ClassroomWindowNotifier.h"
 #include "ClassroomWindow/ClassroomWndTitlebar.h"

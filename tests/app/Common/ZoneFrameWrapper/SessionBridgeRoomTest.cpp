@@ -172,6 +172,40 @@ TEST_F(SessionBridgeRoomTest, TeacherAndStudentsThroughTheRoom) {
     quit(*a);
 }
 
+// The answer sheet's and the team contest's entries are the teacher's: a student's writes are refused,
+// and whether the writer gets its own writes back is the room's option, taken both ways.
+TEST_F(SessionBridgeRoomTest, OnlyTheTeacherWritesTheSheetAndContestEntries) {
+    for (const bool echo : {false, true}) {
+        room_.setKvEcho(echo);
+        auto a = join(kA, room_.issueToken(kRoom, kA, kTeacher));
+        auto b = join(kB, room_.issueToken(kRoom, kB, kStudent));
+        EXPECT_GE(find(*a, "remote 2002 6"), 0);
+        size_t bFrom = b->lineCount();
+        for (const unsigned key : {0x09000000u, 0x080003E9u, 0x0A000000u}) {
+            b->send("kvraw " + std::to_string(key) + " 01020304000100");
+            EXPECT_GE(find(*b, "error 902", bFrom), 0) << key;
+            bFrom = b->lineCount();
+        }
+        const size_t aFrom = a->lineCount();
+        const std::string key = std::to_string(0x0A000000u);
+        a->send("kvraw " + key + " 01020304000100");
+        EXPECT_GE(find(*b, "kvop 1 " + key + " none", bFrom), 0);
+        // The teacher's own write comes back exactly when the room echoes.
+        if (echo) {
+            EXPECT_GE(find(*a, "kvop 1 " + key + " none", aFrom), 0);
+        } else {
+            a->send("kvraw " + key);
+            EXPECT_GE(find(*b, "kvop 2 " + key + " none", bFrom), 0);
+            for (size_t i = aFrom; i < a->lineCount(); ++i) EXPECT_EQ(a->lines()[i].rfind("kvop", 0), std::string::npos);
+        }
+        // Nothing a student wrote reached the teacher.
+        for (size_t i = aFrom; i < a->lineCount(); ++i) EXPECT_EQ(a->lines()[i].find("kvop 1 150995968"), std::string::npos);
+        quit(*b);
+        quit(*a);
+    }
+    room_.setKvEcho(false);
+}
+
 TEST_F(SessionBridgeRoomTest, OnlyTheTeacherOpensAndClosesThePraiseRanking) {
     auto a = join(kA, room_.issueToken(kRoom, kA, kTeacher));
     auto b = join(kB, room_.issueToken(kRoom, kB, kStudent));

@@ -25,14 +25,25 @@ add_library(canvas_fuzz_core OBJECT
     ${canvas}/CanvasViewBoardData.cpp
     ${canvas}/CanvasViewFiles.cpp
     ${canvas}/CanvasViewTools.cpp
-    ${app}/ClassroomWindow/ClassTools/PK/PKMainWidget.cpp
-    ${app}/ClassroomWindow/ClassTools/PK/PKObject.cpp
-    ${app}/ClassroomWindow/ClassTools/PK/PKStudentObject.cpp
-    ${app}/ClassroomWindow/ClassTools/PK/PKTeacherObject.cpp
     ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCard.h
     ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardAdmin.h
     ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardStudent.h
     ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardTeacher.h
+    ${app}/ClassroomWindow/Gadget/PK/PKGroupMember.cpp
+    ${app}/ClassroomWindow/Gadget/PK/PKGroupTableModel.cpp
+    ${app}/ClassroomWindow/Gadget/PK/PKGroupTableSortFilter.cpp
+    ${app}/ClassroomWindow/Gadget/PK/PKGroupTableView.cpp
+    ${app}/ClassroomWindow/Gadget/PK/PKKVHandler.cpp
+    ${app}/ClassroomWindow/Gadget/PK/PKKVPackage.cpp
+    ${app}/ClassroomWindow/Gadget/PK/PKMainWidget.cpp
+    ${app}/ClassroomWindow/Gadget/PK/PKObject.cpp
+    ${app}/ClassroomWindow/Gadget/PK/PKProgressWidget.cpp
+    ${app}/ClassroomWindow/Gadget/PK/PKResultWidget.cpp
+    ${app}/ClassroomWindow/Gadget/PK/PKStudentObject.cpp
+    ${app}/ClassroomWindow/Gadget/PK/PKTeacherObject.cpp
+    ${app}/Common/Log/LogAssert.cpp
+    ${app}/Common/ui/MaskLayerWidget.cpp
+    ${app}/Common/ui/ParentMask.cpp
     ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetSync.cpp
     ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.cpp
     ${app}/Common/Camera/Praise/PraiseRankingWidget.h

@@ -321,6 +321,9 @@ void PeerViewManager::onPeerViewAppeared() { std::abort(); }
 void PeerViewManager::onVolumeTimer() {}
 
 PeerView* PeerViewManager::peerViewForUid(uint32_t) const { return nullptr; }
+// The contest marks no tile: there are none.
+void PeerViewManager::setPeerViewPKGroup(uint32_t, int) {}
+void PeerViewManager::clearAllPKGroupInfo() {}
 
 PeerView::~PeerView() { std::abort(); }
 Parlo::UserInfo PeerView::GetUserState() const { std::abort(); }

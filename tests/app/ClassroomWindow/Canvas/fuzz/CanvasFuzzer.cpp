@@ -1,7 +1,8 @@
 // libFuzzer target: the room's courseware records as the classroom canvas gets them. The first byte says
 // who this member is (teacher or not, allowed to operate or not); then each step's first byte picks what
 // the room does: a key set (a 2-byte length and the record's text, decoded as the room decoder does), a
-// key deletion (4 bytes), or a join over every record set so far (after the canvas is rebuilt, as on a
+// key deletion (4 bytes), a contest member package (its number, a 2-byte length and its bytes), or a
+// join over every record set so far (after the canvas is rebuilt, as on a
 // reconnection). Answer-sheet and contest records go to the class tools, as the class window routes
 // them. Whatever arrives, the canvas keeps one view per id and never crashes.
 #include <QApplication>
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Store store;
     QByteArray bytes;
     while (size > 0) {
-        const uint8_t op = data[0] % 3;
+        const uint8_t op = data[0] % 4;
         ++data;
         --size;
         if (op == 0) {
@@ -150,6 +151,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             } else {
                 current->HandleCWCmd(cmd);
             }
+        } else if (op == 3) {
+            // A contest member package: its number, then up to 900 bytes of packed records.
+            if (!takeBytes(data, size, 3, &bytes)) break;
+            const int number = static_cast<uint8_t>(bytes[0]);
+            const size_t length = static_cast<uint8_t>(bytes[1]) | (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 8);
+            if (!takeBytes(data, size, std::min<size_t>({length, size, 900}), &bytes)) break;
+            current->HandlePKUserInfoPackageData(number, bytes);
         } else if (op == 1) {
             if (!takeBytes(data, size, 4, &bytes)) break;
             unsigned key = 0;
