@@ -1,5 +1,5 @@
 // Draws the team contest's pictures: the team badges and score hearts, the member list arrows, the
-// three result pictures and the panel's slide toggle.
+// three result pictures (the panel's slide toggle uses the toolbar's pictures).
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
