@@ -510,6 +510,16 @@ struct RoomServer::Impl {
                     sendOrdered(c, ZONE_ERROR_NOTIFY, &forbidden, now);
                     return;
                 }
+                {
+                    // The team contest's state and member packages: only the teacher's client keeps them.
+                    constexpr uint32_t kContestMetaKey = 0x09000000;
+                    constexpr uint32_t kContestPackageKeyKind = 0x0A;
+                    if ((key == kContestMetaKey || (key >> 24) == kContestPackageKeyKind) && !privileged) {
+                        zone_code_t forbidden{kErrorForbidden};
+                        sendOrdered(c, ZONE_ERROR_NOTIFY, &forbidden, now);
+                        return;
+                    }
+                }
                 if (body.kv.op == KV_OP_SET)
                     room.kv[key] = Bytes(body.kv.value.data, body.kv.value.data + body.kv.value.len);
                 else if (body.kv.op == KV_OP_DEL)

@@ -32,6 +32,10 @@ add_library(canvas_fuzz_core OBJECT
     ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardAdmin.cpp
     ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardStudent.cpp
     ${app}/ClassroomWindow/Gadget/AnswerCard/AnswerCardTeacher.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetBoardView.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetMainView.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetMaskView.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetNameView.cpp
     ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetSync.cpp
     ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.cpp
     ${app}/Common/Camera/Praise/PraiseRankingWidget.h
