@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QScreen>
 #include <QTest>
 #include <cmath>
@@ -72,6 +74,9 @@ bool inked(const QImage& image, const QPoint& at) {
 
 class AnswerSheetDisplayTest : public CanvasTest::CanvasFixture {
 protected:
+    // This binary takes the web engine's whole-stack unwinding, under which the software OpenGL driver's
+    // code generator deadlocks: the panel's scene renders without OpenGL here.
+    static void SetUpTestSuite() { QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software); }
     void SetUp() override {
         CanvasTest::CanvasFixture::SetUp();
         CanvasTest::loadStrings();

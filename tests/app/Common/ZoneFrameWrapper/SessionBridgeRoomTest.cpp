@@ -210,7 +210,7 @@ TEST_F(SessionBridgeRoomTest, OnlyTheTeacherWritesTheContestEntries) {
         EXPECT_GE(find(*b, "error 902", bFrom), 0) << key;
         // The teacher's write reaches the student.
         a->send("boardtext " + std::to_string(key) + " 1 x");
-        EXPECT_GE(find(*b, "kvop 1 " + std::to_string(key), bFrom), 0) << key;
+        EXPECT_GE(find(*b, "kvop 1 " + std::to_string(key) + " 5 text 1 x", bFrom), 0) << key;
         for (size_t i = aFrom; i < a->lineCount(); ++i) EXPECT_EQ(a->lines()[i].rfind("kvop", 0), std::string::npos);
     }
     quit(*b);

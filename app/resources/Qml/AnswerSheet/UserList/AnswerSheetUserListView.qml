@@ -20,6 +20,8 @@ ScrollView {
         x: view.width - width
         height: view.height
         policy: ScrollBar.AsNeeded
+        // Shown only while the names do not fit.
+        visible: size < 1.0
         contentItem: Rectangle {
             implicitWidth: 6
             implicitHeight: 6
@@ -40,7 +42,7 @@ ScrollView {
         boundsBehavior: Flickable.StopAtBounds
         highlightFollowsCurrentItem: false
         model: AnswerSheetUserListModel {}
-        highlight: AnswerSheetUserListHighlight { list: list }
+        highlight: AnswerSheetUserListHighlight { view: list }
         delegate: AnswerSheetUserListDelegate {
             action: view.action
             current: ListView.isCurrentItem
