@@ -209,6 +209,11 @@ void CanvasView::customEvent(QEvent* event) {
     QFrame::customEvent(event);
     if (static_cast<int>(event->type()) != kPenEventType) return;
     const auto* pen = static_cast<const PenEvent*>(event);
+    // A running answer sheet takes the pen from the courseware under it.
+    if (m_answerSheetView && m_answerSheetView->isUsing()) {
+        m_answerSheetView->handlePenEvent(pen);
+        return;
+    }
     if (CoursewareBaseWidget* top = GetTopCWWidget()) top->HandlePenEvent(pen);
 }
 

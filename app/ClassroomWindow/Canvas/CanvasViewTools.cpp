@@ -315,6 +315,12 @@ AnswerSheetView* CanvasView::createAnswerSheetView() {
 
 void CanvasView::handleAnswerSheetCommand(const std::shared_ptr<BaseCmd>& cmd) {
     if (!cmd) return;
+    // The teacher's sheet wrote these entries itself: a room that hands them back must neither list a
+    // participant twice nor take the sheet back to an older page.
+    if (m_answerSheetView && m_answerSheetView->getIdentity() == ASTeacher &&
+        (cmd->type != kSyncCmdAnswerSheetAction || m_answerSheetView->isUsing())) {
+        return;
+    }
     switch (cmd->type) {
         case kSyncCmdAnswerSheetUser: {
             const auto* user = dynamic_cast<const AnswerSheetUserCmd*>(cmd.get());

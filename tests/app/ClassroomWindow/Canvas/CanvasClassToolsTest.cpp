@@ -26,6 +26,7 @@
 #include "ClassroomWindow/Gadget/PK/PKTeacherObject.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerCardAdmin.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerCardStudent.h"
+#include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetBoardView.h"
 #include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
 #include "ClassroomWindow/UserList/PUserListDialog.h"
 #include "Common/Camera/Praise/PraiseRankingWidget.h"
@@ -402,10 +403,13 @@ TEST_F(CanvasClassToolsTest, AnswerSheetLiveRecordsOnAStudentsCanvas) {
     EXPECT_EQ(toasts(), QStringList{text("IDS_ANSWER_SHEET_FINISH")});
 
     // Board records of the answer board go to the sheet; deleted objects too.
+    ASSERT_TRUE(sheet->boardView());
+    const int emptyBoard = sheet->boardView()->scene()->items().size();
     auto record = CanvasTest::boardText(1000, 5, 1001);
     canvas->HandleCWCmd(record);
+    EXPECT_GT(sheet->boardView()->scene()->items().size(), emptyBoard);
     canvas->HandleDeleteKey(0x64000000 + 5);
-    EXPECT_EQ(sheet->boardEventCount(), 2);
+    EXPECT_EQ(sheet->boardView()->scene()->items().size(), emptyBoard);
 
     // The participants' keys and the board key end nothing; the phase key ends the sheet.
     canvas->HandleDeleteKey(0x08000000);
@@ -494,7 +498,12 @@ TEST_F(CanvasClassToolsTest, AnswerSheetRebuiltAtJoin) {
     EXPECT_EQ(sheet->page(), 1);
     EXPECT_TRUE(sheet->isPeeking());
     EXPECT_EQ(sheet->getIdentity(), ASWatcher);
-    EXPECT_EQ(sheet->boardEventCount(), 2);
+    // Both stored objects stand on the answer board.
+    ASSERT_TRUE(sheet->boardView());
+    AnswerSheetView fresh(host.get());
+    fresh.setUserList(sheet->userList());
+    fresh.setBoardId(1003);
+    EXPECT_GE(sheet->boardView()->scene()->items().size(), fresh.boardView()->scene()->items().size() + 2);
     EXPECT_TRUE(canvas->answerSheetBoardEvents().isEmpty());
 }
 

@@ -232,6 +232,25 @@ TEST_F(SessionBridgeRoomTest, OnlyTheTeacherOpensAndClosesThePraiseRanking) {
     quit(*a);
 }
 
+TEST_F(SessionBridgeRoomTest, OnlyTheTeacherWritesTheContestEntries) {
+    auto a = join(kA, room_.issueToken(kRoom, kA, kTeacher));
+    auto b = join(kB, room_.issueToken(kRoom, kB, kStudent));
+    EXPECT_GE(find(*a, "remote 2002 6"), 0);
+    // The contest's state and a member package: a student's writes are refused and reach nobody.
+    for (const uint32_t key : {0x09000000u, 0x0A000001u}) {
+        const size_t aFrom = a->lineCount();
+        const size_t bFrom = b->lineCount();
+        b->send("boardtext " + std::to_string(key) + " 1 x");
+        EXPECT_GE(find(*b, "error 902", bFrom), 0) << key;
+        // The teacher's write reaches the student.
+        a->send("boardtext " + std::to_string(key) + " 1 x");
+        EXPECT_GE(find(*b, "kvop 1 " + std::to_string(key) + " 5 text 1 x", bFrom), 0) << key;
+        for (size_t i = aFrom; i < a->lineCount(); ++i) EXPECT_EQ(a->lines()[i].rfind("kvop", 0), std::string::npos);
+    }
+    quit(*b);
+    quit(*a);
+}
+
 TEST_F(SessionBridgeRoomTest, OnlyTheTeacherStartsAndStopsTheStageRotation) {
     auto a = join(kA, room_.issueToken(kRoom, kA, kTeacher));
     auto b = join(kB, room_.issueToken(kRoom, kB, kStudent));

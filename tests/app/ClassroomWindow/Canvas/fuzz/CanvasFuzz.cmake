@@ -44,6 +44,10 @@ add_library(canvas_fuzz_core OBJECT
     ${app}/Common/Log/LogAssert.cpp
     ${app}/Common/ui/MaskLayerWidget.cpp
     ${app}/Common/ui/ParentMask.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetBoardView.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetMainView.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetMaskView.cpp
+    ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetNameView.cpp
     ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetSync.cpp
     ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.cpp
     ${app}/Common/Camera/Praise/PraiseRankingWidget.h
