@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Bounding/BoardBoundingBox.h"
@@ -54,6 +55,14 @@ QString debugText(const QObject* object) {
     QString text;
     QDebug(&text) << object;
     return text;
+}
+
+// No board reaches this far from its origin; a received segment that does (a bad record) would overflow
+// the integer rectangles the scene keeps of its strokes.
+constexpr qreal kMaxScenePosition = 1 << 24;
+
+bool withinScene(const QPointF& point) {
+    return std::abs(point.x()) <= kMaxScenePosition && std::abs(point.y()) <= kMaxScenePosition;
 }
 
 }  // namespace
@@ -626,6 +635,12 @@ void BoardScene::handleWritingWriteEvent(const GraphWritingWriteEvent* event, bo
     to.offset = QPointF(TransformXFromStandardReal(event->x2), TransformYFromStandardReal(event->y2));
     const QPointF p1 = view->convertOffsetToPosition(from);
     const QPointF p2 = view->convertOffsetToPosition(to);
+    if (!withinScene(p1) || !withinScene(p2)) {
+        RUV_LOG_WARNING(QStringLiteral("writing segment far outside the board dropped: uid=%1,unit=%2")
+                            .arg(event->uid)
+                            .arg(event->unitId));
+        return;
+    }
     if (!(event->flags & BoardWritingData::FlagHover) && m_writingLayer) {
         BoardWritingData data;
         data.flags = event->flags;
