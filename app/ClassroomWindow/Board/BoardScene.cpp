@@ -57,12 +57,13 @@ QString debugText(const QObject* object) {
     return text;
 }
 
-// No board reaches this far from its origin; a received segment that does (a bad record) would overflow
-// the integer rectangles the scene keeps of its strokes.
-constexpr qreal kMaxScenePosition = 1 << 24;
+// Integer rectangles of the scene hold coordinates up to this size; a far-off stroke's may not.
+constexpr qreal kMaxIntegerCoordinate = 1 << 30;
 
-bool withinScene(const QPointF& point) {
-    return std::abs(point.x()) <= kMaxScenePosition && std::abs(point.y()) <= kMaxScenePosition;
+bool fitsIntegers(const QRectF& rect, const QPointF& pos) {
+    const auto fits = [](qreal v) { return std::abs(v) <= kMaxIntegerCoordinate; };
+    return fits(rect.left()) && fits(rect.right()) && fits(rect.top()) && fits(rect.bottom()) && fits(pos.x()) &&
+           fits(pos.y());
 }
 
 }  // namespace
@@ -220,6 +221,12 @@ void BoardScene::addSqueezableObject(BoardLayerObject* object) {
     if (!object || !object->isSqueezable()) return;
     const auto known = m_unsqueezedObjects.constFind(object);
     if (known != m_unsqueezedObjects.constEnd() && !known.value().isNull()) return;
+    // A stroke reaching far off the board (a peer may send one) has no integer rectangle: it stays drawn.
+    if (!fitsIntegers(object->rect(), object->pos())) {
+        object->unsqueeze();
+        m_unsqueezedObjects.insert(object, QPointer<BoardLayerObject>(object));
+        return;
+    }
     QRect bounds = object->rect().toRect();
     if (bounds.topLeft() == QPoint(0, 0)) bounds.moveTo(object->pos().toPoint());
     QRectF viewport;
@@ -635,12 +642,6 @@ void BoardScene::handleWritingWriteEvent(const GraphWritingWriteEvent* event, bo
     to.offset = QPointF(TransformXFromStandardReal(event->x2), TransformYFromStandardReal(event->y2));
     const QPointF p1 = view->convertOffsetToPosition(from);
     const QPointF p2 = view->convertOffsetToPosition(to);
-    if (!withinScene(p1) || !withinScene(p2)) {
-        RUV_LOG_WARNING(QStringLiteral("writing segment far outside the board dropped: uid=%1,unit=%2")
-                            .arg(event->uid)
-                            .arg(event->unitId));
-        return;
-    }
     if (!(event->flags & BoardWritingData::FlagHover) && m_writingLayer) {
         BoardWritingData data;
         data.flags = event->flags;
