@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Bounding/BoardBoundingBox.h"
@@ -54,6 +55,15 @@ QString debugText(const QObject* object) {
     QString text;
     QDebug(&text) << object;
     return text;
+}
+
+// Integer rectangles of the scene hold coordinates up to this size; a far-off stroke's may not.
+constexpr qreal kMaxIntegerCoordinate = 1 << 30;
+
+bool fitsIntegers(const QRectF& rect, const QPointF& pos) {
+    const auto fits = [](qreal v) { return std::abs(v) <= kMaxIntegerCoordinate; };
+    return fits(rect.left()) && fits(rect.right()) && fits(rect.top()) && fits(rect.bottom()) && fits(pos.x()) &&
+           fits(pos.y());
 }
 
 }  // namespace
@@ -211,6 +221,12 @@ void BoardScene::addSqueezableObject(BoardLayerObject* object) {
     if (!object || !object->isSqueezable()) return;
     const auto known = m_unsqueezedObjects.constFind(object);
     if (known != m_unsqueezedObjects.constEnd() && !known.value().isNull()) return;
+    // A stroke reaching far off the board (a peer may send one) has no integer rectangle: it stays drawn.
+    if (!fitsIntegers(object->rect(), object->pos())) {
+        object->unsqueeze();
+        m_unsqueezedObjects.insert(object, QPointer<BoardLayerObject>(object));
+        return;
+    }
     QRect bounds = object->rect().toRect();
     if (bounds.topLeft() == QPoint(0, 0)) bounds.moveTo(object->pos().toPoint());
     QRectF viewport;

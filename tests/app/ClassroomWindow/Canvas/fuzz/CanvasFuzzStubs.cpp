@@ -43,9 +43,14 @@
 namespace CanvasFuzz {
 namespace {
 bool g_teacher = false;
+std::map<unsigned int, Parlo::UserInfo>& members() {
+    static std::map<unsigned int, Parlo::UserInfo> seated;
+    return seated;
 }
+}  // namespace
 void setSelfTeacher(bool teacher) { g_teacher = teacher; }
 bool selfTeacher() { return g_teacher; }
+void setRoomMembers(const std::map<unsigned int, Parlo::UserInfo>& seated) { members() = seated; }
 }  // namespace CanvasFuzz
 
 namespace Lyn {
@@ -60,11 +65,20 @@ ZoneFrameWrapper* ZoneFrameWrapper::GetInstance() {
 bool ZoneFrameWrapper::localUser(Parlo::UserInfo&) const { return false; }
 bool ZoneFrameWrapper::IsSelfTeacher() { return CanvasFuzz::selfTeacher(); }
 bool ZoneFrameWrapper::IsSelfAdmin() { return false; }
-bool ZoneFrameWrapper::GetUserInfo(uint, Parlo::UserInfo&) { return false; }
+bool ZoneFrameWrapper::GetUserInfo(uint uid, Parlo::UserInfo& info) {
+    const auto it = CanvasFuzz::members().find(uid);
+    if (it == CanvasFuzz::members().end()) return false;
+    info = it->second;
+    return true;
+}
 // A student's rights come from the canvas's operable state the input sets.
 bool ZoneFrameWrapper::IsSelfAuthorized() { return false; }
 bool ZoneFrameWrapper::IsConcernedUid(const Parlo::UserInfo&) { return false; }
-int ZoneFrameWrapper::GetStudentCount() { return 0; }
+int ZoneFrameWrapper::GetStudentCount() {
+    int students = 0;
+    for (const auto& member : CanvasFuzz::members()) students += member.second.identity == Parlo::ezone_student ? 1 : 0;
+    return students;
+}
 bool ZoneFrameWrapper::GetGroupMap(std::map<uint, std::string>&) { return false; }
 
 // The classroom's QML types are the application object's; the chat list only asks to be registered.
