@@ -41,7 +41,6 @@ add_library(canvas_fuzz_core OBJECT
     ${app}/ClassroomWindow/Gadget/PK/PKResultWidget.cpp
     ${app}/ClassroomWindow/Gadget/PK/PKStudentObject.cpp
     ${app}/ClassroomWindow/Gadget/PK/PKTeacherObject.cpp
-    ${app}/Common/Log/LogAssert.cpp
     ${app}/Common/ui/MaskLayerWidget.cpp
     ${app}/Common/ui/ParentMask.cpp
     ${app}/ClassroomWindow/Gadget/AnswerSheet/AnswerSheetBoardView.cpp

@@ -1,7 +1,7 @@
 # Included by the board fuzz project (tests/app/ClassroomWindow/Board/fuzz) after the canvas's: the class
 # window's fuzzer links the board and canvas objects those compile once and adds only the window's
 # room-traffic sources and its title bar. The window's other parts answer from
-# ClassroomWindowFuzzStubs.cpp. The praise ranking fuzzer links the board objects alone.
+# ClassroomWindowFuzzStubs.cpp, its replay, ending, pen and rebuild sections from ClassroomWindowSectionStubs.cpp. The praise ranking fuzzer links the board objects alone.
 set(window_fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
 set(window ${app}/ClassroomWindow)
 add_library(window_fuzz_core OBJECT
@@ -11,10 +11,7 @@ add_library(window_fuzz_core OBJECT
     ${window}/ClassroomWindowStore.cpp
     ${window}/ClassroomWindowSession.cpp
     ${window}/ClassroomWindowTitle.cpp
-    ${window}/ClassroomWindowEnding.cpp
-    ${window}/ClassroomWindowReplay.cpp
-    ${window}/ClassroomWindowPen.cpp
-    ${window}/ClassroomWindowRebuild.cpp
+    ${window_fuzz_dir}/ClassroomWindowSectionStubs.cpp
     ${window}/ClassroomWndTitlebar.cpp
     ${app}/public/PSignalMiddleware.cpp
     ${app}/Base/log/Log.h
