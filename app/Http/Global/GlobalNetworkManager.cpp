@@ -34,11 +34,15 @@ HttpReply* GlobalNetworkManager::createNetworkTask(const HttpRequest& request, H
 void GlobalNetworkManager::queue(HttpReply* reply) {
     // Handed to the worker on the next turn of the event loop, so the caller's connections to the
     // reply (made right after post, get or download returns) exist before the worker emits anything.
+    // Until then the manager owns it: a request posted just before the program leaves its event loop is
+    // freed with the manager instead of being lost.
+    if (reply->thread() == thread()) reply->setParent(this);
     QPointer<HttpReply> guard(reply);
     QMetaObject::invokeMethod(
         this,
         [this, guard] {
             if (guard) {
+                if (guard->parent() == this) guard->setParent(nullptr);
                 GlobalHttpTaskHolder::getInstance()->push(guard.data());
             } else {
                 --m_pending;
