@@ -31,6 +31,10 @@
 //   strip | page <fwd|back> | wheel <dy>   the camera strip (DriverStrip.h): STRIP <json>, OK page, OK wheel
 //   users | ulshow | ulhide | ulclick <uid> <column> | ulrefresh | ultab <id>   the member list the bottom
 //                                 bar opens (DriverUserList.h): USERS <json>, OK ulshow, ...
+//   cwopen | cwdump | pdf* | mm* | step | slidepage | slidedump | cwh5 | share* | drop | tile* ...   the class
+//                                 window's canvas (DriverCanvas.h): CANVAS <json>, PDF ..., MEDIA ..., SLIDE ...
+//   rotate | secs <n> | timescale <factor>   the rotating stage's toolbar in the member list's panel
+//                                 (DriverRotation.h): OK rotate <0|1>, OK secs <n>, OK timescale
 //   wait <ms>                     OK wait <ms> once that time passed
 //   quit                          the window closed as the user closes it, the session released; BYE
 // Events: READY [init failed], connect <result>, error <code>, kicked <uid>, closed (the window closed),
@@ -42,11 +46,14 @@
 #include <QApplication>
 
 #include "ClassroomDriverWindow.h"
+#include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/Canvas/H5/H5CWSchemeHandler.h"
 #include "ClassroomWindowSetup.h"
 #include "Common/CustomQApplication.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/core/PPathManager.h"
+#include "DriverCanvas.h"
+#include "DriverRotation.h"
 #include "DriverScript.h"
 #include "DriverSignIn.h"
 #include "GlobalInit.h"
@@ -69,6 +76,11 @@ int main(int argc, char** argv) {
     ClassroomDriver::DriverScript script;
     script.add(QStringLiteral("signin"), [&app](const QStringList& a) { ClassroomDriver::signIn(a, &app); });
     ClassroomDriver::ClassroomDriverWindow window(script);
+    ClassroomDriver::DriverCanvas canvas(script, [] {
+        Lyn::ClassroomWindow* w = ClassroomDriver::ClassroomDriverWindow::window();
+        return w ? w->canvasView() : nullptr;
+    });
+    ClassroomDriver::addRotationCommands(script, &ClassroomDriver::shownRotationToolbar);
 
     script.start();
     ClassroomDriver::out(ready ? QStringLiteral("READY") : QStringLiteral("READY init failed"));

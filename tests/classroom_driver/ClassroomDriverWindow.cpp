@@ -29,12 +29,12 @@
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/ClassroomWindowNotifier.h"
 #include "ClassroomWindow/Launcher/ClassroomLauncher.h"
-#include "ClassroomWindow/UserList/PRotateStageToolbar.h"
 #include "ClassroomWindow/UserList/PUserListDialog.h"
 #include "Common/Camera/CameraView.h"
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "DriverMemberState.h"
+#include "DriverRotation.h"
 #include "DriverStrip.h"
 #include "DriverUserList.h"
 #include "GlobalInit.h"
@@ -132,15 +132,7 @@ ClassroomDriverWindow::ClassroomDriverWindow(DriverScript& script, QObject* pare
             });
     reportRoomModel(this);
     addMemberStateCommand(script);
-    addStripCommands(script, &ClassroomDriverWindow::strip, [] {
-        // The rotating stage's toolbar lives in the member list's panel.
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            for (const PRotateStageToolbar* bar : top->findChildren<PRotateStageToolbar*>()) {
-                if (bar->isVisible()) return true;
-            }
-        }
-        return false;
-    });
+    addStripCommands(script, &ClassroomDriverWindow::strip, [] { return shownRotationToolbar() != nullptr; });
     connect(notifier, &Lyn::ClassroomWindowNotifier::classroomWindowClosed, this, [] { out(QStringLiteral("closed")); });
 
     // The member list as the bottom bar opens and closes it.
@@ -229,7 +221,7 @@ void ClassroomDriverWindow::handUp() {
     Lyn::ClassroomWindow* w = window();
     Lyn::CanvasView* canvas = w ? w->canvasView() : nullptr;
     QPushButton* button = canvas && canvas->bottombarView()
-                              ? canvas->bottombarView()->findChild<QPushButton*>(QStringLiteral("BottomHandupButton"))
+                              ? canvas->bottombarView()->findChild<QPushButton*>(QStringLiteral("BottomHandUpButton"))
                               : nullptr;
     // Only a button a user could see and press.
     const bool reachable = button && button->isVisibleTo(w) && button->isEnabled();

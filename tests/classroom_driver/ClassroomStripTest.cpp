@@ -1,9 +1,10 @@
 // The program's camera strip in each class member's window (the demo teacher A and the demo students B
 // and C): staged members show live in every strip, the head seat follows the teacher, a member's
-// microphone moves its level bar everywhere. Pictures in
+// microphone moves its level bar everywhere, the teacher's rotation moves the one seat between the students. Pictures in
 // <build>/classroom-display/strip-*.png.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -18,11 +21,14 @@
 
 using ClassroomTest::DriverClient;
 using SkyvaneServers::AccountService;
+using SkyvaneServers::CourseService;
 
 namespace {
 
 constexpr unsigned kA = AccountService::kDemoTeacherUid;
 constexpr unsigned kB = AccountService::kDemoStudentUid1;
+constexpr unsigned kC = AccountService::kDemoStudentUid2;
+constexpr unsigned kStageBit = 2;
 const std::string sA = std::to_string(kA), sB = std::to_string(kB);
 
 class ClassroomStripTest : public ClassroomTest::ClassroomNetTest {
@@ -161,6 +167,86 @@ TEST_F(ClassroomStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeac
 
     tone.kill();
     tone.waitForFinished(5000);
+    quitAll();
+}
+
+// The students put on the stage, in order, as the client's room model reported them from line `from` on
+// ("member" and "changed" lines); `overlap` set once two of them were on it at the same time.
+std::vector<unsigned> stagedInOrder(DriverClient& d, size_t from, bool* overlap) {
+    std::map<unsigned, bool> on;
+    std::vector<unsigned> order;
+    const auto lines = d.process().lines();
+    for (size_t i = from; i < lines.size(); ++i) {
+        const QStringList w = QString::fromStdString(lines[i]).split(QLatin1Char(' '));
+        unsigned uid = 0;
+        bool now = false;
+        if (w.size() == 4 && w[0] == QLatin1String("member")) {
+            uid = w[1].toUInt();
+            now = w[3] == QLatin1String("1");
+        } else if (w.size() == 4 && w[0] == QLatin1String("changed")) {
+            uid = w[1].toUInt();
+            now = (w[3].toUInt() & kStageBit) != 0;
+        } else {
+            continue;
+        }
+        if (uid != kB && uid != kC) continue;
+        if (now && !on[uid]) order.push_back(uid);
+        on[uid] = now;
+        if (on[kB] && on[kC]) *overlap = true;
+    }
+    return order;
+}
+
+// One seat on the stage: the teacher's toolbar (in the member list's panel) starts the rotation, which stages B; C, joining late, sees
+// B live; at a short period the seat then goes to C, B, C, ... in ring order, one student at a time, and
+// every client's room model and strip follow.
+TEST_F(ClassroomStripTest, TheRotationMovesTheOneSeatBetweenTheStudentsInRingOrderOnEveryClient) {
+    QList<CourseService::Course> list = CourseService::demoCourses(QDateTime::currentSecsSinceEpoch());
+    for (auto& course : list) {
+        if (course.id == QLatin1String(CourseService::kDemoLectureId)) course.stageCount = 2;  // teacher + 1
+    }
+    courses->setCourses(list);
+    a = join("13800000001");
+    b = join("13800000002");
+    // The toolbar is in the member list's panel, which the teacher opens from the bottom bar.
+    EXPECT_EQ(a->ask("ulshow"), "OK ulshow");
+    EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return s.value(QStringLiteral("toolbar")).toBool(); }));
+    // A long period first, so that nothing moves while C joins.
+    EXPECT_EQ(a->ask("secs 60"), "OK secs 60");
+    const size_t aFrom = a->mark(), bFrom = b->mark();
+    EXPECT_EQ(a->ask("rotate"), "OK rotate 1");
+    for (DriverClient* d : {a.get(), b.get()}) {
+        EXPECT_TRUE(d->waitStrip([](const QJsonObject& s) { return live(tileIn(s, kB)); }));
+    }
+    c = join("13800000003");
+    EXPECT_TRUE(c->waitStrip([](const QJsonObject& s) { return live(tileIn(s, kB)) && tileIn(s, kC).isEmpty(); }));
+
+    // A short period: the seat moves on every 2 s.
+    EXPECT_EQ(a->ask("timescale 0.2"), "OK timescale");
+    EXPECT_EQ(a->ask("secs 10"), "OK secs 10");
+    // From the start of the rotation on (C from its joining on, with B already staged).
+    const std::vector<unsigned> ring{kB, kC, kB};
+    for (auto [d, from] : {std::pair{a.get(), aFrom}, {b.get(), bFrom}, {c.get(), size_t{0}}}) {
+        const auto end = std::chrono::steady_clock::now() + DriverClient::kBudget;
+        bool overlap = false;
+        std::vector<unsigned> order;
+        while (order.size() < ring.size() && std::chrono::steady_clock::now() < end) {
+            QThread::msleep(200);
+            overlap = false;
+            order = stagedInOrder(*d, from, &overlap);
+        }
+        ASSERT_GE(order.size(), ring.size()) << d->transcript();
+        EXPECT_EQ(std::vector<unsigned>(order.begin(), order.begin() + ring.size()), ring) << d->transcript();
+        EXPECT_FALSE(overlap) << d->transcript();
+    }
+    // Stopped: the seat stays where it is, and every strip shows that student and not the other.
+    EXPECT_EQ(a->ask("rotate"), "OK rotate 0");
+    const QJsonObject seat = a->strip();
+    const unsigned staged = !tileIn(seat, kB).isEmpty() ? kB : kC;
+    const unsigned other = staged == kB ? kC : kB;
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitStrip([&](const QJsonObject& s) { return live(tileIn(s, staged)) && tileIn(s, other).isEmpty(); }));
+    }
     quitAll();
 }
 

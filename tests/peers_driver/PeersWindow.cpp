@@ -1,10 +1,10 @@
 #include "PeersWindow.h"
 
+#include "DriverRotation.h"
 #include "DriverStrip.h"
 #include "PeerViewTestAccess.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -183,22 +183,7 @@ PeersWindow::PeersWindow(PeersScript& script, QWidget* parent) : QWidget(parent)
     m_stripMode = qEnvironmentVariable("SKYVANE_PEERS_STRIP") == QLatin1String("1");
     ClassroomDriver::addStripCommands(script, [this] { return m_cameraView.data(); },
                                       [this] { return m_toolbar != nullptr && m_toolbar->isVisible(); });
-    script.add(QStringLiteral("rotate"), [this](const QStringList&) {
-        if (m_toolbar) m_toolbar->findChild<QPushButton*>(QStringLiteral("UserListView_openCarouselBtn"))->click();
-        out(QStringLiteral("OK rotate %1").arg(PStageManager::getInstance()->IsRotatingStage() ? 1 : 0));
-    });
-    script.add(QStringLiteral("secs"), [this](const QStringList& a) {
-        // The boxes share one skin name: the period's is the one offering the number.
-        for (QComboBox* box : m_toolbar ? m_toolbar->findChildren<QComboBox*>() : QList<QComboBox*>()) {
-            const int index = box->findText(a.value(0));
-            if (index >= 0) box->setCurrentIndex(index);
-        }
-        out(QStringLiteral("OK secs %1").arg(PStageManager::getInstance()->getLoopTimeType()));
-    });
-    script.add(QStringLiteral("timescale"), [](const QStringList& a) {
-        PStageManager::getInstance()->setTimeScale(a.value(0).toDouble());
-        out(QStringLiteral("OK timescale"));
-    });
+    ClassroomDriver::addRotationCommands(script, [this] { return m_toolbar.data(); });
     script.add(QStringLiteral("handup"), [](const QStringList&) {
         out(QStringLiteral("OK handup %1").arg(Lyn::ZoneFrameWrapper::GetInstance()->SetHandup() ? 1 : 0));
     });

@@ -1,0 +1,592 @@
+// Three class members with the class window's canvas, each a classroom driver of its own (the demo teacher
+// A and the demo students B and C), through the loopback service and room servers: the teacher's courseware
+// actions reach the others through the room's key-value store, and a late member rebuilds the set.
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QColor>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <QBuffer>
+#include <QFile>
+#include <QMap>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include "AccountTestSupport.h"
+#include "MediaFixtures.h"
+#include "StaticFileEndpoint.h"
+#include "CourseService.h"
+#include "CoursewareFiles.h"
+#include "ClassroomNetTest.h"
+#include "PulseAudioSink.h"
+#include "RoomServer.h"
+#include "TestPaths.h"
+#include "VchServer.h"
+#include "WebCoursewarePages.h"
+
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+using ClassroomTest::DriverClient;
+using SkyvaneServers::CourseService;
+
+namespace {
+
+QList<int> ints(const QJsonObject& o, const char* key) {
+    QList<int> out;
+    for (const QJsonValue& v : o.value(QLatin1String(key)).toArray()) out.append(v.toInt());
+    return out;
+}
+
+class ClassroomCanvasTest : public ClassroomTest::ClassroomNetTest {
+protected:
+    static QJsonObject canvas(DriverClient& d) {
+        const size_t from = d.mark();
+        d.send("cwdump");
+        const int at = d.process().waitPrefix("CANVAS ", DriverClient::kBudget, from);
+        if (at < 0) return {};
+        return QJsonDocument::fromJson(QByteArray::fromStdString(d.process().lines()[static_cast<size_t>(at)].substr(7)))
+            .object();
+    }
+    static bool waitCanvas(DriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+        const auto end = std::chrono::steady_clock::now() + DriverClient::kBudget;
+        QJsonObject last;
+        while (std::chrono::steady_clock::now() < end) {
+            last = canvas(d);
+            if (pred(last)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "canvas: " << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+        return false;
+    }
+
+    // A member on a screen of another size: the class window sizes itself to its screen, and a scale
+    // factor gives that member's process a smaller one (the display divided by the factor).
+    std::unique_ptr<DriverClient> joinAt(const std::string& phone, const char* scale) {
+        qputenv("QT_SCALE_FACTOR", scale);
+        auto d = join(phone);
+        qunsetenv("QT_SCALE_FACTOR");
+        return d;
+    }
+    // The key=value numbers of a dump line ("PDF ..." or "MEDIA ...").
+    static QMap<QString, int> dump(DriverClient& d, const std::string& command, const std::string& prefix) {
+        const size_t from = d.mark();
+        d.send(command);
+        const int at = d.process().waitPrefix(prefix, DriverClient::kBudget, from);
+        QMap<QString, int> out;
+        if (at < 0) return out;
+        const QString line = QString::fromStdString(d.process().lines()[static_cast<size_t>(at)]);
+        for (const QString& part : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const int eq = part.indexOf(QLatin1Char('='));
+            if (eq > 0) out.insert(part.left(eq), part.mid(eq + 1).toInt());
+        }
+        return out;
+    }
+    static bool waitDump(DriverClient& d, const std::string& command, const std::string& prefix,
+                         const std::function<bool(const QMap<QString, int>&)>& pred) {
+        const auto end = std::chrono::steady_clock::now() + DriverClient::kBudget;
+        QMap<QString, int> last;
+        while (std::chrono::steady_clock::now() < end) {
+            last = dump(d, command, prefix);
+            if (!last.isEmpty() && pred(last)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::string text;
+        for (auto it = last.cbegin(); it != last.cend(); ++it) text += it.key().toStdString() + "=" + std::to_string(it.value()) + " ";
+        ADD_FAILURE() << command << ": " << text;
+        return false;
+    }
+    static bool waitPdf(DriverClient& d, const std::function<bool(const QMap<QString, int>&)>& pred) {
+        return waitDump(d, "pdfdump", "PDF ", pred);
+    }
+    static bool waitMedia(DriverClient& d, const std::function<bool(const QMap<QString, int>&)>& pred) {
+        return waitDump(d, "mmdump", "MEDIA ", pred);
+    }
+    // A document of `pages` 16:9 pages, each its own colour and number.
+    static QByteArray pdfBytes(int pages) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            QPdfWriter writer(&buffer);
+            writer.setPageSize(QPageSize(QSizeF(480, 270), QPageSize::Point));
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            QFont font = painter.font();
+            font.setPixelSize(120);
+            painter.setFont(font);
+            for (int page = 0; page < pages; ++page) {
+                if (page > 0) writer.newPage();
+                painter.fillRect(QRect(0, 0, 480, 270), QColor::fromHsv((page * 37) % 360, 160, 235));
+                painter.drawText(QRect(0, 0, 480, 270), Qt::AlignCenter, QString::number(page + 1));
+            }
+        }
+        return buffer.data();
+    }
+
+};
+
+TEST_F(ClassroomCanvasTest, TeacherStudentsAndLateMemberFollowTheRoom) {
+    auto a = join("13800000001");
+    // Alone in the room: the main board (1, z 2) and the lecture's PDF (2, z 3, displayed).
+    ASSERT_TRUE(waitCanvas(*a, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
+    QJsonObject ca = canvas(*a);
+    EXPECT_EQ(ca.value("display").toInt(), 2);
+    EXPECT_EQ(ca.value("zorders").toObject().value("1").toInt(), 2);
+    EXPECT_EQ(ca.value("zorders").toObject().value("2").toInt(), 3);
+
+    auto b = join("13800000002");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2} && c.value("display").toInt() == 2; }));
+
+    // A opens a board file and a PDF: B has 11 and 12.
+    EXPECT_EQ(a->ask("cwopen plan.bs http://127.0.0.1:9/plan.bs"), "OK cwopen 1");
+    EXPECT_EQ(a->ask("cwopen extra.pdf http://127.0.0.1:9/extra.pdf"), "OK cwopen 1");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2, 11, 12}; }));
+    EXPECT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return c.value("display").toInt() == 12; }));
+
+    // A's tab click on the board file, its scroll and a text object follow.
+    a->ask("cwclick 11");
+    EXPECT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return c.value("display").toInt() == 11; }));
+    a->ask("cwscroll 400");
+    const int position = canvas(*a).value("position").toInt();
+    EXPECT_GT(position, 0);
+    EXPECT_TRUE(waitCanvas(*b, [position](const QJsonObject& c) { return std::abs(c.value("position").toInt() - position) <= 20; }));
+    const std::string textAnswer = a->ask("cwtext hello room");
+    const std::string textId = textAnswer.substr(std::string("OK cwtext ").size());
+    ASSERT_NE(textId, "-1");
+    EXPECT_TRUE(waitCanvas(*b, [&](const QJsonObject& c) { return ints(c, "items").contains(std::stoi(textId)); }));
+    a->ask("cwdelete " + textId);
+    EXPECT_TRUE(waitCanvas(*b, [&](const QJsonObject& c) { return !ints(c, "items").contains(std::stoi(textId)); }));
+
+    // A closes the PDF: B loses it; B's own tab close changes nothing.
+    a->ask("cwclose 12");
+    EXPECT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2, 11}; }));
+    b->ask("cwclose 11");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(ints(canvas(*a), "ids"), (QList<int>{1, 2, 11}));
+    // A state key above 4095 does not alias the main board.
+    b->ask("cwkey 1001");
+    EXPECT_EQ(ints(canvas(*b), "ids"), (QList<int>{1, 2, 11}));
+
+    // Late C rebuilds the set, the display and the counter (next id 13).
+    auto c = join("13800000003");
+    ASSERT_TRUE(waitCanvas(*c, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2, 11}; }));
+    const QJsonObject cc = canvas(*c);
+    EXPECT_EQ(cc.value("display").toInt(), 11);
+    EXPECT_EQ(cc.value("maxId").toInt(), 12);
+
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-display");
+    QDir().mkpath(dir);
+    EXPECT_EQ(a->ask("cwpng " + (dir + QStringLiteral("/canvas-a.png")).toStdString()), "OK cwpng 1");
+    EXPECT_EQ(b->ask("cwpng " + (dir + QStringLiteral("/canvas-b.png")).toStdString()), "OK cwpng 1");
+
+    for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+TEST_F(ClassroomCanvasTest, ClassToolsFollowTheTeacher) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    auto c = join("13800000003");
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        ASSERT_TRUE(waitCanvas(*d, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2}; }));
+    }
+    auto flag = [](const char* key, bool want) {
+        return [key, want](const QJsonObject& s) { return s.value(QLatin1String(key)).toBool() == want; };
+    };
+    auto contest = [](const char* want) {
+        return [want](const QJsonObject& s) { return s.value("contest").toString() == QLatin1String(want); };
+    };
+
+    // The teacher's ranking window opens the students' ones; a student's close leaves the others open.
+    a->ask("cwtool 502");
+    EXPECT_TRUE(waitCanvas(*a, flag("ranking", true)));
+    EXPECT_TRUE(waitCanvas(*b, flag("ranking", true)));
+    EXPECT_TRUE(waitCanvas(*c, flag("ranking", true)));
+    EXPECT_EQ(b->ask("cwrankclose"), "OK cwrankclose 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(canvas(*c).value("ranking").toBool());
+    // The teacher's close closes them all.
+    a->ask("cwrankclose");
+    EXPECT_TRUE(waitCanvas(*c, flag("ranking", false)));
+
+    // Two students: the teacher's contest reaches both; pressed again, it ends everywhere.
+    a->ask("cwtool 601");
+    EXPECT_TRUE(waitCanvas(*a, contest("teacher")));
+    EXPECT_TRUE(waitCanvas(*b, contest("student")));
+    EXPECT_TRUE(waitCanvas(*c, contest("student")));
+    a->ask("cwtool 601");
+    EXPECT_TRUE(waitCanvas(*a, contest("")));
+    EXPECT_TRUE(waitCanvas(*b, contest("")));
+    EXPECT_TRUE(waitCanvas(*c, contest("")));
+}
+
+// An X server of its own for the sharer: what it captures is its screen, and on the suite's shared display
+// other programs' windows would cover the pattern.
+class PrivateXvfb {
+public:
+    PrivateXvfb() {
+        m_server.setProgram(QStringLiteral("Xvfb"));
+        m_server.setArguments({"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
+        m_server.start();
+        if (!m_server.waitForStarted(10000)) return;
+        QByteArray out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!out.contains('\n') && std::chrono::steady_clock::now() < end) {
+            m_server.waitForReadyRead(200);
+            out += m_server.readAllStandardOutput();
+        }
+        if (out.contains('\n')) m_name = ":" + out.trimmed();
+    }
+    ~PrivateXvfb() {
+        m_server.terminate();
+        m_server.waitForFinished(10000);
+    }
+    // The display's name (":N"), or empty when the server did not come up.
+    const QByteArray& name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QByteArray m_name;
+};
+
+// Four coloured quarters (red, green, blue, white) drawn straight onto the root window of display: shown
+// only where no window covers the root, so for shares whose picture is not checked.
+class RootPattern {
+public:
+    RootPattern(const QByteArray& display, int x, int y, int w, int h) : m_display(XOpenDisplay(display.constData())) {
+        if (!m_display) return;
+        const Window root = DefaultRootWindow(m_display);
+        GC gc = XCreateGC(m_display, root, 0, nullptr);
+        const unsigned long colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+        for (int i = 0; i < 4; ++i) {
+            XSetForeground(m_display, gc, colours[i]);
+            XFillRectangle(m_display, root, gc, x + (i % 2) * (w / 2), y + (i / 2) * (h / 2),
+                           static_cast<unsigned>(w / 2), static_cast<unsigned>(h / 2));
+        }
+        XFreeGC(m_display, gc);
+        XSync(m_display, False);
+    }
+    ~RootPattern() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool ok() const { return m_display != nullptr; }
+
+private:
+    Display* m_display;
+};
+
+// The same four quarters as a window on top of display's screen. Drivers run on the xcb platform, so
+// their windows are real ones; this stays above them, and the server repaints it from its background
+// pixmap whenever anything uncovers it (a picture on the root would be cleared by the first exposure).
+class PatternWindow {
+public:
+    PatternWindow(const QByteArray& display, int x, int y, int w, int h) : m_display(XOpenDisplay(display.constData())) {
+        if (!m_display) return;
+        const int screen = DefaultScreen(m_display);
+        const Window root = RootWindow(m_display, screen);
+        const Pixmap pixmap = XCreatePixmap(m_display, root, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                            static_cast<unsigned>(DefaultDepth(m_display, screen)));
+        GC gc = XCreateGC(m_display, pixmap, 0, nullptr);
+        const unsigned long colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+        for (int i = 0; i < 4; ++i) {
+            XSetForeground(m_display, gc, colours[i]);
+            XFillRectangle(m_display, pixmap, gc, (i % 2) * (w / 2), (i / 2) * (h / 2), static_cast<unsigned>(w / 2),
+                           static_cast<unsigned>(h / 2));
+        }
+        XFreeGC(m_display, gc);
+        XSetWindowAttributes attributes{};
+        attributes.background_pixmap = pixmap;
+        attributes.override_redirect = True;
+        m_window = XCreateWindow(m_display, root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
+                                 CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWOverrideRedirect,
+                                 &attributes);
+        XFreePixmap(m_display, pixmap);
+        XMapRaised(m_display, m_window);
+        XSync(m_display, False);
+    }
+    ~PatternWindow() {
+        if (m_display) XCloseDisplay(m_display);
+    }
+    bool ok() const { return m_display != nullptr && m_window != 0; }
+
+private:
+    Display* m_display;
+    Window m_window = 0;
+};
+
+// The colour of one quarter of the viewer's last frame is the pattern's, within the codec's error.
+bool near(const QJsonValue& name, const QColor& want) {
+    const QColor got(name.toString());
+    return got.isValid() && std::abs(got.red() - want.red()) < 70 && std::abs(got.green() - want.green()) < 70 &&
+           std::abs(got.blue() - want.blue()) < 70;
+}
+
+QJsonObject shareView(DriverClient& d) {
+    const size_t from = d.mark();
+    d.send("shareview");
+    const int at = d.process().waitPrefix("SHAREVIEW ", DriverClient::kBudget, from);
+    if (at < 0) return {};
+    return QJsonDocument::fromJson(QByteArray::fromStdString(d.process().lines()[static_cast<size_t>(at)].substr(10)))
+        .object();
+}
+
+bool waitShareView(DriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+    const auto end = std::chrono::steady_clock::now() + DriverClient::kBudget;
+    QJsonObject last;
+    while (std::chrono::steady_clock::now() < end) {
+        last = shareView(d);
+        if (pred(last)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "shareview: " << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+    return false;
+}
+
+// A shares a region of its screen holding four coloured quarters; B's canvas shows them through the
+// room's video channel, and closing A's sharing window ends B's view and brings A's window back.
+TEST_F(ClassroomCanvasTest, ASharedRegionReachesTheOtherCanvasAndClosingEndsIt) {
+    PrivateXvfb screen;
+    ASSERT_FALSE(screen.name().isEmpty()) << "Xvfb did not start";
+    // Only the sharer on the private screen: the viewer's class window there would be what is captured.
+    const QByteArray suiteDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", screen.name());
+    auto a = join("13800000001");
+    qputenv("DISPLAY", suiteDisplay);
+    auto b = join("13800000002");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
+    ASSERT_EQ(a->ask("share 0 0 640 360"), "OK share 1") << a->transcript();
+    const QJsonObject sharer = shareView(*a);
+    EXPECT_TRUE(sharer.value("meSharing").toBool());
+    EXPECT_TRUE(sharer.value("windowHidden").toBool()) << "the class window hides while sharing";
+    // Mapped once the sharing window is up, so no window of the sharer's comes over it.
+    PatternWindow pattern(screen.name(), 0, 0, 640, 360);
+    ASSERT_TRUE(pattern.ok());
+
+    ASSERT_TRUE(waitShareView(*b, [](const QJsonObject& v) {
+        const QJsonArray q = v.value("quarters").toArray();
+        return v.value("view").toBool() && v.value("frames").toInt() >= 3 && q.size() == 4 && near(q[0], Qt::red) &&
+               near(q[1], Qt::green) && near(q[2], Qt::blue) && near(q[3], Qt::white);
+    })) << b->transcript();
+    const QJsonObject viewer = shareView(*b);
+    EXPECT_EQ(viewer.value("w").toInt(), 640);
+    EXPECT_EQ(viewer.value("h").toInt(), 360);
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-room-display");
+    QDir().mkpath(dir);
+    EXPECT_EQ(b->ask("cwpng " + (dir + QStringLiteral("/shared-screen-b.png")).toStdString()), "OK cwpng 1");
+
+    EXPECT_EQ(a->ask("shareclose"), "OK shareclose 1");
+    const QJsonObject after = shareView(*a);
+    EXPECT_FALSE(after.value("meSharing").toBool());
+    EXPECT_FALSE(after.value("windowHidden").toBool());
+    EXPECT_TRUE(waitShareView(*b, [](const QJsonObject& v) { return !v.value("view").toBool(); }));
+
+    for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// Teacher A and student B at other sizes on a served 20-page PDF: A's page and offset reach B in B's own
+// pixels; with the sync switch off B stays where it scrolled itself; A's switch back brings B along, and
+// late C lands there too.
+TEST_F(ClassroomCanvasTest, PdfPositionFollowsTheTeacherAtEachMembersSize) {
+    SkyvaneServers::StaticFileEndpoint file(service(), "/files/book.pdf");
+    file.setContent(pdfBytes(20));
+    auto a = join("13800000001");
+    auto b = joinAt("13800000002", "1.6");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
+    ASSERT_EQ(a->ask("cwopen book.pdf " + file.url().toStdString()), "OK cwopen 1");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return c.value("display").toInt() == 11; }));
+    for (auto* d : {a.get(), b.get()}) ASSERT_TRUE(waitPdf(*d, [](const auto& p) { return p["count"] == 20; }));
+
+    a->ask("pdfpage 5");
+    auto pa = dump(*a, "pdfdump", "PDF ");
+    ASSERT_EQ(pa["page"], 4);
+    const int heightA = pa["pos"] / 4;
+    ASSERT_GT(heightA, 100);
+    a->ask("pdfscroll " + std::to_string(pa["pos"] + 100));
+    pa = dump(*a, "pdfdump", "PDF ");
+    EXPECT_EQ(pa["page"], 4);
+    EXPECT_EQ(pa["offset"], 100);
+    ASSERT_TRUE(waitPdf(*b, [](const auto& p) { return p["page"] == 4 && p["offset"] > 0; }));
+    auto pb = dump(*b, "pdfdump", "PDF ");
+    const int heightB = (pb["pos"] - pb["offset"]) / 4;
+    EXPECT_LT(heightB, heightA);
+    EXPECT_NEAR(pb["offset"], 100.0 * heightB / heightA, 2.0);
+
+    // Switch off: B scrolls on its own and stays while A pages on.
+    EXPECT_EQ(a->ask("pdfsync"), "OK pdfsync 1");
+    ASSERT_TRUE(waitPdf(*b, [](const auto& p) { return p["sync"] == 1; }));
+    b->ask("pdfscroll " + std::to_string(2 * heightB));
+    a->ask("pdfpage 9");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(dump(*b, "pdfdump", "PDF ")["page"], 2);
+
+    // Switch on again: A's position is published and B follows.
+    EXPECT_EQ(a->ask("pdfsync"), "OK pdfsync 0");
+    EXPECT_TRUE(waitPdf(*b, [](const auto& p) { return p["page"] == 8 && p["sync"] == 0; }));
+    auto c = joinAt("13800000003", "1.25");
+    EXPECT_TRUE(waitPdf(*c, [](const auto& p) { return p["page"] == 8 && p["count"] == 20; }));
+
+    for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+QJsonObject tiles(DriverClient& d) {
+    const size_t from = d.mark();
+    d.send("tiles");
+    const int at = d.process().waitPrefix("TILES ", DriverClient::kBudget, from);
+    if (at < 0) return {};
+    return QJsonDocument::fromJson(QByteArray::fromStdString(d.process().lines()[static_cast<size_t>(at)].substr(6)))
+        .object();
+}
+
+bool waitTiles(DriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+    const auto end = std::chrono::steady_clock::now() + DriverClient::kBudget;
+    QJsonObject last;
+    while (std::chrono::steady_clock::now() < end) {
+        last = tiles(d);
+        if (pred(last)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ADD_FAILURE() << "tiles: " << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+    return false;
+}
+
+// Two rectangles of tile records agree within a few standard units (the clients' canvases round).
+bool sameRect(const QJsonValue& a, const QJsonValue& b) {
+    const QJsonArray x = a.toArray(), y = b.toArray();
+    if (x.size() != 4 || y.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(x[i].toInt() - y[i].toInt()) > 30) return false;
+    }
+    return true;
+}
+
+// The program's strip in each client: the teacher drops B's staged tile onto the canvas, B's canvas shows
+// it at the same place in the standard space, follows its move, and loses it when A sends it back.
+TEST_F(ClassroomCanvasTest, ATileTheTeacherDropsLandsAlikeOnTheStudentsCanvas) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    const unsigned kB = SkyvaneServers::AccountService::kDemoStudentUid1;
+    const std::string sB = std::to_string(kB);
+    const QString qB = QString::number(kB);
+    ASSERT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
+    ASSERT_TRUE(a->waitStrip([&](const QJsonObject& s) {
+        for (const auto& t : s.value("tiles").toArray()) {
+            if (static_cast<unsigned>(t.toObject().value("uid").toDouble()) == kB) return true;
+        }
+        return false;
+    }));
+    EXPECT_EQ(a->ask("drop " + sB), "OK drop");
+    ASSERT_TRUE(waitTiles(*a, [&](const QJsonObject& t) { return t.value("uids").toArray().size() == 1; }));
+    // The fall animation ends where the tile lands; then both canvases agree.
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    QJsonObject ta = tiles(*a);
+    EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
+        return t.value("uids").toArray().size() == 1 && sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
+    })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
+
+    EXPECT_EQ(a->ask("tilemove " + sB + " 200 100"), "OK tilemove 1");
+    ta = tiles(*a);
+    EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
+        return sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
+    })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
+    // B moving its copy writes nothing: A's stays.
+    EXPECT_EQ(b->ask("tilemove " + sB + " -150 0"), "OK tilemove 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(sameRect(tiles(*a).value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB)));
+
+    const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-room-display");
+    QDir().mkpath(dir);
+    EXPECT_EQ(b->ask("cwpng " + (dir + QStringLiteral("/tile-b.png")).toStdString()), "OK cwpng 1");
+
+    // While A shares its screen the tile leaves both canvases; it comes back to both when the share ends.
+    {
+        RootPattern pattern(qgetenv("DISPLAY"), 0, 0, 320, 180);
+        ASSERT_EQ(a->ask("share 0 0 320 180"), "OK share 1");
+        EXPECT_TRUE(waitShareView(*b, [](const QJsonObject& v) { return v.value("view").toBool(); }));
+        EXPECT_TRUE(waitTiles(*a, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+        EXPECT_TRUE(waitTiles(*b, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+        EXPECT_EQ(a->ask("shareclose"), "OK shareclose 1");
+    }
+    EXPECT_TRUE(waitShareView(*b, [](const QJsonObject& v) { return !v.value("view").toBool(); }));
+    EXPECT_TRUE(waitTiles(*a, [](const QJsonObject& t) { return t.value("uids").toArray().size() == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ta = tiles(*a);
+    EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
+        return t.value("uids").toArray().size() == 1 &&
+               sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
+    })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
+
+    // The last tile back deletes the key: B's tile goes back too.
+    EXPECT_EQ(a->ask("tileraise " + sB), "OK tileraise 1");
+    EXPECT_TRUE(waitTiles(*a, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+    EXPECT_TRUE(waitTiles(*b, [](const QJsonObject& t) { return t.value("uids").toArray().isEmpty(); }));
+
+    for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// A served clip as video courseware: it plays for all; A's pause, seek and loop switch reach B; late C
+// lands on the last second A published and plays on.
+TEST_F(ClassroomCanvasTest, MediaFollowsTheTeacher) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    SkyvaneServers::MediaFixtures::Clip clip;
+    clip.size = QSize(640, 360);
+    clip.frames = 20 * 25;
+    QString error;
+    const QString path = dir.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(SkyvaneServers::MediaFixtures::writeClip(path, clip, &error)) << error.toStdString();
+    QFile bytes(path);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    SkyvaneServers::StaticFileEndpoint file(service(), "/files/clip.mp4");
+    file.setContent(bytes.readAll());
+
+    auto a = join("13800000001");
+    auto b = joinAt("13800000002", "1.6");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2}; }));
+    ASSERT_EQ(a->ask("cwmedia clip.mp4 " + file.url().toStdString()), "OK cwmedia 1");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return c.value("display").toInt() == 11; }));
+    for (auto* d : {a.get(), b.get()}) {
+        ASSERT_TRUE(waitMedia(*d, [](const auto& m) { return m["started"] == 1 && m["state"] == 1 && m["duration"] >= 19000; }));
+    }
+
+    a->ask("mmplay");
+    ASSERT_TRUE(waitMedia(*a, [](const auto& m) { return m["state"] == 2; }));
+    EXPECT_TRUE(waitMedia(*b, [](const auto& m) { return m["state"] == 2; }));
+    a->ask("mmseek 6");
+    EXPECT_TRUE(waitMedia(*b, [](const auto& m) { return m["state"] == 1 && m["pos"] >= 6000 && m["pos"] < 9000; }));
+    a->ask("mmloop");
+    EXPECT_TRUE(waitMedia(*b, [](const auto& m) { return m["loop"] == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const int published = dump(*a, "mmdump", "MEDIA ")["pos"] / 1000;
+
+    auto c = join("13800000003");
+    EXPECT_TRUE(waitMedia(*c, [published](const auto& m) { return m["state"] == 1 && m["loop"] == 1 && m["pos"] >= (published - 1) * 1000; }));
+
+    for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+}  // namespace
