@@ -41,12 +41,16 @@
 // video <uid> (a strip tile first shows its picture), and the room model's member <uid> <identity> <on stage>,
 // gone <uid>, changed <uid> <change types> <state bits>, bighead limit (DriverMemberState.h).
 //
+// The class tools' commands (gadget, gadgetclick, gadgetclose, speak, ranking, kv) and state keys (tools,
+// handupRows, praiseViews, ranking): DriverClassTools.h.
+//
 // Later parts of the window add their commands to the same table (DriverScript::add) and their part of
 // the state through ClassroomDriverWindow::addState; list them here and in the README.
 #include <QApplication>
 
 #include "ClassroomDriverWindow.h"
 #include "ClassroomWindow/ClassroomWindow.h"
+#include "DriverClassTools.h"
 #include "ClassroomWindow/Canvas/H5/H5CWSchemeHandler.h"
 #include "ClassroomWindowSetup.h"
 #include "Common/CustomQApplication.h"
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
         return w ? w->canvasView() : nullptr;
     });
     ClassroomDriver::addRotationCommands(script, &ClassroomDriver::shownRotationToolbar);
+    ClassroomDriver::addClassToolCommands(script, window);
 
     script.start();
     ClassroomDriver::out(ready ? QStringLiteral("READY") : QStringLiteral("READY init failed"));

@@ -220,9 +220,8 @@ void ClassroomDriverWindow::draw(const QStringList& args) {
 void ClassroomDriverWindow::handUp() {
     Lyn::ClassroomWindow* w = window();
     Lyn::CanvasView* canvas = w ? w->canvasView() : nullptr;
-    QPushButton* button = canvas && canvas->bottombarView()
-                              ? canvas->bottombarView()->findChild<QPushButton*>(QStringLiteral("BottomHandUpButton"))
-                              : nullptr;
+    QPushButton* button =
+        canvas && canvas->bottombarView() ? canvas->bottombarView()->button(Lyn::MainBottombarView::HandUp) : nullptr;
     // Only a button a user could see and press.
     const bool reachable = button && button->isVisibleTo(w) && button->isEnabled();
     if (reachable) button->click();

@@ -1,0 +1,142 @@
+// The gadgets between a teacher and students, each a classroom driver, through the loopback service
+// (with its class-tool module) and room: what the teacher starts plays on every student, a late student
+// opens what runs, and what a student forges changes nothing.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+
+#include "ClassToolsNetTest.h"
+
+using ClassroomTest::DriverClient;
+using SkyvaneServers::AccountService;
+
+namespace {
+
+constexpr unsigned kB = AccountService::kDemoStudentUid1;
+constexpr int kTimerRunning = 1;
+
+QJsonObject toolOf(const QJsonObject& state, const char* kind) {
+    return state.value(QStringLiteral("tools")).toObject().value(QString::fromLatin1(kind)).toObject();
+}
+bool hasTool(const QJsonObject& state, const char* kind) {
+    return state.value(QStringLiteral("tools")).toObject().contains(QString::fromLatin1(kind));
+}
+// The dice at rest, with its face.
+int restingFace(const QJsonObject& state) {
+    const QJsonObject dice = toolOf(state, "dice");
+    if (dice.isEmpty() || dice.value(QStringLiteral("playing")).toBool()) return -1;
+    return dice.value(QStringLiteral("face")).toInt();
+}
+
+using ClassroomGadgetsTest = ClassroomTest::ClassToolsNetTest;
+
+TEST_F(ClassroomGadgetsTest, TheTeachersGadgetsPlayOnEveryStudentAndAStudentsForgeryChangesNothing) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(a->ok() && b->ok());
+
+    // The teacher's dice opens on the student; its roll ends on one face on both.
+    ASSERT_TRUE(askUntil(*a, "gadget dice", "OK gadget dice 1"));
+    EXPECT_TRUE(b->waitState([](const QJsonObject& s) { return hasTool(s, "dice"); }));
+    EXPECT_EQ(a->ask("gadgetclick dice"), "OK gadgetclick dice 1");
+    // The roll starts once the service took it.
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return toolOf(s, "dice").value(QStringLiteral("playing")).toBool(); }));
+    int face = -1;
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) {
+        face = restingFace(s);
+        return face >= 1 && face <= 6;
+    }));
+    EXPECT_TRUE(b->waitState([&](const QJsonObject& s) { return restingFace(s) == face; }));
+
+    // The student's forged close, roll and timer, and a race press in another's name, reach the teacher
+    // (the chat after them does) and change nothing there.
+    EXPECT_EQ(b->ask(R"(forge 0 {"ver":1,"type":20,"to_uid":0,"data":{"type":5}})"), "OK forge 0");
+    EXPECT_EQ(b->ask(R"(forge 0 {"ver":1,"type":21,"to_uid":0,"data":{"number":)" + std::to_string(face % 6 + 1) + "}}"),
+              "OK forge 0");
+    EXPECT_EQ(b->ask(R"(forge 0 {"ver":1,"type":24,"to_uid":0,"data":{"time":30}})"), "OK forge 0");
+    EXPECT_EQ(b->ask(R"(forge 0 {"ver":1,"type":22,"to_uid":0,"data":{"uid":10003,"student":1}})"), "OK forge 0");
+    chatAfter(*b, *a, kB, "after the forged gadgets");
+    const QJsonObject teacher = a->state();
+    EXPECT_EQ(restingFace(teacher), face) << "the dice stays open on its face: "
+                                          << QJsonDocument(teacher.value(QStringLiteral("tools")).toObject()).toJson().toStdString();
+    EXPECT_FALSE(hasTool(teacher, "timer"));
+    EXPECT_FALSE(hasTool(teacher, "race"));
+
+    // The teacher's timer counts down on the student.
+    ASSERT_TRUE(askUntil(*a, "gadget timer", "OK gadget timer 1"));
+    EXPECT_EQ(a->ask("gadgetclick timer"), "OK gadgetclick timer 1");
+    int started = 0;
+    EXPECT_TRUE(b->waitState([&](const QJsonObject& s) {
+        const QJsonObject timer = toolOf(s, "timer");
+        started = timer.value(QStringLiteral("time")).toInt();
+        return timer.value(QStringLiteral("status")).toInt() == kTimerRunning && started > 0;
+    }));
+    EXPECT_TRUE(b->waitState([&](const QJsonObject& s) {
+        const int left = toolOf(s, "timer").value(QStringLiteral("time")).toInt();
+        return left > 0 && left < started;
+    })) << "counting down from " << started;
+
+    // The teacher's close closes the dice everywhere.
+    EXPECT_EQ(a->ask("gadgetclose dice"), "OK gadgetclose dice 1");
+    for (DriverClient* d : {a.get(), b.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return !hasTool(s, "dice") && hasTool(s, "timer"); }));
+    }
+    screenshot(*b, QStringLiteral("gadgets-student.png"));
+
+    for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// Both students press the teacher's race: the teacher counts 2 of 2, every client shows the one winner,
+// and the teacher's choice puts the winner's tile on the canvas everywhere and closes the students' races.
+TEST_F(ClassroomGadgetsTest, DISABLED_BothStudentsPressTheRaceAndTheChosenWinnerGoesOnTheCanvasEverywhere) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    auto c = join("13800000003");
+    ASSERT_TRUE(a->ok() && b->ok() && c->ok());
+
+    ASSERT_TRUE(askUntil(*a, "gadget race", "OK gadget race 1"));
+    EXPECT_EQ(a->ask("gadgetclick race"), "OK gadgetclick race 1");
+    // The press button comes once the race's count-in is over; both press within the race's seconds.
+    for (DriverClient* d : {b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return toolOf(s, "race").value(QStringLiteral("interactive")).toBool(); }));
+    }
+    for (DriverClient* d : {b.get(), c.get()}) EXPECT_EQ(d->ask("gadgetclick race"), "OK gadgetclick race 1");
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) {
+        const QJsonObject race = toolOf(s, "race");
+        return race.value(QStringLiteral("current")).toInt() == 2 && race.value(QStringLiteral("total")).toInt() == 2;
+    }));
+    unsigned winner = 0;
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) {
+        winner = static_cast<unsigned>(toolOf(s, "race").value(QStringLiteral("winner")).toInt());
+        return winner != 0;
+    }));
+    EXPECT_TRUE(winner == kB || winner == AccountService::kDemoStudentUid2) << winner;
+    for (DriverClient* d : {b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
+            return static_cast<unsigned>(toolOf(s, "race").value(QStringLiteral("winner")).toInt()) == winner;
+        }));
+    }
+    screenshot(*a, QStringLiteral("gadgets-race-teacher.png"));
+
+    // The teacher's choice: the winner's tile on every canvas, the students' races closed.
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return toolOf(s, "race").value(QStringLiteral("interactive")).toBool(); }));
+    EXPECT_EQ(a->ask("gadgetclick race"), "OK gadgetclick race 1");
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
+            return ClassroomTest::tileOf(s, winner).value(QStringLiteral("mode")).toString() == QStringLiteral("canvas");
+        }));
+    }
+    for (DriverClient* d : {b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return !hasTool(s, "race"); }));
+    }
+
+    for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// Raised hands, praise and the praise ranking between a teacher and students, each a classroom driver,
+// through the loopback service and room: the teacher's list shows one row a hand, its button puts the
+// student on the stage, a praise counts once on every client, the ranking opens and closes everywhere,
+// and a student's forged praise changes nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "ClassToolsNetTest.h"
+
+using ClassroomTest::DriverClient;
+using ClassroomTest::tileOf;
+using SkyvaneServers::AccountService;
+
+namespace {
+
+constexpr unsigned kB = AccountService::kDemoStudentUid1;
+const std::string sB = std::to_string(kB);
+constexpr int kPraiseButton = 6;
+constexpr const char* kRankingKey = "0x07000000";
+
+int praiseOf(const QJsonObject& state, unsigned uid) {
+    const QJsonObject view = ClassroomTest::entryOf(state.value(QStringLiteral("praiseViews")).toArray(), uid);
+    return view.isEmpty() ? -1 : view.value(QStringLiteral("count")).toInt();
+}
+QString praiseText(const QJsonObject& state, unsigned uid) {
+    return ClassroomTest::entryOf(state.value(QStringLiteral("praiseViews")).toArray(), uid)
+        .value(QStringLiteral("text"))
+        .toString();
+}
+// The loudest sample of signed 16-bit sound.
+int peak(const QByteArray& pcm) {
+    int loudest = 0;
+    for (int i = 0; i + 1 < pcm.size(); i += 2) {
+        const auto sample = static_cast<qint16>(static_cast<quint8>(pcm[i]) | (static_cast<quint8>(pcm[i + 1]) << 8));
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest;
+}
+bool rankingShown(const QJsonObject& state) {
+    return state.value(QStringLiteral("ranking")).toObject().value(QStringLiteral("shown")).toBool();
+}
+
+using ClassroomPraiseTest = ClassroomTest::ClassToolsNetTest;
+
+TEST_F(ClassroomPraiseTest, PraiseAndTheRankingReachEveryClientAndAForgedPraiseOrRankingChangesNothing) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(a->ok() && b->ok());
+
+    // The teacher puts the student on the stage: the praise goes on the student's tile.
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
+    for (DriverClient* d : {a.get(), b.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return !tileOf(s, kB).isEmpty(); }));
+    }
+
+    // The teacher's praise on the student's tile counts once on both clients.
+    // The praises the student had before this class count on.
+    int before = -1;
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) {
+        before = praiseOf(s, kB);
+        return before >= 0;
+    }));
+    // Nobody's microphone is open: what the sink hears is the praise's sound.
+    ASSERT_TRUE(pulse.startRecording());
+    EXPECT_EQ(a->ask("tile " + sB + " " + std::to_string(kPraiseButton)), "OK tile " + sB + " 6 1");
+    for (DriverClient* d : {a.get(), b.get()}) {
+        EXPECT_TRUE(d->waitState([&](const QJsonObject& s) { return praiseOf(s, kB) == before + 1; }));
+        EXPECT_EQ(praiseText(d->state(), kB), QStringLiteral("×") + QString::number(before + 1));
+    }
+    EXPECT_EQ(a->ask("wait 1000"), "OK wait 1000");
+    EXPECT_GT(peak(pulse.stopRecording()), 1000) << "the praise's sound at the sink";
+    screenshot(*b, QStringLiteral("praise-student.png"));
+
+    // The student's forged praise reaches the teacher (the chat after it does) and counts nowhere.
+    EXPECT_EQ(b->ask(R"(forge 0 {"data":{"uid":10002},"to_uid":0,"type":7,"ver":1})"), "OK forge 0");
+    chatAfter(*b, *a, kB, "after the forged praise");
+    EXPECT_EQ(praiseOf(a->state(), kB), before + 1);
+    EXPECT_EQ(praiseOf(b->state(), kB), before + 1);
+
+    // The teacher's ranking opens on the student, with the praised student ranked first, and on a late
+    // student from the room's entry; the teacher's close closes them all.
+    EXPECT_EQ(a->ask("ranking open"), "OK ranking open 1");
+    auto c = join("13800000003");
+    for (DriverClient* d : {b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
+            const QJsonArray ranked = s.value(QStringLiteral("ranking")).toObject().value(QStringLiteral("rows")).toArray();
+            return rankingShown(s) && !ranked.isEmpty() && ClassroomTest::uidOf(ranked[0]) == kB &&
+                   ranked[0].toObject().value(QStringLiteral("count")).toInt() == before + 1;
+        }));
+    }
+    EXPECT_EQ(b->ask("ranking close"), "OK ranking close 0") << "a student's ranking has no close button";
+    EXPECT_EQ(a->ask("ranking close"), "OK ranking close 1");
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return !rankingShown(s); }));
+    }
+
+    // The ranking's room entry is the teacher's: the room refuses a student's write, and nothing opens.
+    const size_t from = b->mark();
+    EXPECT_EQ(b->ask(std::string("kv set ") + kRankingKey + R"( {"ver":1,"type":11,"to_uid":0,"data":{}})"), "OK kv 0");
+    EXPECT_GE(b->find("error 902", from), 0);
+    EXPECT_EQ(c->ask("wait 1000"), "OK wait 1000");
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) EXPECT_FALSE(rankingShown(d->state()));
+
+    for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// The student's hand shows one row on the teacher; its button puts the
+// student on the stage on both clients.
+TEST_F(ClassroomPraiseTest, AStudentsHandShowsOneRowOnTheTeacherAndItsButtonStagesTheStudent) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(a->ok() && b->ok());
+    // The student's hand shows one row on the teacher; its button puts the
+    // student on the stage on both clients.
+    // The hand-up button is on the main board's bottom bar.
+    EXPECT_EQ(a->ask("cwclick 1"), "OK cwclick 1");
+    EXPECT_TRUE(b->waitState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("courseware")).toObject().value(QStringLiteral("display")).toInt() == 1;
+    }));
+    ASSERT_TRUE(askUntil(*b, "handup", "OK handup 1"));
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return s.value(QStringLiteral("handupRows")).toArray().size() == 1; }));
+    // The raised hand locks the button for a while: a second press does not reach it.
+    EXPECT_EQ(b->ask("handup"), "OK handup 0");
+    const QJsonArray rows = a->state().value(QStringLiteral("handupRows")).toArray();
+    ASSERT_EQ(rows.size(), 1) << a->transcript();
+    EXPECT_EQ(ClassroomTest::uidOf(rows[0]), kB);
+    EXPECT_EQ(rows[0].toObject().value(QStringLiteral("action")).toString(), QStringLiteral("上台发言"));
+    EXPECT_TRUE(b->state().value(QStringLiteral("handupRows")).toArray().isEmpty()) << "only the teacher has the list";
+    EXPECT_EQ(a->ask("speak " + sB), "OK speak " + sB + " 1");
+    for (DriverClient* d : {a.get(), b.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return !tileOf(s, kB).isEmpty(); }));
+    }
+
+    for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+}  // namespace
