@@ -42,6 +42,7 @@
 #include <QApplication>
 
 #include "ClassroomDriverWindow.h"
+#include "DriverBars.h"
 #include "ClassroomWindow/Canvas/H5/H5CWSchemeHandler.h"
 #include "ClassroomWindowSetup.h"
 #include "Common/CustomQApplication.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     ClassroomDriver::DriverScript script;
     script.add(QStringLiteral("signin"), [&app](const QStringList& a) { ClassroomDriver::signIn(a, &app); });
     ClassroomDriver::ClassroomDriverWindow window(script);
+    ClassroomDriver::addBarAndChatCommands(script, window);
 
     script.start();
     ClassroomDriver::out(ready ? QStringLiteral("READY") : QStringLiteral("READY init failed"));
