@@ -51,6 +51,7 @@
 #include "ClassroomDriverWindow.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "DriverClassTools.h"
+#include "DriverBars.h"
 #include "ClassroomWindow/Canvas/H5/H5CWSchemeHandler.h"
 #include "ClassroomWindowSetup.h"
 #include "Common/CustomQApplication.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     });
     ClassroomDriver::addRotationCommands(script, &ClassroomDriver::shownRotationToolbar);
     ClassroomDriver::addClassToolCommands(script, window);
+    ClassroomDriver::addBarAndChatCommands(script, window);
 
     script.start();
     ClassroomDriver::out(ready ? QStringLiteral("READY") : QStringLiteral("READY init failed"));

@@ -1,0 +1,88 @@
+// The class chat in two class windows (two classroom drivers) of the demo lecture through the loopback
+// servers: all-mute reaches both panels, a sensitive word stays on the sender's side, and a modified
+// client can neither take another member's name nor speak while muted.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <memory>
+#include <string>
+
+#include "ClassroomNetTest.h"
+
+using ClassroomTest::DriverClient;
+using SkyvaneServers::AccountService;
+
+namespace {
+
+constexpr unsigned kA = AccountService::kDemoTeacherUid;
+constexpr unsigned kB = AccountService::kDemoStudentUid1;
+const std::string sA = std::to_string(kA);
+const std::string sB = std::to_string(kB);
+
+// Whether the shown list has a line containing text, from uid (any uid when uid is 0).
+bool shows(const QJsonObject& state, const QString& text, unsigned uid = 0) {
+    for (const auto& m : state.value(QStringLiteral("chat")).toArray()) {
+        const QJsonObject o = m.toObject();
+        if ((uid == 0 || static_cast<unsigned>(o.value(QStringLiteral("uid")).toDouble()) == uid) &&
+            o.value(QStringLiteral("text")).toString().contains(text))
+            return true;
+    }
+    return false;
+}
+QJsonObject panel(const QJsonObject& state) { return state.value(QStringLiteral("chatPanel")).toObject(); }
+
+using ClassroomChatTest = ClassroomTest::ClassroomNetTest;
+
+TEST_F(ClassroomChatTest, MuteSensitiveWordsAndForgedSenders) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(a->ok() && b->ok());
+
+    // A line on the everybody channel reaches the teacher, the emotion token as a picture.
+    EXPECT_EQ(b->ask("send hi [:5:]"), "OK send 1");
+    ASSERT_TRUE(a->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("hi "), kB); }));
+    EXPECT_TRUE(shows(a->state(), QStringLiteral("<img"), kB));
+    EXPECT_FALSE(shows(a->state(), QStringLiteral("[:5:]"), kB));
+
+    // A line claiming the teacher's uid shows under the member who sent it.
+    EXPECT_EQ(b->ask("chatforge " + sA + " 0 forged-line"), "OK chatforge 0");
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("forged-line"), kB); }));
+    EXPECT_FALSE(shows(a->state(), QStringLiteral("forged-line"), kA));
+
+    // A sensitive word: a toast on the sender, nothing sent.
+    // A student may send once in five whole seconds.
+    EXPECT_EQ(b->ask("wait 6000"), "OK wait 6000");
+    EXPECT_EQ(b->ask("send 加微信"), "OK send 0");
+    EXPECT_TRUE(b->waitState([](const QJsonObject& s) {
+        return panel(s).value(QStringLiteral("toasts")).toArray().contains(QStringLiteral("含有敏感词，不允许发送"));
+    }));
+
+    // All-mute: the student's input is forbidden, both panels say so; the muted student's forged line
+    // shows nowhere.
+    EXPECT_EQ(a->ask("chatmute"), "OK chatmute 1");
+    EXPECT_TRUE(b->waitState([](const QJsonObject& s) {
+        return panel(s).value(QStringLiteral("muted")).toBool() &&
+               panel(s).value(QStringLiteral("label")).toString() == QStringLiteral("您已被禁言") &&
+               shows(s, QStringLiteral("全体成员已禁言"));
+    }));
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("全体成员已禁言")); }));
+    EXPECT_EQ(b->ask("chatforge " + sB + " 0 muted-line"), "OK chatforge 0");
+    EXPECT_EQ(a->ask("wait 1500"), "OK wait 1500");
+    EXPECT_FALSE(shows(a->state(), QStringLiteral("muted-line")));
+    EXPECT_FALSE(shows(a->state(), QStringLiteral("加微信"))) << "the refused line never left the student";
+
+    // Unmute restores the input.
+    EXPECT_EQ(a->ask("chatmute"), "OK chatmute 1");
+    EXPECT_TRUE(b->waitState([](const QJsonObject& s) {
+        return !panel(s).value(QStringLiteral("muted")).toBool() && shows(s, QStringLiteral("全体成员可发言"));
+    }));
+    EXPECT_EQ(b->ask("wait 6000"), "OK wait 6000");
+    EXPECT_EQ(b->ask("send again"), "OK send 1");
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("again"), kB); }));
+    EXPECT_EQ(a->quit(), 0);
+    EXPECT_EQ(b->quit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+#include "DriverChat.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+
+#include <cstring>
+
+#include "ClassroomDriverWindow.h"
+#include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/Canvas/ChatView/ChatInputView.h"
+#include "ClassroomWindow/Canvas/ChatView/ChatToolbarView.h"
+#include "ClassroomWindow/Canvas/ChatView/Control/ChatGroupFilterView.h"
+#include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
+#include "ClassroomWindow/ClassroomWindow.h"
+#include "Common/SyncTypeConvert/ChatEvent.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "DriverScript.h"
+
+namespace ClassroomDriver {
+
+namespace {
+
+Lyn::PublicChatView* chat() {
+    Lyn::ClassroomWindow* w = ClassroomDriverWindow::window();
+    return w && w->canvasView() ? w->canvasView()->GetChatView() : nullptr;
+}
+
+// The arrows step one channel at a time; a user presses them until the wanted one shows.
+void switchChannel(const QStringList& a) {
+    Lyn::PublicChatView* panel = chat();
+    Lyn::ChatGroupFilterView* bar = panel ? panel->groupFilterView() : nullptr;
+    if (!bar) return out(QStringLiteral("OK chatgroup -1"));
+    const uint32_t wanted = a.value(0).toUInt();
+    const int at = bar->groupIdList().indexOf(wanted);
+    if (at >= 0) {
+        auto* arrow = bar->findChild<QPushButton*>(at < bar->groupIndex() ? QStringLiteral("grpLeftBtn")
+                                                                         : QStringLiteral("grpRightBtn"));
+        for (int guard = bar->groupIdList().size(); arrow && guard > 0 && bar->getCurrentGrpId() != wanted; --guard) {
+            arrow->click();
+        }
+    }
+    out(QStringLiteral("OK chatgroup %1").arg(bar->getCurrentGrpId()));
+}
+
+QJsonObject panelState() {
+    Lyn::PublicChatView* panel = chat();
+    if (!panel) return {};
+    QJsonArray groups;
+    if (panel->groupFilterView()) {
+        for (uint32_t id : panel->groupFilterView()->groupIdList()) groups.append(static_cast<qint64>(id));
+    }
+    const Lyn::ChatInputView* input = panel->inputView();
+    const QLabel* label = input ? input->prohibitLabel() : nullptr;
+    // Toasts are short-lived children of the input (and of the panel's other parts).
+    QJsonArray toasts;
+    for (const QWidget* toast : panel->findChildren<QWidget*>(QStringLiteral("ToastWidget"))) {
+        if (!toast->isVisibleTo(panel)) continue;
+        for (const QLabel* text : toast->findChildren<QLabel*>()) toasts.append(text->text());
+    }
+    return QJsonObject{{"visible", panel->isVisible()},
+                       {"group", static_cast<qint64>(panel->currentGroup())},
+                       {"groups", groups},
+                       {"muted", label != nullptr && label->isVisibleTo(panel)},
+                       {"label", label ? label->text() : QString()},
+                       {"toasts", toasts}};
+}
+
+}  // namespace
+
+void addChatCommands(DriverScript& script, ClassroomDriverWindow& window) {
+    script.add(QStringLiteral("chatgroup"), [](const QStringList& a) { switchChannel(a); });
+    script.add(QStringLiteral("chatmute"), [](const QStringList&) {
+        Lyn::PublicChatView* panel = chat();
+        QPushButton* button = panel && panel->toolbarView() ? panel->toolbarView()->prohibitButton() : nullptr;
+        const bool shown = button && button->isVisibleTo(panel) && button->isEnabled();
+        if (shown) button->click();
+        out(QStringLiteral("OK chatmute %1").arg(shown ? 1 : 0));
+    });
+    script.add(QStringLiteral("chatforge"), [](const QStringList& a) {
+        Lyn::ChatEvent event;
+        event.to_uid = 0;
+        event.ver = 1;
+        event.uid = a.value(0).toUInt();
+        std::memset(event.msg, 0, sizeof(event.msg));
+        const QByteArray text = a.mid(2).join(QLatin1Char(' ')).toUtf8().left(static_cast<int>(sizeof(event.msg)) - 1);
+        std::memcpy(event.msg, text.constData(), static_cast<size_t>(text.size()));
+        out(QStringLiteral("OK chatforge %1")
+                .arg(Lyn::ZoneFrameWrapper::GetInstance()->SendChatMsg(0, 0, &event, a.value(1).toUInt())));
+    });
+    window.addState([](QJsonObject& s) { s.insert(QStringLiteral("chatPanel"), panelState()); });
+}
+
+}  // namespace ClassroomDriver

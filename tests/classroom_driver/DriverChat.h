@@ -1,0 +1,16 @@
+#pragma once
+// The chat panel under the classroom driver (registered by addBarAndChatCommands).
+//   chatgroup <id>                the channel bar's arrows pressed until it shows that channel;
+//                                 OK chatgroup <shown channel | -1 no channel bar>
+//   chatmute                      the all-mute button of the teacher's panel; OK chatmute <1 | 0 not shown>
+//   chatforge <uid> <group> <text>  a chat event claiming uid, sent past the panel's checks as a modified
+//                                 client could; OK chatforge <send result>
+// State "chatPanel": {"group", "groups", "muted" (the input's forbidden label shown), "label", "toasts"}.
+namespace ClassroomDriver {
+
+class ClassroomDriverWindow;
+class DriverScript;
+
+void addChatCommands(DriverScript& script, ClassroomDriverWindow& window);
+
+}  // namespace ClassroomDriver
