@@ -31,6 +31,9 @@
 //   strip | page <fwd|back> | wheel <dy>   the camera strip (DriverStrip.h): STRIP <json>, OK page, OK wheel
 //   users | ulshow | ulhide | ulclick <uid> <column> | ulrefresh | ultab <id>   the member list the bottom
 //                                 bar opens (DriverUserList.h): USERS <json>, OK ulshow, ...
+//   finish                        the title bar's finish and both confirmations (DriverEnding.h): OK finish <2>
+//   replay <course id> | rseek <s> | rpause | rplay | rspeed <x>   the course's replay through the
+//                                 launcher's replay road and its overlay (DriverReplay.h); state "replay"
 //   wait <ms>                     OK wait <ms> once that time passed
 //   quit                          the window closed as the user closes it, the session released; BYE
 // Events: READY [init failed], connect <result>, error <code>, kicked <uid>, closed (the window closed),
@@ -47,6 +50,8 @@
 #include "Common/CustomQApplication.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/core/PPathManager.h"
+#include "DriverEnding.h"
+#include "DriverReplay.h"
 #include "DriverScript.h"
 #include "DriverSignIn.h"
 #include "GlobalInit.h"
@@ -60,6 +65,8 @@ int main(int argc, char** argv) {
     // As the program: the web engine takes custom schemes only before the application object exists.
     Lyn::H5CWSchemeHandler::registerScheme();
     Lyn::CustomQApplication app(argc, argv);
+    // As the program, which goes on once a class window closed (a replay opened again, "quit" ends it).
+    app.setQuitOnLastWindowClosed(false);
     GlobalInit();
     ApplyStartupSettings(app, PPathManager::getInstance()->getResourceDir());
     InstallClassroomWindow();
@@ -69,6 +76,8 @@ int main(int argc, char** argv) {
     ClassroomDriver::DriverScript script;
     script.add(QStringLiteral("signin"), [&app](const QStringList& a) { ClassroomDriver::signIn(a, &app); });
     ClassroomDriver::ClassroomDriverWindow window(script);
+    ClassroomDriver::DriverEnding ending(script);
+    ClassroomDriver::DriverReplay replay(script, window);
 
     script.start();
     ClassroomDriver::out(ready ? QStringLiteral("READY") : QStringLiteral("READY init failed"));
