@@ -28,6 +28,13 @@ Lyn::MMMaskLayer* overlay() {
     return w ? w->replayMaskLayer() : nullptr;
 }
 
+// The pointer moved over the overlay, which brings its hidden toolbar back.
+void pointerOver(Lyn::MMMaskLayer* layer) {
+    const QPointF at(layer->width() / 2.0, layer->height() / 2.0);
+    QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(layer, &move);
+}
+
 // A toolbar button as the user reaches it: shown on the overlay and enabled.
 bool clickShown(QPushButton* button) {
     if (!button || !button->isVisible() || !button->isEnabled()) return false;
@@ -55,10 +62,12 @@ DriverReplay::DriverReplay(DriverScript& script, ClassroomDriverWindow& window, 
     script.add(QStringLiteral("rspeed"), [this](const QStringList& a) { speed(a); });
     script.add(QStringLiteral("rpause"), [](const QStringList&) {
         Lyn::MMMaskLayer* layer = overlay();
+        if (layer) pointerOver(layer);
         out(QStringLiteral("OK rpause %1").arg(layer && clickShown(layer->toolbar()->pauseButton()) ? 1 : 0));
     });
     script.add(QStringLiteral("rplay"), [](const QStringList&) {
         Lyn::MMMaskLayer* layer = overlay();
+        if (layer) pointerOver(layer);
         out(QStringLiteral("OK rplay %1").arg(layer && clickShown(layer->toolbar()->playButton()) ? 1 : 0));
     });
     // The window closed as the user closes it (its position kept for the next time).
@@ -90,6 +99,7 @@ void DriverReplay::seek(const QStringList& args) {
 void DriverReplay::speed(const QStringList& args) {
     Lyn::MMMaskLayer* layer = overlay();
     if (!layer || !layer->toolbar()->speedButton()) return out(QStringLiteral("OK rspeed -1"));
+    pointerOver(layer);
     // The speed button opens the panel; the choice with that label closes it.
     if (!layer->speedPanel() || !layer->speedPanel()->isVisible()) layer->toolbar()->speedButton()->click();
     const QString wanted = args.value(0);
