@@ -151,7 +151,7 @@ ClassroomDriverWindow::ClassroomDriverWindow(DriverScript& script, QObject* pare
             if (!canvas || !canvas->bottombarView()) return;
             PUserListDialog* dialog = canvas->userListView();
             if ((dialog && dialog->isVisible()) == show) return;
-            if (auto* button = canvas->bottombarView()->findChild<QPushButton*>(QStringLiteral("BottomUserListButton"))) {
+            if (auto* button = canvas->bottombarView()->button(Lyn::MainBottombarView::UserList)) {
                 button->click();
             }
         },
@@ -229,7 +229,7 @@ void ClassroomDriverWindow::handUp() {
     Lyn::ClassroomWindow* w = window();
     Lyn::CanvasView* canvas = w ? w->canvasView() : nullptr;
     QPushButton* button = canvas && canvas->bottombarView()
-                              ? canvas->bottombarView()->findChild<QPushButton*>(QStringLiteral("BottomHandupButton"))
+                              ? canvas->bottombarView()->button(Lyn::MainBottombarView::HandUp)
                               : nullptr;
     // Only a button a user could see and press.
     const bool reachable = button && button->isVisibleTo(w) && button->isEnabled();
