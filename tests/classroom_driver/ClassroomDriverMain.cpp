@@ -35,6 +35,9 @@
 //                                 window's canvas (DriverCanvas.h): CANVAS <json>, PDF ..., MEDIA ..., SLIDE ...
 //   rotate | secs <n> | timescale <factor>   the rotating stage's toolbar in the member list's panel
 //                                 (DriverRotation.h): OK rotate <0|1>, OK secs <n>, OK timescale
+//   finish                        the title bar's finish and both confirmations (DriverEnding.h): OK finish <2>
+//   replay <course id> | rseek <s> | rpause | rplay | rspeed <x>   the course's replay through the
+//                                 launcher's replay road and its overlay (DriverReplay.h); state "replay"
 //   wait <ms>                     OK wait <ms> once that time passed
 //   quit                          the window closed as the user closes it, the session released; BYE
 // Events: READY [init failed], connect <result>, error <code>, kicked <uid>, closed (the window closed),
@@ -59,6 +62,8 @@
 #include "Common/core/PPathManager.h"
 #include "DriverCanvas.h"
 #include "DriverRotation.h"
+#include "DriverEnding.h"
+#include "DriverReplay.h"
 #include "DriverScript.h"
 #include "DriverSignIn.h"
 #include "GlobalInit.h"
@@ -72,6 +77,8 @@ int main(int argc, char** argv) {
     // As the program: the web engine takes custom schemes only before the application object exists.
     Lyn::H5CWSchemeHandler::registerScheme();
     Lyn::CustomQApplication app(argc, argv);
+    // As the program, which goes on once a class window closed (a replay opened again, "quit" ends it).
+    app.setQuitOnLastWindowClosed(false);
     GlobalInit();
     ApplyStartupSettings(app, PPathManager::getInstance()->getResourceDir());
     InstallClassroomWindow();
@@ -88,6 +95,8 @@ int main(int argc, char** argv) {
     ClassroomDriver::addRotationCommands(script, &ClassroomDriver::shownRotationToolbar);
     ClassroomDriver::addClassToolCommands(script, window);
     ClassroomDriver::addBarAndChatCommands(script, window);
+    ClassroomDriver::DriverEnding ending(script);
+    ClassroomDriver::DriverReplay replay(script, window);
 
     script.start();
     ClassroomDriver::out(ready ? QStringLiteral("READY") : QStringLiteral("READY init failed"));

@@ -143,7 +143,7 @@ ClassroomDriverWindow::ClassroomDriverWindow(DriverScript& script, QObject* pare
             if (!canvas || !canvas->bottombarView()) return;
             PUserListDialog* dialog = canvas->userListView();
             if ((dialog && dialog->isVisible()) == show) return;
-            if (auto* button = canvas->bottombarView()->findChild<QPushButton*>(QStringLiteral("BottomUserListButton"))) {
+            if (auto* button = canvas->bottombarView()->button(Lyn::MainBottombarView::UserList)) {
                 button->click();
             }
         },

@@ -1,0 +1,128 @@
+// A finished class's replay on a classroom driver, entered as a member enters it from the schedule.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <algorithm>
+
+#include "ClassroomRecordingTest.h"
+#include "PulseAudioSink.h"
+
+using namespace ClassroomTest;
+using SkyvaneServers::CourseService;
+
+namespace {
+
+using ClassroomReplayEndToEndTest = ClassroomTest::ClassroomRecordingTest;
+
+// The class the host held (a tone on the microphone throughout, a stroke some seconds in) comes back
+// in its replay: downloaded through the launcher's replay road, its members with the teacher's open
+// microphone and moving level; a seek plays on from its time, 1.5x runs faster, pause holds, and a
+// replay opened again goes on where it was closed.
+TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAndItsOverlay) {
+    ASSERT_TRUE(pulse.addToneSource());
+    QTemporaryDir toneDir;
+    const QString pcm = toneDir.filePath(QStringLiteral("tone.raw"));
+    constexpr int kHz = 660;
+    ASSERT_TRUE(SkyvaneTest::PulseAudioSink::writeTone(pcm, kHz, 2000));
+    QProcess tone;
+    tone.setProcessEnvironment(pulse.environment());
+    tone.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                      QStringLiteral("while :; do paplay --raw --format=s16le --rate=48000 --channels=1 "
+                                                     "--device=%1 '%2' || exit 1; done")
+                                          .arg(QString::fromLatin1(SkyvaneTest::PulseAudioSink::kToneSinkName), pcm)});
+    ASSERT_TRUE(tone.waitForStarted(5000));
+
+    QElapsedTimer held;
+    held.start();
+    auto a = join("13800000001");
+    // A listener: the room records what it carries to the members.
+    auto b = join("13800000002");
+    ASSERT_TRUE(a->ok() && b->ok());
+    if ((memberBits(a->state(), kTeacher) & kMicBit) == 0) {
+        EXPECT_EQ(a->ask("tile " + std::to_string(kTeacher) + " " + std::to_string(kMicButton)),
+                  "OK tile " + std::to_string(kTeacher) + " 2 1");
+    }
+    EXPECT_EQ(a->ask("cwclick 1"), "OK cwclick 1");
+    EXPECT_EQ(a->ask("wait 6000"), "OK wait 6000");
+    // The stroke's time in the class: the recording starts no later than the launch began.
+    const int drawnAt = static_cast<int>(held.elapsed() / 1000);
+    EXPECT_EQ(a->ask("draw 2000 2000 8000 4000 30").rfind("OK draw ", 0), 0u);
+    // Long enough for the replay's checks below before it ends.
+    EXPECT_EQ(a->ask("wait 25000"), "OK wait 25000");
+    EXPECT_EQ(a->ask("finish"), "OK finish 2");
+    for (DriverClient* d : {b.get(), a.get()}) EXPECT_TRUE(d->waitState(endedWithTheBox));
+    for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+    tone.kill();
+    tone.waitForFinished(5000);
+    ASSERT_FALSE(recordedFile().isEmpty());
+    // The recording is announced once its converting time has passed.
+    QThread::msleep((CourseService::kRecordingReadySec + 1) * 1000);
+    courses->tick();
+
+    // A student of the course opens the replay from the schedule's past card.
+    auto r = std::make_unique<DriverClient>();
+    ASSERT_TRUE(r->ok());
+    EXPECT_EQ(r->ask("signin 13800000002 skyvane123").rfind("OK signin 0 ", 0), 0u) << r->transcript();
+    EXPECT_EQ(r->ask("replay " + std::string(CourseService::kDemoLectureId)), "OK replay 0") << r->transcript();
+    ASSERT_TRUE(r->waitState([](const QJsonObject& s) {
+        return replayStatus(s) == kPlaying && replayOf(s).value(QStringLiteral("download")).toInt() == -1;
+    })) << r->transcript();
+    // The teacher comes back with the microphone open, and its level moves with the recorded tone.
+    EXPECT_TRUE(r->waitState([](const QJsonObject& s) {
+        for (const auto& t : s.value(QStringLiteral("tiles")).toArray()) {
+            const QJsonObject tile = t.toObject();
+            if (static_cast<unsigned>(tile.value(QStringLiteral("uid")).toDouble()) == kTeacher &&
+                tile.value(QStringLiteral("level")).toInt() > 0)
+                return (memberBits(s, kTeacher) & kMicBit) != 0;
+        }
+        return false;
+    }));
+    screenshot(*r, QStringLiteral("replay-e2e-playing.png"));
+
+    // A seek back to the start plays on from there.
+    EXPECT_EQ(r->ask("rseek 1"), "OK rseek 1");
+    EXPECT_TRUE(r->waitState([&](const QJsonObject& s) {
+        return replayStatus(s) == kPlaying && replayTime(s) < drawnAt - 2;
+    })) << "after the seek";
+
+    // 1.5x: the replay's clock runs half again as fast as the wall clock.
+    EXPECT_EQ(r->ask("rspeed 1.5"), "OK rspeed 1.5X");
+    const int from = replayTime(r->state());
+    QElapsedTimer wall;
+    wall.start();
+    EXPECT_EQ(r->ask("wait 6000"), "OK wait 6000");
+    const QJsonObject fast = r->state();
+    const double rate = (replayTime(fast) - from) / (wall.elapsed() / 1000.0);
+    EXPECT_GT(rate, 1.2) << "replay seconds per second at 1.5x";
+    EXPECT_LT(rate, 2.1);  // whole seconds at both ends
+    screenshot(*r, QStringLiteral("replay-e2e-fast.png"));
+
+    // Pause holds the time; play goes on.
+    EXPECT_EQ(r->ask("rpause"), "OK rpause 1");
+    EXPECT_TRUE(r->waitState([](const QJsonObject& s) { return replayStatus(s) == kPaused; }));
+    const int paused = replayTime(r->state());
+    EXPECT_EQ(r->ask("wait 1500"), "OK wait 1500");
+    EXPECT_EQ(replayTime(r->state()), paused);
+    screenshot(*r, QStringLiteral("replay-e2e-paused.png"));
+    EXPECT_EQ(r->ask("rplay"), "OK rplay 1");
+    EXPECT_TRUE(r->waitState([](const QJsonObject& s) { return replayStatus(s) == kPlaying; }));
+
+    // Closed and opened again: it goes on from where it was (the file is not fetched again).
+    const int closedAt = replayTime(r->state());
+    EXPECT_EQ(r->ask("rclose"), "OK rclose 1");
+    EXPECT_TRUE(r->waitState([](const QJsonObject& s) { return !s.value(QStringLiteral("window")).toBool(); }));
+    EXPECT_EQ(r->ask("replay " + std::string(CourseService::kDemoLectureId)), "OK replay 0");
+    EXPECT_TRUE(r->waitState([&](const QJsonObject& s) {
+        return replayStatus(s) == kPlaying && replayTime(s) >= closedAt - 1;
+    })) << "resumed near " << closedAt;
+    screenshot(*r, QStringLiteral("replay-e2e-resumed.png"));
+    EXPECT_EQ(r->quit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "DriverEnding.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include "Base/ui/CustomMsgBox.h"
+#include "ClassroomDriverWindow.h"
+#include "ClassroomWindow/ClassroomWindow.h"
+#include "ClassroomWindow/ClassroomWndTitlebar.h"
+
+namespace ClassroomDriver {
+
+namespace {
+
+constexpr int kBoxWaitMs = 3000;
+
+// The confirm button of the shown box that is not pressed yet; null when none shows within the wait.
+QPushButton* shownConfirm(const QPushButton* pressed) {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < kBoxWaitMs) {
+        for (const QWidget* top : QApplication::topLevelWidgets()) {
+            const auto* box = qobject_cast<const Lyn::CustomMsgBox*>(top);
+            if (!box || !box->isVisible()) continue;
+            QPushButton* confirm = box->confirmButton();
+            if (confirm && confirm != pressed && confirm->isVisible() && confirm->isEnabled()) return confirm;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+DriverEnding::DriverEnding(DriverScript& script, QObject* parent) : QObject(parent) {
+    script.add(QStringLiteral("finish"), [this](const QStringList&) { finish(); });
+}
+
+void DriverEnding::finish() {
+    Lyn::ClassroomWindow* w = ClassroomDriverWindow::window();
+    Lyn::ClassroomWndTitlebar* bar = w ? w->titleBar() : nullptr;
+    QPushButton* button = bar ? bar->findChild<QPushButton*>(QStringLiteral("FinishClassBtn")) : nullptr;
+    // Only a button the user sees (the host's title bar shows it).
+    if (!button || !button->isVisibleTo(w) || !button->isEnabled()) return out(QStringLiteral("OK finish 0"));
+    button->click();
+    int pressed = 0;
+    QPushButton* last = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        QPushButton* confirm = shownConfirm(last);
+        if (!confirm) break;
+        confirm->click();
+        last = confirm;
+        ++pressed;
+    }
+    out(QStringLiteral("OK finish %1").arg(pressed));
+}
+
+}  // namespace ClassroomDriver
