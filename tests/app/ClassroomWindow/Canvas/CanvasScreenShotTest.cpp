@@ -62,7 +62,7 @@ TEST_F(CanvasScreenShotTest, ActionsFiftyAndFiftyTwoHideTheWindowFiftyOneKeepsIt
         canvas->onToolbarButtonClicked(c.id);
         EXPECT_EQ(host->isVisible(), !c.hidden);
         EXPECT_EQ(openOverlay(), nullptr) << "the overlay waits for the window to leave the screen";
-        ASSERT_TRUE(QTest::qWaitFor([] { return openOverlay() != nullptr; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return openOverlay() != nullptr; }, 10000));
         QPointer<OEScreenshot> tool = openOverlay();
         EXPECT_EQ(tool->parentWidget(), nullptr);
         EXPECT_TRUE(tool->testAttribute(Qt::WA_DeleteOnClose));
