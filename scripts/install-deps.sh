@@ -67,7 +67,7 @@ PACKAGES=(
     libminizip-dev zip unzip
     # screen sharing: the share window's X11 input shape (clicks pass through it); libxtst-dev above gives
     # the click-through test its real X clicks
-    libxcb-shape0-dev libxtst-dev
+    libxcb-shape0-dev
     # shared QML controls: their own tests run under Qt Quick Test
     qml-module-qttest
     # answer cards (the statistics window's bar chart)
