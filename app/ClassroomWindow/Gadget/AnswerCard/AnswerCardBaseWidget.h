@@ -2,6 +2,8 @@
 
 #include "Common/ui/ShadowDlg.h"
 
+class QPushButton;
+
 namespace Lyn {
 
 // The base of every answer-card window: a shadowed frameless tool window dragged by its top strip and
@@ -16,6 +18,8 @@ public slots:
     void onLeaveFullScreen() { show(); }
 
 protected:
+    // The windows' shared 98 × 36 action button ("CommonBtn1") with the text of textId.
+    static QPushButton* makeCommonButton(const char* textId, QWidget* parent);
     void mousePressEvent(QMouseEvent* event) override { MovableFramelessDlg::mousePressEvent(event); }
     void mouseMoveEvent(QMouseEvent* event) override { MovableFramelessDlg::mouseMoveEvent(event); }
 };

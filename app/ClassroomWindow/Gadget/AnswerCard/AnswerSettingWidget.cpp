@@ -13,18 +13,6 @@
 
 namespace Lyn {
 
-namespace {
-
-QPushButton* commonButton(const char* textId, QWidget* parent) {
-    auto* button = new QPushButton(Locale::Text(textId), parent);
-    button->setObjectName(QStringLiteral("CommonBtn1"));
-    button->setFixedSize(98, 36);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-}  // namespace
-
 AnswerSettingWidget::AnswerSettingWidget(QWidget* parent) : AnswerCardBaseWidget(parent) {
     setFixedSize(410, 328);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -33,8 +21,8 @@ AnswerSettingWidget::AnswerSettingWidget(QWidget* parent) : AnswerCardBaseWidget
     titleBar->SetTitle(Locale::Text("IDS_ANSWER_CARD"));
     m_nav = new AnswerNavWidget(contentFrame());
     m_pages = new AnswerAnimationStacked(contentFrame());
-    m_addBtn = commonButton("IDS_ADD_ONE_TOPIC", contentFrame());
-    m_startBtn = commonButton("IDS_START_ANSWER", contentFrame());
+    m_addBtn = makeCommonButton("IDS_ADD_ONE_TOPIC", contentFrame());
+    m_startBtn = makeCommonButton("IDS_START_ANSWER", contentFrame());
     m_startBtn->setEnabled(false);
 
     auto* box = new QVBoxLayout(contentFrame());

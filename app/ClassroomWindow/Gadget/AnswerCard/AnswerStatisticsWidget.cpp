@@ -14,24 +14,12 @@
 
 namespace Lyn {
 
-namespace {
-
-QPushButton* commonButton(const char* textId, QWidget* parent) {
-    auto* button = new QPushButton(Locale::Text(textId), parent);
-    button->setObjectName(QStringLiteral("CommonBtn1"));
-    button->setFixedSize(98, 36);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-}  // namespace
-
 AnswerStatisticsWidget::AnswerStatisticsWidget(const AnswerCardGadgetStatus& status, QWidget* parent)
     : AnswerCardBaseWidget(parent) {
     m_nav = new AnswerNavWidget(contentFrame());
     m_pages = new AnswerAnimationStacked(contentFrame());
-    m_endBtn = commonButton("IDS_END_ANSWER", contentFrame());
-    m_restartBtn = commonButton("IDS_RESTART_ANSWER", contentFrame());
+    m_endBtn = makeCommonButton("IDS_END_ANSWER", contentFrame());
+    m_restartBtn = makeCommonButton("IDS_RESTART_ANSWER", contentFrame());
     m_restartBtn->hide();
     setFixedSize(516, 550);
     setAttribute(Qt::WA_DeleteOnClose);
