@@ -1,16 +1,16 @@
 // Draws the answer sheet's pictures at double density (the QML shows them at half their pixel size):
 // the panel's box, close button, phase icons and action buttons, and the name tag's icon.
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <cstdio>
 #include <functional>
+
 
 namespace {
 
@@ -26,21 +26,8 @@ const QColor kInk(0x2E, 0x3D, 0x4B);
 
 // w and h in points; the image has twice as many pixels.
 void save(const QString& path, int w, int h, const Painting& draw) {
-    QImage image(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(2, 2);
-        draw(painter, w, h);
-    }
-    const QString file = QDir(g_root).filePath(path);
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    if (!image.save(file, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-        g_ok = false;
-    }
+    const QImage image = SkyvaneArt::paint(QSize(w, h), 2, [&](QPainter& p) { draw(p, w, h); });
+    g_ok &= SkyvaneArt::save(image, QDir(g_root).filePath(path));
 }
 
 // The panel: a white card with a soft shadow.
@@ -129,12 +116,7 @@ void tipIcon(QPainter& p, double w, double h) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("The resources folder."),
-                                    QStringLiteral("dir"));
-    parser.addOption(output);
-    parser.process(app);
-    g_root = parser.value(output);
+    g_root = SkyvaneArt::outputFolder(app);
     if (g_root.isEmpty()) return 2;
 
     const QString folder = QStringLiteral("Image/AnswerSheet/");

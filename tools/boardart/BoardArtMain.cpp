@@ -2,36 +2,22 @@
 // select arrow and one pen per board colour. Every picture has its working point where the board
 // expects it: the pens' and the arrow's tip at the top-left corner, the pointer's dot at the centre,
 // the eraser's edge at the left middle.
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <cstdio>
-#include <functional>
+
 
 namespace {
 
-using Painting = std::function<void(QPainter&)>;
-
-QImage paint(const QSize& size, const Painting& draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter);
-    return image;
-}
+QImage paint(const QSize& size, const SkyvaneArt::Painting& draw) { return SkyvaneArt::paint(size, 1, draw); }
 
 bool save(const QString& folder, const QString& name, const QImage& image) {
-    const QString path = QDir(folder).filePath(name);
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return SkyvaneArt::save(image, QDir(folder).filePath(name));
 }
 
 // A pen lying from the bottom-right to its tip at the top-left corner.
@@ -68,14 +54,8 @@ void drawPen(QPainter& p, const QColor& body) {
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption({"output", "folder of the pictures", "folder"});
-    parser.process(app);
-    const QString folder = parser.value("output");
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        std::fprintf(stderr, "give an --output folder\n");
-        return 1;
-    }
+    const QString folder = SkyvaneArt::outputFolder(app, "The folder of the pictures.");
+    if (folder.isEmpty() || !QDir().mkpath(folder)) return 1;
     bool ok = true;
 
     ok &= save(folder, "Eraser.png", paint(QSize(64, 64), [](QPainter& p) {

@@ -1,9 +1,9 @@
 // Draws the participant tile's pictures: the avatars and the teacher-away picture, the state icons,
 // the away and device-permission badges, the contest team flags and the function bar's buttons.
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -13,29 +13,17 @@
 #include "GifWriter.h"
 #include <cmath>
 #include <cstdio>
-#include <functional>
+
 
 namespace {
 
-using Painting = std::function<void(QPainter&)>;
+using SkyvaneArt::Painting;
 
 bool g_ok = true;
 QString g_root;
 
 void save(const QString& name, const QSize& size, const Painting& draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        draw(painter);
-    }
-    const QString path = QDir(g_root).filePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        g_ok = false;
-    }
+    g_ok &= SkyvaneArt::save(SkyvaneArt::paint(size, 1, draw), QDir(g_root).filePath(name));
 }
 
 // A head and shoulders, centred in a w by h box.
@@ -165,14 +153,8 @@ void functionButton(const QString& stem, const Painting& glyph) {
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption({"output", "the Image folder of the resources", "folder"});
-    parser.process(app);
-    g_root = parser.value("output");
-    if (g_root.isEmpty() || !QDir().mkpath(g_root)) {
-        std::fprintf(stderr, "give an --output folder\n");
-        return 1;
-    }
+    g_root = SkyvaneArt::outputFolder(app, "The Image folder of the resources (app/resources/Image).");
+    if (g_root.isEmpty() || !QDir().mkpath(g_root)) return 1;
     const QColor white(Qt::white);
 
     // Avatars: a light silhouette on the frame's own background.

@@ -1,5 +1,7 @@
 // Draws the class chat's pictures (the 48 emotions, role badges, buttons, the picker frame) under
 // app/resources (Emotion/ and Image/ChatView/).
+#include "ArtPicture.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFont>
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+
 
 namespace {
 
@@ -23,9 +26,7 @@ QImage canvas(int w, int h, int scale) {
 }
 
 void save(const QImage& image, const QString& relative) {
-    const QString path = g_root + QLatin1Char('/') + relative;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path, "PNG")) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    SkyvaneArt::save(image, g_root + QLatin1Char('/') + relative, "png", false);
 }
 
 // 48 faces: six eye styles by eight mouths, on eight face colours.

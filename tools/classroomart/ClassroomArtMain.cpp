@@ -1,17 +1,14 @@
 // Draws the class window's title bar pictures: the smart-pen button (unlinked and linked), the device
 // button and the finish-class button in their states, the student-count icon, the three network quality
 // icons, and the dark banner that tells the user the network is poor.
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QDir>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
-#include <cstdio>
-#include <functional>
+
 
 namespace {
 
@@ -28,42 +25,12 @@ const QColor kBarOff(0xD5, 0xD9, 0xDE);
 const QColor kFinish(0xF1, 0x42, 0x42);
 const QColor kFinishHover(0xF2, 0x54, 0x54);
 
-using Painting = std::function<void(QPainter&)>;
+using SkyvaneArt::paint;
+using SkyvaneArt::Painting;
+using SkyvaneArt::save;
+using SkyvaneArt::savePair;
 
-QImage paint(const QSize& size, qreal scale, const Painting& draw) {
-    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    draw(painter);
-    return image;
-}
-
-bool save(const QImage& image, const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImageWriter writer(path, "png");
-    if (!writer.write(image)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
-// The picture at its size and, for high-density screens, at twice the size beside it.
-bool savePair(const QString& dir, const QString& name, const QSize& size, const Painting& draw) {
-    return save(paint(size, 1, draw), dir + QLatin1Char('/') + name + QStringLiteral(".png")) &&
-           save(paint(size, 2, draw), dir + QLatin1Char('/') + name + QStringLiteral("@2x.png"));
-}
-
-QFont chinese(int pixelSize, int weight) {
-    QFont font(QString::fromLatin1(kChineseFamily));
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
+QFont chinese(int pixelSize, int weight) { return SkyvaneArt::font(kChineseFamily, pixelSize, weight); }
 
 // 0 normal, 1 hover, 2 pressed: the button's round back and its glyph colour.
 void buttonBack(QPainter& p, int state) {
@@ -185,20 +152,9 @@ void drawNetworkBanner(QPainter& p) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption(
-        {QStringLiteral("output"), QStringLiteral("The resources folder (app/resources)."), QStringLiteral("dir")});
-    parser.process(app);
-    const QString out = parser.value(QStringLiteral("output"));
-    if (out.isEmpty()) {
-        std::fprintf(stderr, "usage: classroom_art --output <app/resources>\n");
-        return 2;
-    }
-    if (!QFontDatabase().families().contains(QString::fromLatin1(kChineseFamily))) {
-        std::fprintf(stderr, "the font %s is not installed (fonts-noto-cjk)\n", kChineseFamily);
-        return 1;
-    }
+    const QString out = SkyvaneArt::outputFolder(app);
+    if (out.isEmpty()) return 2;
+    if (!SkyvaneArt::fontInstalled(kChineseFamily, "fonts-noto-cjk")) return 1;
     const QString title = out + QStringLiteral("/Image/Title");
     const QSize icon(20, 20);
     const QStringList penStates = {QStringLiteral("_nor"), QStringLiteral("_hover"), QStringLiteral("_pre")};

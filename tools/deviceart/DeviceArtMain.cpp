@@ -1,6 +1,7 @@
 // Draws the devices' pictures: the device pop-up's arrow and icons, the device test pages' icons,
 // switches, slider handle and answer marks, and the pen list's connected mark and loading animation.
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <functional>
 
 #include "GifWriter.h"
+
 
 namespace {
 
@@ -27,21 +29,11 @@ const QColor kGreen(0x00, 0xAB, 0x80);
 const QColor kRed(0xF1, 0x49, 0x70);
 
 QImage paint(const QSize& size, const Painting& draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return image;
+    return SkyvaneArt::paint(size, 1, [&](QPainter& p) { draw(p, QRectF(QPointF(0, 0), QSizeF(size))); });
 }
 
 void save(const QString& name, const QSize& size, const Painting& draw) {
-    const QString path = QDir(g_root).filePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!paint(size, draw).save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        g_ok = false;
-    }
+    g_ok &= SkyvaneArt::save(paint(size, draw), QDir(g_root).filePath(name));
 }
 
 // Glyphs drawn into a box, in one colour.
@@ -175,14 +167,8 @@ QImage spinner(int step, int side, const QColor& c) {
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption({"output", "the Image folder of the resources", "folder"});
-    parser.process(app);
-    g_root = parser.value("output");
-    if (g_root.isEmpty() || !QDir().mkpath(g_root)) {
-        std::fprintf(stderr, "give an --output folder\n");
-        return 1;
-    }
+    g_root = SkyvaneArt::outputFolder(app, "The Image folder of the resources (app/resources/Image).");
+    if (g_root.isEmpty() || !QDir().mkpath(g_root)) return 1;
     const QColor white(Qt::white);
 
     // The device pop-up: its arrow in the body's translucent black, and white icons.

@@ -1,7 +1,8 @@
 // Draws the gadgets' pictures at double density (the QML shows them at half their pixel size) and
 // writes the timer's end sounds: a three-tone chime of about 3.8 s and a short 0.8 s tone, 16-bit
 // stereo PCM at 48 kHz.
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+
 
 namespace {
 
@@ -30,21 +32,8 @@ const QColor kDiceRed(0xE7, 0x12, 0x2C);
 
 // w and h in points; the image has twice as many pixels.
 void save(const QString& path, int w, int h, const Painting& draw) {
-    QImage image(w * 2, h * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(2, 2);
-        draw(painter, w, h);
-    }
-    const QString file = QDir(g_root).filePath(path);
-    QDir().mkpath(QFileInfo(file).absolutePath());
-    if (!image.save(file, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-        g_ok = false;
-    }
+    const QImage image = SkyvaneArt::paint(QSize(w, h), 2, [&](QPainter& p) { draw(p, w, h); });
+    g_ok &= SkyvaneArt::save(image, QDir(g_root).filePath(path));
 }
 
 // A round button with a soft shadow: plain, hovered (lighter ring) or pressed (darker, sunk).
@@ -226,12 +215,7 @@ double tone(double t, double freq, double start, double length) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    const QCommandLineOption output(QStringLiteral("output"), QStringLiteral("The resources folder."),
-                                    QStringLiteral("dir"));
-    parser.addOption(output);
-    parser.process(app);
-    g_root = parser.value(output);
+    g_root = SkyvaneArt::outputFolder(app);
     if (g_root.isEmpty()) return 2;
 
     const QString gadgets = QStringLiteral("Qml/Gadgets/");

@@ -1,17 +1,15 @@
 // Draws the login window's pictures: the logo and window icon, the back arrow, the page titles and
 // page switches, the row icons (warning, clear, eye) and the default avatar. Every picture is painted
 // from a 1x design at each scale it ships in, so the @2x files are as sharp as the 1x ones.
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <cstdio>
-#include <functional>
+
 
 namespace {
 
@@ -20,35 +18,12 @@ const char* const kChineseFamily = "Noto Sans CJK SC";
 const QColor kOrange(0xFF, 0x6A, 0x00);
 const QColor kText(0x33, 0x33, 0x33);
 
-using Painting = std::function<void(QPainter&)>;
-
-QImage paint(const QSize& size, qreal scale, const Painting& draw) {
-    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(scale, scale);
-    draw(painter);
-    return image;
-}
-
-bool save(const QImage& image, const QString& path, const char* format = "png") {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImageWriter writer(path, format);
-    if (!writer.write(image)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
-// The 1x and the @2x file of one picture.
+using SkyvaneArt::Painting;
+using SkyvaneArt::save;
+constexpr QPainter::RenderHints kHints = SkyvaneArt::kDefaultHints | QPainter::SmoothPixmapTransform;
+QImage paint(const QSize& size, qreal scale, const Painting& draw) { return SkyvaneArt::paint(size, scale, draw, kHints); }
 bool savePair(const QString& dir, const QString& name, const QSize& size, const Painting& draw) {
-    return save(paint(size, 1, draw), dir + QLatin1Char('/') + name + QStringLiteral(".png")) &&
-           save(paint(size, 2, draw), dir + QLatin1Char('/') + name + QStringLiteral("@2x.png"));
+    return SkyvaneArt::savePair(dir, name, size, draw, kHints);
 }
 
 QPen roundPen(const QColor& color, qreal width) {
@@ -197,20 +172,9 @@ void drawAvatar(QPainter& p) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption(
-        {QStringLiteral("output"), QStringLiteral("The resources folder (app/resources)."), QStringLiteral("dir")});
-    parser.process(app);
-    const QString out = parser.value(QStringLiteral("output"));
-    if (out.isEmpty()) {
-        std::fprintf(stderr, "--output is required\n");
-        return 2;
-    }
-    if (!QFontDatabase().families().contains(QString::fromLatin1(kChineseFamily))) {
-        std::fprintf(stderr, "the font %s is not installed (fonts-noto-cjk)\n", kChineseFamily);
-        return 1;
-    }
+    const QString out = SkyvaneArt::outputFolder(app);
+    if (out.isEmpty()) return 2;
+    if (!SkyvaneArt::fontInstalled(kChineseFamily, "fonts-noto-cjk")) return 1;
     const QString login = out + QStringLiteral("/Image/Login");
     bool ok = true;
     ok &= savePair(login, QStringLiteral("logo"), QSize(80, 80), drawLogo);

@@ -2,7 +2,8 @@
 // "qrc:/sound/jump.wav") and the looping background music (app/resources/Assets/Sound/background.mp3,
 // installed as share/skyvane/Assets/Sound/background.mp3). Both are synthesised here; the output is the
 // same on every run.
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "MediaFixtures.h"
+
 
 namespace {
 
@@ -96,16 +98,8 @@ std::vector<float> backgroundMusic(int rate) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption(
-        {QStringLiteral("output"), QStringLiteral("The resources folder (app/resources)."), QStringLiteral("dir")});
-    parser.process(app);
-    const QString out = parser.value(QStringLiteral("output"));
-    if (out.isEmpty()) {
-        std::fprintf(stderr, "--output is required\n");
-        return 2;
-    }
+    const QString out = SkyvaneArt::outputFolder(app);
+    if (out.isEmpty()) return 2;
     const QString jump = out + QStringLiteral("/sound/jump.wav");
     const QString music = out + QStringLiteral("/Assets/Sound/background.mp3");
     QDir().mkpath(QFileInfo(jump).absolutePath());

@@ -1,19 +1,17 @@
 // Draws the pictures of the board's media widgets (app/resources/Image/Multimedia) and of the relax game
 // (app/resources/Image/OurNimbo). The game scales its pictures once, with fast scaling, to fixed sizes, so
 // they are painted at exactly those sizes; the widget buttons come in 1x and @2x.
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QDir>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
-#include <cstdio>
-#include <functional>
+
 
 namespace {
 
@@ -25,38 +23,16 @@ const QColor kPink(0xF7, 0xA8, 0xB8);
 const QColor kPinkDark(0xE0, 0x7A, 0x92);
 const QColor kSnout(0xF4, 0x8F, 0xA6);
 
-using Painting = std::function<void(QPainter&)>;
-
-QImage paint(const QSize& size, qreal scale, const Painting& draw) {
-    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(scale, scale);
-    draw(painter);
-    return image;
-}
-
-bool save(const QImage& image, const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImageWriter writer(path, "png");
-    if (!writer.write(image)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
+using SkyvaneArt::Painting;
+using SkyvaneArt::save;
+constexpr QPainter::RenderHints kHints = SkyvaneArt::kDefaultHints | QPainter::SmoothPixmapTransform;
 
 bool saveOne(const QString& dir, const QString& name, const QSize& size, const Painting& draw) {
-    return save(paint(size, 1, draw), dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return save(SkyvaneArt::paint(size, 1, draw, kHints), dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 bool savePair(const QString& dir, const QString& name, const QSize& size, const Painting& draw) {
-    return saveOne(dir, name, size, draw) &&
-           save(paint(size, 2, draw), dir + QLatin1Char('/') + name + QStringLiteral("@2x.png"));
+    return SkyvaneArt::savePair(dir, name, size, draw, kHints);
 }
 
 QPen roundPen(const QColor& color, qreal width) {
@@ -380,20 +356,9 @@ void drawResult(QPainter& p) {  // 160 x 174
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption(
-        {QStringLiteral("output"), QStringLiteral("The resources folder (app/resources)."), QStringLiteral("dir")});
-    parser.process(app);
-    const QString out = parser.value(QStringLiteral("output"));
-    if (out.isEmpty()) {
-        std::fprintf(stderr, "--output is required\n");
-        return 2;
-    }
-    if (!QFontDatabase().families().contains(QString::fromLatin1(kChineseFamily))) {
-        std::fprintf(stderr, "the font %s is not installed (fonts-noto-cjk)\n", kChineseFamily);
-        return 1;
-    }
+    const QString out = SkyvaneArt::outputFolder(app);
+    if (out.isEmpty()) return 2;
+    if (!SkyvaneArt::fontInstalled(kChineseFamily, "fonts-noto-cjk")) return 1;
     bool ok = true;
     const QString media = out + QStringLiteral("/Image/Multimedia");
     ok &= saveOne(media, QStringLiteral("VideoIcon"), QSize(256, 144), drawVideoCover);

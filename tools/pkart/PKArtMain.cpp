@@ -1,8 +1,8 @@
 // Draws the team contest's pictures: the team badges and score hearts, the member list arrows, the
 // three result pictures (the panel's slide toggle uses the toolbar's pictures).
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,12 +11,11 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <cstdio>
-#include <functional>
+
 
 namespace {
 
-using Painting = std::function<void(QPainter&)>;
+using SkyvaneArt::Painting;
 
 bool g_ok = true;
 QString g_root;
@@ -26,20 +25,7 @@ const QColor kBlue(0x33, 0x81, 0xFF);
 const QColor kGold(0xFF, 0xC8, 0x3D);
 
 void save(const QString& name, const QSize& size, const Painting& draw) {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        draw(painter);
-    }
-    const QString path = QDir(g_root).filePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        g_ok = false;
-    }
+    g_ok &= SkyvaneArt::save(SkyvaneArt::paint(size, 1, draw), QDir(g_root).filePath(name));
 }
 
 QPainterPath heart(const QRectF& r) {
@@ -155,14 +141,8 @@ void result(QPainter& p, const QColor& main, const QString& title, bool tied) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption({QStringLiteral("output"), QStringLiteral("The Image directory."), QStringLiteral("dir")});
-    parser.process(app);
-    g_root = parser.value(QStringLiteral("output"));
-    if (g_root.isEmpty()) {
-        std::fprintf(stderr, "--output is required\n");
-        return 2;
-    }
+    g_root = SkyvaneArt::outputFolder(app, "The Image folder (app/resources/Image).");
+    if (g_root.isEmpty()) return 2;
     save(QStringLiteral("PK/icon_me_red.png"), {34, 34}, [](QPainter& p) { meBadge(p, kRed); });
     save(QStringLiteral("PK/icon_me_blue.png"), {34, 34}, [](QPainter& p) { meBadge(p, kBlue); });
     save(QStringLiteral("PK/icon_like_red.png"), {20, 20}, [](QPainter& p) { likeIcon(p, kRed); });

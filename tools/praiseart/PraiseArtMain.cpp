@@ -4,6 +4,8 @@
 // downloads (tests/servers/account/DemoStudentPhoto1.png and 2), the hand-up list's expand and scroll
 // buttons (Image/Common) and the praise ranking's medals, empty state and ground (Image/PraiseRanking). All are drawn and synthesised here; the
 // output is the same on every run.
+#include "ArtPicture.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "MediaFixtures.h"
+
 
 namespace {
 
@@ -236,12 +239,8 @@ int main(int argc, char** argv) {
     }
     const QString icon = out + QStringLiteral("/Image/Praise/PraisedButton.png");
     const QString sound = out + QStringLiteral("/sound/Praise.wav");
-    QDir().mkpath(QFileInfo(icon).absolutePath());
     QDir().mkpath(QFileInfo(sound).absolutePath());
-    if (!praiseIcon(32).save(icon, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(icon));
-        return 1;
-    }
+    if (!SkyvaneArt::save(praiseIcon(32), icon, "png", false)) return 1;
     QString error;
     if (!SkyvaneServers::MediaFixtures::writeSound(sound, praiseChime(48000), 48000, 2, 0, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -262,13 +261,7 @@ int main(int argc, char** argv) {
         {QStringLiteral("/Image/PraiseRanking/icon_trophy_bg.png"), rankingBackground()},
     };
     for (const auto& picture : pictures) {
-        const QString path = out + picture.first;
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!picture.second.save(path, "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-        std::printf("%s\n", qPrintable(path));
+        if (!SkyvaneArt::save(picture.second, out + picture.first)) return 1;
     }
     const QString photos = parser.value(QStringLiteral("photos"));
     if (!photos.isEmpty()) {

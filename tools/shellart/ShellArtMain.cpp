@@ -2,21 +2,21 @@
 // page's title, the cache clean-up's loading animation (a GIF: Qt reads GIF but does not write it, so
 // the few lines of the format are written here), the demo teacher's photo of the local service, the
 // courseware panels' failure pictures and the local service's courseware source icons.
+#include "ArtPicture.h"
+
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
 #include <cstdio>
-#include <functional>
+
 
 namespace {
 
@@ -25,41 +25,12 @@ const QColor kOrange(0xFF, 0x6A, 0x00);
 const QColor kText(0x66, 0x66, 0x66);
 const QColor kHoverBack(0xFF, 0xF0, 0xE6);
 
-using Painting = std::function<void(QPainter&)>;
+using SkyvaneArt::paint;
+using SkyvaneArt::Painting;
+using SkyvaneArt::save;
+using SkyvaneArt::savePair;
 
-QImage paint(const QSize& size, qreal scale, const Painting& draw) {
-    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.scale(scale, scale);
-    draw(painter);
-    return image;
-}
-
-bool save(const QImage& image, const QString& path) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImageWriter writer(path, "png");
-    if (!writer.write(image)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
-bool savePair(const QString& dir, const QString& name, const QSize& size, const Painting& draw) {
-    return save(paint(size, 1, draw), dir + QLatin1Char('/') + name + QStringLiteral(".png")) &&
-           save(paint(size, 2, draw), dir + QLatin1Char('/') + name + QStringLiteral("@2x.png"));
-}
-
-QFont chinese(int pixelSize, int weight) {
-    QFont font(QString::fromLatin1(kChineseFamily));
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
-}
+QFont chinese(int pixelSize, int weight) { return SkyvaneArt::font(kChineseFamily, pixelSize, weight); }
 
 // The icons of the navigation buttons, drawn in an 18 x 18 box.
 void drawIcon(QPainter& p, int kind, const QColor& color) {
@@ -711,10 +682,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--output and --photo are required\n");
         return 2;
     }
-    if (!QFontDatabase().families().contains(QString::fromLatin1(kChineseFamily))) {
-        std::fprintf(stderr, "the font %s is not installed (fonts-noto-cjk)\n", kChineseFamily);
-        return 1;
-    }
+    if (!SkyvaneArt::fontInstalled(kChineseFamily, "fonts-noto-cjk")) return 1;
     const QString nav = out + QStringLiteral("/Image/Content/Nav");
     const QStringList words = {QStringLiteral("即将开始"), QStringLiteral("历史会议"), QStringLiteral("云盘文件"),
                                QStringLiteral("设备检测"), QStringLiteral("更多设置")};

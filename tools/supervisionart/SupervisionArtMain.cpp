@@ -1,6 +1,7 @@
 // Draws the supervision window's pictures: the page selector's previous and next buttons in their four
 // states, the empty-state word picture, and the schedule page's supervision button (normal and hover).
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -8,12 +9,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cstdio>
-#include <functional>
+
 
 namespace {
 
-using Painting = std::function<void(QPainter&)>;
+using SkyvaneArt::Painting;
 
 const QColor kOrange(0xFF, 0x6A, 0x00);
 const QColor kHoverBack(0xFF, 0xF3, 0xEB);
@@ -23,20 +23,7 @@ const QColor kDarkPressed(0x3A, 0x40, 0x48);
 
 // Painted at scale times the logical size, so the widgets' scaling keeps the lines smooth.
 bool save(const QString& path, QSize logical, int scale, const Painting& draw) {
-    QImage image(logical * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(scale, scale);
-        draw(painter);
-    }
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return SkyvaneArt::save(SkyvaneArt::paint(logical, scale, draw), path);
 }
 
 // 0 normal, 1 hover, 2 pressed, 3 disabled; a chevron pointing left (previous) or right (next).
@@ -92,14 +79,8 @@ void drawSupervisionButton(QPainter& p, bool hover) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    QCommandLineOption output(QStringLiteral("output"), QStringLiteral("The resources folder (app/resources)."),
-                              QStringLiteral("dir"));
-    parser.addOption(output);
-    parser.process(app);
-    if (!parser.isSet(output)) parser.showHelp(1);
-    const QString root = parser.value(output);
+    const QString root = SkyvaneArt::outputFolder(app);
+    if (root.isEmpty()) return 1;
     const QString supervision = root + QStringLiteral("/Image/Supervision/");
     const QString schedule = root + QStringLiteral("/Image/Content/schedule/");
     if (!QDir().mkpath(supervision) || !QDir().mkpath(schedule)) return 1;

@@ -2,18 +2,19 @@
 // 26 x 26 grid; the tool writes it as an SVG file where the style sheets or the QML take SVGs and renders
 // it into a PNG at twice the shown size where they take pictures. A state changes the glyph's colour and
 // the rounded back behind it.
+#include "ArtPicture.h"
+
 #include <QByteArray>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 #include <QString>
 #include <QSvgRenderer>
 #include <cstdio>
+
 
 namespace {
 
@@ -128,26 +129,12 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
-bool savePng(const QString& path, const QImage& image) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImageWriter writer(path, "png");
-    if (!writer.write(image)) {
-        std::fprintf(stderr, "cannot write %s: %s\n", qPrintable(path), qPrintable(writer.errorString()));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
+bool savePng(const QString& path, const QImage& image) { return SkyvaneArt::save(image, path); }
 
 // The SVG rendered at twice its size (the pictures are shown at half their pixel size).
 QImage render(const QByteArray& svgText, int width, int height) {
-    QImage image(width * 2, height * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
     QSvgRenderer renderer(svgText);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
-    return image;
+    return SkyvaneArt::paint(QSize(width * 2, height * 2), 1, [&](QPainter& p) { renderer.render(&p); });
 }
 
 const char* const kStateSuffix[] = {"", "Hovered", "Pressed", "Disabled"};
@@ -304,15 +291,8 @@ private:
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("output"), QStringLiteral("The resource folder."), QStringLiteral("dir")});
-    parser.process(app);
-    const QString out = parser.value(QStringLiteral("output"));
-    if (out.isEmpty()) {
-        std::fprintf(stderr, "--output is required\n");
-        return 2;
-    }
+    const QString out = SkyvaneArt::outputFolder(app);
+    if (out.isEmpty()) return 2;
     Artist artist(out);
     artist.toolbar();
     return artist.ok() ? 0 : 1;

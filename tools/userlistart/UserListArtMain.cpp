@@ -1,18 +1,18 @@
 // Draws the user-list dialog's pictures: the in-room table's action icons (normal and hover), the
 // group filter marks, the roster's refresh button and the header's filter pixmaps.
-#include <QCommandLineParser>
+#include "ArtPicture.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cstdio>
-#include <functional>
+
 
 namespace {
 
-using Painting = std::function<void(QPainter&)>;
+using SkyvaneArt::Painting;
 
 bool g_ok = true;
 QString g_root;
@@ -25,19 +25,8 @@ const QColor kHoverBack(0xE8, 0xF3, 0xFF);
 
 // Drawn at twice the size on a 20-unit canvas, so the table's scaling keeps the lines smooth.
 void save(const QString& name, int size, const Painting& draw) {
-    QImage image(size * 2, size * 2, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size * 2 / 20.0, size * 2 / 20.0);
-        draw(painter);
-    }
-    const QString path = QDir(g_root).filePath(name);
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        g_ok = false;
-    }
+    const QImage image = SkyvaneArt::paint(QSize(20, 20), size * 2 / 20.0, draw);
+    g_ok &= SkyvaneArt::save(image, QDir(g_root).filePath(name));
 }
 
 QPen line(const QColor& colour, double width = 1.6) { return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
@@ -207,14 +196,8 @@ void reduce(QPainter& p, const QColor& c) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption({QStringLiteral("output"), QStringLiteral("Folder of the pictures."), QStringLiteral("dir")});
-    parser.process(app);
-    g_root = parser.value(QStringLiteral("output"));
-    if (g_root.isEmpty()) {
-        std::fprintf(stderr, "--output is needed\n");
-        return 2;
-    }
+    g_root = SkyvaneArt::outputFolder(app, "The folder of the pictures.");
+    if (g_root.isEmpty()) return 2;
     QDir().mkpath(g_root);
 
     for (bool hover : {false, true}) {
