@@ -27,7 +27,8 @@ if [ "${1:-}" = "--second" ]; then
     if [ -z "${PULSE_SERVER:-}" ] && [ -S "${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/pulse/native" ]; then
         export PULSE_SERVER="unix:${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/pulse/native"
     fi
-    echo "run.sh --second: sign in as 13800000002 (skyvane123) and enter the demo lecture 900001"
+    echo "run.sh --second: sign in as 13800000002 (skyvane123) and enter the demo lecture 900001, or the group"
+    echo "  class 900002, where the chat has a channel per group (the teacher picks one in the channel list)"
     XDG_DATA_HOME="$second" XDG_RUNTIME_DIR="$runtime" exec "$build/bin/Skyvane" "$@"
 fi
 

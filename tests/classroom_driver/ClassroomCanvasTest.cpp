@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QPainter>
 #include <QPdfWriter>
@@ -501,6 +502,15 @@ TEST_F(ClassroomCanvasTest, ATileTheTeacherDropsLandsAlikeOnTheStudentsCanvas) {
     EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
         return t.value("uids").toArray().size() == 1 && sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
     })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
+    // A member coming in later finds the tile where the teacher put it.
+    {
+        auto late = join("13800000003");
+        EXPECT_TRUE(waitTiles(*late, [&](const QJsonObject& t) {
+            return t.value("uids").toArray().size() == 1 &&
+                   sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
+        })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
+        EXPECT_EQ(late->quit(), 0);
+    }
 
     EXPECT_EQ(a->ask("tilemove " + sB + " 200 100"), "OK tilemove 1");
     ta = tiles(*a);
@@ -543,6 +553,58 @@ TEST_F(ClassroomCanvasTest, ATileTheTeacherDropsLandsAlikeOnTheStudentsCanvas) {
         EXPECT_EQ((*d)->quit(), 0);
         d->reset();
     }
+}
+
+// Files, pictures and pen strokes brought onto the teacher's canvas: a drag of more than ten files is
+// refused; dropped files go to the upload panel; a pasted and a captured picture wait on the
+// board for their upload; a smart-pen stroke reaches the student's board.
+TEST_F(ClassroomCanvasTest, DroppedPastedCapturedAndPenInputReachTheCanvas) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(a->ok() && b->ok());
+    const unsigned kA = SkyvaneServers::AccountService::kDemoTeacherUid;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    const QString png = dir.filePath(QStringLiteral("drop.png"));
+    ASSERT_TRUE(picture.save(png));
+    const auto files = [](const QJsonObject& s) { return s.value(QStringLiteral("files")).toObject(); };
+    const auto strokesBy = [](const QJsonObject& s, unsigned uid) {
+        int n = 0;
+        for (const auto& v : s.value("board").toObject().value("strokes").toArray()) {
+            if (static_cast<unsigned>(v.toObject().value("uid").toDouble()) == uid) ++n;
+        }
+        return n;
+    };
+
+    std::string eleven = "filedrop";
+    for (int i = 0; i < 11; ++i) eleven += " " + png.toStdString();
+    EXPECT_EQ(a->ask(eleven), "OK filedrop 0");
+    EXPECT_EQ(files(a->state()).value("uploading").toInt(), 0);
+    EXPECT_EQ(a->ask("filedrop " + png.toStdString()), "OK filedrop 1");
+    EXPECT_TRUE(files(a->state()).value("panel").toBool()) << "the upload panel shows the dropped file";
+    EXPECT_EQ(files(a->state()).value("uploading").toInt(), 1);
+
+    // Pictures and pen strokes go onto the shown courseware: the board.
+    EXPECT_EQ(a->ask("cwclick 1"), "OK cwclick 1");
+
+    const int objectsBefore = a->state().value("board").toObject().value("objects").toArray().size();
+    EXPECT_EQ(a->ask("paste " + png.toStdString()), "OK paste 1");
+    EXPECT_EQ(a->ask("capture 1 100 100 200 150"), "OK capture 1");
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) {
+        return files(s).value("pending").toInt() == 2 &&
+               s.value("board").toObject().value("objects").toArray().size() == objectsBefore + 2;
+    })) << "both pictures wait on the board for their upload";
+    const QString shots = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-room-display");
+    QDir().mkpath(shots);
+    EXPECT_EQ(a->ask("cwpng " + (shots + QStringLiteral("/pasted-and-captured-a.png")).toStdString()), "OK cwpng 1");
+
+    EXPECT_EQ(a->ask("pen 3000 3000 9000 6000 12"), "OK pen 12");
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) { return strokesBy(s, kA) == 1; }));
+    EXPECT_TRUE(b->waitState([&](const QJsonObject& s) { return strokesBy(s, kA) == 1; }));
+    EXPECT_EQ(b->quit(), 0);
+    EXPECT_EQ(a->quit(), 0);
 }
 
 // A served clip as video courseware: it plays for all; A's pause, seek and loop switch reach B; late C

@@ -13,6 +13,7 @@
 
 using ClassroomTest::DriverClient;
 using SkyvaneServers::AccountService;
+using SkyvaneServers::CourseService;
 
 namespace {
 
@@ -83,6 +84,43 @@ TEST_F(ClassroomChatTest, MuteSensitiveWordsAndForgedSenders) {
     EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("again"), kB); }));
     EXPECT_EQ(a->quit(), 0);
     EXPECT_EQ(b->quit(), 0);
+}
+
+// The group class: each student writes into the channel of its own group; the teacher reads a group's
+// lines on that group's channel, which the channel list fills from the members in the room.
+TEST_F(ClassroomChatTest, AStudentsGroupLineShowsOnTheTeachersChannelOfThatGroup) {
+    const auto enterGroupClass = [](const std::string& phone) {
+        auto d = std::make_unique<DriverClient>();
+        EXPECT_TRUE(d->enter(phone, "skyvane123", CourseService::kDemoGroupClassId)) << phone << "\n" << d->transcript();
+        return d;
+    };
+    auto a = enterGroupClass("13800000001");
+    auto b = enterGroupClass("13800000002");
+    auto c = enterGroupClass("13800000003");
+    ASSERT_TRUE(a->ok() && b->ok() && c->ok());
+    const auto groups = [](const QJsonObject& s) { return panel(s).value(QStringLiteral("groups")).toArray(); };
+
+    // A student sees everybody's channel and its own group's (红队 is 1, 蓝队 is 2).
+    EXPECT_EQ(groups(b->state()), (QJsonArray{0, 1}));
+    EXPECT_EQ(groups(c->state()), (QJsonArray{0, 2}));
+    EXPECT_EQ(b->ask("chatgroup 1"), "OK chatgroup 1");
+    EXPECT_EQ(b->ask("send hi [:5:]"), "OK send 1");
+    EXPECT_TRUE(b->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("hi "), kB); }));
+
+    // The teacher's list learns the groups of the members in the room.
+    EXPECT_EQ(a->ask("chatgroup 1"), "OK chatgroup 1");
+    EXPECT_EQ(groups(a->state()), (QJsonArray{0, 1, 2}));
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) {
+        return shows(s, QStringLiteral("hi "), kB) && shows(s, QStringLiteral("<img"), kB);
+    }));
+    EXPECT_EQ(a->ask("chatgroup 2"), "OK chatgroup 2");
+    EXPECT_FALSE(shows(a->state(), QStringLiteral("hi "), kB)) << "not on the other group's channel";
+    EXPECT_EQ(a->ask("chatgroup 0"), "OK chatgroup 0");
+    EXPECT_FALSE(shows(a->state(), QStringLiteral("hi "), kB)) << "not on everybody's channel";
+    EXPECT_FALSE(shows(c->state(), QStringLiteral("hi "), kB)) << "the other group never sees it";
+    EXPECT_EQ(a->quit(), 0);
+    EXPECT_EQ(b->quit(), 0);
+    EXPECT_EQ(c->quit(), 0);
 }
 
 }  // namespace

@@ -44,6 +44,9 @@
 // video <uid> (a strip tile first shows its picture), and the room model's member <uid> <identity> <on stage>,
 // gone <uid>, changed <uid> <change types> <state bits>, bighead limit (DriverMemberState.h).
 //
+// Files, pictures, captures and pen strokes (filedrop, paste, capture, pen) and state key files:
+// DriverFileInput.h.
+//
 // The class tools' commands (gadget, gadgetclick, gadgetclose, speak, ranking, kv) and state keys (tools,
 // handupRows, praiseViews, ranking): DriverClassTools.h.
 //
@@ -63,6 +66,7 @@
 #include "DriverCanvas.h"
 #include "DriverRotation.h"
 #include "DriverEnding.h"
+#include "DriverFileInput.h"
 #include "DriverReplay.h"
 #include "DriverScript.h"
 #include "DriverSignIn.h"
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
     ClassroomDriver::addRotationCommands(script, &ClassroomDriver::shownRotationToolbar);
     ClassroomDriver::addClassToolCommands(script, window);
     ClassroomDriver::addBarAndChatCommands(script, window);
+    ClassroomDriver::addFileInputCommands(script, window);
     ClassroomDriver::DriverEnding ending(script);
     ClassroomDriver::DriverReplay replay(script, window);
 

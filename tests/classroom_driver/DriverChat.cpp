@@ -1,17 +1,22 @@
 #include "DriverChat.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstring>
+#include <functional>
 
 #include "ClassroomDriverWindow.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/Canvas/ChatView/ChatInputView.h"
 #include "ClassroomWindow/Canvas/ChatView/ChatToolbarView.h"
+#include "ClassroomWindow/Canvas/ChatView/Control/ChatGroupDisplayView.h"
 #include "ClassroomWindow/Canvas/ChatView/Control/ChatGroupFilterView.h"
 #include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
 #include "ClassroomWindow/ClassroomWindow.h"
@@ -23,17 +28,55 @@ namespace ClassroomDriver {
 
 namespace {
 
+constexpr int kListReopenMs = 2000;
+
 Lyn::PublicChatView* chat() {
     Lyn::ClassroomWindow* w = ClassroomDriverWindow::window();
     return w && w->canvasView() ? w->canvasView()->GetChatView() : nullptr;
 }
 
-// The arrows step one channel at a time; a user presses them until the wanted one shows.
+bool settle(const std::function<bool()>& done, int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// A teacher picks the channel in the list the bar's list button opens, which lists the session's groups
+// as they are then; true when the row was there and clicked.
+bool pickFromList(Lyn::ChatGroupFilterView* bar, uint32_t wanted) {
+    auto* button = bar->findChild<QPushButton*>(QStringLiteral("grpAllBtn"));
+    if (!button || !button->isVisibleTo(bar)) return false;
+    // The button takes presses again a moment after the list last closed.
+    settle([button] { return button->isEnabled(); }, kListReopenMs);
+    QTest::mouseClick(button, Qt::LeftButton);
+    Lyn::ChatGroupDisplayView* list = bar->popup();
+    if (!list || !settle([list] { return list->isVisible(); }, kListReopenMs)) return false;
+    auto* view = list->findChild<QListView*>(QStringLiteral("ChatGroupDisplayListView"));
+    QModelIndex row;
+    for (int i = 0; view && i < view->model()->rowCount(); ++i) {
+        const QModelIndex at = view->model()->index(i, 0);
+        if (at.data(Lyn::ChatGroupDisplayView::kGroupIdRole).value<uint32_t>() == wanted) row = at;
+    }
+    if (!row.isValid()) {
+        list->hide();
+        return false;
+    }
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(row).center());
+    settle([list] { return !list->isVisible(); }, kListReopenMs);
+    return true;
+}
+
+// The arrows step one channel at a time; a user presses them until the wanted one shows. A teacher's
+// list of channels is refreshed from the session by its list button, so a teacher goes there first.
 void switchChannel(const QStringList& a) {
     Lyn::PublicChatView* panel = chat();
     Lyn::ChatGroupFilterView* bar = panel ? panel->groupFilterView() : nullptr;
     if (!bar) return out(QStringLiteral("OK chatgroup -1"));
     const uint32_t wanted = a.value(0).toUInt();
+    if (bar->getCurrentGrpId() != wanted && pickFromList(bar, wanted)) {
+        return out(QStringLiteral("OK chatgroup %1").arg(bar->getCurrentGrpId()));
+    }
     const int at = bar->groupIdList().indexOf(wanted);
     if (at >= 0) {
         auto* arrow = bar->findChild<QPushButton*>(at < bar->groupIndex() ? QStringLiteral("grpLeftBtn")

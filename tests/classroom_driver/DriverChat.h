@@ -1,6 +1,7 @@
 #pragma once
 // The chat panel under the classroom driver (registered by addBarAndChatCommands).
-//   chatgroup <id>                the channel bar's arrows pressed until it shows that channel;
+//   chatgroup <id>                the channel: a teacher picks it in the bar's channel list, else the
+//                                 arrows are pressed until it shows;
 //                                 OK chatgroup <shown channel | -1 no channel bar>
 //   chatmute                      the all-mute button of the teacher's panel; OK chatmute <1 | 0 not shown>
 //   chatforge <uid> <group> <text>  a chat event claiming uid, sent past the panel's checks as a modified

@@ -14,6 +14,7 @@
 #include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
+#include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesView.h"
 #include "ClassroomWindow/Gadget/PK/PKObject.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerCard.h"
 #include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
@@ -203,6 +204,10 @@ void CanvasView::resizeEvent(QResizeEvent* event) {
     m_lastCanvasSize = newSize;
     if (m_answerSheetView) m_answerSheetView->resize(newSize);
     if (m_pkObject && m_pkObject->isPKAvailable()) m_pkObject->onCanvasResize();
+    // The like tips stand over the chat button, which the new size has moved.
+    if (m_giveLikesView && m_bottombarView) {
+        m_giveLikesView->adjustPos(m_bottombarView->mapButtonPosition(kChatButton, nullptr));
+    }
 }
 
 void CanvasView::customEvent(QEvent* event) {

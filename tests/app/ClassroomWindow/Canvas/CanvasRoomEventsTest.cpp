@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <random>
 
 #include "Base/Locale.h"
@@ -236,6 +237,24 @@ TEST_F(CanvasRoomEventsTest, LikeTipsSkipOnStageMembersOnAStudentsClient) {
     canvas->onUserDataChanged(41, PUser::ChangePraised, QVariant());
     EXPECT_EQ(canvas->giveLikesView()->tips().size(), 2);
     EXPECT_EQ(canvas->giveLikesView()->parentWidget(), canvas->window());
+}
+
+TEST_F(CanvasRoomEventsTest, LikeTipsFollowTheChatButtonWhenTheCanvasIsResized) {
+    PUserManager::getInstance()->on_remote_user_add(BoardTest::member(42, Role::Student, "s"));
+    canvas->onUserDataChanged(42, PUser::ChangePraised, QVariant());
+    ASSERT_NE(canvas->giveLikesView(), nullptr);
+    MainBottombarView* bar = canvas->bottombarView();
+    ASSERT_NE(bar, nullptr);
+    const QPoint tipsBefore = canvas->giveLikesView()->pos();
+    const QPoint buttonBefore = bar->mapButtonPosition(2, nullptr);
+    host->resize(1200, 700);
+    canvas->resize(1200, 700);
+    // A hidden widget gets its resize event when shown; the class window's canvas is shown.
+    QResizeEvent resized(QSize(1200, 700), QSize(1600, 900));
+    QCoreApplication::sendEvent(canvas, &resized);
+    const QPoint moved = bar->mapButtonPosition(2, nullptr) - buttonBefore;
+    ASSERT_NE(moved, QPoint(0, 0)) << "the bar keeps to the bottom-right corner";
+    EXPECT_EQ(canvas->giveLikesView()->pos(), tipsBefore + moved);
 }
 
 TEST_F(CanvasRoomEventsTest, LosingAuthorisationWhileSharingEndsTheShare) {
