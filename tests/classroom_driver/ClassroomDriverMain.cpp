@@ -44,6 +44,9 @@
 // video <uid> (a strip tile first shows its picture), and the room model's member <uid> <identity> <on stage>,
 // gone <uid>, changed <uid> <change types> <state bits>, bighead limit (DriverMemberState.h).
 //
+// The tiles' pointer commands (hover, leave, click, dblclick, drag), their fell/raised/ctrl events and the
+// tiles' geometry in the state: DriverTiles.h.
+//
 // The class tools' commands (gadget, gadgetclick, gadgetclose, speak, ranking, kv) and state keys (tools,
 // handupRows, praiseViews, ranking): DriverClassTools.h.
 //
@@ -66,6 +69,7 @@
 #include "DriverReplay.h"
 #include "DriverScript.h"
 #include "DriverSignIn.h"
+#include "DriverTiles.h"
 #include "GlobalInit.h"
 
 namespace VideoTest {
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
     ClassroomDriver::addRotationCommands(script, &ClassroomDriver::shownRotationToolbar);
     ClassroomDriver::addClassToolCommands(script, window);
     ClassroomDriver::addBarAndChatCommands(script, window);
+    ClassroomDriver::addTileCommands(script, window);
     ClassroomDriver::DriverEnding ending(script);
     ClassroomDriver::DriverReplay replay(script, window);
 
