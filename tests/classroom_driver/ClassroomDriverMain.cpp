@@ -10,7 +10,7 @@
 //                                 stands, or launch rejected | launch neterror
 //   classroom                     OK classroom <0 the window stands | -1>
 //   state                         STATE <json>: {"self", "window", "closing", "members": [{"uid", "identity",
-//                                 "bits", "name", "praise"}], "tiles": [{"uid", "shown", "inRoom", "mode",
+//                                 "bits", "name", "praise"}], "praiseQuota", "tiles": [{"uid", "shown", "inRoom", "mode",
 //                                 "frames", "video", "icons", "level"}], "handup": [uids whose tile shows
 //                                 the raised hand], "board": {"position", "strokes": [{"uid", "id", "rect"}],
 //                                 "objects": [{"id", "creator", "kind", "rect"}]}, "chat": [{"uid", "type",
@@ -42,7 +42,11 @@
 //   quit                          the window closed as the user closes it, the session released; BYE
 // Events: READY [init failed], connect <result>, error <code>, kicked <uid>, closed (the window closed),
 // video <uid> (a strip tile first shows its picture), and the room model's member <uid> <identity> <on stage>,
-// gone <uid>, changed <uid> <change types> <state bits>, bighead limit (DriverMemberState.h).
+// gone <uid>, changed <uid> <change types> <state bits>, bighead limit, stage error <code>, rotating <0|1>
+// (DriverMemberState.h).
+//
+// The tiles' pointer commands (hover, leave, click, dblclick, drag), their fell/raised/ctrl events and the
+// tiles' geometry in the state: DriverTiles.h.
 //
 // Files, pictures, captures and pen strokes (filedrop, paste, capture, pen) and state key files:
 // DriverFileInput.h.
@@ -70,6 +74,7 @@
 #include "DriverReplay.h"
 #include "DriverScript.h"
 #include "DriverSignIn.h"
+#include "DriverTiles.h"
 #include "GlobalInit.h"
 
 namespace VideoTest {
@@ -100,6 +105,7 @@ int main(int argc, char** argv) {
     ClassroomDriver::addClassToolCommands(script, window);
     ClassroomDriver::addBarAndChatCommands(script, window);
     ClassroomDriver::addFileInputCommands(script, window);
+    ClassroomDriver::addTileCommands(script, window);
     ClassroomDriver::DriverEnding ending(script);
     ClassroomDriver::DriverReplay replay(script, window);
 

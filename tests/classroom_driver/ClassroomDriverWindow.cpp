@@ -270,6 +270,8 @@ QJsonObject ClassroomDriverWindow::state() const {
                                    {"praise", user->getPraiseCount()}});
     }
     s.insert(QStringLiteral("members"), members);
+    // The praises the local member may still give (the teacher's quota, once the service answered).
+    s.insert(QStringLiteral("praiseQuota"), PUserManager::getInstance()->getPraiseTotalCount());
 
     QJsonArray tiles;
     QJsonArray handup;

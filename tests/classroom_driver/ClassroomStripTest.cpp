@@ -220,6 +220,9 @@ TEST_F(ClassroomStripTest, TheRotationMovesTheOneSeatBetweenTheStudentsInRingOrd
     }
     c = join("13800000003");
     EXPECT_TRUE(c->waitStrip([](const QJsonObject& s) { return live(tileIn(s, kB)) && tileIn(s, kC).isEmpty(); }));
+    // Every room model knows the rotation runs, C's from the room's store.
+    EXPECT_GE(b->find("rotating 1", bFrom), 0);
+    EXPECT_GE(c->find("rotating 1"), 0);
 
     // A short period: the seat moves on every 2 s.
     EXPECT_EQ(a->ask("timescale 0.2"), "OK timescale");
@@ -240,7 +243,10 @@ TEST_F(ClassroomStripTest, TheRotationMovesTheOneSeatBetweenTheStudentsInRingOrd
         EXPECT_FALSE(overlap) << d->transcript();
     }
     // Stopped: the seat stays where it is, and every strip shows that student and not the other.
+    const size_t bStop = b->mark(), cStop = c->mark();
     EXPECT_EQ(a->ask("rotate"), "OK rotate 0");
+    EXPECT_GE(b->find("rotating 0", bStop), 0);
+    EXPECT_GE(c->find("rotating 0", cStop), 0);
     const QJsonObject seat = a->strip();
     const unsigned staged = !tileIn(seat, kB).isEmpty() ? kB : kC;
     const unsigned other = staged == kB ? kC : kB;

@@ -4,6 +4,8 @@
 // roster follows who is in the room.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -169,6 +171,70 @@ TEST_F(ClassroomUserListTest, TheTeachersTableActsOnTheStudentsAndTheRosterFollo
     EXPECT_TRUE(c->waitState([](const QJsonObject& s) { return s.value(QStringLiteral("closing")).toBool(); }));
     for (DriverClient* d : {a.get(), b.get()}) {
         EXPECT_TRUE(waitUsers(*d, [](const QJsonObject& s) { return row(s, kC).isEmpty() && !row(s, kB).isEmpty(); }));
+    }
+}
+
+// The demo lecture with two seats, the teacher's and one for a student: A's praise of B reaches every
+// client's member list and the service; B staged from A's table takes the one seat, so C is refused (the
+// seat error, nothing sent: a later request that passes the room shows none came before it).
+TEST_F(ClassroomUserListTest, APraiseReachesEveryClientAndAFullStageRefusesTheNextStudent) {
+    QList<CourseService::Course> list = CourseService::demoCourses(QDateTime::currentSecsSinceEpoch());
+    for (auto& course : list) {
+        if (course.id == QLatin1String(CourseService::kDemoLectureId)) course.stageCount = 2;
+    }
+    courses->setCourses(list);
+    a = join("13800000001");
+    b = join("13800000002");
+    c = join("13800000003");
+    // Each client's own member carries the identity its connect parameters gave it (9 teacher, 6 student).
+    for (auto [d, uid, identity] : {std::tuple{a.get(), kA, 9}, {b.get(), kB, 6}, {c.get(), kC, 6}}) {
+        EXPECT_TRUE(d->waitState([uid = uid, identity = identity](const QJsonObject& s) {
+            for (const auto& m : s.value(QStringLiteral("members")).toArray()) {
+                const QJsonObject o = m.toObject();
+                if (static_cast<unsigned>(o.value(QStringLiteral("uid")).toDouble()) == uid) {
+                    return o.value(QStringLiteral("identity")).toInt() == identity;
+                }
+            }
+            return false;
+        })) << uid;
+    }
+    // The teacher's praise quota comes from the service after entering.
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("praiseQuota")).toInt() == CourseService::kDemoPraiseQuota;
+    }));
+    const QString lectureId = QString::fromLatin1(CourseService::kDemoLectureId);
+    const int before = courses->course(lectureId)->praises.value(kB);
+    EXPECT_TRUE(waitUsers(*a, [&](const QJsonObject& s) {
+        return row(s, kB).value(QStringLiteral("likes")).toString() == QString::number(before) && s.value(QStringLiteral("enabled")).toBool();
+    }));
+    click(kB, kLikesColumn);
+    const auto praised = [&](const QJsonObject& s) {
+        for (const auto& m : s.value(QStringLiteral("members")).toArray()) {
+            const QJsonObject o = m.toObject();
+            if (static_cast<unsigned>(o.value(QStringLiteral("uid")).toDouble()) == kB) {
+                return o.value(QStringLiteral("praise")).toInt() == before + 1;
+            }
+        }
+        return false;
+    };
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) EXPECT_TRUE(d->waitState(praised));
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return courses->course(lectureId)->praises.value(kB) == before + 1; }, 10000));
+
+    click(kB, kStageColumn);
+    expectBitsEverywhere(kB, kStageBit, kStageBit);
+    const size_t aFrom = a->mark(), cFrom = c->mark();
+    click(kC, kStageColumn);
+    EXPECT_GE(a->find("stage error 3", aFrom), 0);
+    click(kB, kStageColumn);
+    expectBitsEverywhere(kB, kStageBit, 0);
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) EXPECT_EQ(bits(row(users(*d), kC)) & kStageBit, 0u);
+    for (DriverClient* d : {a.get(), c.get()}) {
+        const auto lines = d->process().lines();
+        for (size_t i = d == a.get() ? aFrom : cFrom; i < lines.size(); ++i) {
+            const std::string prefix = "changed " + std::to_string(kC) + " ";
+            if (lines[i].rfind(prefix, 0) != 0) continue;
+            EXPECT_EQ(std::stoul(lines[i].substr(lines[i].rfind(' ') + 1)) & kStageBit, 0u) << lines[i];
+        }
     }
 }
 

@@ -56,7 +56,7 @@ bool DriverClient::enter(const std::string& phone, const std::string& password, 
     from = mark();
     send("launch " + courseId);
     if (findPrefix("launched ", from) < 0) return false;
-    from = mark();
+    // The launch enters the room: its "connect" may come before "classroom" is even sent.
     send("classroom");
     return find("OK classroom 0", from) >= 0 && find("connect 0", from) >= 0;
 }

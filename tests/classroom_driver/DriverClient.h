@@ -51,7 +51,7 @@ public:
     QJsonObject json(const std::string& command, const std::string& prefix);
     // Asks for the state until pred holds or the budget runs out (a failure with the last state).
     bool waitState(const std::function<bool(const QJsonObject&)>& pred, std::chrono::milliseconds budget = kBudget);
-    // The strip mode's state (the peers driver's stripState) and one tile of it (empty when none).
+    // The camera strip's state ("strip") and one tile of it (empty when none).
     QJsonObject strip();
     QJsonObject stripTile(unsigned uid);
     // Asks for the strip until pred holds or the budget runs out (a failure with the last state).

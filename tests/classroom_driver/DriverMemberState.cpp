@@ -32,6 +32,10 @@ void reportRoomModel(QObject* context) {
                      });
     QObject::connect(PStageManager::getInstance(), &PStageManager::sigReachMaxBigHead, context,
                      [] { out(QStringLiteral("bighead limit")); });
+    QObject::connect(PStageManager::getInstance(), &PStageManager::sigRotateErrorHappend, context,
+                     [](int code) { out(QStringLiteral("stage error %1").arg(code)); });
+    QObject::connect(PStageManager::getInstance(), &PStageManager::sigRotatingChanged, context,
+                     [](bool on) { out(QStringLiteral("rotating %1").arg(on ? 1 : 0)); });
 }
 
 }  // namespace ClassroomDriver

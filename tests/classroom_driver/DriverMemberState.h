@@ -10,7 +10,8 @@ namespace ClassroomDriver {
 
 void addMemberStateCommand(DriverScript& script);
 // The room model's events as lines, under context's life: member <uid> <identity> <on stage 0|1>,
-// gone <uid>, changed <uid> <change types> <state bits>, bighead limit (a big head refused at the limit).
+// gone <uid>, changed <uid> <change types> <state bits>, bighead limit (a big head refused at the limit),
+// stage error <code> (a stage request refused before it was sent, e.g. 3: no seat free), rotating <0|1>.
 void reportRoomModel(QObject* context);
 
 }  // namespace ClassroomDriver

@@ -8,16 +8,6 @@
 // Output: READY, OK <cmd> <result>, connect <result>, local <uid> <identity>, remote <uid> <identity>,
 // ctrl <sender> <type> [<uid>], state <kind> <uid> <0|1>, kvsync <key> <type> <detail>,
 // kvop <op> <key> <type>, chat <sender> <text>, atomic <type> <base> <limit>, error <code>, BYE.
-//
-// A whole classroom client on top: sign in to the service, launch a course through the class launcher
-// and enter its room with the connect parameters the classroom window is handed, with the room model
-// and the classroom window's decoding of praise and stage-rotation commands.
-// Commands: signin <phone> <password> | launch <course id> | classroom | mpraise <uid> |
-// mstage <uid> <0|1> | mrotate <0|1> <seconds> <time scale> | quota
-// Output: OK signin <code> <uid>, launched <room> <course id>, launch rejected|neterror,
-// OK classroom <result>, member <uid> <identity> <on stage 0|1>, changed <uid> <change types>,
-// mstage <uid> <0|1>, praised <uid> <count>, stage error <code>, rotating <0|1>, OK mpraise <0|1>,
-// OK mstage <error code>, quota <total>.
 #include <QCoreApplication>
 #include <QString>
 #include <QTextStream>
@@ -29,18 +19,10 @@
 #include <thread>
 
 #include "Base/Locale.h"
-#include "ClassroomWindow/Launcher/ClassroomLauncher.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Http/Global/GlobalNetworkManager.h"
-#include "Http/Global/HttpUiHooks.h"
-#include "Http/Login/LoginData.h"
-#include "Http/Login/LoginHttpHelper.h"
-#include "PLogin/PLoginManager.h"
-#include "model/course/PCourseUserManager.h"
-#include "model/others/PStageManager.h"
-#include "model/user/PUserManager.h"
 
 using Lyn::ZoneFrameWrapper;
 
@@ -107,68 +89,6 @@ void connectReceivers(ZoneFrameWrapper* bridge, QObject* context) {
                      });
     QObject::connect(bridge, &ZoneFrameWrapper::signal_on_error, context,
                      [](uint code) { out(QStringLiteral("error %1").arg(code)); });
-}
-
-// The stage-rotation key of the room key-value store.
-constexpr uint kRotateKey = 0x06000000;
-
-// What the launcher handed the classroom window.
-struct Entered {
-    Lyn::CourseInfo info;
-    QString connParam;
-};
-Entered g_entered;
-Lyn::ClassroomLauncher* g_launcher = nullptr;
-bool g_inClassroom = false;
-
-// The classroom window's part: the stage rotation's key applied to the stage manager, a praise of
-// another client handed back to the bridge.
-void applyRotation(const QByteArray& value) {
-    const auto rotate = std::dynamic_pointer_cast<Lyn::RotateStageData>(Lyn::ConvertJsonToSyncCmd(value));
-    if (rotate) PStageManager::getInstance()->setIsRotatingStage(rotate->is_on, false);
-}
-
-void connectClassroom(ZoneFrameWrapper* bridge, QObject* context) {
-    QObject::connect(bridge, &ZoneFrameWrapper::signal_on_ctrl_message, context,
-                     [bridge](uint, uint, uchar, const QByteArray& txt) {
-                         if (auto praise = std::dynamic_pointer_cast<Lyn::PraiseCmd>(Lyn::ConvertJsonToSyncCmd(txt))) {
-                             bridge->OnUserPraised(praise->uid);
-                         }
-                     });
-    QObject::connect(bridge, &ZoneFrameWrapper::signal_on_kv_sync_notify, context,
-                     [](const QMap<unsigned, QByteArray>& entries) {
-                         if (entries.contains(kRotateKey)) applyRotation(entries.value(kRotateKey));
-                     });
-    QObject::connect(bridge, &ZoneFrameWrapper::signal_on_kv_op_notify, context,
-                     [](uint op, uint key, const QByteArray& data) {
-                         if (key != kRotateKey) return;
-                         if (op == Parlo::kKVOperationSet) applyRotation(data);
-                         if (op == Parlo::kKVOperationDelete) {
-                             PStageManager::getInstance()->setIsRotatingStage(false, false);
-                         }
-                     });
-    PUserManager* users = PUserManager::getInstance();
-    QObject::connect(users, &PUserManager::sigUserAdd, context, [](const QSharedPointer<PUser>& user) {
-        const Parlo::UserInfo info = user->getInfo();
-        out(QStringLiteral("member %1 %2 %3").arg(info.uid).arg(info.identity).arg(user->IsOnStage()));
-    });
-    QObject::connect(users, &PUserManager::sigDataChanged, context,
-                     [users](uint32_t uid, PUser::ChangeTypes types, const QVariant&) {
-                         out(QStringLiteral("changed %1 %2").arg(uid).arg(static_cast<int>(types)));
-                         const QSharedPointer<PUser> user = users->getUser(uid);
-                         if (!user) return;
-                         if (types & PUser::ChangeStage) {
-                             out(QStringLiteral("mstage %1 %2").arg(uid).arg(user->IsOnStage()));
-                         }
-                         if (types & PUser::ChangePraised) {
-                             out(QStringLiteral("praised %1 %2").arg(uid).arg(user->getPraiseCount()));
-                         }
-                     });
-    PStageManager* stage = PStageManager::getInstance();
-    QObject::connect(stage, &PStageManager::sigRotateErrorHappend, context,
-                     [](int code) { out(QStringLiteral("stage error %1").arg(code)); });
-    QObject::connect(stage, &PStageManager::sigRotatingChanged, context,
-                     [](bool on) { out(QStringLiteral("rotating %1").arg(on)); });
 }
 
 void handle(const QString& line) {
@@ -246,70 +166,7 @@ void handle(const QString& line) {
         out(QStringLiteral("OK player %1").arg(frame ? frame->start_audio_player(arg(1).toUInt()) : -1));
     } else if (cmd == QLatin1String("local")) {
         out(QStringLiteral("OK local %1 %2").arg(bridge->IsSelfTeacher()).arg(bridge->IsSelfStudent()));
-    } else if (cmd == QLatin1String("signin")) {
-        auto* helper = new Lyn::LoginHttpHelper(QCoreApplication::instance());
-        QObject::connect(helper, &Lyn::LoginHttpHelper::signal_loginResponse, helper,
-                         [helper](const Lyn::LoginResponse& response) {
-                             out(QStringLiteral("OK signin %1 %2")
-                                     .arg(response.code)
-                                     .arg(PLoginManager::getInstance()->getInfo().uid));
-                             helper->deleteLater();
-                         });
-        QObject::connect(helper, &Lyn::LoginHttpHelper::signal_loginNetworkError, helper,
-                         [helper](int code, const QString&) {
-                             out(QStringLiteral("OK signin neterror %1").arg(code));
-                             helper->deleteLater();
-                         });
-        helper->Login(Lyn::LoginData::populate(arg(1), arg(2), false));
-    } else if (cmd == QLatin1String("launch")) {
-        if (!g_launcher) {
-            // The room-connect reply makes the course current and asks for its roster, as in the program.
-            PCourseUserManager::installRoomServiceHook();
-            g_launcher = new Lyn::ClassroomLauncher(QCoreApplication::instance());
-            Lyn::HttpUiHooks::classroomEnterRoom = [](const Lyn::CourseInfo& info, const QString& connParam, bool) {
-                g_entered = Entered{info, connParam};
-                out(QStringLiteral("launched %1 %2").arg(info.room_id).arg(info.course_id));
-                return true;
-            };
-            QObject::connect(g_launcher, &Lyn::ClassroomLauncher::enterRoomRejected, g_launcher,
-                             [](const QString&) { out(QStringLiteral("launch rejected")); });
-            QObject::connect(g_launcher, &Lyn::ClassroomLauncher::fetchCourseInfoNetError, g_launcher,
-                             [] { out(QStringLiteral("launch neterror")); });
-        }
-        g_launcher->launch(arg(1));
-    } else if (cmd == QLatin1String("classroom")) {
-        g_inClassroom = true;
-        PUserManager::getInstance()->init();
-        PStageManager::getInstance()->init();
-        connectClassroom(bridge, QCoreApplication::instance());
-        Parlo::ConnectRoomInfo info;
-        info.uid = PLoginManager::getInstance()->getInfo().uid;
-        info.room_id = g_entered.info.room_id;
-        info.nick_name = QStringLiteral("n%1").arg(info.uid).toStdString();
-        info.conn_param = g_entered.connParam.toStdString();
-        info.course_id = g_entered.info.course_id.toStdString();
-        info.connect_flag = 1;
-        Parlo::IZoneFrame* frame = bridge->GetZoneFrameInterface();
-        out(QStringLiteral("OK classroom %1").arg(frame ? frame->enter_room(info) : -1));
-        PUserManager::getInstance()->requestPraise();
-    } else if (cmd == QLatin1String("mpraise")) {
-        out(QStringLiteral("OK mpraise %1").arg(PUserManager::getInstance()->praiseUser(arg(1).toUInt())));
-    } else if (cmd == QLatin1String("mstage")) {
-        const int code = PStageManager::getInstance()->setState(arg(1).toUInt(), Parlo::UserStateStage, arg(2) == "1");
-        out(QStringLiteral("OK mstage %1").arg(code));
-    } else if (cmd == QLatin1String("mrotate")) {
-        PStageManager* stage = PStageManager::getInstance();
-        stage->setTimeScale(arg(3).toDouble());
-        stage->setLoopTimeType(arg(2).toInt());
-        stage->setIsRotatingStage(arg(1) == QLatin1String("1"), true);
-        out(QStringLiteral("OK mrotate 0"));
-    } else if (cmd == QLatin1String("quota")) {
-        out(QStringLiteral("quota %1").arg(PUserManager::getInstance()->getPraiseTotalCount()));
     } else if (cmd == QLatin1String("quit")) {
-        if (g_inClassroom) {
-            PStageManager::getInstance()->uninitialize();
-            PUserManager::getInstance()->uninitialize();
-        }
         bridge->UnInit();
         ZoneFrameWrapper::DestroyInstance();
         out(QStringLiteral("BYE"));

@@ -1,37 +1,22 @@
-// Three classroom clients, each a peers driver of its own (the demo teacher A and the demo students B
-// and C), through the loopback service, room and video-channel servers with the synthetic camera: what
-// the teacher's tiles do reaches the others through the room, and each client's tiles follow the room.
+// Three class members, each a classroom driver of its own (the demo teacher A and the demo students B and
+// C), through the loopback service, room and video-channel servers with the synthetic camera: what the
+// teacher's pointer does on the tiles of the class window reaches the others through the room, and each
+// window's tiles follow the room. A student has a tile once on stage: the teacher stages the students from
+// the member list, as in the program. Pictures in <build>/classroom-display/tiles-*.png.
 #include <gtest/gtest.h>
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 
-#include <chrono>
-#include <cmath>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "AccountTestSupport.h"
-#include "CourseService.h"
+#include "ClassroomNetTest.h"
 #include "DriverProcess.h"
-#include "PeersDriverClient.h"
-#include "PulseAudioSink.h"
-#include "RoomServer.h"
-#include "TestPaths.h"
-#include "VchServer.h"
 
-using PeersTest::PeersDriverClient;
-using SkyvaneNetTest::AccountNetTest;
+using ClassroomTest::DriverClient;
 using SkyvaneServers::AccountService;
 using SkyvaneServers::CourseService;
 
@@ -41,55 +26,47 @@ constexpr unsigned kA = AccountService::kDemoTeacherUid;
 constexpr unsigned kB = AccountService::kDemoStudentUid1;
 constexpr unsigned kC = AccountService::kDemoStudentUid2;
 const std::string sA = std::to_string(kA), sB = std::to_string(kB), sC = std::to_string(kC);
-// The function bar's buttons.
+// The function bar's buttons and the member list's stage column.
 constexpr int kStage = 1, kMic = 2, kEcho = 3, kAuth = 4, kPen = 5, kAllMicsOff = 7;
-constexpr unsigned kMicBit = 1, kStageBit = 2, kAuthBit = 16, kPenBit = 64;
+constexpr int kStageColumn = 2;
+constexpr unsigned kMicBit = 1, kStageBit = 2, kAuthBit = 16, kHeadBit = 32, kPenBit = 64;
 
-unsigned bits(const QJsonObject& t) { return static_cast<unsigned>(t.value(QStringLiteral("bits")).toDouble()); }
 bool icon(const QJsonObject& t, const char* name) {
     return t.value(QStringLiteral("icons")).toObject().value(QLatin1String(name)).toBool();
 }
 QString mode(const QJsonObject& t) { return t.value(QStringLiteral("mode")).toString(); }
+// The member's state bits in a client's room model; -1 when the client has no such member.
+long long memberBits(const QJsonObject& state, unsigned uid) {
+    for (const auto& m : state.value(QStringLiteral("members")).toArray()) {
+        const QJsonObject o = m.toObject();
+        if (static_cast<unsigned>(o.value(QStringLiteral("uid")).toDouble()) == uid) {
+            return static_cast<long long>(o.value(QStringLiteral("bits")).toDouble());
+        }
+    }
+    return -1;
+}
 
-class PeersTileTest : public AccountNetTest {
+class ClassroomTileTest : public ClassroomTest::ClassroomNetTest {
 protected:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
-        AccountNetTest::SetUp();
-        qputenv("SKYVANE_CAMERA", "synthetic");
-        QString error;
-        ASSERT_TRUE(pulse.start(&error)) << error.toStdString();
-        ASSERT_TRUE(room.start());
-        ASSERT_TRUE(vch.start());
-        courses = std::make_unique<CourseService>(*accounts);
-        courses->setCourses(CourseService::demoCourses(QDateTime::currentSecsSinceEpoch()));
-        courses->install(service());
-        courses->setRoomServer(QStringLiteral("127.0.0.1"), room.port());
-        courses->setVideoServer(QStringLiteral("127.0.0.1"), vch.port());
-        courses->setTokenIssuer([this](quint32 roomId, quint32 uid, qint32 identity) {
-            return QByteArray::fromStdString(room.issueToken(roomId, uid, static_cast<uint8_t>(identity)));
-        });
-    }
-    void TearDown() override {
-        if (!courses) return;
-        service().clearHandlers();
-        courses.reset();
-        AccountNetTest::TearDown();
-    }
-
-    std::unique_ptr<PeersDriverClient> join(const std::string& phone) {
-        auto d = std::make_unique<PeersDriverClient>();
-        EXPECT_TRUE(d->ok());
-        EXPECT_TRUE(d->enter(phone, "skyvane123", CourseService::kDemoLectureId)) << phone;
-        return d;
-    }
-    // The three clients, each with a tile for every member.
     void classOfThree() {
         a = join("13800000001");
         b = join("13800000002");
         c = join("13800000003");
-        for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) {
-            for (unsigned uid : {kA, kB, kC}) EXPECT_TRUE(d->waitTile(uid, [](const QJsonObject&) { return true; }));
+        // The teacher on stage, as a teacher's client asks for it.
+        EXPECT_EQ(a->ask("ctl " + sA + " 1 2"), "OK ctl 0");
+        for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+            EXPECT_TRUE(d->waitTile(kA, [](const QJsonObject&) { return true; }));
+        }
+    }
+    // The teacher's member list puts a student on stage: its tile appears on every client.
+    void stage(unsigned uid) {
+        const std::string u = std::to_string(uid), col = std::to_string(kStageColumn);
+        EXPECT_EQ(a->ask("ulshow"), "OK ulshow");
+        EXPECT_EQ(a->ask("ulclick " + u + " " + col), "OK ulclick " + u + " " + col + " 1");
+        EXPECT_EQ(a->ask("ulhide"), "OK ulhide");
+        expectBitsEverywhere(uid, kStageBit, kStageBit);
+        for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+            EXPECT_TRUE(d->waitTile(uid, [](const QJsonObject&) { return true; })) << uid;
         }
     }
     // A's bar on the tile of uid: hovered, the button clicked, the pointer gone again.
@@ -99,12 +76,20 @@ protected:
         EXPECT_EQ(a->ask("click " + u + " " + std::to_string(button)), "OK click " + u + " " + std::to_string(button) + " 1");
         EXPECT_EQ(a->ask("leave " + u), "OK leave " + u);
     }
-    // The member's bits as every client's tile shows them.
+    // The member's bits as every client's room model holds them.
     void expectBitsEverywhere(unsigned uid, unsigned mask, unsigned value) {
-        for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) {
-            EXPECT_TRUE(d->waitTile(uid, [&](const QJsonObject& t) { return (bits(t) & mask) == value; }))
-                << uid << " mask " << mask;
+        for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+            EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
+                const long long bits = memberBits(s, uid);
+                return bits >= 0 && (static_cast<unsigned>(bits) & mask) == value;
+            })) << uid << " mask " << mask;
         }
+    }
+    static unsigned bitsAt(DriverClient& d, unsigned uid) { return static_cast<unsigned>(memberBits(d.state(), uid)); }
+    static QString pictures() {
+        const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
+        QDir().mkpath(dir);
+        return dir;
     }
     void quitAll() {
         for (auto* d : {&c, &b, &a}) {
@@ -114,39 +99,32 @@ protected:
             d->reset();
         }
     }
-
-    SkyvaneTest::PulseAudioSink pulse;
-    room_test::RoomServer room;
-    vch_test::VchServer vch;
-    std::unique_ptr<CourseService> courses;
-    std::unique_ptr<PeersDriverClient> a, b, c;
+    std::unique_ptr<DriverClient> a, b, c;
 };
 
-TEST_F(PeersTileTest, TheTeachersBarChangesAStudentEverywhereAndTheTilesFollowTheRoom) {
+TEST_F(ClassroomTileTest, TheTeachersBarChangesAStudentEverywhereAndTheTilesFollowTheRoom) {
     classOfThree();
-    // Only the teacher's client has bars; the students' tiles have none.
-    EXPECT_TRUE(a->tile(kB).value(QStringLiteral("bar")).toBool());
-    EXPECT_TRUE(a->tile(kA).value(QStringLiteral("bar")).toBool());
-    for (unsigned uid : {kA, kB, kC}) {
-        EXPECT_FALSE(c->tile(uid).value(QStringLiteral("bar")).toBool()) << uid;
-        EXPECT_FALSE(b->tile(uid).value(QStringLiteral("bar")).toBool()) << uid;
-    }
-    EXPECT_EQ(c->ask("hover " + sB), "OK hover " + sB + " 0");
-    EXPECT_EQ(c->ask("click " + sB + " 1"), "OK click " + sB + " 1 0");
+    // Off stage, B has no tile anywhere.
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) EXPECT_TRUE(d->tile(kB).isEmpty());
 
-    // Off stage, B's tile is the avatar everywhere.
-    EXPECT_TRUE(icon(a->tile(kB), "avatar"));
-    EXPECT_FALSE(icon(a->tile(kB), "video"));
-
-    // Stage: B's camera starts, and A's tile of B, fed from A's remote filter, shows it; so does C's.
+    // Staged: B's camera starts, and A's tile of B shows it; so does C's.
     const size_t aFrom = a->mark(), cFrom = c->mark();
-    press(kB, kStage);
-    expectBitsEverywhere(kB, kStageBit, kStageBit);
+    stage(kB);
     EXPECT_GE(a->find("video " + sB, aFrom), 0);
     EXPECT_GE(c->find("video " + sB, cFrom), 0);
     EXPECT_TRUE(a->waitTile(kB, [](const QJsonObject& t) {
         return icon(t, "video") && !icon(t, "avatar") && t.value(QStringLiteral("frames")).toInt() > 5;
     }));
+
+    // Only the teacher's window has bars; the students' tiles have none, and their pointer reaches nothing.
+    EXPECT_TRUE(a->tile(kB).value(QStringLiteral("bar")).toBool());
+    EXPECT_TRUE(a->tile(kA).value(QStringLiteral("bar")).toBool());
+    for (unsigned uid : {kA, kB}) {
+        EXPECT_FALSE(c->tile(uid).value(QStringLiteral("bar")).toBool()) << uid;
+        EXPECT_FALSE(b->tile(uid).value(QStringLiteral("bar")).toBool()) << uid;
+    }
+    EXPECT_EQ(c->ask("hover " + sB), "OK hover " + sB + " 0");
+    EXPECT_EQ(c->ask("click " + sB + " 1"), "OK click " + sB + " 1 0");
 
     // Microphone, authorisation and pen: B's bits change on B and C, and A's icons follow the room's report.
     press(kB, kMic);
@@ -168,8 +146,7 @@ TEST_F(PeersTileTest, TheTeachersBarChangesAStudentEverywhereAndTheTilesFollowTh
     EXPECT_GE(b->find("ctrl " + sA + " 8", bFrom), 0);
 
     // C on stage with its microphone, then all microphones closed from the teacher's own tile.
-    press(kC, kStage);
-    expectBitsEverywhere(kC, kStageBit, kStageBit);
+    stage(kC);
     press(kC, kMic);
     expectBitsEverywhere(kC, kMicBit, kMicBit);
     press(kA, kAllMicsOff);
@@ -181,55 +158,61 @@ TEST_F(PeersTileTest, TheTeachersBarChangesAStudentEverywhereAndTheTilesFollowTh
     const size_t cErr = c->mark();
     EXPECT_EQ(c->ask("ctl " + sB + " 1 1"), "OK ctl 0");
     EXPECT_GE(c->find("error 902", cErr), 0);
-    EXPECT_EQ(bits(b->tile(kB)) & kMicBit, 0u);
-    EXPECT_EQ(bits(a->tile(kB)) & kMicBit, 0u);
+    EXPECT_EQ(bitsAt(*b, kB) & kMicBit, 0u);
+    EXPECT_EQ(bitsAt(*a, kB) & kMicBit, 0u);
 
-    // The teacher's window with B's video tile and the bar out, for a person to look at.
-    const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/peers-display");
-    QDir().mkpath(dir);
-    EXPECT_TRUE(a->waitTile(kC, [](const QJsonObject& t) { return icon(t, "video"); }));
+    // The stage button takes B off stage again: its tile leaves every window.
     EXPECT_EQ(a->ask("hover " + sB), "OK hover " + sB + " 1");
+    EXPECT_EQ(a->ask("click " + sB + " " + std::to_string(kStage)), "OK click " + sB + " " + std::to_string(kStage) + " 1");
+    expectBitsEverywhere(kB, kStageBit, 0);
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) {
+            for (const auto& t : s.value(QStringLiteral("tiles")).toArray()) {
+                if (static_cast<unsigned>(t.toObject().value(QStringLiteral("uid")).toDouble()) == kB) return false;
+            }
+            return true;
+        }));
+    }
+
+    // The teacher's window with C's video tile and the bar out, for a person to look at.
+    EXPECT_TRUE(a->waitTile(kC, [](const QJsonObject& t) { return icon(t, "video"); }));
+    EXPECT_EQ(a->ask("hover " + sC), "OK hover " + sC + " 1");
     EXPECT_EQ(a->ask("wait 600"), "OK wait 600");
-    const QJsonObject shot = a->state();
-    for (const auto& t : shot.value(QStringLiteral("tiles")).toArray()) {
+    for (const auto& t : a->state().value(QStringLiteral("tiles")).toArray()) {
         const QJsonObject tile = t.toObject();
-        const bool hovered = static_cast<unsigned>(tile.value(QStringLiteral("uid")).toDouble()) == kB;
+        const bool hovered = static_cast<unsigned>(tile.value(QStringLiteral("uid")).toDouble()) == kC;
         EXPECT_EQ(tile.value(QStringLiteral("barShown")).toBool(), hovered) << tile.value(QStringLiteral("uid")).toDouble();
     }
-    EXPECT_EQ(a->ask("screenshot " + (dir + QStringLiteral("/teacher.png")).toStdString()), "OK screenshot 0");
-    EXPECT_FALSE(QImage(dir + QStringLiteral("/teacher.png")).isNull());
+    const QString shot = pictures() + QStringLiteral("/tiles-teacher.png");
+    EXPECT_EQ(a->ask("screenshot " + shot.toStdString()), "OK screenshot 0");
+    EXPECT_FALSE(QImage(shot).isNull());
     quitAll();
 }
 
-TEST_F(PeersTileTest, ADoubleClickMakesABigHeadEverywhereAndAnotherRaisesItWithItsMicrophone) {
+TEST_F(ClassroomTileTest, ADoubleClickMakesABigHeadEverywhereAndAnotherRaisesItWithItsMicrophone) {
     classOfThree();
-    press(kB, kStage);
-    expectBitsEverywhere(kB, kStageBit, kStageBit);
+    stage(kB);
     press(kB, kMic);
     expectBitsEverywhere(kB, kMicBit, kMicBit);
 
     const QJsonObject seat = a->tile(kB);
     ASSERT_EQ(mode(seat), QStringLiteral("strip"));
 
-    // Down onto the canvas: cell (0, 0) on every client, the head bit everywhere.
-    const size_t aFrom = a->mark(), bFrom = b->mark(), cFrom = c->mark();
+    // Down onto the teacher's canvas at cell (0, 0), the head bit everywhere; the others' windows place the
+    // tile where the teacher's layout entry puts it.
+    const size_t aFrom = a->mark();
     EXPECT_EQ(a->ask("dblclick " + sB), "OK dblclick " + sB + " canvas");
     EXPECT_GE(a->find("fell " + sB + " 0 0", aFrom), 0);
-    EXPECT_GE(b->find("fell " + sB + " 0 0", bFrom), 0);
-    EXPECT_GE(c->find("fell " + sB + " 0 0", cFrom), 0);
-    expectBitsEverywhere(kB, 32, 32);
-    for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) {
-        const QJsonObject t = d->tile(kB);
-        EXPECT_EQ(mode(t), QStringLiteral("canvas"));
-        EXPECT_GE(t.value(QStringLiteral("y")).toInt(), d->state().value(QStringLiteral("canvasY")).toInt());
+    expectBitsEverywhere(kB, kHeadBit, kHeadBit);
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitTile(kB, [](const QJsonObject& t) { return mode(t) == QStringLiteral("canvas"); }));
+        EXPECT_GE(d->tile(kB).value(QStringLiteral("y")).toInt(), d->state().value(QStringLiteral("canvasY")).toInt());
     }
 
     // The big head on the teacher's canvas and on C's, for a person to look at.
-    const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/peers-display");
-    QDir().mkpath(dir);
     EXPECT_EQ(a->ask("wait 300"), "OK wait 300");
-    EXPECT_EQ(a->ask("screenshot " + (dir + QStringLiteral("/bighead-teacher.png")).toStdString()), "OK screenshot 0");
-    EXPECT_EQ(c->ask("screenshot " + (dir + QStringLiteral("/bighead-student.png")).toStdString()), "OK screenshot 0");
+    EXPECT_EQ(a->ask("screenshot " + (pictures() + QStringLiteral("/tiles-bighead-teacher.png")).toStdString()), "OK screenshot 0");
+    EXPECT_EQ(c->ask("screenshot " + (pictures() + QStringLiteral("/tiles-bighead-student.png")).toStdString()), "OK screenshot 0");
 
     // On the canvas the microphone is closed; the raise gives it back, everywhere, and B is back in the strip.
     press(kB, kMic);
@@ -240,11 +223,11 @@ TEST_F(PeersTileTest, ADoubleClickMakesABigHeadEverywhereAndAnotherRaisesItWithI
     EXPECT_GE(a->find("raised " + sB, aRaise), 0);
     EXPECT_GE(b->find("raised " + sB, bRaise), 0);
     EXPECT_GE(c->find("raised " + sB, cRaise), 0);
-    expectBitsEverywhere(kB, kMicBit | 32, kMicBit);
-    for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) {
+    expectBitsEverywhere(kB, kMicBit | kHeadBit, kMicBit);
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
         EXPECT_TRUE(d->waitTile(kB, [](const QJsonObject& t) { return mode(t) == QStringLiteral("strip"); }));
     }
-    // On the teacher's client back to the very seat it left.
+    // On the teacher's window back to the very seat it left.
     const QJsonObject back = a->tile(kB);
     for (const char* key : {"x", "y", "w", "h"}) {
         EXPECT_EQ(back.value(QLatin1String(key)).toInt(), seat.value(QLatin1String(key)).toInt()) << key;
@@ -252,23 +235,22 @@ TEST_F(PeersTileTest, ADoubleClickMakesABigHeadEverywhereAndAnotherRaisesItWithI
     quitAll();
 }
 
-TEST_F(PeersTileTest, AtTheBigHeadLimitADragOfTheTeacherStopsAfterOneRequest) {
+TEST_F(ClassroomTileTest, AtTheBigHeadLimitADragOfTheTeacherStopsAfterOneRequest) {
     classOfThree();
-    press(kB, kStage);
-    expectBitsEverywhere(kB, kStageBit, kStageBit);
+    stage(kB);
     // Seven more members, each made a big head by the teacher: the limit is reached.
     std::vector<std::unique_ptr<room_test::DriverProcess>> others;
     for (unsigned i = 0; i < 7; ++i) {
         const unsigned uid = 20001 + i;
         auto z = std::make_unique<room_test::DriverProcess>(PARLO_ZONE_DRIVER);
         ASSERT_TRUE(z->ok());
-        ASSERT_GE(z->waitPrefix("READY", PeersDriverClient::kBudget), 0);
+        ASSERT_GE(z->waitPrefix("READY", DriverClient::kBudget), 0);
         z->send("enter " + std::to_string(room.port()) + " " + std::to_string(uid) + " " +
                 std::to_string(CourseService::kDemoLectureRoom) + " z" + std::to_string(uid) + " -");
-        ASSERT_GE(z->waitPrefix("EV 100 0 0 ", PeersDriverClient::kBudget), 0) << uid;
-        EXPECT_TRUE(a->waitTile(uid, [](const QJsonObject&) { return true; }));
+        ASSERT_GE(z->waitPrefix("EV 100 0 0 ", DriverClient::kBudget), 0) << uid;
+        EXPECT_TRUE(a->waitState([uid](const QJsonObject& s) { return memberBits(s, uid) >= 0; })) << uid;
         EXPECT_EQ(a->ask("ctl " + std::to_string(uid) + " 1 32"), "OK ctl 0");
-        EXPECT_TRUE(a->waitTile(uid, [](const QJsonObject& t) { return (bits(t) & 32) != 0; }));
+        EXPECT_TRUE(a->waitState([uid](const QJsonObject& s) { return (memberBits(s, uid) & kHeadBit) != 0; })) << uid;
         others.push_back(std::move(z));
     }
     const QJsonObject before = a->tile(kB);
@@ -290,7 +272,7 @@ TEST_F(PeersTileTest, AtTheBigHeadLimitADragOfTheTeacherStopsAfterOneRequest) {
     // Nothing went to the room: a later request of A's passes it in order, and B is no big head anywhere.
     press(kB, kMic);
     expectBitsEverywhere(kB, kMicBit, kMicBit);
-    for (PeersDriverClient* d : {a.get(), b.get(), c.get()}) EXPECT_EQ(bits(d->tile(kB)) & 32, 0u);
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) EXPECT_EQ(bitsAt(*d, kB) & kHeadBit, 0u);
     EXPECT_FALSE(b->has("fell " + sB + " 0 0", bFrom));
     EXPECT_FALSE(c->has("fell " + sB + " 0 0", cFrom));
     for (auto& z : others) {
