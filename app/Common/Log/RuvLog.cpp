@@ -1,9 +1,10 @@
 #include "Common/Log/RuvLog.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QDebug>
 #include <QThread>
+#include <cstdio>
+#include <ctime>
 
 namespace Ruv {
 
@@ -55,6 +56,33 @@ QStringView shortFunctionView(const QString& function) {
     return name.isEmpty() ? whole : name;
 }
 
+// "yyyyMMdd hh:mm:ss:zzz" of now, local time. The part up to the seconds is built once a second per
+// thread: the local-time conversion reads the time-zone file on every call, which made the clock the
+// dearest piece of a line.
+void appendTime(QString& line, bool& first) {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    thread_local time_t cachedSecond = -1;
+    thread_local char prefix[32];
+    if (now.tv_sec != cachedSecond) {
+        struct tm local;
+        localtime_r(&now.tv_sec, &local);
+        std::snprintf(prefix, sizeof prefix, "%04d%02d%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                      local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        cachedSecond = now.tv_sec;
+    }
+    const int ms = static_cast<int>(now.tv_nsec / 1000000);
+    const char tail[4] = {static_cast<char>('0' + ms / 100), static_cast<char>('0' + (ms / 10) % 10),
+                          static_cast<char>('0' + ms % 10), '\0'};
+    if (!first) line += kPieceSeparator;
+    first = false;
+    line += g_log_settings.typeSeparatorBegin;
+    line += QLatin1String(prefix);
+    line += QLatin1Char(':');
+    line += QLatin1String(tail, 3);
+    line += g_log_settings.typeSeparatorEnd;
+}
+
 }  // namespace
 
 QString shortFunctionName(const QString& function) { return shortFunctionView(function).toString(); }
@@ -67,10 +95,7 @@ void ruv_log_out(const QString& content, const QString& function, const QString&
     QString text;
     text.reserve(96 + content.size() + file.size());
     bool first = true;
-    if (types & PLOG_TYPE_TIME) {
-        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd hh:mm:ss:zzz"));
-        appendPiece(text, first, QLatin1String(""), now);
-    }
+    if (types & PLOG_TYPE_TIME) appendTime(text, first);
     if (types & PLOG_TYPE_FILE) appendPiece(text, first, QLatin1String("F:"), fileAfterLastBackslash(file));
     if (types & PLOG_TYPE_LINE) appendPiece(text, first, QLatin1String("LN:"), line);
     if (types & PLOG_TYPE_LEVEL) appendPiece(text, first, QLatin1String("LV:"), getLogLevelString(level));

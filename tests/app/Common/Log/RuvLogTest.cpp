@@ -1,3 +1,5 @@
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QSize>
 #include <QStringList>
 #include <QThread>
@@ -5,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -94,6 +98,28 @@ TEST_F(RuvLogTest, ShortFunctionNames) {
     }
 }
 
+// The time piece is local time to the millisecond; lines within one second share their cached part,
+// so two lines around a second's turn must each still read their own second.
+TEST_F(RuvLogTest, TimePieceIsLocalTimeOfTheLine) {
+    Ruv::setLogTypes(Ruv::PLOG_TYPE_TIME);
+    const QRegularExpression form(QStringLiteral(R"(^\[(\d{8} \d\d:\d\d:\d\d:\d{3})\]  \[C:x\]$)"));
+    for (int i = 0; i < 3; ++i) {
+        g_lines.clear();
+        const QDateTime before = QDateTime::currentDateTime();
+        Ruv::ruv_log_out("x", "f", "a", "1", Ruv::LOG_LEVEL_INFO);
+        const QDateTime after = QDateTime::currentDateTime();
+        ASSERT_EQ(g_lines.size(), 1u);
+        const QRegularExpressionMatch match = form.match(QString::fromStdString(g_lines[0].line));
+        ASSERT_TRUE(match.hasMatch()) << g_lines[0].line;
+        const QDateTime logged = QDateTime::fromString(match.captured(1), QStringLiteral("yyyyMMdd hh:mm:ss:zzz"));
+        ASSERT_TRUE(logged.isValid()) << g_lines[0].line;
+        EXPECT_GE(before.msecsTo(logged), 0) << g_lines[0].line;
+        EXPECT_GE(logged.msecsTo(after), 0) << g_lines[0].line;
+        // Across the next turn of the second.
+        QThread::msleep(static_cast<unsigned long>(1000 - after.time().msec() + 5));
+    }
+}
+
 TEST_F(RuvLogTest, UnknownLevelPassesAndIsNamed) {
     Ruv::setLogTypes(Ruv::PLOG_TYPE_LEVEL);
     Ruv::ruv_log_out("x", "f", "a", "1", static_cast<Ruv::PLOG_LEVEL>(7));
@@ -133,6 +159,66 @@ TEST(RuvDebugStringTest, ValuesEndInOneBlankAndAreUnquoted) {
     EXPECT_EQ(RuvDebugString(QSize(640, 480)), "QSize(640, 480) ");
     EXPECT_EQ(RuvDebugString(QStringList{"a", "b"}), "(a, b) ");
     EXPECT_EQ(RuvDebugString(QStringList{}), "() ");
+}
+
+// Whole numbers are written without a stream: the text must stay the stream's for every width and sign.
+template <typename T>
+QString streamedText(const T& value) {
+    QString text;
+    {
+        QDebug stream(&text);
+        stream.noquote() << value;
+    }
+    return text;
+}
+
+template <typename T>
+void expectNumbersAsStreamed() {
+    const T values[] = {T(0), T(1), T(42), std::numeric_limits<T>::max(), std::numeric_limits<T>::min(),
+                        static_cast<T>(std::numeric_limits<T>::max() / 3)};
+    for (const T value : values) EXPECT_EQ(RuvDebugString(value), streamedText(value)) << +value;
+    if (std::is_signed<T>::value) {
+        EXPECT_EQ(RuvDebugString(static_cast<T>(-7)), streamedText(static_cast<T>(-7)));
+    }
+}
+
+TEST(RuvDebugStringTest, WholeNumbersReadAsTheDebugStreamWritesThem) {
+    expectNumbersAsStreamed<short>();
+    expectNumbersAsStreamed<unsigned short>();
+    expectNumbersAsStreamed<int>();
+    expectNumbersAsStreamed<unsigned int>();
+    expectNumbersAsStreamed<long>();
+    expectNumbersAsStreamed<unsigned long>();
+    expectNumbersAsStreamed<qint64>();
+    expectNumbersAsStreamed<quint64>();
+    const qint16 constant = -300;
+    EXPECT_EQ(RuvDebugString(constant), "-300 ");
+    // Characters and truth values keep the stream's own forms.
+    EXPECT_EQ(RuvDebugString('a'), streamedText('a'));
+    EXPECT_EQ(RuvDebugString(true), "true ");
+}
+
+// Points are written without a stream: the text must stay the stream's, number by number.
+TEST(RuvDebugStringTest, PointsReadAsTheDebugStreamWritesThem) {
+    const double values[] = {0.0, -0.0, 1.0, -1.5, 19200.0, 123456.0, 1234567.0, 0.1, 1.0 / 3.0, -2.0 / 3.0,
+                             1e-5, 1.23456789e-7, 3e11, -4.5e300, 5e-324,
+                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::quiet_NaN()};
+    const auto streamed = [](const QPointF& point) {
+        QString text;
+        {
+            QDebug stream(&text);
+            stream.noquote() << point;
+        }
+        return text;
+    };
+    for (const double x : values) {
+        for (const double y : {0.0, 7.25, -99999.5}) {
+            EXPECT_EQ(RuvDebugString(QPointF(x, y)), streamed(QPointF(x, y))) << x << " " << y;
+            EXPECT_EQ(RuvDebugString(QPointF(y, x)), streamed(QPointF(y, x))) << x << " " << y;
+        }
+    }
+    EXPECT_EQ(RuvDebugString(QPointF(12.5, -3)), "QPointF(12.5,-3) ");
 }
 
 TEST(RuvDebugStringTest, ListToLogString) {
