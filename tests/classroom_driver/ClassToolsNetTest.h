@@ -57,6 +57,11 @@ protected:
         ADD_FAILURE() << command << " never answered " << answer << "\n" << d.transcript();
         return false;
     }
+    // Until the member's gadgets took the class-tool state of the join (a gadget opened before opens
+    // nothing there).
+    static bool waitGadgetsReady(DriverClient& d) {
+        return d.waitState([](const QJsonObject& s) { return s.value(QStringLiteral("gadgetsReady")).toBool(); });
+    }
     // A chat line from the student after forged messages: once it arrived, the room carried them too.
     static void chatAfter(DriverClient& from, DriverClient& to, unsigned fromUid, const std::string& text) {
         EXPECT_EQ(from.ask("send " + text), "OK send 1");

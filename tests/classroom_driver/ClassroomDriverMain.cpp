@@ -53,6 +53,7 @@
 //
 // The class tools' commands (gadget, gadgetclick, gadgetclose, speak, ranking, kv) and state keys (tools,
 // handupRows, praiseViews, ranking): DriverClassTools.h.
+// Their probes (gadgettime, toolpost, rankingshot; state toasts, likes): DriverClassToolProbes.h.
 //
 // Later parts of the window add their commands to the same table (DriverScript::add) and their part of
 // the state through ClassroomDriverWindow::addState; list them here and in the README.
@@ -61,6 +62,7 @@
 #include "ClassroomDriverWindow.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "DriverClassTools.h"
+#include "DriverClassToolProbes.h"
 #include "DriverBars.h"
 #include "ClassroomWindow/Canvas/H5/H5CWSchemeHandler.h"
 #include "ClassroomWindowSetup.h"
@@ -103,6 +105,7 @@ int main(int argc, char** argv) {
     });
     ClassroomDriver::addRotationCommands(script, &ClassroomDriver::shownRotationToolbar);
     ClassroomDriver::addClassToolCommands(script, window);
+    ClassroomDriver::addClassToolProbeCommands(script, window);
     ClassroomDriver::addBarAndChatCommands(script, window);
     ClassroomDriver::addFileInputCommands(script, window);
     ClassroomDriver::addTileCommands(script, window);

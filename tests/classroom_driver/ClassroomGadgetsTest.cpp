@@ -5,10 +5,14 @@
 
 #include <QJsonDocument>
 
+#include <cstdlib>
+
 #include "ClassToolsNetTest.h"
 
 using ClassroomTest::DriverClient;
 using SkyvaneServers::AccountService;
+using SkyvaneServers::ClassToolService;
+using SkyvaneServers::CourseService;
 
 namespace {
 
@@ -28,12 +32,17 @@ int restingFace(const QJsonObject& state) {
     return dice.value(QStringLiteral("face")).toInt();
 }
 
+bool hasToast(const QJsonObject& state, const QString& text) {
+    return state.value(QStringLiteral("toasts")).toArray().contains(text);
+}
+
 using ClassroomGadgetsTest = ClassroomTest::ClassToolsNetTest;
 
 TEST_F(ClassroomGadgetsTest, TheTeachersGadgetsPlayOnEveryStudentAndAStudentsForgeryChangesNothing) {
     auto a = join("13800000001");
     auto b = join("13800000002");
     ASSERT_TRUE(a->ok() && b->ok());
+    ASSERT_TRUE(waitGadgetsReady(*b));
 
     // The teacher's dice opens on the student; its roll ends on one face on both.
     ASSERT_TRUE(askUntil(*a, "gadget dice", "OK gadget dice 1"));
@@ -91,13 +100,19 @@ TEST_F(ClassroomGadgetsTest, TheTeachersGadgetsPlayOnEveryStudentAndAStudentsFor
 
 // Both students press the teacher's race: the teacher counts 2 of 2, every client shows the one winner,
 // and the teacher's choice puts the winner's tile on the canvas everywhere and closes the students' races.
-TEST_F(ClassroomGadgetsTest, DISABLED_BothStudentsPressTheRaceAndTheChosenWinnerGoesOnTheCanvasEverywhere) {
+TEST_F(ClassroomGadgetsTest, BothStudentsPressTheRaceAndTheChosenWinnerGoesOnTheCanvasEverywhere) {
+    // A short count-in and a race long enough for two presses under sanitizer load; every client takes
+    // both from the class-tool state of its join.
+    tools->setRaceTimes(1, 15);
     auto a = join("13800000001");
     auto b = join("13800000002");
     auto c = join("13800000003");
     ASSERT_TRUE(a->ok() && b->ok() && c->ok());
+    for (DriverClient* d : {b.get(), c.get()}) ASSERT_TRUE(waitGadgetsReady(*d));
 
     ASSERT_TRUE(askUntil(*a, "gadget race", "OK gadget race 1"));
+    // Its start button takes clicks once the window has come in.
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return toolOf(s, "race").value(QStringLiteral("interactive")).toBool(); }));
     EXPECT_EQ(a->ask("gadgetclick race"), "OK gadgetclick race 1");
     // The press button comes once the race's count-in is over; both press within the race's seconds.
     for (DriverClient* d : {b.get(), c.get()}) {
@@ -136,6 +151,83 @@ TEST_F(ClassroomGadgetsTest, DISABLED_BothStudentsPressTheRaceAndTheChosenWinner
     for (auto* d : {&c, &b, &a}) {
         EXPECT_EQ((*d)->quit(), 0);
         d->reset();
+    }
+}
+
+// A roll the service refuses rolls nowhere and the teacher sees why; a student's own roll request is
+// refused; a late student opens the running timer with the seconds it has left.
+TEST_F(ClassroomGadgetsTest, ARefusedRollRollsNowhereAndALateStudentOpensTheRunningTimer) {
+    accounts->setAccounts(accounts->accounts() + AccountService::demoClassmateAccounts());
+    courses->setCourses(CourseService::withDemoClassmates(CourseService::demoCourses(QDateTime::currentSecsSinceEpoch())));
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(a->ok() && b->ok());
+    ASSERT_TRUE(waitGadgetsReady(*b));
+
+    // One roll the service takes, then one it refuses.
+    ASSERT_TRUE(askUntil(*a, "gadget dice", "OK gadget dice 1"));
+    EXPECT_TRUE(b->waitState([](const QJsonObject& s) { return hasTool(s, "dice"); }));
+    EXPECT_EQ(a->ask("gadgetclick dice"), "OK gadgetclick dice 1");
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return toolOf(s, "dice").value(QStringLiteral("playing")).toBool(); }));
+    int face = -1;
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) {
+        face = restingFace(s);
+        return face >= 1 && face <= 6;
+    }));
+    EXPECT_TRUE(b->waitState([&](const QJsonObject& s) { return restingFace(s) == face; }));
+    const QString netError = SkyvaneNetTest::localeText("IDS_NET_ERROR");
+    ClassToolService::Fault refusal;
+    refusal.mode = ClassToolService::FaultMode::Code;
+    refusal.code = 5;
+    refusal.remaining = 1;
+    tools->setFault(ClassToolService::kDicePath, refusal);
+    EXPECT_EQ(a->ask("gadgetclick dice"), "OK gadgetclick dice 1");
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) { return hasToast(s, netError); }));
+    // The refusal came back: had anything rolled, it would roll by now.
+    EXPECT_EQ(a->ask("wait 1500"), "OK wait 1500");
+    for (DriverClient* d : {a.get(), b.get()}) EXPECT_EQ(restingFace(d->state()), face);
+
+    // The student's own request to roll is refused; the service keeps the teacher's face.
+    const size_t from = b->mark();
+    EXPECT_EQ(b->ask("toolpost dice 4"), "OK toolpost dice");
+    EXPECT_GE(b->find("toolpost dice 0", from), 0);
+    EXPECT_EQ(tools->stateOf(QString::fromLatin1(CourseService::kDemoLectureId))
+                  .value(QStringLiteral("sifter"))
+                  .toObject()
+                  .value(QStringLiteral("sifter_result"))
+                  .toInt(),
+              face);
+
+    // The teacher's timer counts down on the student; a student who comes late opens it with what is left.
+    constexpr int kSeconds = 40;
+    ASSERT_TRUE(askUntil(*a, "gadget timer", "OK gadget timer 1"));
+    EXPECT_EQ(a->ask("gadgettime " + std::to_string(kSeconds)), "OK gadgettime 1");
+    EXPECT_EQ(a->ask("gadgetclick timer"), "OK gadgetclick timer 1");
+    EXPECT_TRUE(b->waitState([&](const QJsonObject& s) {
+        const QJsonObject timer = toolOf(s, "timer");
+        const int left = timer.value(QStringLiteral("time")).toInt();
+        return timer.value(QStringLiteral("status")).toInt() == kTimerRunning && left > 0 && left <= kSeconds;
+    }));
+    auto d = join("13800000004");
+    ASSERT_TRUE(d->ok());
+    int late = 0;
+    EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
+        const QJsonObject timer = toolOf(s, "timer");
+        late = timer.value(QStringLiteral("time")).toInt();
+        return timer.value(QStringLiteral("status")).toInt() == kTimerRunning && late > 0;
+    }));
+    const int teacher = toolOf(a->state(), "timer").value(QStringLiteral("time")).toInt();
+    EXPECT_LT(late, kSeconds) << "the late student's timer starts from what is left";
+    EXPECT_LE(std::abs(late - teacher), 2) << "late " << late << ", teacher " << teacher;
+    EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
+        const int left = toolOf(s, "timer").value(QStringLiteral("time")).toInt();
+        return left > 0 && left < late;
+    })) << "counting down from " << late;
+    EXPECT_EQ(restingFace(d->state()), face) << "the open dice too";
+
+    for (auto* c : {&d, &b, &a}) {
+        EXPECT_EQ((*c)->quit(), 0);
+        c->reset();
     }
 }
 

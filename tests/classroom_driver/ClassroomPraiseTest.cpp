@@ -4,8 +4,13 @@
 // and a student's forged praise changes nothing.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QStringList>
+
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "ClassToolsNetTest.h"
 
@@ -38,6 +43,17 @@ int peak(const QByteArray& pcm) {
     }
     return loudest;
 }
+// The names of the likes toasts shown for uid.
+QStringList likesNames(const QJsonObject& state, unsigned uid) {
+    QStringList names;
+    for (const auto& like : state.value(QStringLiteral("likes")).toArray()) {
+        if (ClassroomTest::uidOf(like) == uid) names << like.toObject().value(QStringLiteral("name")).toString();
+    }
+    return names;
+}
+bool hasToast(const QJsonObject& state, const QString& text) {
+    return state.value(QStringLiteral("toasts")).toArray().contains(text);
+}
 bool rankingShown(const QJsonObject& state) {
     return state.value(QStringLiteral("ranking")).toObject().value(QStringLiteral("shown")).toBool();
 }
@@ -65,6 +81,13 @@ TEST_F(ClassroomPraiseTest, PraiseAndTheRankingReachEveryClientAndAForgedPraiseO
     // Nobody's microphone is open: what the sink hears is the praise's sound.
     ASSERT_TRUE(pulse.startRecording());
     EXPECT_EQ(a->ask("tile " + sB + " " + std::to_string(kPraiseButton)), "OK tile " + sB + " 6 1");
+    // The teacher's likes toast names the praised student as the room does (it lasts a little over two
+    // seconds).
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) {
+        const QString name =
+            ClassroomTest::entryOf(s.value(QStringLiteral("members")).toArray(), kB).value(QStringLiteral("name")).toString();
+        return !name.isEmpty() && likesNames(s, kB) == QStringList{name};
+    }));
     for (DriverClient* d : {a.get(), b.get()}) {
         EXPECT_TRUE(d->waitState([&](const QJsonObject& s) { return praiseOf(s, kB) == before + 1; }));
         EXPECT_EQ(praiseText(d->state(), kB), QStringLiteral("×") + QString::number(before + 1));
@@ -114,7 +137,17 @@ TEST_F(ClassroomPraiseTest, PraiseAndTheRankingReachEveryClientAndAForgedPraiseO
 TEST_F(ClassroomPraiseTest, AStudentsHandShowsOneRowOnTheTeacherAndItsButtonStagesTheStudent) {
     auto a = join("13800000001");
     auto b = join("13800000002");
-    ASSERT_TRUE(a->ok() && b->ok());
+    auto c = join("13800000003");
+    ASSERT_TRUE(a->ok() && b->ok() && c->ok());
+    // A hand raised in another member's name reaches the teacher (the chat after it does) and shows no row.
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) {
+        return !ClassroomTest::entryOf(s.value(QStringLiteral("members")).toArray(), AccountService::kDemoStudentUid2).isEmpty();
+    }));
+    EXPECT_EQ(b->ask(R"(forge 0 {"ver":1,"type":2,"to_uid":0,"data":{"uid":10003}})"), "OK forge 0");
+    chatAfter(*b, *a, kB, "after the forged hand");
+    const QJsonObject forged = a->state();
+    EXPECT_TRUE(forged.value(QStringLiteral("handupRows")).toArray().isEmpty());
+    EXPECT_TRUE(forged.value(QStringLiteral("handup")).toArray().isEmpty()) << "no raised hand on any tile";
     // The student's hand shows one row on the teacher; its button puts the
     // student on the stage on both clients.
     // The hand-up button is on the main board's bottom bar.
@@ -135,6 +168,80 @@ TEST_F(ClassroomPraiseTest, AStudentsHandShowsOneRowOnTheTeacherAndItsButtonStag
     for (DriverClient* d : {a.get(), b.get()}) {
         EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return !tileOf(s, kB).isEmpty(); }));
     }
+
+    for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// At the course's quota the teacher's praise toasts why and sends nothing; the ranking orders the
+// praised students with their medals.
+TEST_F(ClassroomPraiseTest, AtTheQuotaAPraiseToastsAndSendsNothingAndTheRankingShowsTheMedals) {
+    using SkyvaneServers::CourseService;
+    constexpr unsigned kC = AccountService::kDemoStudentUid2;
+    constexpr unsigned kD = AccountService::kDemoStudentUid3;
+    constexpr int kQuota = 9;
+    accounts->setAccounts(accounts->accounts() + AccountService::demoClassmateAccounts());
+    QList<CourseService::Course> list = CourseService::withDemoClassmates(CourseService::demoCourses(QDateTime::currentSecsSinceEpoch()));
+    for (CourseService::Course& course : list) {
+        if (course.id != QLatin1String(CourseService::kDemoLectureId)) continue;
+        // One praise left.
+        course.praiseQuota = kQuota;
+        course.praises = {{kB, 2}, {kC, 5}, {kD, 1}};
+    }
+    courses->setCourses(list);
+    const auto given = [this] {
+        int sum = 0;
+        const QHash<quint32, qint32> praises = courses->course(QString::fromLatin1(CourseService::kDemoLectureId))->praises;
+        for (const qint32 n : praises) sum += n;
+        return sum;
+    };
+
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(a->ok() && b->ok());
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
+    for (DriverClient* d : {a.get(), b.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return praiseOf(s, kB) == 2; }));
+    }
+    const std::string press = "tile " + sB + " " + std::to_string(kPraiseButton);
+    EXPECT_EQ(a->ask(press), "OK tile " + sB + " 6 1");
+    for (DriverClient* d : {a.get(), b.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return praiseOf(s, kB) == 3; }));
+    }
+    EXPECT_EQ(given(), kQuota);
+
+    // Past the praise's own second: the next press meets the quota.
+    EXPECT_EQ(a->ask("wait 1200"), "OK wait 1200");
+    EXPECT_EQ(a->ask(press), "OK tile " + sB + " 6 1");
+    const QString exceeded = SkyvaneNetTest::localeText("IDS_PRAISE_EXCEEDED").arg(kQuota);
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) { return hasToast(s, exceeded); }));
+    EXPECT_EQ(b->ask("wait 1000"), "OK wait 1000");
+    EXPECT_EQ(praiseOf(a->state(), kB), 3);
+    EXPECT_EQ(praiseOf(b->state(), kB), 3);
+    EXPECT_EQ(given(), kQuota) << "nothing reached the service";
+
+    // The ranking: the three counts with their medals, the most praised on top (the picture).
+    EXPECT_EQ(a->ask("ranking open"), "OK ranking open 1");
+    const std::vector<std::pair<unsigned, int>> order = {{kC, 5}, {kB, 3}, {kD, 1}};
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) {
+        const QJsonArray rows = s.value(QStringLiteral("ranking")).toObject().value(QStringLiteral("rows")).toArray();
+        if (rows.size() != static_cast<int>(order.size())) return false;
+        for (size_t medal = 0; medal < order.size(); ++medal) {
+            const QJsonObject row = ClassroomTest::entryOf(rows, order[medal].first);
+            if (row.value(QStringLiteral("count")).toInt() != order[medal].second ||
+                row.value(QStringLiteral("rank")).toInt() != static_cast<int>(medal)) {
+                return false;
+            }
+        }
+        return true;
+    }));
+    EXPECT_EQ(a->ask("wait 1000"), "OK wait 1000");
+    const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
+    QDir().mkpath(dir);
+    EXPECT_EQ(a->ask("rankingshot " + (dir + QStringLiteral("/ranking-medals-driver.png")).toStdString()), "OK rankingshot 0");
+    EXPECT_EQ(a->ask("ranking close"), "OK ranking close 1");
 
     for (auto* d : {&b, &a}) {
         EXPECT_EQ((*d)->quit(), 0);

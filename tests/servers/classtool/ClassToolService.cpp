@@ -128,6 +128,12 @@ void ClassToolService::setClock(std::function<qint64()> nowMs) {
     m_clock = std::move(nowMs);
 }
 
+void ClassToolService::setRaceTimes(int prepareSec, int lastSec) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_racePrepareSec = qMax(0, prepareSec);
+    m_raceLastSec = qMax(0, lastSec);
+}
+
 void ClassToolService::setGzipState(bool gzip) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_gzipState = gzip;
@@ -221,7 +227,7 @@ QJsonObject ClassToolService::stateLocked(const QString& courseId, quint32 calle
     qint64 raceRemain = -1;
     if (tools.race) {
         raceRemain =
-            tools.choiceFlag != 0 ? 0 : secondsLeft(tools.raceStartMs + (kRacePrepareSec + kRaceLastSec) * 1000LL, now);
+            tools.choiceFlag != 0 ? 0 : secondsLeft(tools.raceStartMs + (m_racePrepareSec + m_raceLastSec) * 1000LL, now);
     }
     QJsonArray presses;
     for (const quint32 uid : tools.presses) presses.append(static_cast<qint64>(uid));
@@ -234,8 +240,8 @@ QJsonObject ClassToolService::stateLocked(const QString& courseId, quint32 calle
         {QStringLiteral("preempt_answer"),
          QJsonObject{{QStringLiteral("preempt_choice"), tools.choiceFlag == 1 ? tools.choice : 0},
                      {QStringLiteral("choice_flag"), tools.choiceFlag},
-                     {QStringLiteral("preempt_last_time"), kRaceLastSec},
-                     {QStringLiteral("preempt_prepare_time"), kRacePrepareSec},
+                     {QStringLiteral("preempt_last_time"), m_raceLastSec},
+                     {QStringLiteral("preempt_prepare_time"), m_racePrepareSec},
                      {QStringLiteral("preempt_remain"), raceRemain},
                      {QStringLiteral("preempt_uids"), presses}}},
         {QStringLiteral("counter"), QJsonObject{{QStringLiteral("last_counter_cnt"), tools.counterCnt},

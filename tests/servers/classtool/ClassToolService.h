@@ -79,6 +79,9 @@ public:
 
     // Tests: the clock in milliseconds (default: the system clock).
     void setClock(std::function<qint64()> nowMs);
+    // Tests: the race's count-in and length the state hands out from now on (default kRacePrepareSec,
+    // kRaceLastSec); a race's remaining seconds follow them.
+    void setRaceTimes(int prepareSec, int lastSec);
     // The state reply goes out gzip-compressed as raw bytes (no Content-Encoding; default off).
     void setGzipState(bool gzip);
     // The next requests of path (one of the k...Path above) fail this way.
@@ -141,6 +144,8 @@ private:
     QHash<QString, Tools> m_tools;  // course id -> its tools
     QHash<QByteArray, Fault> m_faults;
     bool m_gzipState = false;
+    int m_racePrepareSec = kRacePrepareSec;
+    int m_raceLastSec = kRaceLastSec;
     std::function<qint64()> m_clock;
 };
 

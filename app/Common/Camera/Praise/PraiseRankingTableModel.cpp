@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include <algorithm>
+#include <vector>
 
 #include "Base/Locale.h"
 #include "Common/Log/RuvDebugString.h"
@@ -208,9 +209,25 @@ void PraiseRankingTableModel::doUserPraised(uint32_t uid, int count) {
     RUV_LOG_INFO(Ruv::logPiece("count", count));
     const auto it = m_rowOfUid.constFind(uid);
     if (it != m_rowOfUid.constEnd()) {
-        m_records[static_cast<size_t>(it.value())].praiseCount = count;
+        std::vector<int> ranksBefore;
+        ranksBefore.reserve(m_records.size());
+        for (const PraiseRankingRecord& record : m_records) ranksBefore.push_back(record.rank);
+        const int praisedRow = it.value();
+        m_records[static_cast<size_t>(praisedRow)].praiseCount = count;
         updateAllUserRanking();
-        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+        // The praised row and the rows whose medal moved, in runs: a change over every row would make the
+        // sort proxy place all of them again on each praise.
+        const int rows = static_cast<int>(m_records.size());
+        int runStart = -1;
+        for (int row = 0; row <= rows; ++row) {
+            const bool changed =
+                row < rows && (row == praisedRow || m_records[static_cast<size_t>(row)].rank != ranksBefore[static_cast<size_t>(row)]);
+            if (changed && runStart < 0) runStart = row;
+            if (!changed && runStart >= 0) {
+                emit dataChanged(index(runStart, 0), index(row - 1, kColumnCount - 1));
+                runStart = -1;
+            }
+        }
         return;
     }
     // The ranking lists praised members only (as the praise list's zero entries are skipped).

@@ -14,6 +14,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <utility>
+#include <vector>
+
 #include "AccountService.h"
 #include "Base/Locale.h"
 #include "Common/Camera/Praise/PraiseRankingDownloadSequence.h"
@@ -170,6 +173,34 @@ TEST_F(PraiseRankingTableModelTest, MedalsGoToTheThreeHighestDistinctCounts) {
         for (int i = 0; i < c.counts.size(); ++i) entries << qMakePair(uint32_t(100 + i), c.counts[i]);
         ASSERT_NO_FATAL_FAILURE(refresh(entries));
         EXPECT_EQ(ranks(), c.ranks);
+    }
+}
+
+// A praise tells the views of the praised row and of the rows whose medal moved, nothing else.
+TEST_F(PraiseRankingTableModelTest, APraiseChangesThePraisedRowAndTheRowsWhoseMedalMoved) {
+    struct Case {
+        int row;
+        int count;
+        std::vector<std::pair<int, int>> runs;  // first and last row of each change
+    };
+    const QList<Case> cases{
+        {1, 2, {{1, 1}}},          // no medal moves
+        {3, 6, {{0, 0}, {2, 4}}},  // a new first: the others step down, the third loses its medal
+        {4, 5, {{1, 1}, {3, 4}}},  // ties the first: the ones take the third medal
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(refresh({{100, 5}, {101, 1}, {102, 4}, {103, 1}, {104, 3}}));
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        model->doUserPraised(uint32_t(100 + c.row), c.count);
+        std::vector<std::pair<int, int>> runs;
+        for (const QList<QVariant>& args : changed) {
+            const auto first = args.at(0).toModelIndex();
+            const auto last = args.at(1).toModelIndex();
+            EXPECT_EQ(first.column(), 0);
+            EXPECT_EQ(last.column(), PraiseRankingTableModel::kColumnCount - 1);
+            runs.emplace_back(first.row(), last.row());
+        }
+        EXPECT_EQ(runs, c.runs) << "row " << c.row << " to " << c.count;
     }
 }
 
