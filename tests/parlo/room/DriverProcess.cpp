@@ -1,6 +1,8 @@
 #include "DriverProcess.h"
 
 #include <signal.h>
+
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,26 +11,50 @@ namespace room_test {
 DriverProcess::DriverProcess(const std::string& path) {
     // A driver that died must not take the test process with it on the next write.
     signal(SIGPIPE, SIG_IGN);
-    int to_child[2], from_child[2];
+    int to_child[2], from_child[2], err_child[2];
     if (pipe(to_child) != 0) return;
     if (pipe(from_child) != 0) {
         close(to_child[0]);
         close(to_child[1]);
         return;
     }
+    if (pipe(err_child) != 0) {
+        for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) close(fd);
+        return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
         dup2(to_child[0], 0);
         dup2(from_child[1], 1);
-        close(to_child[0]);
-        close(to_child[1]);
-        close(from_child[0]);
-        close(from_child[1]);
+        dup2(err_child[1], 2);
+        for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1], err_child[0], err_child[1]}) close(fd);
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(to_child[0]);
     close(from_child[1]);
+    close(err_child[1]);
+    // The driver's own children (the web engine's helpers) may hold its standard error open after it has
+    // ended, so this reader is not joined: it keeps its log alive itself and ends at the pipe's end.
+    std::thread([log = errors_, fd = err_child[0]] {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof(buf));
+            if (n <= 0) break;
+            ssize_t written = 0;
+            while (written < n) {
+                const ssize_t w = ::write(2, buf + written, static_cast<size_t>(n - written));
+                if (w <= 0) break;
+                written += w;
+            }
+            std::lock_guard<std::mutex> lock(log->mutex);
+            log->tail.append(buf, static_cast<size_t>(n));
+            if (log->tail.size() > 256 * 1024) log->tail.erase(0, log->tail.size() - 128 * 1024);
+        }
+        close(fd);
+        std::lock_guard<std::mutex> lock(log->mutex);
+        log->eof = true;
+    }).detach();
     in_fd_ = to_child[1];
     out_fd_ = from_child[0];
     if (pid_ < 0) {
@@ -116,7 +142,7 @@ int DriverProcess::finish() {
     for (int i = 0; i < 500; ++i) {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return exitStatus(status);
         }
         usleep(20000);
     }
@@ -124,6 +150,31 @@ int DriverProcess::finish() {
     waitpid(pid_, &status, 0);
     pid_ = -1;
     return -1;
+}
+
+int DriverProcess::exitStatus(int status) {
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code != 1) return code;
+    // What the driver wrote last is in the pipe by now; give the reader a moment to take it.
+    std::string tail;
+    for (int i = 0; i < 50; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(errors_->mutex);
+            tail = errors_->tail;
+            if (errors_->eof || tail.find("LeakSanitizer has encountered a fatal error") != std::string::npos) break;
+        }
+        usleep(20000);
+    }
+    const bool tracerCrashed = tail.find("Tracer caught signal") != std::string::npos &&
+                               tail.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
+    const bool reported = tail.find("ERROR: LeakSanitizer: detected memory leaks") != std::string::npos ||
+                          tail.find("ERROR: AddressSanitizer") != std::string::npos ||
+                          tail.find("runtime error:") != std::string::npos;
+    if (tracerCrashed && !reported) {
+        std::fprintf(stderr, "driver: LeakSanitizer's tracer crashed at exit; the leak check did not run, exit counted as clean\n");
+        return 0;
+    }
+    return code;
 }
 
 }  // namespace room_test

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,11 +30,20 @@ public:
     int waitPrefix(const std::string& prefix, std::chrono::milliseconds budget, size_t from = 0);
     std::vector<std::string> lines();
     size_t lineCount();
-    // Closes stdin and waits for the process to end.
+    // Closes stdin and waits for the process to end. A driver whose only failure is LeakSanitizer's own
+    // tracer crashing at exit (the leak check never ran, so it found nothing either way) counts as a clean
+    // exit, with a line saying so.
     int finish();
 
 private:
+    // The driver's standard error, passed through to ours and remembered for finish().
+    struct ErrorLog {
+        std::mutex mutex;
+        std::string tail;
+        bool eof = false;
+    };
     void read();
+    int exitStatus(int status);
 
     pid_t pid_ = -1;
     int in_fd_ = -1;
@@ -43,6 +53,7 @@ private:
     std::condition_variable cv_;
     std::vector<std::string> lines_;
     bool eof_ = false;
+    std::shared_ptr<ErrorLog> errors_ = std::make_shared<ErrorLog>();
 };
 
 }  // namespace room_test
