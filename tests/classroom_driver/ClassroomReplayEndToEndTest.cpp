@@ -104,6 +104,20 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
     })) << "the teacher's stroke in the replay";
     EXPECT_GE(replayTime(stroked), strokeFrom);
     EXPECT_LE(replayTime(stroked), drawnAt + 2);
+    // The replaying member hears the teacher's tone at its sink, second by second until it stands out of
+    // its neighbours (the voice path needs a moment).
+    double at = 0, beside = 0;
+    for (int second = 0; second < 10; ++second) {
+        ASSERT_TRUE(pulse.startRecording());
+        QThread::msleep(1000);
+        const QByteArray heard = pulse.stopRecording();
+        at = SkyvaneTest::PulseAudioSink::magnitude(heard, kHz);
+        beside = std::max(SkyvaneTest::PulseAudioSink::magnitude(heard, kHz * 0.7),
+                          SkyvaneTest::PulseAudioSink::magnitude(heard, kHz * 1.4));
+        if (at > 300 && at > 5 * beside) break;
+    }
+    EXPECT_GT(at, 300) << "the replayed tone's magnitude at the sink";
+    EXPECT_GT(at, 5 * beside);
     screenshot(*r, QStringLiteral("replay-e2e-playing.png"));
 
     // A seek back to the start plays on from there.
