@@ -4,6 +4,7 @@ set(PARLO_ZONEFRAME_SOURCES
     ZoneFrameAudio.cpp
     ZoneFrameEvents.cpp
     ZoneFrameRoom.cpp
+    ZoneFrameCompression.cpp
     ZoneFrameVideo.cpp
     ReplayerFrame.cpp
     VideoReplayer.cpp

@@ -22,6 +22,8 @@
 #include "PulseAudioSink.h"
 
 using ClassroomTest::DriverClient;
+using ClassroomTest::samePlace;
+using ClassroomTest::strokeOf;
 using SkyvaneServers::AccountService;
 using SkyvaneServers::CourseService;
 
@@ -42,23 +44,6 @@ QJsonObject tileOf(const QJsonObject& state, unsigned uid) {
 bool showsCamera(const QJsonObject& state, unsigned uid) {
     const QJsonObject t = tileOf(state, uid);
     return t.value(QStringLiteral("frames")).toDouble() > 0 && t.value(QStringLiteral("video")).toBool();
-}
-// The first stroke of uid on the shown board, [x, y, w, h] in the standard space; empty when none.
-QJsonArray strokeOf(const QJsonObject& state, unsigned uid) {
-    for (const auto& s : state.value(QStringLiteral("board")).toObject().value(QStringLiteral("strokes")).toArray()) {
-        if (static_cast<unsigned>(s.toObject().value(QStringLiteral("uid")).toDouble()) == uid) {
-            return s.toObject().value(QStringLiteral("rect")).toArray();
-        }
-    }
-    return {};
-}
-// Within a tenth of a percent of the standard width: rounding at each end's window size.
-bool samePlace(const QJsonArray& a, const QJsonArray& b) {
-    if (a.size() != 4 || b.size() != 4) return false;
-    for (int i = 0; i < 4; ++i) {
-        if (std::abs(a[i].toDouble() - b[i].toDouble()) > 20) return false;
-    }
-    return true;
 }
 bool hasChat(const QJsonObject& state, unsigned uid, const QString& text) {
     for (const auto& m : state.value(QStringLiteral("chat")).toArray()) {

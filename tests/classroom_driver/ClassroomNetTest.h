@@ -5,6 +5,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <cmath>
 
 #include <memory>
 #include <string>
@@ -20,6 +24,24 @@
 namespace ClassroomTest {
 
 using SkyvaneServers::CourseService;
+
+// The first stroke of uid on the shown board, [x, y, w, h] in the standard space; empty when none.
+inline QJsonArray strokeOf(const QJsonObject& state, unsigned uid) {
+    for (const auto& s : state.value(QStringLiteral("board")).toObject().value(QStringLiteral("strokes")).toArray()) {
+        if (static_cast<unsigned>(s.toObject().value(QStringLiteral("uid")).toDouble()) == uid) {
+            return s.toObject().value(QStringLiteral("rect")).toArray();
+        }
+    }
+    return {};
+}
+// Within a tenth of a percent of the standard width: rounding at each end's window size.
+inline bool samePlace(const QJsonArray& a, const QJsonArray& b) {
+    if (a.size() != 4 || b.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(a[i].toDouble() - b[i].toDouble()) > 20) return false;
+    }
+    return true;
+}
 
 class ClassroomNetTest : public SkyvaneNetTest::AccountNetTest {
 protected:

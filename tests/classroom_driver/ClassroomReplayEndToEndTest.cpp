@@ -38,6 +38,8 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
     QElapsedTimer held;
     held.start();
     auto a = join("13800000001");
+    // The recording starts with the teacher's first datagram, somewhere in this much of the class.
+    const int joinedAt = static_cast<int>(held.elapsed() / 1000) + 1;
     // A listener: the room records what it carries to the members.
     auto b = join("13800000002");
     ASSERT_TRUE(a->ok() && b->ok());
@@ -50,6 +52,8 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
     // The stroke's time in the class: the recording starts no later than the launch began.
     const int drawnAt = static_cast<int>(held.elapsed() / 1000);
     EXPECT_EQ(a->ask("draw 2000 2000 8000 4000 30").rfind("OK draw ", 0), 0u);
+    const QJsonArray drawn = strokeOf(a->state(), kTeacher);
+    ASSERT_FALSE(drawn.isEmpty()) << a->transcript();
     // Long enough for the replay's checks below before it ends.
     EXPECT_EQ(a->ask("wait 25000"), "OK wait 25000");
     EXPECT_EQ(a->ask("finish"), "OK finish 2");
@@ -73,6 +77,15 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
     ASSERT_TRUE(r->waitState([](const QJsonObject& s) {
         return replayStatus(s) == kPlaying && replayOf(s).value(QStringLiteral("download")).toInt() == -1;
     })) << r->transcript();
+    // The class's board comes back with the class.
+    EXPECT_TRUE(r->waitState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("courseware")).toObject().value(QStringLiteral("ids")).toArray().contains(1);
+    })) << "the main board in the replay";
+    const QJsonObject early = r->state();
+    const int strokeFrom = drawnAt - joinedAt - 1;
+    if (replayTime(early) < strokeFrom) {
+        EXPECT_TRUE(strokeOf(early, kTeacher).isEmpty()) << "a stroke before its time";
+    }
     // The teacher comes back with the microphone open, and its level moves with the recorded tone.
     EXPECT_TRUE(r->waitState([](const QJsonObject& s) {
         for (const auto& t : s.value(QStringLiteral("tiles")).toArray()) {
@@ -83,6 +96,28 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
         }
         return false;
     }));
+    // The teacher's stroke on it comes back at its time and where it was drawn.
+    QJsonObject stroked;
+    EXPECT_TRUE(r->waitState([&](const QJsonObject& s) {
+        stroked = s;
+        return samePlace(strokeOf(s, kTeacher), drawn);
+    })) << "the teacher's stroke in the replay";
+    EXPECT_GE(replayTime(stroked), strokeFrom);
+    EXPECT_LE(replayTime(stroked), drawnAt + 2);
+    // The replaying member hears the teacher's tone at its sink, second by second until it stands out of
+    // its neighbours (the voice path needs a moment).
+    double at = 0, beside = 0;
+    for (int second = 0; second < 10; ++second) {
+        ASSERT_TRUE(pulse.startRecording());
+        QThread::msleep(1000);
+        const QByteArray heard = pulse.stopRecording();
+        at = SkyvaneTest::PulseAudioSink::magnitude(heard, kHz);
+        beside = std::max(SkyvaneTest::PulseAudioSink::magnitude(heard, kHz * 0.7),
+                          SkyvaneTest::PulseAudioSink::magnitude(heard, kHz * 1.4));
+        if (at > 300 && at > 5 * beside) break;
+    }
+    EXPECT_GT(at, 300) << "the replayed tone's magnitude at the sink";
+    EXPECT_GT(at, 5 * beside);
     screenshot(*r, QStringLiteral("replay-e2e-playing.png"));
 
     // A seek back to the start plays on from there.
@@ -90,6 +125,10 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
     EXPECT_TRUE(r->waitState([&](const QJsonObject& s) {
         return replayStatus(s) == kPlaying && replayTime(s) < drawnAt - 2;
     })) << "after the seek";
+    // The seek rebuilds the board from the recorded store.
+    EXPECT_TRUE(r->waitState([](const QJsonObject& s) {
+        return s.value(QStringLiteral("courseware")).toObject().value(QStringLiteral("ids")).toArray().contains(1);
+    })) << "the main board after the seek";
 
     // 1.5x: the replay's clock runs half again as fast as the wall clock.
     EXPECT_EQ(r->ask("rspeed 1.5"), "OK rspeed 1.5X");
@@ -101,6 +140,9 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
     const double rate = (replayTime(fast) - from) / (wall.elapsed() / 1000.0);
     EXPECT_GT(rate, 1.2) << "replay seconds per second at 1.5x";
     EXPECT_LT(rate, 2.1);  // whole seconds at both ends
+    if (replayTime(fast) > drawnAt + 1) {
+        EXPECT_TRUE(samePlace(strokeOf(fast, kTeacher), drawn)) << "drawn again after the seek";
+    }
     screenshot(*r, QStringLiteral("replay-e2e-fast.png"));
 
     // Pause holds the time; play goes on.

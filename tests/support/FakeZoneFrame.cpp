@@ -344,12 +344,22 @@ int FakeZoneFrame::enter_room(const Parlo::ConnectRoomInfo& info) {
 }
 Parlo::IReplayer* FakeZoneFrame::enter_room_replay(const Parlo::ConnectRoomInfo& info) {
     record("enter_room_replay", {info.uid, info.room_id, info.connect_flag}, info.replay_path);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_replayer;
+    std::function<Parlo::IReplayer*(const Parlo::ConnectRoomInfo&)> starter;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_replayStarter) return m_replayer;
+        starter = m_replayStarter;
+    }
+    // Outside the lock: the starter may take as long as the replayer needs to start.
+    return starter(info);
 }
 void FakeZoneFrame::setReplayer(Parlo::IReplayer* replayer) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_replayer = replayer;
+}
+void FakeZoneFrame::setReplayStarter(std::function<Parlo::IReplayer*(const Parlo::ConnectRoomInfo&)> starter) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_replayStarter = std::move(starter);
 }
 void FakeZoneFrame::leave_room() { record("leave_room"); }
 std::string FakeZoneFrame::get_course_id() {

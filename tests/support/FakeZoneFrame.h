@@ -67,6 +67,9 @@ public:
     void setRoomId(unsigned int roomId);
     // The replayer enter_room_replay gives (null: none, the default); the test keeps it alive.
     void setReplayer(Parlo::IReplayer* replayer);
+    // When set, enter_room_replay gives what this makes of its connect record instead (a replayer of the
+    // library started on the record's file); the test keeps it alive.
+    void setReplayStarter(std::function<Parlo::IReplayer*(const Parlo::ConnectRoomInfo&)> starter);
     // Device tables, as the library enumerates them: kind 0 microphones, 1 speakers, 2 cameras. With a
     // table set (and no result scripted for the call), the count is its size, a name query copies the
     // name at the index into the caller's 128 bytes (index -1: the device in use; no terminator for a
@@ -221,6 +224,7 @@ private:
     std::map<unsigned int, std::string> m_groups;
     unsigned int m_roomId = 0;
     Parlo::IReplayer* m_replayer = nullptr;
+    std::function<Parlo::IReplayer*(const Parlo::ConnectRoomInfo&)> m_replayStarter;
     bool m_initialised = false;
     bool m_faceBeauty = false;
     bool m_faceMirror = false;

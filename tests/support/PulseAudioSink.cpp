@@ -31,16 +31,36 @@ QString PulseAudioSink::serverAddress() const {
 }
 
 bool PulseAudioSink::addToneSource() const {
-    auto pactl = [this](const QStringList& args) {
+    auto pactl = [this](const QStringList& args, QByteArray* out = nullptr) {
         QProcess p;
         p.setProcessEnvironment(environment());
         p.start(QStringLiteral("pactl"), args);
-        return p.waitForFinished(10000) && p.exitCode() == 0;
+        const bool ok = p.waitForFinished(10000) && p.exitCode() == 0;
+        if (out) *out = p.readAllStandardOutput();
+        return ok;
     };
     const QString name = QString::fromLatin1(kToneSinkName);
-    return pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name,
-                  QStringLiteral("sink_properties=device.description=ToneSink")}) &&
-           pactl({QStringLiteral("set-default-source"), name + QStringLiteral(".monitor")});
+    if (!pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=") + name,
+                QStringLiteral("sink_properties=device.description=ToneSink")})) {
+        return false;
+    }
+    // The daemon moves every stream of the old default source to the new one, this object's monitor
+    // reader too: those streams go back to the sink's monitor, or the reader would record the tone instead
+    // of what the clients play.
+    QByteArray before;
+    if (!pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("source-outputs")}, &before) ||
+        !pactl({QStringLiteral("set-default-source"), name + QStringLiteral(".monitor")})) {
+        return false;
+    }
+    for (const QByteArray& line : before.split('\n')) {
+        const QByteArray index = line.split('\t').value(0).trimmed();
+        if (index.isEmpty()) continue;
+        if (!pactl({QStringLiteral("move-source-output"), QString::fromLatin1(index),
+                    QString::fromLatin1(kSinkName) + QStringLiteral(".monitor")})) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool PulseAudioSink::writeTone(const QString& path, int hz, int ms) {

@@ -45,7 +45,7 @@ public:
 
     // A second null sink (kToneSinkName) whose monitor becomes the default source: what plays there is
     // what every client records, and what the clients play (into the first sink) never comes back to
-    // their microphones.
+    // their microphones. Call it before the clients start.
     static constexpr const char* kToneSinkName = "skyvane_tone";
     bool addToneSource() const;
     // ms milliseconds of a sine of hz at half scale, mono signed 16-bit samples at kRecordRate, to a file.

@@ -32,6 +32,9 @@ protected:
 
 TEST_F(ReplayNetTest, ARecordedClassReplaysInItsOrder) {
     auto a = join(kA, "alice");
+    // Set while alice is alone: no member is sent the change, the recording still holds it.
+    const std::string alone = "{\"board\":1}";
+    EXPECT_EQ(ask(*a, "kv 54 " + hexOf(alone)), "OK kv 0");
     auto b = join(kB, "bob");
     ASSERT_GE(find(*a, "CB on_add_user 2002 4 6 bob 0 -"), 0);
     const std::string chat = "hello from the recording";
@@ -70,6 +73,7 @@ TEST_F(ReplayNetTest, ARecordedClassReplaysInItsOrder) {
     ASSERT_EQ(replay.get_state(), Parlo::ReplayerFrame::kFinished);
     // Both members come first (in the order the server announced them), then the class as it was held.
     std::vector<std::string> want = {
+        "CB on_kv_op_notify 1 54 data " + std::to_string(alone.size()) + ' ' + hexOf(alone),
         "CB on_chat_message 1001 0 2 " + std::to_string(chat.size()) + " 7 " + hexOf(chat),
         "CB on_kv_op_notify 1 55 data " + std::to_string(value.size()) + ' ' + hexOf(value),
         "CB on_kv_op_notify 2 55 null 0 -",
@@ -94,7 +98,7 @@ TEST_F(ReplayNetTest, ARecordedClassReplaysInItsOrder) {
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
     };
     EXPECT_EQ(count("CB on_chat_message "), 1) << all;
-    EXPECT_EQ(count("CB on_kv_op_notify "), 2) << all;
+    EXPECT_EQ(count("CB on_kv_op_notify "), 3) << all;
     EXPECT_EQ(count("CB on_graph_data "), 1) << all;
     EXPECT_EQ(count("CB on_publish_notify "), 1) << all;
 }

@@ -523,6 +523,12 @@ struct RoomServer::Impl {
                     room.kv[key] = Bytes(body.kv.value.data, body.kv.value.data + body.kv.value.len);
                 else if (body.kv.op == KV_OP_DEL)
                     room.kv.erase(key);
+                // The recording holds every change of the room's store, also one no member is sent (the
+                // teacher alone in the room making the board): a replay builds the store from these.
+                if (tap) {
+                    zone_header_t recorded = header(c, ZONE_KV_OP, ZONE_CHANNEL_ORDERED, c.uid);
+                    tapMessage(zid, encode(recorded, &body), now);
+                }
                 const bool echo = owner->kvEcho_;
                 for (Client* other : roomClients(zid))
                     if (echo || other->sid != sid) sendOrdered(*other, ZONE_KV_OP, &body, now, c.uid);

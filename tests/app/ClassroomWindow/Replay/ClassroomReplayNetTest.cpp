@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMMaskLayer.h"
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMToolbarSlider.h"
@@ -29,6 +30,8 @@
 #include "ReplayTestSupport.h"
 #include "TestWait.h"
 #include "model/course/PCourseManager.h"
+#include "ReplayerFrame.h"
+#include "model/user/PUserManager.h"
 #include "parlo/IWBZoneEvent.h"
 
 using Lyn::ClassroomWindow;
@@ -337,4 +340,49 @@ TEST_F(ReplayNetTest, ClosingAfterTheEndDeletesThePositionAndASeekAfterItKeepsIt
     closeWindow();
     EXPECT_EQ(storedPosition(QStringLiteral("i9"), &found), 21);
     EXPECT_TRUE(found);
+}
+
+// One run on libParlo's own replayer (the facade stays the recording fake): a class the tap recorded
+// comes back with the library's read report, its members and the library's playing reports on the
+// overlay; a slider move seeks the library's reader, which rebuilds the room at that time and plays on
+// from there; the end of the recording ends the replay and drops its position. (The reader skips silent
+// stretches: the class plays in real time only while a student's microphone is open, 10 to 20 s in.)
+TEST_F(ReplayNetTest, TheLibrarysReplayerPlaysAClassTheTapRecorded) {
+    const ReplayTest::RecordedClass demo = ReplayTest::recordDemoClass(recDir.filePath(QStringLiteral("demo")), 60000);
+    ASSERT_FALSE(demo.bytes.isEmpty());
+    std::unique_ptr<Parlo::ReplayerFrame> library;
+    fake()->setReplayStarter([&library](const Parlo::ConnectRoomInfo& info) -> Parlo::IReplayer* {
+        library = std::make_unique<Parlo::ReplayerFrame>(SkyvaneTest::FakeZoneFrame::current()->event());
+        return library->start(info) == 0 ? library.get() : nullptr;
+    });
+    const QString id = QStringLiteral("lib1");
+    putRecording(id, demo.bytes);
+    ClassroomWindow* wnd = open(replayCourse(id, demo));
+    ASSERT_TRUE(wnd);
+    ASSERT_TRUE(library);
+    MMMaskLayer* mask = wnd->replayMaskLayer();
+    ASSERT_TRUE(waitUntil([&] { return mask->isVisibleTo(wnd) && mask->toolbar()->slider()->maximum() == 60; }, 10000))
+        << "the library's read report gives the recording's length";
+    auto present = [](uint uid) { return !PUserManager::getInstance()->getUser(uid).isNull(); };
+    auto everyone = [&] { return present(10001) && present(10002) && present(10003); };
+    ASSERT_TRUE(waitUntil([&] { return everyone() && wnd->replayPos() >= 13; }, 15000))
+        << "members and playing reports from the library; at " << wnd->replayPos();
+    EXPECT_EQ(mask->GetState(), MMMaskLayer::Playing);
+
+    // Back with the slider: the library's reader seeks, the room is rebuilt at that time and plays on.
+    emit mask->signal_posChanged(11);
+    EXPECT_EQ(mask->GetState(), MMMaskLayer::Loading);
+    ASSERT_TRUE(waitUntil([&] { return !wnd->isReplaySeeking() && mask->GetState() == MMMaskLayer::Playing; }, 10000));
+    EXPECT_TRUE(waitUntil(everyone, 5000)) << "the members at the seek's time";
+    EXPECT_TRUE(waitUntil([&] { return mask->GetCurrTime() >= 11; }, 5000));
+    EXPECT_LE(mask->GetCurrTime(), 14) << "played on from the seek's time";
+
+    // Played to its end: the overlay ends, and closing drops the position.
+    ASSERT_TRUE(waitUntil([&] { return wnd->isReplayFinished(); }, 30000));
+    EXPECT_EQ(mask->GetState(), MMMaskLayer::Ended);
+    closeWindow();
+    library.reset();
+    bool found = true;
+    storedPosition(id, &found);
+    EXPECT_FALSE(found);
 }

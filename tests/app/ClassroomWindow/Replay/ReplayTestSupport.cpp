@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "ClassRecorder.h"
+#include "DemoRecording.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/Replay/ReplayRecord.h"
 #include "Common/core/PPathManager.h"
@@ -35,14 +36,8 @@ int ScriptedReplayer::set_speed(float speed) {
     return 0;
 }
 
-RecordedClass recordShortClass(const QString& dir, uint32_t durationMs) {
-    int64_t now = 1767000000000;
-    ClassRecorder recorder(dir.toStdString(), [&now] { return now; });
-    const uint8_t datagram[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
-    for (uint32_t at : {0u, 1500u, durationMs / 2, durationMs}) {
-        now = 1767000000000 + at;
-        recorder.onZone(42, datagram, sizeof datagram);
-    }
+namespace {
+RecordedClass closedClass(ClassRecorder& recorder) {
     const auto closed = recorder.closeRoom(42);
     RecordedClass out;
     if (!closed) return out;
@@ -53,6 +48,34 @@ RecordedClass recordShortClass(const QString& dir, uint32_t durationMs) {
     QFile file(out.path);
     if (file.open(QIODevice::ReadOnly)) out.bytes = file.readAll();
     return out;
+}
+}  // namespace
+
+RecordedClass recordShortClass(const QString& dir, uint32_t durationMs) {
+    int64_t now = 1767000000000;
+    ClassRecorder recorder(dir.toStdString(), [&now] { return now; });
+    const uint8_t datagram[] = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08};
+    for (uint32_t at : {0u, 1500u, durationMs / 2, durationMs}) {
+        now = 1767000000000 + at;
+        recorder.onZone(42, datagram, sizeof datagram);
+    }
+    return closedClass(recorder);
+}
+
+RecordedClass recordDemoClass(const QString& dir, uint32_t durationMs) {
+    QDir().mkpath(dir);
+    const int64_t start = 1767000000000;
+    const std::string written = QDir(dir).filePath(QStringLiteral("written.rec")).toStdString();
+    if (!writeDemoRecording(written, 42, start, durationMs)) return {};
+    const QString tapped = QDir(dir).filePath(QStringLiteral("tapped"));
+    QDir().mkpath(tapped);
+    int64_t now = start;
+    ClassRecorder recorder(tapped.toStdString(), [&now] { return now; });
+    for (const RecordedClassReader::Entry& e : RecordedClassReader::readAll(written)) {
+        now = start + e.offset_ms;
+        recorder.onZone(42, e.data.data(), e.data.size());
+    }
+    return closedClass(recorder);
 }
 
 void ReplayFixture::SetUp() {
@@ -67,7 +90,10 @@ void ReplayFixture::SetUp() {
 void ReplayFixture::TearDown() {
     closeWindow();
     Lyn::ClassroomWindow::SetReplayClock(nullptr);
-    if (fake()) fake()->setReplayer(nullptr);
+    if (fake()) {
+        fake()->setReplayStarter(nullptr);
+        fake()->setReplayer(nullptr);
+    }
     CanvasTest::CanvasFixture::TearDown();
 }
 

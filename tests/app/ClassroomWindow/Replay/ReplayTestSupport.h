@@ -44,6 +44,10 @@ struct RecordedClass {
     uint32_t durationMs = 0;
 };
 RecordedClass recordShortClass(const QString& dir, uint32_t durationMs);
+// The local service's demo class (the teacher 10001 enters at once, the students 10002 and 10003 two seconds
+// later) in room 42 as the tap records its datagrams, closed after durationMs: a recording the library's
+// reader plays.
+RecordedClass recordDemoClass(const QString& dir, uint32_t durationMs);
 
 class ReplayFixture : public CanvasTest::CanvasFixture {
 protected:
