@@ -61,6 +61,7 @@
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/core/PPathManager.h"
 #include "DriverCanvas.h"
+#include "DriverAnswerCard.h"
 #include "DriverRotation.h"
 #include "DriverEnding.h"
 #include "DriverReplay.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         return w ? w->canvasView() : nullptr;
     });
     ClassroomDriver::addRotationCommands(script, &ClassroomDriver::shownRotationToolbar);
+    ClassroomDriver::addAnswerToolCommands(script, window);  // card; state card (DriverAnswerCard.h)
     ClassroomDriver::addClassToolCommands(script, window);
     ClassroomDriver::addBarAndChatCommands(script, window);
     ClassroomDriver::DriverEnding ending(script);
