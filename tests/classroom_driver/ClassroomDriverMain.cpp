@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         return w ? w->canvasView() : nullptr;
     });
     ClassroomDriver::addRotationCommands(script, &ClassroomDriver::shownRotationToolbar);
-    ClassroomDriver::addAnswerToolCommands(script, window);  // card; state card (DriverAnswerCard.h)
+    ClassroomDriver::addAnswerToolCommands(script, window);  // card, sheet; state card, pk, sheet (DriverAnswerCard.h)
     ClassroomDriver::addClassToolCommands(script, window);
     ClassroomDriver::addBarAndChatCommands(script, window);
     ClassroomDriver::DriverEnding ending(script);

@@ -26,6 +26,7 @@
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerStatisticsContentWidget.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerStatisticsSummary.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerStatisticsWidget.h"
+#include "DriverContestSheet.h"
 #include "DriverScript.h"
 
 namespace ClassroomDriver {
@@ -194,6 +195,7 @@ void fillState(QJsonObject& s) {
 void addAnswerToolCommands(DriverScript& script, ClassroomDriverWindow& window) {
     script.add(QStringLiteral("card"), cardCommand);
     window.addState(fillState);
+    addContestAndSheetCommands(script, window);
 }
 
 }  // namespace ClassroomDriver

@@ -11,12 +11,13 @@
 // "current", "commit"} (shown only), "result": {"answers", "right"} (shown only: the texts on both
 // sides), "statistics": {"count", "rate", "bars": {letter: n}, "right": [letters], "end", "restart"}
 // (shown only; the first question's page)}.
+// The team contest's and the answer sheet's part: DriverContestSheet.h.
 namespace ClassroomDriver {
 
 class ClassroomDriverWindow;
 class DriverScript;
 
-// The answer card's commands and state.
+// The answer card's commands and state, and the contest's and the sheet's.
 void addAnswerToolCommands(DriverScript& script, ClassroomDriverWindow& window);
 
 }  // namespace ClassroomDriver
