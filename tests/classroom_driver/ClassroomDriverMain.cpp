@@ -70,6 +70,7 @@
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/core/PPathManager.h"
 #include "DriverCanvas.h"
+#include "DriverAnswerCard.h"
 #include "DriverRotation.h"
 #include "DriverEnding.h"
 #include "DriverFileInput.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
         return w ? w->canvasView() : nullptr;
     });
     ClassroomDriver::addRotationCommands(script, &ClassroomDriver::shownRotationToolbar);
+    ClassroomDriver::addAnswerToolCommands(script, window);  // card, sheet; state card, pk, sheet (DriverAnswerCard.h)
     ClassroomDriver::addClassToolCommands(script, window);
     ClassroomDriver::addClassToolProbeCommands(script, window);
     ClassroomDriver::addBarAndChatCommands(script, window);

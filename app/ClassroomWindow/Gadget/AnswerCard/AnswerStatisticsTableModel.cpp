@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <utility>
 
 #include "Base/Locale.h"
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerStatisticsSummary.h"
@@ -15,7 +16,9 @@ namespace Lyn {
 
 void AnswerStatisticsTableModel::update(int index, const AnswerCardGadgetStatus& status) {
     Parlo::IZoneFrame* frame = ZoneFrameWrapper::GetInstance()->GetZoneFrameInterface();
-    QList<StatisticsData> kept;
+    // Rows live in contiguous vectors: a status refresh of a full class makes a hundred of them at once.
+    QVector<StatisticsData> kept;
+    kept.reserve(static_cast<int>(status.user_answers_map.size()));
     for (const auto& entry : status.user_answers_map) {
         const StudentKey& key = entry.first;
         if (m_seen.contains(key.uid)) continue;
@@ -33,13 +36,14 @@ void AnswerStatisticsTableModel::update(int index, const AnswerCardGadgetStatus&
         row.answer_time =
             AnswerStatisticsWidget::displayTimeOfMs(AnswerStatisticsSummary::answerTimeMs(index, status, answers));
         row.answer = answers[static_cast<size_t>(index)].answer;
-        kept.append(row);
+        kept.append(std::move(row));
     }
     beginResetModel();
-    for (const StatisticsData& row : kept) {
+    m_rows.reserve(m_rows.size() + kept.size());
+    for (StatisticsData& row : kept) {
         if (m_seen.contains(row.uid)) continue;
         m_seen.insert(row.uid);
-        m_rows.append(row);
+        m_rows.append(std::move(row));
     }
     endResetModel();
 }

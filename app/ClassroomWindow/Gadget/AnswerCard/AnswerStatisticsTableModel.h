@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QList>
 #include <QSet>
 #include <QTime>
+#include <QVector>
 
 #include "Http/Gadget/AnswerCardGadgetStatus.h"
 
@@ -34,11 +34,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    const QList<StatisticsData>& rows() const { return m_rows; }
+    const QVector<StatisticsData>& rows() const { return m_rows; }
 
 private:
     QSet<quint32> m_seen;
-    QList<StatisticsData> m_rows;
+    QVector<StatisticsData> m_rows;
 };
 
 }  // namespace Lyn

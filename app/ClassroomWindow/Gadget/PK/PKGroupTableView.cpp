@@ -1,6 +1,8 @@
 #include "ClassroomWindow/Gadget/PK/PKGroupTableView.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "ClassroomWindow/Gadget/PK/PKGroupTableModel.h"
 #include "ClassroomWindow/Gadget/PK/PKGroupTableSortFilter.h"
@@ -9,6 +11,10 @@ namespace Lyn {
 
 PKGroupTableView::PKGroupTableView(QWidget* parent) : QTableView(parent) {
     setObjectName(QStringLiteral("PKGroupTableView"));
+    // The scroll bar took its style rules in the scroll area's constructor, before this view had its
+    // class and name, so the skin's rules for this table's bar never matched: polished again, they do.
+    style()->unpolish(verticalScrollBar());
+    style()->polish(verticalScrollBar());
     setFixedSize(130, 230);
     m_model = new PKGroupTableModel(this);
     m_proxy = new PKGroupTableSortFilter(this);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Base/Locale.h"
@@ -110,6 +111,29 @@ TEST_F(PKDisplayTest, PanelTableAndResults) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     PKResultWidget::setLifetimeMs(PKResultWidget::kLifetimeMs);
+}
+
+// A team longer than its table: the thin light handle of the skin's scroll bar on the dark table, not
+// the platform's bar.
+TEST_F(PKDisplayTest, ALongTeamScrollsWithTheSkinsBar) {
+    std::map<unsigned, Parlo::UserInfo> members;
+    for (unsigned i = 0; i < 30; ++i) {
+        members[100 + i] = BoardTest::member(100 + i, Role::Student, "学生" + std::to_string(i + 1));
+    }
+    setRemoteMembers(members);
+    auto* teacher = new PKTeacherObject(canvas);
+    teacher->handler()->setRandomSource([] { return quint32(0); });
+    teacher->startupPK();
+    PKMainWidget* panel = teacher->panel();
+    QTest::mouseClick(panel->bar()->teamButton(0), Qt::LeftButton);
+    PKGroupTableView* table = panel->bar()->table(0);
+    ASSERT_TRUE(table->isVisible());
+    ASSERT_GT(table->model()->rowCount(), 11);
+    QScrollBar* bar = table->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->width(), 6) << "the skin's width, not the platform's";
+    save(QStringLiteral("pk-table-scroll.png"));
+    delete teacher;
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// The team contest and the answer sheet between a teacher and two students, each a classroom driver,
+// through the loopback service and room, once with a room that hands a writer its own entries back and
+// once with one that does not: the contest and its praise reach every client, a student who rejoins
+// finds it running, its end shows the result everywhere; the sheet gives each student a page of its
+// own, its phases reach everyone and its finish ends it everywhere.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+
+#include "ClassToolsNetTest.h"
+
+using ClassroomTest::DriverClient;
+using SkyvaneServers::AccountService;
+
+namespace {
+
+constexpr int kContestButton = 601;
+constexpr int kSheetButton = 105;
+constexpr int kPraiseButton = 6;
+constexpr int kPeek = 1;
+constexpr int kCheck = 2;
+
+QJsonObject pkOf(const QJsonObject& s) { return s.value(QStringLiteral("pk")).toObject(); }
+QJsonObject sheetOf(const QJsonObject& s) { return s.value(QStringLiteral("sheet")).toObject(); }
+bool running(const QJsonObject& s) { return pkOf(s).value(QStringLiteral("available")).toBool(); }
+int score(const QJsonObject& s, const char* team) { return pkOf(s).value(QString::fromLatin1(team)).toInt(-1); }
+std::string text(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
+std::string cwtool(int id) { return "cwtool " + std::to_string(id); }
+
+class ClassroomContestSheetTest : public ClassroomTest::ClassToolsNetTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ClassToolsNetTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        room.setKvEcho(GetParam());
+    }
+};
+
+TEST_P(ClassroomContestSheetTest, TheContestAndItsPraiseReachEveryClientAndARejoiningStudentFindsIt) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    auto c = join("13800000003");
+    ASSERT_TRUE(a->ok() && b->ok() && c->ok());
+
+    // The start: both students on teams, the panel and a badge on each student.
+    EXPECT_EQ(a->ask(cwtool(kContestButton)), "OK cwtool");
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) {
+        return running(s) && pkOf(s).value(QStringLiteral("members")).toArray().size() == 2;
+    })) << text(pkOf(a->state()));
+    for (DriverClient* d : {b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) {
+            const QJsonObject pk = pkOf(s);
+            return running(s) && pk.value(QStringLiteral("members")).toArray().size() == 2 &&
+                   pk.value(QStringLiteral("panel")).toBool() && pk.value(QStringLiteral("badge")).toString().startsWith(QLatin1String("PK"));
+        })) << text(pkOf(d->state()));
+    }
+    unsigned red = 0;
+    for (const auto& m : pkOf(a->state()).value(QStringLiteral("members")).toArray()) {
+        if (m.toObject().value(QStringLiteral("group")).toInt() == 0) red = ClassroomTest::uidOf(m);
+    }
+    ASSERT_NE(red, 0u) << "a red member: " << text(pkOf(a->state()));
+    // Each student's badge is its own team's.
+    for (DriverClient* d : {b.get(), c.get()}) {
+        const QJsonObject s = d->state();
+        const bool isRed = static_cast<unsigned>(s.value(QStringLiteral("self")).toDouble()) == red;
+        EXPECT_EQ(pkOf(s).value(QStringLiteral("badge")).toString(), isRed ? QStringLiteral("PKRedTeamLabel") : QStringLiteral("PKBlueTeamLabel"));
+    }
+
+    // A praise of the red member raises red to 1 everywhere, and only once.
+    const std::string uid = std::to_string(red);
+    EXPECT_EQ(a->ask("ctl " + uid + " 1 2"), "OK ctl 0");
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) { return !ClassroomTest::tileOf(s, red).isEmpty(); }));
+    EXPECT_EQ(a->ask("tile " + uid + " " + std::to_string(kPraiseButton)), "OK tile " + uid + " 6 1");
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return score(s, "red") == 1 && score(s, "blue") == 0; }))
+            << text(pkOf(d->state()));
+    }
+    EXPECT_EQ(a->ask("wait 1000"), "OK wait 1000");
+    EXPECT_EQ(score(a->state(), "red"), 1) << "an echo never counts twice";
+
+    // A student who leaves and comes back finds the running contest with its score.
+    EXPECT_EQ(c->quit(), 0);
+    c = join("13800000003");
+    ASSERT_TRUE(c->ok());
+    EXPECT_TRUE(c->waitState([](const QJsonObject& s) { return running(s) && score(s, "red") == 1; })) << text(pkOf(c->state()));
+
+    // The end: the result on every client, the contest gone everywhere.
+    EXPECT_EQ(a->ask(cwtool(kContestButton)), "OK cwtool");
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return pkOf(s).value(QStringLiteral("results")).toInt() >= 1; }))
+            << text(pkOf(d->state()));
+    }
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return !running(s) && pkOf(s).value(QStringLiteral("results")).toInt() == 0; }))
+            << text(pkOf(d->state()));
+    }
+
+    for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+TEST_P(ClassroomContestSheetTest, TheSheetGivesEachStudentItsPageAndItsPhasesReachEveryone) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    auto c = join("13800000003");
+    ASSERT_TRUE(a->ok() && b->ok() && c->ok());
+
+    EXPECT_EQ(a->ask(cwtool(kSheetButton)), "OK cwtool");
+    EXPECT_EQ(a->ask("sheet start"), "OK sheet start 1");
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return sheetOf(s).value(QStringLiteral("phase")).toInt() == kPeek; }));
+    int board = sheetOf(a->state()).value(QStringLiteral("board")).toInt();
+    int pages[2] = {-1, -1};
+    int i = 0;
+    for (DriverClient* d : {b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
+            const QJsonObject sheet = sheetOf(s);
+            pages[i] = sheet.value(QStringLiteral("myPage")).toInt(-1);
+            return sheet.value(QStringLiteral("phase")).toInt() == kPeek && sheet.value(QStringLiteral("users")).toArray().size() == 2 &&
+                   pages[i] >= 0 && sheet.value(QStringLiteral("board")).toInt() == board;
+        })) << text(sheetOf(d->state()));
+        ++i;
+    }
+    EXPECT_NE(pages[0], pages[1]) << "a page of its own for each student";
+    // Whether or not the room hands the teacher its entries back, each student is listed once.
+    EXPECT_EQ(a->ask("wait 1000"), "OK wait 1000");
+    EXPECT_EQ(sheetOf(a->state()).value(QStringLiteral("users")).toArray().size(), 2) << text(sheetOf(a->state()));
+
+    // The teacher's collection reaches both; the finish ends the sheet everywhere, a second one takes a new board.
+    EXPECT_EQ(a->ask("sheet check"), "OK sheet check 1");
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return sheetOf(s).value(QStringLiteral("phase")).toInt() == kCheck; }))
+            << text(sheetOf(d->state()));
+    }
+    EXPECT_EQ(a->ask("sheet finish"), "OK sheet finish 1");
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return sheetOf(s).value(QStringLiteral("phase")).toInt() == 0; }))
+            << text(sheetOf(d->state()));
+    }
+    EXPECT_EQ(a->ask(cwtool(kSheetButton)), "OK cwtool");
+    EXPECT_EQ(a->ask("sheet start"), "OK sheet start 1");
+    EXPECT_TRUE(b->waitState([&](const QJsonObject& s) {
+        return sheetOf(s).value(QStringLiteral("phase")).toInt() == kPeek && sheetOf(s).value(QStringLiteral("board")).toInt() == board + 1;
+    })) << text(sheetOf(b->state()));
+
+    for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SelfEcho, ClassroomContestSheetTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Echo" : "NoEcho"; });
+
+}  // namespace
