@@ -7,7 +7,8 @@
 // - a scroll step (40 px and a repaint of the board) with 200 strokes over the pages, every page shown already
 //   rendered, beside a plain QGraphicsView of the same page pictures and the same paths;
 // - a 10 s 1080p H.264 clip played without pacing through the media view (its player, its picture widget
-//   painting every frame that arrives) beside the media layer's player handing the frames to a bare sink.
+//   painting the newest frame each time it asks for a repaint: "painted" counts them, "ms_per_paint" is the
+//   mean time of one) beside the media layer's player handing the frames to a bare sink.
 // Documents and media are made at start-up. On a shared machine run it with --benchmark_repetitions=5
 // --benchmark_enable_random_interleaving=true and compare medians.
 #include <benchmark/benchmark.h>
@@ -400,6 +401,7 @@ public:
 
 void BM_VideoThroughTheView(benchmark::State& state) {
     int frames = 0, painted = 0;
+    qint64 paintNs = 0;
     for (auto _ : state) {
         Lyn::CoursewareInfo info = pdfRecord();
         info.type = Lyn::CW_VIDEO;
@@ -411,8 +413,12 @@ void BM_VideoThroughTheView(benchmark::State& state) {
         player->setPaced(false);
         player->setVideoThreads(4);
         painted = 0;
+        paintNs = 0;
         QObject::connect(view.videoOutput(), &Lyn::MMVideoOutput::frameArrived, [&] {
+            QElapsedTimer paint;
+            paint.start();
             view.videoOutput()->viewport()->repaint();
+            paintNs += paint.nsecsElapsed();
             ++painted;
         });
         QEventLoop loop;
@@ -425,6 +431,7 @@ void BM_VideoThroughTheView(benchmark::State& state) {
         frames = painted;
     }
     state.counters["painted"] = frames;
+    state.counters["ms_per_paint"] = frames > 0 ? paintNs / 1e6 / frames : 0;
 }
 BENCHMARK(BM_VideoThroughTheView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

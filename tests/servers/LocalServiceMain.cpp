@@ -46,11 +46,13 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "AccountService.h"
 #include "ClassToolService.h"
 #include "CloudFileService.h"
 #include "CourseService.h"
+#include "CoursewareDemoFiles.h"
 #include "DemoRecording.h"
 #include "CoursewareFiles.h"
 #include "LocalServiceEndpoints.h"
@@ -161,7 +163,8 @@ int main(int argc, char** argv) {
     courses.setCourses(
         SkyvaneServers::CourseService::withDemoClassmates(SkyvaneServers::CourseService::demoCourses(startSec)) +
         SkyvaneServers::CourseService::demoHostedCourses(startSec) +
-        SkyvaneServers::CourseService::demoScheduleCourses(startSec));
+        SkyvaneServers::CourseService::demoScheduleCourses(startSec) +
+        SkyvaneServers::CourseService::demoVideoCourses(startSec));
     // The class tools' state per course (dice, race, timer) and their faults (POST /local/classtool), made
     // before the server so it outlives the routes that use it.
     SkyvaneServers::ClassToolService classTools(accounts, courses);
@@ -474,6 +477,20 @@ int main(int argc, char** argv) {
             file.write(QStringLiteral("PEEK_ACCESS=%1\n").arg(parser.value(peekAccessOption)).toUtf8());
         std::printf("config %s\n", qPrintable(path));
     }
+    // The demo teacher's converting documents, video and sound (README), and the video course's courseware:
+    // made on a thread of their own (encoding the video takes seconds), served and listed once made; each
+    // printed as "courseware <cloud path> <url>".
+    SkyvaneServers::CoursewareDemoFiles coursewareDemo(server);
+    std::thread coursewareMaker([&coursewareDemo, &cloud, &app, folder = QDir(stateDir).filePath(QStringLiteral("courseware"))] {
+        QString why;
+        const bool made = coursewareDemo.install(folder, cloud, SkyvaneServers::AccountService::kDemoTeacherUid, &why);
+        QMetaObject::invokeMethod(&app, [&coursewareDemo, made, why] {
+            if (!made) std::fprintf(stderr, "skyvane-localservice: no demo courseware: %s\n", qPrintable(why));
+            for (const QString& path : coursewareDemo.cloudPaths())
+                std::printf("courseware %s %s\n", qPrintable(path), qPrintable(coursewareDemo.urlOf(path)));
+            std::fflush(stdout);
+        }, Qt::QueuedConnection);
+    });
     std::printf("listening %s\nca %s\nroom udp://127.0.0.1:%u\n", qPrintable(server.baseUrl()),
                 qPrintable(identity.caFile), static_cast<unsigned>(room.port()));
     std::printf("push tcp://127.0.0.1:%u\n", static_cast<unsigned>(push.port()));
@@ -488,6 +505,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, quitOnSignal);
     std::signal(SIGTERM, quitOnSignal);
     const int rc = app.exec();
+    coursewareMaker.join();
     server.stop();
     room.stop();
     push.stop();

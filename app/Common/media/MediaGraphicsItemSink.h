@@ -11,7 +11,7 @@ namespace Lyn {
 
 // A graphics item that shows a player's pictures: each picture is drawn into the item's render size with
 // its aspect ratio kept and centred, the rest black. Pictures arrive on the player's thread and are shown
-// on the next paint of the GUI thread.
+// on the next paint of the GUI thread; pictures that arrive while one waits replace it.
 class MediaGraphicsItemSink : public QGraphicsObject, public MediaFrameSink {
     Q_OBJECT
 
@@ -32,6 +32,7 @@ public:
     void clearFrame() override;
 
 signals:
+    // A new picture is there to paint (once per repaint it asks, however many pictures came meanwhile).
     void frameArrived();
 
 private:
@@ -39,6 +40,7 @@ private:
     mutable QMutex m_mutex;
     QImage m_frame;
     qint64 m_positionMs = -1;
+    bool m_repaintPosted = false;  // a repaint for the newest picture waits on the GUI thread
 };
 
 }  // namespace Lyn

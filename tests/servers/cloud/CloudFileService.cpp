@@ -49,18 +49,39 @@ void CloudFileService::scriptConversion(quint32 uid, const QString& path, quint3
     m_scripts.append(Script{uid, path, transStatus, resultCode, delayMs, false});
 }
 
+void CloudFileService::scriptConversionOnOpen(quint32 uid, bool isPublic, const QString& path, quint32 transStatus,
+                                              qint32 resultCode, int delayMs, const QString& transUrl) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Script script{isPublic ? 0 : uid, path, transStatus, resultCode, delayMs, false};
+    script.isPublic = isPublic;
+    script.onFetch = true;
+    script.transUrl = transUrl;
+    m_scripts.append(script);
+}
+
 // Called with m_mutex held, on the server's thread (whose event loop runs the timers).
 void CloudFileService::armScripts(quint32 uid) {
     for (Script& script : m_scripts) {
-        if (script.uid != uid || script.armed) continue;
-        script.armed = true;
-        const std::shared_ptr<Life> life = m_life;
-        const Script copy = script;
-        QTimer::singleShot(script.delayMs, [this, life, copy] {
-            std::lock_guard<std::mutex> lifeLock(life->mutex);
-            if (life->alive) finishConversion(copy);
-        });
+        if (script.uid == uid && !script.onFetch && !script.armed) arm(script);
     }
+}
+
+// Called with m_mutex held, on the server's thread.
+void CloudFileService::armFetchScripts(quint32 uid, bool isPublic, const QString& path) {
+    for (Script& script : m_scripts) {
+        if (!script.onFetch || script.armed || script.isPublic != isPublic || script.path != path) continue;
+        if (isPublic || script.uid == uid) arm(script);
+    }
+}
+
+void CloudFileService::arm(Script& script) {
+    script.armed = true;
+    const std::shared_ptr<Life> life = m_life;
+    const Script copy = script;
+    QTimer::singleShot(script.delayMs, [this, life, copy] {
+        std::lock_guard<std::mutex> lifeLock(life->mutex);
+        if (life->alive) finishConversion(copy);
+    });
 }
 
 void CloudFileService::finishConversion(const Script& script) {
@@ -68,11 +89,12 @@ void CloudFileService::finishConversion(const Script& script) {
     QJsonObject body;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        Space& space = spaceOf(script.uid, false);
+        Space& space = spaceOf(script.uid, script.isPublic);
         const auto it = space.files.find(script.path);
         if (it == space.files.end()) return;
         it->transStatus = script.transStatus;
         it->transResultCode = script.resultCode;
+        if (script.transStatus == 2 && !script.transUrl.isEmpty()) it->transUrl = script.transUrl;
         if (script.transStatus == 2 && it->transUrl.isEmpty()) it->transUrl = QStringLiteral("/converted") + script.path;
         body = QJsonObject{{"filepath", it->path},
                            {"trans_status", qint64(it->transStatus)},
@@ -81,7 +103,7 @@ void CloudFileService::finishConversion(const Script& script) {
                            {"trans_url", it->transUrl},
                            {"trans_result_msg", script.transStatus == 3 ? QStringLiteral("转换失败") : QString()},
                            {"trans_zip_url", it->transZipUrl}};
-        push = m_push;
+        if (!script.isPublic) push = m_push;
     }
     if (push) push(script.uid, kFileStatusPush, body);
 }
@@ -233,6 +255,7 @@ ServedReply CloudFileService::handle(const QByteArray& path, const ServedRequest
         if (m_gzip) reply = ServedReply::raw(200, gzipBytes(reply.body), "application/json");
     } else if (path == "/netdisk/file") {
         reply = fetch(spaceOf(*uid, isPublic), isPublic, body);
+        armFetchScripts(*uid, isPublic, body.value("filepath").toString());
     } else if (path == "/netdisk/dir/del") {
         reply = delDir(spaceOf(*uid, isPublic), body);
     } else if (path == "/netdisk/file/del") {

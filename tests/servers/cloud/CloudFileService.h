@@ -67,6 +67,11 @@ public:
     // After the user's first request, delayMs later: the file's conversion ends with transStatus
     // (2 converted, 3 failed) and resultCode, and a 119 push tells the user.
     void scriptConversion(quint32 uid, const QString& path, quint32 transStatus, qint32 resultCode, int delayMs);
+    // The same from the first record fetch of the file (a client opening it) instead, with transUrl as its
+    // converted address when it succeeds. A file of the public space (uid ignored) starts on anybody's fetch
+    // and pushes nothing: its clients poll.
+    void scriptConversionOnOpen(quint32 uid, bool isPublic, const QString& path, quint32 transStatus,
+                                qint32 resultCode, int delayMs, const QString& transUrl);
     void install(LoopbackHttpsServer& server);
     void setAuthorizer(Authorizer authorizer);
 
@@ -99,6 +104,9 @@ private:
         qint32 resultCode = 0;
         int delayMs = 0;
         bool armed = false;
+        bool isPublic = false;
+        bool onFetch = false;
+        QString transUrl;
     };
     // Shared with pending timers, which must not touch a service that is gone.
     struct Life {
@@ -138,6 +146,8 @@ private:
     std::shared_ptr<Life> m_life = std::make_shared<Life>();
 
     void armScripts(quint32 uid);
+    void armFetchScripts(quint32 uid, bool isPublic, const QString& path);
+    void arm(Script& script);
     void finishConversion(const Script& script);
 };
 

@@ -232,6 +232,19 @@ QList<CourseService::Course> CourseService::demoCourses(qint64 now) {
     return {lecture, group, replay, noReplay, notReady};
 }
 
+QList<CourseService::Course> CourseService::demoVideoCourses(qint64 now) {
+    Course video = demoCourses(now).first();
+    video.id = QString::fromLatin1(kDemoVideoId);
+    video.name = QStringLiteral("数学微课：函数图像动画");
+    video.roomId = kDemoVideoRoom;
+    video.invitationCode = QStringLiteral("MATH06");
+    video.startSec = now - 5 * 60;
+    video.durationMin = 60;
+    video.praises.clear();
+    video.matePath = CoursewareFiles::kDemoVideo;
+    return {video};
+}
+
 void CourseService::install(LoopbackHttpsServer& server) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -234,6 +234,11 @@ public:
     // The running demo classes of the demo hosts (README): each host alone in it until students join. The
     // first two are the school's, the third the training centre's.
     static QList<Course> demoHostedCourses(qint64 nowSec);
+    // The demo teacher's running video lesson (README): the lecture's members, the demo video
+    // (CoursewareFiles::kDemoVideo) as its main courseware.
+    static QList<Course> demoVideoCourses(qint64 nowSec);
+    static constexpr const char* kDemoVideoId = "900006";
+    static constexpr quint32 kDemoVideoRoom = 800006;
     static constexpr const char* kDemoHostedId1 = "900011";
     static constexpr const char* kDemoHostedId2 = "900012";
     static constexpr const char* kDemoHostedId3 = "900014";

@@ -26,6 +26,8 @@ public:
     static const QString kGroupPdf;        // the group class's main courseware
     static const QString kSlidesPptx;      // a slide deck and its package
     static const QString kSlidesPackage;
+    // The video course's main courseware, made and served at start (CoursewareDemoFiles): not in content().
+    static const QString kDemoVideo;
 
     static void install(LoopbackHttpsServer& server);
     // The bytes served for a cloud path; empty for an unknown one.

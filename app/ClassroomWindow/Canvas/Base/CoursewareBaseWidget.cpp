@@ -208,6 +208,9 @@ void CoursewareBaseWidget::fetchCache() { cache_solver_->fetchCache(); }
 void CoursewareBaseWidget::SetContentWidget(QWidget* widget) {
     content_widget_ = widget;
     main_layout_->addWidget(widget, 0);
+    // A content made after the bar (a board once its file is read) would otherwise cover it until the bar
+    // next hides and comes back.
+    if (bottom_bar_) bottom_bar_->raise();
 }
 
 void CoursewareBaseWidget::SetBottomBar(QWidget* bar) {

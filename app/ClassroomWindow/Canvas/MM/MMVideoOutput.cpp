@@ -1,6 +1,7 @@
 #include "ClassroomWindow/Canvas/MM/MMVideoOutput.h"
 
 #include <QGraphicsScene>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include "Common/media/MediaGraphicsItemSink.h"
@@ -13,7 +14,11 @@ MMVideoOutput::MMVideoOutput(QWidget* parent) : QGraphicsView(parent), m_sink(ne
     scene->addItem(m_sink);
     setScene(scene);
     setFrameShape(QFrame::NoFrame);
-    setBackgroundBrush(Qt::black);
+    // Every pixel is painted on each frame (the picture and its bars, or black before the first): no fill of
+    // the widget's own under it, at 1080p a full extra pass per frame.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setOptimizationFlag(QGraphicsView::DontSavePainterState);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -29,6 +34,11 @@ MMVideoOutput::MMVideoOutput(QWidget* parent) : QGraphicsView(parent), m_sink(ne
 MMVideoOutput::~MMVideoOutput() = default;
 
 QImage MMVideoOutput::currentFrame() const { return m_sink->currentFrame(); }
+
+void MMVideoOutput::drawBackground(QPainter* painter, const QRectF& rect) {
+    // The sink covers the whole viewport with the picture and its bars once it has a picture.
+    if (m_sink->currentFrame().isNull() || m_sink->rendererSize() != viewport()->size()) painter->fillRect(rect, Qt::black);
+}
 
 void MMVideoOutput::resizeEvent(QResizeEvent* event) {
     QGraphicsView::resizeEvent(event);

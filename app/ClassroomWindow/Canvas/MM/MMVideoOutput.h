@@ -24,6 +24,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
 
 private:
     MediaGraphicsItemSink* m_sink;  // owned by the scene

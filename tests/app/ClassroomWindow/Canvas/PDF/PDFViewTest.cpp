@@ -213,6 +213,22 @@ TEST_F(PDFViewTest, HidingClosesTheReaderAndShowingKeepsTheLayout) {
     EXPECT_EQ(view->pdfBoard()->getBookHeight(), kPages * 450);
 }
 
+TEST_F(PDFViewTest, PageBarStaysAboveTheBoardTheFileBringsLater) {
+    // As in a class: the view is on screen while its file downloads.
+    auto view = std::make_unique<PDFView>(ClassModeLive, record(), nullptr);
+    view->resize(800, 400);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->OpenFileOnDownloadSucceed(pdf);
+    ASSERT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+    PageToolbarView* bar = view->pageToolbar();
+    ASSERT_TRUE(bar->isVisible());
+    for (const QPoint& p : {bar->geometry().center(), bar->geometry().topLeft() + QPoint(2, 2)}) {
+        QWidget* hit = view->childAt(p);
+        EXPECT_TRUE(hit == bar || bar->isAncestorOf(hit)) << (hit ? hit->metaObject()->className() : "nothing");
+    }
+}
+
 TEST_F(PDFViewTest, UnreadableFileLeavesNoPagesButTheViewIsReady) {
     const QString bad = home.path() + QStringLiteral("/bad.pdf");
     QFile file(bad);
