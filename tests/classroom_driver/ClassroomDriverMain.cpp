@@ -65,6 +65,7 @@
 #include "DriverEnding.h"
 #include "DriverReplay.h"
 #include "DriverScript.h"
+#include "DriverSlideMedia.h"
 #include "DriverSignIn.h"
 #include "GlobalInit.h"
 
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     ClassroomDriver::addRotationCommands(script, &ClassroomDriver::shownRotationToolbar);
     ClassroomDriver::addClassToolCommands(script, window);
     ClassroomDriver::addBarAndChatCommands(script, window);
+    ClassroomDriver::addSlideMediaCommands(script);
     ClassroomDriver::DriverEnding ending(script);
     ClassroomDriver::DriverReplay replay(script, window);
 
