@@ -65,6 +65,7 @@
 #include "DriverEnding.h"
 #include "DriverReplay.h"
 #include "DriverScript.h"
+#include "DriverSharing.h"
 #include "DriverSlideMedia.h"
 #include "DriverSignIn.h"
 #include "GlobalInit.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     ClassroomDriver::addClassToolCommands(script, window);
     ClassroomDriver::addBarAndChatCommands(script, window);
     ClassroomDriver::addSlideMediaCommands(script);
+    ClassroomDriver::addSharingCommands(script);
     ClassroomDriver::DriverEnding ending(script);
     ClassroomDriver::DriverReplay replay(script, window);
 
