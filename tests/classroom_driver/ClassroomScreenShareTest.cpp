@@ -74,7 +74,7 @@ TEST_F(ClassroomScreenShareTest, ASharedRegionReachesTheStudentWithTheFlagsTheSt
     const struct {
         const char* scale;  // the sharer's scale factor
         int points;         // the region's width in the sharer's points
-    } cases[] = {{"1", 640}};
+    } cases[] = {{"1", 640}, {"2", 320}};
     const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
     QDir().mkpath(dir);
     for (const auto& c : cases) {
