@@ -67,6 +67,8 @@ public:
 
     // One turn: A's start and B's report of slide `to`, in ns of the monotonic clock; -1 when none came.
     qint64 turn(int to) {
+        // A's own page has reported where it is (its last step's script finished), as before a user's click.
+        if (!waitSlide(*a, to - 1)) return -1;
         const size_t from = b->mark();
         const std::string answer = a->ask("slideturn");
         if (answer.rfind("OK slideturn 1 ", 0) != 0) return -1;
@@ -77,7 +79,7 @@ public:
         return std::stoll(line.substr(line.rfind(' ') + 1)) - start;
     }
     // The floor at slide `at` (where both already are): A's key write to B's notice plus B's bare page round.
-    qint64 floor(int at) {
+    qint64 floor(int at, qint64* kvPart = nullptr) {
         const size_t from = b->mark();
         const std::string answer = a->ask("kvturn " + std::to_string(kFloorKey) + " " + std::to_string(at) + " 0");
         if (answer.rfind("OK kvturn 0 ", 0) != 0) return -1;
@@ -86,6 +88,7 @@ public:
         if (note < 0) return -1;
         const std::string line = b->process().lines()[static_cast<size_t>(note)];
         const qint64 kv = std::stoll(line.substr(line.rfind(' ') + 1)) - start;
+        if (kvPart) *kvPart = kv;
         const size_t pageFrom = b->mark();
         b->send("slidefloor " + std::to_string(at) + " 0");
         const int round = b->findPrefix("FLOOR ", pageFrom);
@@ -134,16 +137,19 @@ void BM_SlideTurnAToB(benchmark::State& state) {
             return;
         }
     }
-    std::vector<qint64> turns, floors;
+    std::vector<qint64> turns, floors, kvs, pages;
     for (auto _ : state) {
         const qint64 t = room.turn(++slide);
-        const qint64 f = t < 0 ? -1 : room.floor(slide);
+        qint64 kv = 0;
+        const qint64 f = t < 0 ? -1 : room.floor(slide, &kv);
         if (t < 0 || f < 0) {
             state.SkipWithError("a turn did not arrive");
             break;
         }
         turns.push_back(t);
         floors.push_back(f);
+        kvs.push_back(kv);
+        pages.push_back(f - kv);
         state.SetIterationTime(static_cast<double>(t) / 1e9);
     }
     room.stop();
@@ -152,6 +158,9 @@ void BM_SlideTurnAToB(benchmark::State& state) {
     state.counters["turn_p99_ms"] = percentile(turns, 0.99);
     state.counters["floor_p50_ms"] = percentile(floors, 0.50);
     state.counters["floor_p99_ms"] = percentile(floors, 0.99);
+    // The floor's two parts, to see where a turn's time beyond it goes.
+    state.counters["floor_kv_p50_ms"] = percentile(kvs, 0.50);
+    state.counters["floor_page_p50_ms"] = percentile(pages, 0.50);
     state.counters["p50_ratio"] = percentile(turns, 0.50) / percentile(floors, 0.50);
 }
 BENCHMARK(BM_SlideTurnAToB)->Iterations(kTurns)->UseManualTime()->Unit(benchmark::kMillisecond);
