@@ -164,7 +164,7 @@ TEST_F(ClassroomSlideMediaTest, AStudentsTriggersAndForgedMediaChangeNothing) {
     EXPECT_TRUE(waitCalls(*b, recorded(QStringLiteral("RunTrigger(3)"))));
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     // Whatever the room hands A of its own trigger, nothing of B's runs there.
-    for (const QString& call : slides(*a).calls) EXPECT_EQ(call, QStringLiteral("RunTrigger(3)"));
+    for (const QString& call : slides(*a).calls) EXPECT_EQ(call.toStdString(), "RunTrigger(3)");
     EXPECT_EQ(pageEval(*a, "typeof globalThis.pwned").toString(), QStringLiteral("undefined"));
     quitAll();
 }
