@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 #include "Base/Locale.h"
 #include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
@@ -52,6 +53,20 @@ QColor styleColor(const char* name) { return QColor(RORirode::getStyleColor(QStr
 
 QString withBlank(const char* key) { return QStringLiteral(" ") + Locale::Text(key); }
 }  // namespace
+
+ScreenShareSelectWnd::ShareRect ScreenShareSelectWnd::toDevicePixels(const ShareRect& points, qreal ratio) {
+    if (!(ratio > 0)) ratio = 1;
+    const auto inwards = [ratio](qint32 from, qint32 length, qint32* start, qint32* size) {
+        const qint32 first = static_cast<qint32>(std::ceil(from * ratio));
+        const qint32 end = static_cast<qint32>(std::floor((static_cast<qreal>(from) + length) * ratio));
+        *start = first;
+        *size = std::max<qint32>(0, end - first);
+    };
+    ShareRect pixels;
+    inwards(points.x, points.width, &pixels.x, &pixels.width);
+    inwards(points.y, points.height, &pixels.y, &pixels.height);
+    return pixels;
+}
 
 ScreenShareSelectWnd::ScreenShareSelectWnd(QWidget* parent) : QDialog(parent) {
     static const int registered = qRegisterMetaType<ScreenShareSelectWnd::ShareRect>();

@@ -37,6 +37,9 @@ public:
         qint32 width = 0;
         qint32 height = 0;
     };
+    // The region in the screen's device pixels, which the screen recorder counts: under a scale factor
+    // other than 1 a point is `ratio` pixels. Edges round inwards, so the region stays on the screen.
+    static ShareRect toDevicePixels(const ShareRect& points, qreal ratio);
 
     // The region never gets narrower or lower than this by dragging.
     static constexpr int kMinShareWidth = 760;

@@ -34,10 +34,10 @@
 #include "TestPaths.h"
 #include "VchServer.h"
 #include "WebCoursewarePages.h"
+#include "XScreenPattern.h"
 
 #include <unistd.h>
 
-#include <X11/Xlib.h>
 
 using ClassroomTest::DriverClient;
 using SkyvaneServers::CourseService;
@@ -234,99 +234,9 @@ TEST_F(ClassroomCanvasTest, ClassToolsFollowTheTeacher) {
     EXPECT_TRUE(waitCanvas(*c, contest("")));
 }
 
-// An X server of its own for the sharer: what it captures is its screen, and on the suite's shared display
-// other programs' windows would cover the pattern.
-class PrivateXvfb {
-public:
-    PrivateXvfb() {
-        m_server.setProgram(QStringLiteral("Xvfb"));
-        m_server.setArguments({"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
-        m_server.start();
-        if (!m_server.waitForStarted(10000)) return;
-        QByteArray out;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!out.contains('\n') && std::chrono::steady_clock::now() < end) {
-            m_server.waitForReadyRead(200);
-            out += m_server.readAllStandardOutput();
-        }
-        if (out.contains('\n')) m_name = ":" + out.trimmed();
-    }
-    ~PrivateXvfb() {
-        m_server.terminate();
-        m_server.waitForFinished(10000);
-    }
-    // The display's name (":N"), or empty when the server did not come up.
-    const QByteArray& name() const { return m_name; }
-
-private:
-    QProcess m_server;
-    QByteArray m_name;
-};
-
-// Four coloured quarters (red, green, blue, white) drawn straight onto the root window of display: shown
-// only where no window covers the root, so for shares whose picture is not checked.
-class RootPattern {
-public:
-    RootPattern(const QByteArray& display, int x, int y, int w, int h) : m_display(XOpenDisplay(display.constData())) {
-        if (!m_display) return;
-        const Window root = DefaultRootWindow(m_display);
-        GC gc = XCreateGC(m_display, root, 0, nullptr);
-        const unsigned long colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-        for (int i = 0; i < 4; ++i) {
-            XSetForeground(m_display, gc, colours[i]);
-            XFillRectangle(m_display, root, gc, x + (i % 2) * (w / 2), y + (i / 2) * (h / 2),
-                           static_cast<unsigned>(w / 2), static_cast<unsigned>(h / 2));
-        }
-        XFreeGC(m_display, gc);
-        XSync(m_display, False);
-    }
-    ~RootPattern() {
-        if (m_display) XCloseDisplay(m_display);
-    }
-    bool ok() const { return m_display != nullptr; }
-
-private:
-    Display* m_display;
-};
-
-// The same four quarters as a window on top of display's screen. Drivers run on the xcb platform, so
-// their windows are real ones; this stays above them, and the server repaints it from its background
-// pixmap whenever anything uncovers it (a picture on the root would be cleared by the first exposure).
-class PatternWindow {
-public:
-    PatternWindow(const QByteArray& display, int x, int y, int w, int h) : m_display(XOpenDisplay(display.constData())) {
-        if (!m_display) return;
-        const int screen = DefaultScreen(m_display);
-        const Window root = RootWindow(m_display, screen);
-        const Pixmap pixmap = XCreatePixmap(m_display, root, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                                            static_cast<unsigned>(DefaultDepth(m_display, screen)));
-        GC gc = XCreateGC(m_display, pixmap, 0, nullptr);
-        const unsigned long colours[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
-        for (int i = 0; i < 4; ++i) {
-            XSetForeground(m_display, gc, colours[i]);
-            XFillRectangle(m_display, pixmap, gc, (i % 2) * (w / 2), (i / 2) * (h / 2), static_cast<unsigned>(w / 2),
-                           static_cast<unsigned>(h / 2));
-        }
-        XFreeGC(m_display, gc);
-        XSetWindowAttributes attributes{};
-        attributes.background_pixmap = pixmap;
-        attributes.override_redirect = True;
-        m_window = XCreateWindow(m_display, root, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), 0,
-                                 CopyFromParent, InputOutput, CopyFromParent, CWBackPixmap | CWOverrideRedirect,
-                                 &attributes);
-        XFreePixmap(m_display, pixmap);
-        XMapRaised(m_display, m_window);
-        XSync(m_display, False);
-    }
-    ~PatternWindow() {
-        if (m_display) XCloseDisplay(m_display);
-    }
-    bool ok() const { return m_display != nullptr && m_window != 0; }
-
-private:
-    Display* m_display;
-    Window m_window = 0;
-};
+using ClassroomTest::PatternWindow;
+using ClassroomTest::PrivateXvfb;
+using ClassroomTest::RootPattern;
 
 // The colour of one quarter of the viewer's last frame is the pattern's, within the codec's error.
 bool near(const QJsonValue& name, const QColor& want) {

@@ -76,6 +76,8 @@
 #include "DriverFileInput.h"
 #include "DriverReplay.h"
 #include "DriverScript.h"
+#include "DriverSharing.h"
+#include "DriverSlideMedia.h"
 #include "DriverSignIn.h"
 #include "DriverTiles.h"
 #include "GlobalInit.h"
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
     ClassroomDriver::addBarAndChatCommands(script, window);
     ClassroomDriver::addFileInputCommands(script, window);
     ClassroomDriver::addTileCommands(script, window);
+    ClassroomDriver::addSlideMediaCommands(script);
+    ClassroomDriver::addSharingCommands(script);
     ClassroomDriver::DriverEnding ending(script);
     ClassroomDriver::DriverReplay replay(script, window);
 

@@ -89,7 +89,12 @@ void CanvasView::OnVchStartRecord(uchar pic_id) {
     }
     m_screenShareSelectWnd = new ScreenShareSelectWnd(nullptr);
     connect(m_screenShareSelectWnd, &ScreenShareSelectWnd::signal_startShare, this,
-            [this](const ScreenShareSelectWnd::ShareRect& r) { onShareRegionChosen(r.x, r.y, r.width, r.height); });
+            [this](const ScreenShareSelectWnd::ShareRect& points) {
+                // The window chose in points; the recorder counts the screen's pixels.
+                const qreal ratio = m_screenShareSelectWnd ? m_screenShareSelectWnd->devicePixelRatioF() : 1.0;
+                const ScreenShareSelectWnd::ShareRect r = ScreenShareSelectWnd::toDevicePixels(points, ratio);
+                onShareRegionChosen(r.x, r.y, r.width, r.height);
+            });
     connect(m_screenShareSelectWnd, &ScreenShareSelectWnd::signal_stopShare, this, [] {
         if (Parlo::IZoneFrame* z = zone()) z->stop_screen_recorder();
     });

@@ -100,6 +100,30 @@ TEST_F(ScreenShareSelectWndTest, StartsOverThePrimaryScreenAndEmitsTheRegionFrom
     EXPECT_EQ(again.size(), 0);
 }
 
+// The recorder counts the screen's pixels: the region in points scales by the ratio, its edges rounding
+// inwards so that it stays on the screen.
+TEST(ScreenShareRegionPixelsTest, TheRegionInPointsBecomesTheScreensPixels) {
+    using R = ScreenShareSelectWnd::ShareRect;
+    const struct {
+        qreal ratio;
+        R points, pixels;
+    } cases[] = {
+        {1, {100, 300, 800, 500}, {100, 300, 800, 500}},
+        {2, {100, 300, 800, 500}, {200, 600, 1600, 1000}},
+        {2, {0, 0, 960, 540}, {0, 0, 1920, 1080}},
+        {1.5, {0, 0, 1280, 720}, {0, 0, 1920, 1080}},
+        {1.5, {1, 1, 761, 501}, {2, 2, 1141, 751}},
+        {1.25, {3, 5, 1533, 859}, {4, 7, 1916, 1073}},
+        {0, {10, 20, 30, 40}, {10, 20, 30, 40}},  // no ratio known: points are pixels
+    };
+    for (const auto& c : cases) {
+        const R got = ScreenShareSelectWnd::toDevicePixels(c.points, c.ratio);
+        EXPECT_EQ((QList<int>{got.x, got.y, got.width, got.height}),
+                  (QList<int>{c.pixels.x, c.pixels.y, c.pixels.width, c.pixels.height}))
+            << c.ratio << " " << c.points.x << "," << c.points.y << " " << c.points.width << "x" << c.points.height;
+    }
+}
+
 TEST_F(ScreenShareSelectWndTest, HandlesFollowTheRegion) {
     coverScreen(1440, 900);
     wnd->setShareRegion(edges(100, 100, 899, 599));
