@@ -238,7 +238,8 @@ QList<CourseService::Course> CourseService::demoVideoCourses(qint64 now) {
     video.name = QStringLiteral("数学微课：函数图像动画");
     video.roomId = kDemoVideoRoom;
     video.invitationCode = QStringLiteral("MATH06");
-    video.startSec = now - 5 * 60;
+    // A minute after the lecture, so the lecture stays the schedule's first card.
+    video.startSec = now - 4 * 60;
     video.durationMin = 60;
     video.praises.clear();
     video.matePath = CoursewareFiles::kDemoVideo;

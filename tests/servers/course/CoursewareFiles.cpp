@@ -20,7 +20,7 @@ const QString CoursewareFiles::kLecturePackage = QStringLiteral("/课件/函数�
 const QString CoursewareFiles::kGroupPdf = QStringLiteral("/课件/English Lesson 1 课文.pdf");
 const QString CoursewareFiles::kSlidesPptx = QStringLiteral("/课件/英语 第一课.pptx");
 const QString CoursewareFiles::kSlidesPackage = QStringLiteral("/课件/英语 第一课.zip");
-const QString CoursewareFiles::kDemoVideo = QStringLiteral("/课件/演示/函数图像动画.mp4");
+const QString CoursewareFiles::kDemoVideo = QStringLiteral("/课件演示/函数图像动画.mp4");
 
 namespace {
 

@@ -11,11 +11,11 @@
 
 namespace SkyvaneServers {
 
-const QString CoursewareDemoFiles::kFolder = QStringLiteral("/课件/演示/");
-const QString CoursewareDemoFiles::kConvertingDoc = QStringLiteral("/课件/演示/函数与图像 练习.docx");
-const QString CoursewareDemoFiles::kFailingDoc = QStringLiteral("/课件/演示/函数与图像 草稿.docx");
+const QString CoursewareDemoFiles::kFolder = QStringLiteral("/课件演示/");
+const QString CoursewareDemoFiles::kConvertingDoc = QStringLiteral("/课件演示/函数与图像 练习.docx");
+const QString CoursewareDemoFiles::kFailingDoc = QStringLiteral("/课件演示/函数与图像 草稿.docx");
 const QString CoursewareDemoFiles::kPublicDoc = QStringLiteral("/公共资料/函数与图像 公开讲义.docx");
-const QString CoursewareDemoFiles::kAudio = QStringLiteral("/课件/演示/函数图像讲解.mp3");
+const QString CoursewareDemoFiles::kAudio = QStringLiteral("/课件演示/函数图像讲解.mp3");
 const QString CoursewareDemoFiles::kConvertedPdfPath = QStringLiteral("/local/converted/函数与图像 练习.pdf");
 
 namespace {

@@ -15,7 +15,7 @@ namespace SkyvaneServers {
 class CloudFileService;
 
 // The demo teacher's courseware that shows the classroom's conversion wait and its media view (README),
-// made at start-up: in the teacher's "/课件/演示/" a document that converts once it is opened (into a
+// made at start-up: in the teacher's "/课件演示/" a document that converts once it is opened (into a
 // multi-page PDF), one whose conversion then fails (code 1005), a video (also the video course's main
 // courseware, CoursewareFiles::kDemoVideo) and a sound; in the public "/公共资料/" a document that converts
 // once opened (its clients poll). The files are served as static files (HEAD, ranges) under
