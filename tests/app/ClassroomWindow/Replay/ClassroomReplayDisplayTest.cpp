@@ -48,6 +48,9 @@ protected:
         EXPECT_TRUE(image.save(dir + QStringLiteral("/replay-") + name + QStringLiteral(".png")));
         return image;
     }
+    // The window as it renders itself: other display tests' windows on the shared X server may lie over
+    // its place on the screen, so colours are read from this rather than from the screen grab.
+    static QImage rendered(ClassroomWindow* wnd) { return wnd->grab().toImage(); }
 };
 
 }  // namespace
@@ -68,9 +71,9 @@ TEST_F(ReplayDisplayTest, DownloadAndFailurePanelsCoverTheWindowBelowTheTitleBar
     EXPECT_EQ(panel->progressLabel()->text(), QStringLiteral("42%"));
     const int top = wnd->getTitleBarSize().height();
     EXPECT_EQ(panel->geometry(), QRect(0, top, wnd->width(), wnd->height() - top));
-    QImage image = shot(wnd, QStringLiteral("download"));
+    shot(wnd, QStringLiteral("download"));
     // The panel's grey fills the window below the title bar.
-    EXPECT_EQ(image.pixelColor(10, top + 10), QColor(0xF6, 0xF6, 0xF6));
+    EXPECT_EQ(rendered(wnd).pixelColor(10, top + 10), QColor(0xF6, 0xF6, 0xF6));
 
     wnd->OnDownloadReplayFileNetError(QString(), 5, QStringLiteral("closed"));
     ASSERT_TRUE(wnd->replayDownloadFailPanel());
@@ -78,8 +81,8 @@ TEST_F(ReplayDisplayTest, DownloadAndFailurePanelsCoverTheWindowBelowTheTitleBar
     wnd->resize(wnd->width() - 100, wnd->height() - 60);
     QTest::qWait(100);
     EXPECT_EQ(wnd->replayDownloadFailPanel()->geometry(), QRect(0, top, wnd->width(), wnd->height() - top));
-    image = shot(wnd, QStringLiteral("download-failed"));
-    EXPECT_EQ(image.pixelColor(10, top + 10), QColor(0xF6, 0xF7, 0xF8));
+    shot(wnd, QStringLiteral("download-failed"));
+    EXPECT_EQ(rendered(wnd).pixelColor(10, top + 10), QColor(0xF6, 0xF7, 0xF8));
     EXPECT_TRUE(wnd->replayDownloadFailPanel()->reloadButton()->isVisible());
 }
 
