@@ -17,16 +17,12 @@ AnswerChoiceWidget::AnswerChoiceWidget(const AnswerCard::PrepareData& data, QWid
     : AnswerCardBaseWidget(parent) {
     m_nav = new AnswerNavChoiceWidget(this);
     m_pages = new AnswerAnimationStacked(this);
-    m_commitBtn = new QPushButton(this);
+    m_commitBtn = makeCommonButton("IDS_COMMIT", this);
     m_count = data.results.size();
     setFixedSize(410, 328);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* titleBar = new CommonTitleBar(contentFrame());
     titleBar->SetTitle(Locale::Text("IDS_ANSWER_CARD"));
-    m_commitBtn->setObjectName(QStringLiteral("CommonBtn1"));
-    m_commitBtn->setFixedSize(98, 36);
-    m_commitBtn->setText(Locale::Text("IDS_COMMIT"));
-    m_commitBtn->setCursor(Qt::PointingHandCursor);
     m_commitBtn->setEnabled(false);
 
     auto* box = new QVBoxLayout(contentFrame());
