@@ -97,6 +97,10 @@ int main(int argc, char* argv[]) {
     app.exec();
     // It deletes itself on close; one still open when the loop ended goes here.
     delete loginDialog.data();
+    // So does the main window, which a quit by signal leaves open: its end stops what it started, the push
+    // channel's thread among them, which would otherwise go on receiving and logging while exit tears the
+    // program's statics down.
+    delete Lyn::MainWindow::GetMainWindow();
 
     // The session library calls the bridge until its facade is released, and logs until then.
     Lyn::ZoneFrameWrapper::GetInstance()->UnInit();

@@ -196,6 +196,10 @@ TEST(ProgramStartTest, NoCheckUpdateSkipsTheRequestAndStillWritesTheLoginStages)
     for (int i = 0; i < at.size(); ++i) EXPECT_GE(at[i], 0) << i << "\n" << text.toStdString();
     // Shut-down ran to its end: the quit was logged and the log closed last.
     EXPECT_TRUE(text.contains("[C:termination signal: quitting]"));
+    // The quit closed the main window, which stopped the push channel's thread before the program's end.
+    EXPECT_GT(text.lastIndexOf("WebSocketListener::disconnect():reliable_destroy()=>"),
+              text.indexOf("[C:termination signal: quitting]"))
+        << text.toStdString();
 }
 
 TEST(ProgramStartTest, AForcedUpdateEndsTheRunWithoutALoginWindow) {
