@@ -1,5 +1,5 @@
 # skyvane_add_gtest(<target> SOURCES ... [LIBS ...] [LABELS unit|net|display] [MAIN core|gui|plain]
-#                   [SCREEN] [PROCESSORS n])
+#                   [SCREEN] [PROCESSORS n] [MEMORY_GB n])
 #
 # One GoogleTest binary per area. MAIN picks the entry point: "core" builds a QCoreApplication,
 # "gui" a QApplication (both named like the program), "plain" is GoogleTest's own main for code
@@ -8,10 +8,14 @@
 # capture): they run alone, since any other test's window could cover the region they capture.
 # PROCESSORS reserves that many of ctest's job slots for each test of the binary: tests that must keep
 # up with a real-time clock on several threads (video decoding) then keep pace on a loaded machine.
+# MEMORY_GB claims that many GiB of the "memory" resource for each test of the binary (tests that start
+# several class members, a gigabyte or so each under the sanitizers): scripts/test.sh gives CTest a
+# resource file sized to the machine's memory, so only as many of them run at once as it holds, whatever
+# the number of cores.
 include(GoogleTest)
 
 function(skyvane_add_gtest target)
-    cmake_parse_arguments(T "SCREEN" "MAIN;PROCESSORS" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "SCREEN" "MAIN;PROCESSORS;MEMORY_GB" "SOURCES;LIBS;LABELS" ${ARGN})
     if(NOT T_MAIN)
         set(T_MAIN core)
     endif()
@@ -45,9 +49,21 @@ function(skyvane_add_gtest target)
     if(T_SCREEN)
         set(serial TRUE)
     endif()
+    if(SKYVANE_SANITIZE)
+        # Sanitized test programs run through tests/support/run-test.sh, which gives a run a second go when
+        # its only failure is LeakSanitizer's tracer crashing at exit. CMake 3.25 has no test launcher
+        # property; gtest_discover_tests runs the target's emulator in front of it, for listing and for
+        # every test.
+        set_target_properties(${target} PROPERTIES
+            CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tests/support/run-test.sh")
+    endif()
+    set(resources)
+    if(T_MEMORY_GB)
+        set(resources RESOURCE_GROUPS "memory:${T_MEMORY_GB}")
+    endif()
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "${env}" TIMEOUT 300 RUN_SERIAL ${serial}
-                   PROCESSORS ${T_PROCESSORS})
+                   PROCESSORS ${T_PROCESSORS} ${resources})
 endfunction()

@@ -46,5 +46,14 @@ done
 if [ ! -s "$display_file" ]; then echo "test.sh: Xvfb did not come up in 30 s" >&2; exit 1; fi
 export DISPLAY=":$(tr -d '[:space:]' < "$display_file")"
 
+# Tests that start several class members claim gigabytes of a "memory" resource (MEMORY_GB in
+# cmake/SkyvaneTesting.cmake); CTest runs only as many of them at once as two thirds of this machine's
+# memory hold, however many cores it has (the rest is for the other tests running beside them).
+mem_gib="$(awk '/^MemTotal:/ { print int($2 / 1048576) }' /proc/meminfo)"
+slots=$(( mem_gib * 2 / 3 ))
+[ "$slots" -lt 4 ] && slots=4
+echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"memory\": [{\"id\": \"0\", \"slots\": $slots}]}]}" \
+    > "$HOME/resources.json"
+
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600
+ctest --output-on-failure -j "$jobs" --timeout 600 --resource-spec-file "$HOME/resources.json"

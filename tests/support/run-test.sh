@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs one test program for CTest. LeakSanitizer's stop-the-world tracer can crash at exit ("Tracer caught
+# signal ..."), after every test passed and before any leak was looked for: the run then fails though
+# nothing was found. Such a run, and only such a run, gets a second one, in which the leak check runs.
+# Anything else (a failed test, a leak, any other sanitizer report, a crash) counts as it is.
+set -u
+out="$(mktemp)"
+err="$(mktemp)"
+trap 'rm -f "$out" "$err"' EXIT
+for attempt in 1 2; do
+    # The output goes on as it comes (a test that hangs still shows how far it got) and into the files.
+    exec 3> >(tee "$out") && tee_out=$!
+    exec 4> >(tee "$err" >&2) && tee_err=$!
+    "$@" >&3 2>&4
+    rc=$?
+    exec 3>&- 4>&-
+    wait "$tee_out" "$tee_err"
+    [ "$rc" -eq 0 ] && exit 0
+    # LeakSanitizer ends a run it could not check with the sanitizers' exit code, 1.
+    if [ "$attempt" -eq 1 ] && [ "$rc" -eq 1 ] &&
+        grep -q "Tracer caught signal" "$err" &&
+        grep -q "LeakSanitizer has encountered a fatal error" "$err" &&
+        ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:" "$err" &&
+        grep -q "^\[  PASSED  \]" "$out" && ! grep -q "^\[  FAILED  \]" "$out"; then
+        echo "run-test: LeakSanitizer's tracer crashed at exit (the leak check did not run); running the test again" >&2
+        continue
+    fi
+    break
+done
+# A test killed by a signal ends the same way here, so CTest reports the signal.
+if [ "$rc" -gt 128 ]; then
+    trap - EXIT
+    rm -f "$out" "$err"
+    kill -s "$((rc - 128))" $$
+fi
+exit "$rc"
