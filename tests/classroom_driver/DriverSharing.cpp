@@ -13,7 +13,6 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -105,7 +104,7 @@ public:
             frame.height < 2)
             return;
         const qint64 ns = steadyNs();
-        const uint32_t x = frame.width / 2 & ~1u, y = frame.height / 2 & ~1u;
+        const uint32_t x = (frame.width / 2) & ~1u, y = (frame.height / 2) & ~1u;
         uint8_t bgra[4];
         libyuv::I420ToARGB(frame.data_y + y * static_cast<uint32_t>(frame.stride_y) + x, frame.stride_y,
                            frame.data_u + (y / 2) * static_cast<uint32_t>(frame.stride_u) + x / 2, frame.stride_u,
@@ -148,10 +147,13 @@ bool watchShareColours() {
         const qreal ratio = picture->devicePixelRatioF();
         uint8_t rgba[4] = {0, 0, 0, 0};
         picture->makeCurrent();
-        QOpenGLContext::currentContext()->functions()->glReadPixels(
-            static_cast<int>(picture->width() * ratio / 2), static_cast<int>(picture->height() * ratio / 2), 1, 1,
-            GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        QOpenGLContext* context = QOpenGLContext::currentContext();
+        if (context)
+            context->functions()->glReadPixels(static_cast<int>(picture->width() * ratio / 2),
+                                               static_cast<int>(picture->height() * ratio / 2), 1, 1, GL_RGBA,
+                                               GL_UNSIGNED_BYTE, rgba);
         picture->doneCurrent();
+        if (!context) return;
         const QRgb colour = qRgb(rgba[0], rgba[1], rgba[2]);
         if (*reported && !colourMoved(colour, *last)) return;
         *reported = true;

@@ -86,7 +86,7 @@ public:
         const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                             std::chrono::steady_clock::now().time_since_epoch())
                             .count();
-        const uint32_t x = f.width / 2 & ~1u, y = f.height / 2 & ~1u;
+        const uint32_t x = (f.width / 2) & ~1u, y = (f.height / 2) & ~1u;
         uint8_t bgra[4];
         libyuv::I420ToARGB(f.data_y + y * uint32_t(f.stride_y) + x, f.stride_y,
                            f.data_u + (y / 2) * uint32_t(f.stride_u) + x / 2, f.stride_u,
