@@ -1,8 +1,8 @@
 // Screen sharing between the teacher A, alone on an X server of its own, and the student B on the suite's
 // display, each a classroom driver: A shares a region of its screen holding four coloured quarters, B's
 // canvas shows them and knows another member shares (so B's own share is refused with a toast), A's camera
-// strip stands in the sharing window and A's toasts show over it; stopping gives the strip back to the
-// class window and ends B's view.
+// strip stands in the sharing window and A's toasts show over it; B's view, watched, reports the colour it
+// puts on the screen; stopping gives the strip back to the class window and ends B's view.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -51,6 +51,15 @@ bool showsPattern(const QJsonObject& v) {
     const QJsonArray q = v.value("quarters").toArray();
     return v.value("view").toBool() && v.value("frames").toInt() >= 3 && q.size() == 4 && near(q[0], Qt::red) &&
            near(q[1], Qt::green) && near(q[2], Qt::blue) && near(q[3], Qt::white);
+}
+
+// A "<head> #rrggbb <ns>" line of d from `from` on with a colour near want.
+bool reportsColour(DriverClient& d, const std::string& head, const QColor& want, size_t from) {
+    return d.process().waitFor(
+               [&](const std::string& l) {
+                   return l.rfind(head, 0) == 0 && near(QString::fromStdString(l.substr(head.size(), 7)), want);
+               },
+               DriverClient::kBudget, from) >= 0;
 }
 
 bool inside(const QJsonArray& inner, const QJsonArray& outer) {
@@ -131,6 +140,14 @@ TEST_F(ClassroomScreenShareTest, ASharedRegionReachesTheStudentWithTheFlagsTheSt
         const std::string suffix = std::string("-x") + c.scale + ".png";
         EXPECT_EQ(a->ask("screenpng " + (dir + QStringLiteral("/share-teacher")).toStdString() + suffix), "OK screenpng 1");
         EXPECT_EQ(b->ask("cwpng " + (dir + QStringLiteral("/share-student")).toStdString() + suffix), "OK cwpng 1");
+
+        // B's view reports the colour it has put on B's screen, and the library's hand-over before it, as
+        // the region turns cyan.
+        const size_t watched = b->mark();
+        ASSERT_EQ(b->ask("sharewatch"), "OK sharewatch 1");
+        pattern.fill(0x00FFFF);
+        EXPECT_TRUE(reportsColour(*b, "sharearrive ", Qt::cyan, watched)) << b->transcript();
+        EXPECT_TRUE(reportsColour(*b, "sharecolour ", Qt::cyan, watched)) << b->transcript();
 
         // Stopping: the strip is the class window's again, lying across it; B's view and flag go.
         EXPECT_EQ(a->ask("shareclose"), "OK shareclose 1");

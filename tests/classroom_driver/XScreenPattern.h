@@ -98,6 +98,13 @@ public:
         if (m_display) XCloseDisplay(m_display);
     }
     bool ok() const { return m_display != nullptr && m_window != 0; }
+    // The whole window in one colour (0xRRGGBB on the 24-bit screen), on the server when this returns.
+    void fill(unsigned long rgb) {
+        if (!ok()) return;
+        XSetWindowBackground(m_display, m_window, rgb);
+        XClearWindow(m_display, m_window);
+        XSync(m_display, False);
+    }
 
 private:
     Display* m_display;

@@ -1,7 +1,11 @@
 #include "VideoCommands.h"
 
+#include <libyuv/convert_argb.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -67,9 +71,48 @@ public:
     }
 };
 
+// The pictures of one stream reduced to the colour at their centre: a line whenever it changes, stamped
+// with the monotonic clock on arrival (the same clock in every process of the machine). Nothing else is
+// done with a picture, so the stamps are the session library's own delivery.
+class ColourFilter : public Parlo::IRemoteVideoFilter {
+public:
+    std::function<void(const std::string&)> emit;
+    std::atomic<unsigned> uid{0};
+    std::atomic<int> pic{-1};
+    void on_remote_video(unsigned int from, unsigned char p, const Parlo::VideoFrame& f) override {
+        if (from != uid.load() || int(p) != pic.load() || !f.data_y || !f.data_u || !f.data_v || f.width < 2 ||
+            f.height < 2)
+            return;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+        const uint32_t x = (f.width / 2) & ~1u, y = (f.height / 2) & ~1u;
+        uint8_t bgra[4];
+        libyuv::I420ToARGB(f.data_y + y * uint32_t(f.stride_y) + x, f.stride_y,
+                           f.data_u + (y / 2) * uint32_t(f.stride_u) + x / 2, f.stride_u,
+                           f.data_v + (y / 2) * uint32_t(f.stride_v) + x / 2, f.stride_v, bgra, 4, 1, 1);
+        const int rgb[3] = {bgra[2], bgra[1], bgra[0]};
+        // The codec's noise on a flat picture stays well below this step.
+        constexpr int kStep = 12;
+        bool moved = !reported_;
+        for (int c = 0; c < 3; ++c) moved = moved || std::abs(rgb[c] - last_[c]) > kStep;
+        if (!moved) return;
+        reported_ = true;
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+        for (int c = 0; c < 3; ++c) last_[c] = rgb[c];
+        emit("RCOLOUR " + std::to_string(from) + ' ' + std::to_string(int(p)) + ' ' + colour + ' ' + std::to_string(ns));
+    }
+
+private:
+    bool reported_ = false;  // the stream's decoding thread's own, as last_
+    int last_[3] = {0, 0, 0};
+};
+
 // The driver's filters live as long as the process (the facade may call them until it is destroyed).
 LocalFilter g_local;
 RemoteFilter g_remote;
+ColourFilter g_colour;
 
 }  // namespace
 
@@ -145,6 +188,14 @@ std::string videoCommand(Parlo::IZoneFrame* f, const std::string& cmd, std::istr
         const int a = f->add_local_video_filter(&g_local);
         const int b = f->add_remote_video_filter(&g_remote);
         return result(a == 0 && b == 0 ? 0 : -1);
+    }
+    if (cmd == "colourwatch") {
+        unsigned uid = 0, pic = 0;
+        in >> uid >> pic;
+        g_colour.emit = emit;
+        g_colour.uid = uid;
+        g_colour.pic = int(pic);
+        return result(f->add_remote_video_filter(&g_colour));
     }
     return std::string();
 }

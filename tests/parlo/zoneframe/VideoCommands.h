@@ -6,9 +6,11 @@
 //
 // Commands: videodevs | setcamera <name> | view | stopview | camera <w> <h> | cameraresolution <w> <h> |
 // stopcamera | screen <x> <y> <w> <h> | stopscreen | videoplayer <uid> <pic> | stopvideoplayer <uid> <pic> |
-// stopvideoplayers | beauty 0|1 | mirror 0|1 | videofilters <dir> <pictures kept per stream>
+// stopvideoplayers | beauty 0|1 | mirror 0|1 | videofilters <dir> <pictures kept per stream> |
+// colourwatch <uid> <pic>
 // Output: OK <cmd> <rc> [values], LVIDEO <pic> <w> <h> <n>, RVIDEO <uid> <pic> <w> <h> <n> (files
-// <dir>/local_<pic>_<n>.yuv and <dir>/remote_<uid>_<pic>_<n>.yuv for n below the count kept).
+// <dir>/local_<pic>_<n>.yuv and <dir>/remote_<uid>_<pic>_<n>.yuv for n below the count kept),
+// RCOLOUR <uid> <pic> #rrggbb <monotonic ns> (that stream's picture centre changed colour on arrival).
 #include <functional>
 #include <sstream>
 #include <string>
