@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "LeakTracerCrash.h"
+
 namespace room_test {
 
 DriverProcess::DriverProcess(const std::string& path) {
@@ -165,12 +167,7 @@ int DriverProcess::exitStatus(int status) {
         }
         usleep(20000);
     }
-    const bool tracerCrashed = tail.find("Tracer caught signal") != std::string::npos &&
-                               tail.find("LeakSanitizer has encountered a fatal error") != std::string::npos;
-    const bool reported = tail.find("ERROR: LeakSanitizer: detected memory leaks") != std::string::npos ||
-                          tail.find("ERROR: AddressSanitizer") != std::string::npos ||
-                          tail.find("runtime error:") != std::string::npos;
-    if (tracerCrashed && !reported) {
+    if (SkyvaneTest::onlyLeakTracerCrashed(code, tail)) {
         std::fprintf(stderr, "driver: LeakSanitizer's tracer crashed at exit; the leak check did not run, exit counted as clean\n");
         return 0;
     }
