@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "ClassroomNetTest.h"
+#include "NetBenchMain.h"
 #include "XScreenPattern.h"
 
 namespace {
@@ -266,13 +267,5 @@ BENCHMARK(BM_ShareRegionColourAToB)->Iterations(kChanges)->UseManualTime()->Unit
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The service's settings go where the drivers, as the program, read them.
-    QCoreApplication::setApplicationName(QStringLiteral("Skyvane"));
-    QCoreApplication app(argc, argv);
-    SkyvaneNetTest::NetTestEnvironment::instance()->SetUp();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SkyvaneNetTest::NetTestEnvironment::instance()->TearDown();
-    return 0;
+    return SkyvaneBench::runOnTheLoopbackServers(argc, argv);
 }

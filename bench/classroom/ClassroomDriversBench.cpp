@@ -43,6 +43,7 @@
 #include <unistd.h>
 
 #include "ClassroomNetTest.h"
+#include "NetBenchMain.h"
 
 namespace {
 
@@ -461,13 +462,5 @@ int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--idle-window") return idleWindow(argc, argv, argv[2]);
     // The drivers show their windows on the X server, as the display tests run them.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
-    // The service's settings go where the drivers, as the program, read them.
-    QCoreApplication::setApplicationName(QStringLiteral("Skyvane"));
-    QCoreApplication app(argc, argv);
-    SkyvaneNetTest::NetTestEnvironment::instance()->SetUp();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SkyvaneNetTest::NetTestEnvironment::instance()->TearDown();
-    return 0;
+    return SkyvaneBench::runOnTheLoopbackServers(argc, argv);
 }
