@@ -86,7 +86,9 @@ void GlobalUnInit() {
     // main has released the facade (UnInit); nothing calls the bridge any more.
     Lyn::ZoneFrameWrapper::DestroyInstance();
     // Joins the Qt network thread before exit tears OpenSSL down under it.
-    PNetworkAccessManager::getInstance()->shutdown();
+    // An engine never used is not made here: making one loads Qt's bearer plug-ins, which ask D-Bus for the
+    // system bus, and that call can hang for good while the program ends.
+    if (PNetworkAccessManager* engine = PNetworkAccessManager::existingInstance()) engine->shutdown();
     Lyn::Log::GetInstance().UnInit();
     // The cloud files' uploader stops the upload library, when it was ever created.
     Lyn::FileSystemUploader::Destroy();

@@ -21,6 +21,9 @@ public:
         return instance;
     }
 
+    // The instance when something has made it, else null; never makes one (for shut-down paths).
+    static T* existingInstance() { return s_instance.load(std::memory_order_acquire); }
+
     virtual void uninitialize() {}
 
 protected:

@@ -91,7 +91,8 @@ void NetTestEnvironment::SetUp() {
 void NetTestEnvironment::TearDown() {
     // As the program does at exit: no Qt network thread may still be doing TLS work when the
     // process tears OpenSSL down.
-    PNetworkAccessManager::getInstance()->shutdown();
+    // An engine the tests never used is not made here (see GlobalUnInit).
+    if (PNetworkAccessManager* engine = PNetworkAccessManager::existingInstance()) engine->shutdown();
     Lyn::GlobalNetworkManager::GetInstance()->exitThread();
     if (m_service) m_service->stop();
     if (m_untrusted) m_untrusted->stop();

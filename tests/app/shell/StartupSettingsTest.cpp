@@ -45,6 +45,14 @@ TEST(StartupSettingsTest, FontsAndTheKeyMapAreWiredAfterGlobalInit) {
     EXPECT_EQ(PNetworkAccessManager::getInstance()->get(nullptr), nullptr);
 }
 
+// Ending makes no network engine the run never used: making one at the end loads Qt's bearer plug-ins,
+// whose call for the D-Bus system bus could hang the program's exit.
+TEST(StartupSettingsTest, EndingMakesNoNetworkEngineThatWasNeverUsed) {
+    if (PNetworkAccessManager::existingInstance()) GTEST_SKIP() << "an earlier test of this process made the engine";
+    GlobalUnInit();
+    EXPECT_EQ(PNetworkAccessManager::existingInstance(), nullptr);
+}
+
 TEST(StartupSettingsTest, MissingFontsLeaveTheDefaultsAndStartUpGoesOn) {
     ASSERT_NE(g_app, nullptr);
     const int before = QFontDatabase().families().size();
