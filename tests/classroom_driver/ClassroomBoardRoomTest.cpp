@@ -101,9 +101,6 @@ protected:
         qunsetenv("QT_SCALE_FACTOR");
         return d;
     }
-    static int display(DriverClient& d) {
-        return d.state().value(QStringLiteral("courseware")).toObject().value(QStringLiteral("display")).toInt();
-    }
     static bool waitDisplay(DriverClient& d, int id) {
         return d.waitState([id](const QJsonObject& s) {
             return s.value(QStringLiteral("courseware")).toObject().value(QStringLiteral("display")).toInt() == id;
