@@ -51,6 +51,8 @@
 // Files, pictures, captures and pen strokes (filedrop, paste, capture, pen) and state key files:
 // DriverFileInput.h.
 //
+// The board in detail (bpointer, berase, bplace, bmove, bsave, bload, bdump): DriverBoard.h.
+//
 // The class tools' commands (gadget, gadgetclick, gadgetclose, speak, ranking, kv) and state keys (tools,
 // handupRows, praiseViews, ranking): DriverClassTools.h.
 // Their probes (gadgettime, toolpost, rankingshot; state toasts, likes): DriverClassToolProbes.h.
@@ -69,6 +71,7 @@
 #include "Common/CustomQApplication.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/core/PPathManager.h"
+#include "DriverBoard.h"
 #include "DriverCanvas.h"
 #include "DriverAnswerCard.h"
 #include "DriverRotation.h"
@@ -115,6 +118,7 @@ int main(int argc, char** argv) {
     ClassroomDriver::addTileCommands(script, window);
     ClassroomDriver::addSlideMediaCommands(script);
     ClassroomDriver::addSharingCommands(script);
+    ClassroomDriver::addBoardCommands(script);  // bpointer, bplace, bdump ... (DriverBoard.h)
     ClassroomDriver::DriverEnding ending(script);
     ClassroomDriver::DriverReplay replay(script, window);
 

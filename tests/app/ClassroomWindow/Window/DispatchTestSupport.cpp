@@ -9,6 +9,7 @@
 
 #include "Base/Locale.h"
 #include "Base/ui/CustomMsgBox.h"
+#include "ClassroomWindow/Board/Handler/GraphEvent.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
@@ -54,6 +55,32 @@ Parlo::UserInfo roomMember(unsigned int uid, unsigned int identity, unsigned int
 }
 
 QByteArray json(const Lyn::BaseCmd& cmd) { return Lyn::ConvertSyncCmdToJson(&cmd); }
+
+QByteArray graphWritingSegment(qint16 board, qint32 unit, qint32 y) {
+    Lyn::GraphRawWritingWriteEventV2 s;
+    s.header.type = Lyn::GraphEvent::TypeWritingWrite;
+    s.header.version = 2;
+    s.header.targetId = board;
+    s.flags = 4;
+    s.unitId = unit;
+    s.x1 = 1000;
+    s.y1 = y;
+    s.x2 = 5000;
+    s.y2 = y;
+    s.width = 2;
+    return QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
+}
+
+QByteArray graphWritingErase(qint16 board, qint64 uniqueId) {
+    Lyn::GraphWritingEraseEvent e;
+    e.header.type = Lyn::GraphEvent::TypeWritingErase;
+    e.header.version = 1;
+    e.header.targetId = board;
+    e.uniqueId = uniqueId;
+    return QByteArray(reinterpret_cast<const char*>(&e), sizeof e);
+}
+
+qint64 uniqueStrokeId(quint32 uid, qint32 unit) { return (qint64(unit) << 32) | uid; }
 
 void DispatchFixture::SetUp() {
     if (Lyn::Locale::GetInstance().size() == 0) Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));

@@ -1,0 +1,369 @@
+// The class window's boards between members on screens of different sizes, each a classroom driver of its
+// own (the demo teacher A and the demo students B and C) through the loopback service, room and
+// video-channel servers: strokes, the pointer, undo and redo, erase rights, every object kind, late members,
+// a board that is not there yet, and board data files loaded with and without sending.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ClassroomNetTest.h"
+#include "CoursewareFiles.h"
+#include "StaticFileEndpoint.h"
+
+using ClassroomTest::DriverClient;
+using SkyvaneServers::AccountService;
+using SkyvaneServers::CourseService;
+
+namespace {
+
+constexpr unsigned kA = AccountService::kDemoTeacherUid;
+constexpr unsigned kB = AccountService::kDemoStudentUid1;
+constexpr unsigned kC = AccountService::kDemoStudentUid2;
+constexpr const char* kTeacherPhone = "13800000001";
+constexpr const char* kStudentBPhone = "13800000002";
+constexpr const char* kStudentCPhone = "13800000003";
+// The member-state bit that lets a student use the board's tools.
+constexpr unsigned kAuthBit = 16;
+constexpr int kUndo = 700;
+constexpr int kRedo = 701;
+
+std::string strokeId(unsigned unit, unsigned uid) { return std::to_string((uint64_t(unit) << 32) | uid); }
+
+// "<unique id> <colour> <segments>" of each stroke, in id order.
+std::vector<std::string> strokes(const QJsonObject& board) {
+    std::vector<std::string> out;
+    for (const QJsonValue& s : board.value(QStringLiteral("strokes")).toArray()) {
+        const QJsonObject o = s.toObject();
+        out.push_back(o.value(QStringLiteral("id")).toString().toStdString() + ' ' +
+                      std::to_string(o.value(QStringLiteral("colour")).toInt()) + ' ' +
+                      std::to_string(o.value(QStringLiteral("segments")).toInt()));
+    }
+    return out;
+}
+
+QJsonArray items(const QJsonObject& board) { return board.value(QStringLiteral("items")).toArray(); }
+
+std::vector<std::string> itemIds(const QJsonObject& board) {
+    std::vector<std::string> out;
+    for (const QJsonValue& i : items(board)) out.push_back(std::to_string(i.toObject().value(QStringLiteral("id")).toInt()));
+    return out;
+}
+
+// Every item has its z from the room.
+bool allPlaced(const QJsonObject& board, int count) {
+    const QJsonArray all = items(board);
+    return all.size() == count &&
+           std::none_of(all.begin(), all.end(), [](const QJsonValue& i) { return i.toObject().value(QStringLiteral("z")).toInt() == -1; });
+}
+
+// Items compared by id, kind, z and creator exactly and by position to within `slack` units. A box shape
+// reads its points back through its bounding box, which on a narrower board is off by up to two of that
+// board's pixels from what it was given; text and stickers come back exact.
+bool sameItems(const QJsonArray& a, const QJsonArray& b) {
+    const int slack = 30;
+    if (a.size() != b.size()) return false;
+    for (int i = 0; i < a.size(); ++i) {
+        const QJsonObject x = a[i].toObject();
+        const QJsonObject y = b[i].toObject();
+        for (const char* key : {"id", "kind", "z", "creator"}) {
+            if (x.value(QLatin1String(key)) != y.value(QLatin1String(key))) return false;
+        }
+        const int tolerance = x.value(QStringLiteral("kind")).toString() == QLatin1String("shape") ? slack : 0;
+        for (const char* key : {"x", "y"}) {
+            if (std::abs(x.value(QLatin1String(key)).toInt() - y.value(QLatin1String(key)).toInt()) > tolerance) return false;
+        }
+    }
+    return true;
+}
+
+std::string text(const QJsonValue& v) { return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact).toStdString(); }
+std::string text(const QJsonArray& v) { return QJsonDocument(v).toJson(QJsonDocument::Compact).toStdString(); }
+
+class ClassroomBoardRoomTest : public ClassroomTest::ClassroomNetTest {
+protected:
+    // A member on a screen of another size: the class window sizes itself to its screen, and a scale
+    // factor gives that member's process a smaller one (the display divided by the factor).
+    std::unique_ptr<DriverClient> joinAt(const std::string& phone, const char* scale) {
+        qputenv("QT_SCALE_FACTOR", scale);
+        auto d = join(phone);
+        qunsetenv("QT_SCALE_FACTOR");
+        return d;
+    }
+    static bool waitDisplay(DriverClient& d, int id) {
+        return d.waitState([id](const QJsonObject& s) {
+            return s.value(QStringLiteral("courseware")).toObject().value(QStringLiteral("display")).toInt() == id;
+        });
+    }
+    // The teacher shows the main board; every other member follows.
+    static void onMainBoard(DriverClient& teacher, const std::vector<DriverClient*>& others) {
+        EXPECT_EQ(teacher.ask("cwclick 1"), "OK cwclick 1");
+        for (DriverClient* d : others) EXPECT_TRUE(waitDisplay(*d, 1));
+    }
+    // The teacher lets the student use the board's tools; the student's window has them once it knows.
+    static void authorise(DriverClient& teacher, DriverClient& student, unsigned uid) {
+        EXPECT_EQ(teacher.ask("ctl " + std::to_string(uid) + " 1 " + std::to_string(kAuthBit)), "OK ctl 0");
+        EXPECT_TRUE(student.waitState([](const QJsonObject& s) {
+            const QJsonObject toolbar = s.value(QStringLiteral("toolbar")).toObject();
+            return toolbar.value(QStringLiteral("visible")).toBool();
+        })) << "no tools for " << uid;
+    }
+    static QJsonObject board(DriverClient& d) { return d.json("bdump", "BOARD "); }
+    // Asks for the shown board until pred holds or the budget runs out (a failure with the last dump).
+    static QJsonObject waitBoard(DriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+        const auto end = std::chrono::steady_clock::now() + DriverClient::kBudget;
+        QJsonObject last = board(d);
+        while (!pred(last) && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            last = board(d);
+        }
+        if (!pred(last)) ADD_FAILURE() << "board: " << text(QJsonValue(last));
+        return last;
+    }
+    static int place(DriverClient& d, const std::string& what) {
+        const std::string answer = d.ask("bplace " + what);
+        EXPECT_EQ(answer.rfind("OK bplace ", 0), 0u) << answer;
+        const int id = answer.size() > 10 ? std::atoi(answer.c_str() + 10) : -1;
+        EXPECT_GT(id, 0) << what;
+        return id;
+    }
+    static void quitAll(std::initializer_list<std::unique_ptr<DriverClient>*> clients) {
+        for (auto* d : clients) {
+            if (!*d) continue;
+            EXPECT_EQ((*d)->quit(), 0);
+            d->reset();
+        }
+    }
+};
+
+TEST_F(ClassroomBoardRoomTest, StrokesPointerAndUndoAcrossWindowSizes) {
+    auto a = join(kTeacherPhone);
+    auto b = joinAt(kStudentBPhone, "1.5");
+    auto c = joinAt(kStudentCPhone, "1.9");
+    onMainBoard(*a, {b.get(), c.get()});
+    ASSERT_EQ(a->ask("draw 1000 1000 6000 5000 10").rfind("OK draw ", 0), 0u);
+    const std::vector<std::string> drawn = strokes(board(*a));
+    ASSERT_EQ(drawn.size(), 1u);
+    // Unit id 1 of A.
+    EXPECT_EQ(drawn[0].rfind(strokeId(1, kA) + ' ', 0), 0u) << drawn[0];
+    for (DriverClient* d : {b.get(), c.get()}) {
+        // The same stroke: A's unit, the pen colour A drew with, as many segments.
+        EXPECT_EQ(strokes(waitBoard(*d, [&](const QJsonObject& s) { return strokes(s) == drawn; })), drawn);
+    }
+
+    // The pointer: shown, moved to the same standard place on every size, hidden.
+    EXPECT_EQ(a->ask("bpointer show"), "OK bpointer 0");
+    EXPECT_EQ(a->ask("bpointer 9600 5400"), "OK bpointer 0");
+    for (DriverClient* d : {b.get(), c.get()}) {
+        const QJsonObject pointer = waitBoard(*d, [](const QJsonObject& s) {
+                                        const QJsonObject p = s.value(QStringLiteral("pointer")).toObject();
+                                        return p.value(QStringLiteral("shown")).toBool() &&
+                                               std::abs(p.value(QStringLiteral("x")).toInt() - 9600) <= 40;
+                                    }).value(QStringLiteral("pointer")).toObject();
+        EXPECT_NEAR(pointer.value(QStringLiteral("x")).toInt(), 9600, 40);
+        EXPECT_NEAR(pointer.value(QStringLiteral("y")).toInt(), 5400, 40);
+    }
+    EXPECT_EQ(a->ask("bpointer hide"), "OK bpointer 0");
+    EXPECT_FALSE(waitBoard(*b, [](const QJsonObject& s) {
+                     return !s.value(QStringLiteral("pointer")).toObject().value(QStringLiteral("shown")).toBool();
+                 }).value(QStringLiteral("pointer")).toObject().value(QStringLiteral("shown")).toBool());
+
+    // The tool bar's undo erases it on every board; redo brings it back under a new unit id.
+    a->ask("cwtool " + std::to_string(kUndo));
+    EXPECT_TRUE(strokes(waitBoard(*b, [](const QJsonObject& s) { return strokes(s).empty(); })).empty());
+    EXPECT_TRUE(strokes(board(*a)).empty());
+    a->ask("cwtool " + std::to_string(kRedo));
+    const auto back = strokes(waitBoard(*c, [](const QJsonObject& s) { return !strokes(s).empty(); }));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].rfind(strokeId(2, kA) + ' ', 0), 0u) << back[0];
+
+    // A student's erase of the teacher's stroke changes nothing elsewhere; the student's own stroke after
+    // it arrives, so the erase had its time to arrive too.
+    authorise(*a, *b, kB);
+    EXPECT_EQ(b->ask("berase " + strokeId(2, kA)), "OK berase 0");
+    ASSERT_EQ(b->ask("draw 1000 8000 3000 8000 5").rfind("OK draw ", 0), 0u);
+    EXPECT_EQ(strokes(waitBoard(*a, [](const QJsonObject& s) { return strokes(s).size() == 2; })).size(), 2u);
+    EXPECT_EQ(strokes(waitBoard(*c, [](const QJsonObject& s) { return strokes(s).size() == 2; })).size(), 2u);
+    quitAll({&c, &b, &a});
+}
+
+TEST_F(ClassroomBoardRoomTest, EveryObjectKindFollowsAndUndoOfATextDeletesItEverywhere) {
+    auto a = join(kTeacherPhone);
+    auto b = joinAt(kStudentBPhone, "1.5");
+    onMainBoard(*a, {b.get()});
+    const int textId = place(*a, "text 2000 3000 hello room");
+    const int shape = place(*a, "shape 4 5000 2000 8000 4000");
+    const int sticker = place(*a, "sticker 1 12000 6000");
+    auto same = [&](const QJsonObject& mine) {
+        return items(waitBoard(*b, [&](const QJsonObject& s) { return sameItems(items(s), items(mine)); }));
+    };
+    QJsonObject onA = waitBoard(*a, [](const QJsonObject& s) { return allPlaced(s, 3); });
+    ASSERT_TRUE(allPlaced(onA, 3));
+    EXPECT_PRED2(sameItems, same(onA), items(onA));
+
+    EXPECT_EQ(a->ask("bmove " + std::to_string(textId) + " 4000 7000"), "OK bmove 0");
+    EXPECT_EQ(a->ask("bmove " + std::to_string(shape) + " 1000 1000"), "OK bmove 0");
+    EXPECT_EQ(a->ask("bmove " + std::to_string(sticker) + " 15000 2000"), "OK bmove 0");
+    onA = board(*a);
+    EXPECT_PRED2(sameItems, same(onA), items(onA));
+    a->ask("cwdelete " + std::to_string(sticker));
+    onA = board(*a);
+    ASSERT_EQ(items(onA).size(), 2);
+    EXPECT_PRED2(sameItems, same(onA), items(onA));
+
+    // Undo of the sticker's delete brings it back; then undo the moves back out.
+    a->ask("cwtool " + std::to_string(kUndo));
+    onA = waitBoard(*a, [](const QJsonObject& s) { return items(s).size() == 3; });
+    EXPECT_PRED2(sameItems, same(onA), items(onA));
+    // Undo down past the text's add step: the text goes on both; redo brings it back under a new id.
+    for (int i = 0; i < 3; ++i) a->ask("cwtool " + std::to_string(kUndo));
+    onA = waitBoard(*a, [](const QJsonObject& s) { return items(s).isEmpty(); });
+    EXPECT_TRUE(items(onA).isEmpty());
+    EXPECT_TRUE(same(onA).isEmpty());
+    a->ask("cwtool " + std::to_string(kRedo));
+    onA = waitBoard(*a, [](const QJsonObject& s) { return items(s).size() == 1; });
+    const QJsonArray afterRedo = same(onA);
+    ASSERT_EQ(afterRedo.size(), 1) << text(afterRedo);
+    EXPECT_PRED2(sameItems, afterRedo, items(onA));
+    const QJsonObject back = afterRedo[0].toObject();
+    EXPECT_EQ(back.value(QStringLiteral("kind")).toString(), QStringLiteral("text"));
+    EXPECT_NE(back.value(QStringLiteral("id")).toInt(), textId);
+    quitAll({&b, &a});
+}
+
+TEST_F(ClassroomBoardRoomTest, LateMembersAndABoardThatIsNotThereYet) {
+    auto a = join(kTeacherPhone);
+    auto c = joinAt(kStudentCPhone, "1.5");
+    onMainBoard(*a, {c.get()});
+    authorise(*a, *c, kC);
+    ASSERT_EQ(c->ask("draw 1000 1000 3000 1000 5").rfind("OK draw ", 0), 0u);
+    ASSERT_EQ(c->ask("draw 1000 2000 3000 2000 5").rfind("OK draw ", 0), 0u);
+    place(*a, "text 5000 5000 kept");
+    const auto wantA = [](const QJsonObject& s) { return strokes(s).size() == 2 && allPlaced(s, 1); };
+    const QJsonObject onA = waitBoard(*a, wantA);
+    ASSERT_TRUE(wantA(onA));
+    quitAll({&c});
+
+    // C again, in a new process on another size: the same board, and its next stroke continues its own
+    // unit ids.
+    auto again = joinAt(kStudentCPhone, "1.9");
+    ASSERT_TRUE(waitDisplay(*again, 1));
+    const QJsonObject onC =
+        waitBoard(*again, [&](const QJsonObject& s) { return strokes(s) == strokes(onA) && itemIds(s) == itemIds(onA); });
+    EXPECT_EQ(strokes(onC), strokes(onA));
+    EXPECT_EQ(itemIds(onC), itemIds(onA));
+    authorise(*a, *again, kC);
+    ASSERT_EQ(again->ask("draw 1000 3000 3000 3000 5").rfind("OK draw ", 0), 0u);
+    const auto three = strokes(waitBoard(*a, [](const QJsonObject& s) { return strokes(s).size() == 3; }));
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(std::count_if(three.begin(), three.end(),
+                            [](const std::string& s) { return s.rfind(strokeId(3, kC) + ' ', 0) == 0; }),
+              1);
+    quitAll({&again});
+
+    // A PDF that late B gets only seconds after joining: B's board for it is not there yet, and A's ink
+    // and text on it wait at B until B has read the file.
+    SkyvaneServers::StaticFileEndpoint file(service(), "/files/book.pdf");
+    file.setContent(SkyvaneServers::CoursewareFiles::pdf("waiting board"));
+    ASSERT_EQ(a->ask("cwopen book.pdf " + file.url().toStdString()), "OK cwopen 1");
+    const QJsonObject pdfOnA = waitBoard(*a, [](const QJsonObject& s) { return s.value(QStringLiteral("ready")).toBool(); });
+    const int pdf = pdfOnA.value(QStringLiteral("id")).toInt();
+    ASSERT_GT(pdf, 1);
+    file.setGetDelay(8000);
+    auto b = joinAt(kStudentBPhone, "1.5");
+    ASSERT_TRUE(waitDisplay(*b, pdf));
+    ASSERT_EQ(a->ask("draw 4000 4000 9000 4000 5").rfind("OK draw ", 0), 0u);
+    place(*a, "text 3000 6000 on the page");
+    const QJsonObject onPdf = waitBoard(*a, [](const QJsonObject& s) { return strokes(s).size() == 1 && allPlaced(s, 1); });
+    // Sent while B had no board for them.
+    EXPECT_TRUE(board(*b).isEmpty()) << text(QJsonValue(board(*b)));
+    const QJsonObject waited = waitBoard(*b, [&](const QJsonObject& s) {
+        return strokes(s) == strokes(onPdf) && itemIds(s) == itemIds(onPdf);
+    });
+    EXPECT_EQ(strokes(waited), strokes(onPdf));
+    EXPECT_EQ(itemIds(waited), itemIds(onPdf));
+    quitAll({&b, &a});
+}
+
+TEST_F(ClassroomBoardRoomTest, ABoardDataFileLoadedWithSendingShowsOnTheOtherBoardAndWithoutStaysLocal) {
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const std::string file = files.filePath(QStringLiteral("板书.bs")).toStdString();
+    auto a = join(kTeacherPhone);
+    auto b = joinAt(kStudentBPhone, "1.5");
+    onMainBoard(*a, {b.get()});
+    // The file is written from A's own board, which is then emptied again through undo: the room holds
+    // nothing of it.
+    ASSERT_EQ(a->ask("draw 1000 1000 6000 5000 10").rfind("OK draw ", 0), 0u);
+    place(*a, "text 2000 3000 kept words");
+    place(*a, "shape 4 5000 2000 8000 4000");
+    place(*a, "sticker 1 12000 6000");
+    const QJsonObject made = waitBoard(*a, [](const QJsonObject& s) { return allPlaced(s, 3); });
+    ASSERT_TRUE(allPlaced(made, 3));
+    const std::string saved = a->ask("bsave " + file);
+    ASSERT_EQ(saved.rfind("OK bsave ", 0), 0u);
+    EXPECT_GT(std::atoi(saved.c_str() + 9), 0) << saved;
+    for (int i = 0; i < 4; ++i) a->ask("cwtool " + std::to_string(kUndo));
+    const QJsonObject empty = waitBoard(*b, [](const QJsonObject& s) { return strokes(s).empty() && items(s).isEmpty(); });
+    ASSERT_TRUE(strokes(empty).empty() && items(empty).isEmpty());
+    const QJsonObject emptyOnA = waitBoard(*a, [](const QJsonObject& s) { return strokes(s).empty() && items(s).isEmpty(); });
+    ASSERT_TRUE(strokes(emptyOnA).empty() && items(emptyOnA).isEmpty());
+    const uint32_t zid = roomOf(*a);
+    ASSERT_NE(zid, 0u);
+    const size_t keys = room.kvCount(zid);
+    const size_t pens = room.penHistory(zid);
+
+    // Without sending: A shows the file's content as its own, the room and B get nothing of it.
+    std::string loaded = a->ask("bload " + file + " 0");
+    ASSERT_EQ(loaded.rfind("OK bload ", 0), 0u);
+    EXPECT_GT(std::atoi(loaded.c_str() + 9), 0) << loaded;
+    const QJsonObject localOnly = board(*a);
+    ASSERT_EQ(strokes(localOnly).size(), 1u);
+    ASSERT_EQ(items(localOnly).size(), 3);
+    for (const QJsonValue& item : items(localOnly)) {
+        EXPECT_EQ(item.toObject().value(QStringLiteral("creator")).toInt(), static_cast<int>(kA)) << text(item);
+    }
+    EXPECT_EQ(a->ask("wait 500"), "OK wait 500");
+    EXPECT_EQ(room.kvCount(zid), keys);
+    EXPECT_EQ(room.penHistory(zid), pens);
+    // What A sends after it reaches B; the load before it did not.
+    EXPECT_EQ(a->ask("bpointer show"), "OK bpointer 0");
+    EXPECT_EQ(a->ask("bpointer 9600 5400"), "OK bpointer 0");
+    const QJsonObject onB = waitBoard(*b, [](const QJsonObject& s) {
+        return s.value(QStringLiteral("pointer")).toObject().value(QStringLiteral("shown")).toBool();
+    });
+    EXPECT_TRUE(strokes(onB).empty());
+    EXPECT_TRUE(items(onB).isEmpty());
+    EXPECT_EQ(room.kvCount(zid), keys);
+    EXPECT_EQ(a->ask("bpointer hide"), "OK bpointer 0");
+
+    // With sending (the board loaded again): B shows the same stroke and objects, all of them A's.
+    loaded = a->ask("bload " + file + " 1");
+    ASSERT_EQ(loaded.rfind("OK bload ", 0), 0u);
+    EXPECT_GT(std::atoi(loaded.c_str() + 9), 0) << loaded;
+    const QJsonObject onA = board(*a);
+    ASSERT_EQ(strokes(onA).size(), 1u);
+    ASSERT_EQ(items(onA).size(), 3);
+    const QJsonObject shown = waitBoard(*b, [&](const QJsonObject& s) {
+        return strokes(s) == strokes(onA) && sameItems(items(s), items(onA));
+    });
+    EXPECT_EQ(strokes(shown), strokes(onA));
+    EXPECT_PRED2(sameItems, items(shown), items(onA));
+    EXPECT_EQ(std::stoull(strokes(onA).at(0).substr(0, strokes(onA).at(0).find(' '))) & 0xFFFFFFFFu, kA);
+    EXPECT_EQ(room.kvCount(zid), keys + 3);
+    EXPECT_GT(room.penHistory(zid), pens);
+    quitAll({&b, &a});
+}
+
+}  // namespace
