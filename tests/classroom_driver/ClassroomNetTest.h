@@ -16,6 +16,7 @@
 #include "AccountTestSupport.h"
 #include "CourseService.h"
 #include "DriverClient.h"
+#include "PrivateXvfb.h"
 #include "PulseAudioSink.h"
 #include "RoomServer.h"
 #include "TestPaths.h"
@@ -47,6 +48,13 @@ class ClassroomNetTest : public SkyvaneNetTest::AccountNetTest {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
+        // The members' class windows go on an X server of the test's own, of the suite's size: on the
+        // suite's shared one they would lie over other display tests' windows, which read their pixels
+        // back from the screen.
+        suiteDisplay = qgetenv("DISPLAY");
+        display = std::make_unique<PrivateXvfb>(QStringLiteral("1920x1080x24"));
+        ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
+        qputenv("DISPLAY", display->name());
         AccountNetTest::SetUp();
         qputenv("SKYVANE_CAMERA", "synthetic");
         QString error;
@@ -63,10 +71,12 @@ protected:
         });
     }
     void TearDown() override {
-        if (!courses) return;
-        service().clearHandlers();
-        courses.reset();
-        AccountNetTest::TearDown();
+        if (courses) {
+            service().clearHandlers();
+            courses.reset();
+            AccountNetTest::TearDown();
+        }
+        if (display) qputenv("DISPLAY", suiteDisplay);
     }
 
     std::unique_ptr<DriverClient> join(const std::string& phone) {
@@ -88,6 +98,8 @@ protected:
         EXPECT_EQ(d.ask("screenshot " + (dir + QLatin1Char('/') + name).toStdString()), "OK screenshot 0");
     }
 
+    QByteArray suiteDisplay;
+    std::unique_ptr<PrivateXvfb> display;
     SkyvaneTest::PulseAudioSink pulse;
     room_test::RoomServer room;
     vch_test::VchServer vch;

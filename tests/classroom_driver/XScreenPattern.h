@@ -1,43 +1,11 @@
 #pragma once
-// The sharer's X screen in the classroom driver tests: an X server of its own and four coloured quarters
-// on it (red, green, blue, white, left to right and top to bottom).
-#include <QByteArray>
-#include <QProcess>
-
-#include <chrono>
-
+// The sharer's X screen in the classroom driver tests: four coloured quarters (red, green, blue, white, left
+// to right and top to bottom) on an X server of its own (PrivateXvfb.h).
 #include <X11/Xlib.h>
 
+#include "PrivateXvfb.h"
+
 namespace ClassroomTest {
-
-// An X server of its own for the sharer: what it captures is its screen, and on the suite's shared display
-// other programs' windows would cover the pattern.
-class PrivateXvfb {
-public:
-    PrivateXvfb() {
-        m_server.setProgram(QStringLiteral("Xvfb"));
-        m_server.setArguments({"-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten", "tcp"});
-        m_server.start();
-        if (!m_server.waitForStarted(10000)) return;
-        QByteArray out;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!out.contains('\n') && std::chrono::steady_clock::now() < end) {
-            m_server.waitForReadyRead(200);
-            out += m_server.readAllStandardOutput();
-        }
-        if (out.contains('\n')) m_name = ":" + out.trimmed();
-    }
-    ~PrivateXvfb() {
-        m_server.terminate();
-        m_server.waitForFinished(10000);
-    }
-    // The display's name (":N"), or empty when the server did not come up.
-    const QByteArray& name() const { return m_name; }
-
-private:
-    QProcess m_server;
-    QByteArray m_name;
-};
 
 // Four coloured quarters (red, green, blue, white) drawn straight onto the root window of display: shown
 // only where no window covers the root, so for shares whose picture is not checked.

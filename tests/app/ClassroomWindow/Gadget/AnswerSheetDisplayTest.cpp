@@ -99,7 +99,9 @@ protected:
     }
     QImage shot(QWidget& window, const QString& name) {
         QTest::qWait(600);
-        const QImage image = window.screen()->grabWindow(window.winId()).toImage();
+        // The window's own rendering: on the suite's shared X server another test's window may lie over
+        // this one's place on the screen.
+        const QImage image = window.grab().toImage();
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
         QDir().mkpath(dir);
         EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name));
