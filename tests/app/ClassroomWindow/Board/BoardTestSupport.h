@@ -76,6 +76,20 @@ private:
     const int m_pages;
 };
 
+// A board that can show ink only once told so, as a paged board once it is laid out.
+class LateBoard : public TestBoardView {
+public:
+    using TestBoardView::TestBoardView;
+    bool isReady() const override { return m_ready; }
+    void becomeReady() {
+        m_ready = true;
+        emit ready();
+    }
+
+private:
+    bool m_ready = false;
+};
+
 // A shown, active 1920 x 1080 board of one 16:9 page under the select tool: layer units equal scene units.
 std::unique_ptr<TestBoardView> activeBoard();
 // Sends a left-button press, move or release at a scene point straight to an item, as the view would.

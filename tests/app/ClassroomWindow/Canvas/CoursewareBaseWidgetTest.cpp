@@ -20,18 +20,7 @@ using CanvasTest::Role;
 
 namespace {
 
-// A board that becomes ready when told, as a board that lays out its pages late does.
-class LateBoard : public BoardTest::TestBoardView {
-public:
-    bool isReady() const override { return m_ready; }
-    void becomeReady() {
-        m_ready = true;
-        emit ready();
-    }
-
-private:
-    bool m_ready = false;
-};
+using BoardTest::LateBoard;
 
 class TestKind : public CoursewareBaseWidget {
 public:

@@ -33,18 +33,10 @@ constexpr unsigned int kBoardObjectKey = 0x64000000;
 
 constexpr int kPdfId = 12;
 
-// A board that can show ink only once told so, as a paged board once it is laid out.
-class LateBoard : public BoardTest::TestBoardView {
+// Two pages of 1080 at 1920 x 1080, ready only once told so.
+class LateBoard : public BoardTest::LateBoard {
 public:
-    LateBoard() : TestBoardView(1080, 2) { resize(1920, 1080); }
-    bool isReady() const override { return m_ready; }
-    void becomeReady() {
-        m_ready = true;
-        emit ready();
-    }
-
-private:
-    bool m_ready = false;
+    LateBoard() : BoardTest::LateBoard(1080, 2) { resize(1920, 1080); }
 };
 
 class ClassroomBoardDispatchTest : public DispatchFixture {

@@ -133,10 +133,11 @@ protected:
         info.course_end_time = static_cast<int>(kNowSec + secsLeft);
         emit Lyn::CourseDataHolder::getInstance()->sigCountdown(info);
     }
-    // The window as the screen shows it, saved for a person to look at.
+    // The window as it renders itself (on the shared X server another test's window may lie over it), saved
+    // for a person to look at.
     QImage shoot(const QString& name) const {
         QTest::qWait(100);
-        const QImage image = wnd->screen()->grabWindow(wnd->winId()).toImage();
+        const QImage image = wnd->grab().toImage();
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
         QDir().mkpath(dir);
         EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name));

@@ -56,12 +56,12 @@ protected:
     void TearDown() override { PUserManager::getInstance()->uninitialize(); }
 
     void shoot(const QString& name) {
-        // The X server shows the last paint a little later on a busy machine.
+        // The window as it renders itself: on the shared X server another test's window may lie over it.
         QImage image;
         SkyvaneTest::waitUntil(
             [&] {
                 QTest::qWait(50);
-                image = window.screen()->grabWindow(window.winId()).toImage();
+                image = window.grab().toImage();
                 return image.pixelColor(600, 3) == QColor(Qt::white);
             },
             3000);

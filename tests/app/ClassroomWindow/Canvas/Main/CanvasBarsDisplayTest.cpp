@@ -36,14 +36,15 @@ protected:
         window.setGeometry(40, 40, 900, 300);
     }
     QString skin() const { return GetParam() ? QStringLiteral("black") : QStringLiteral("white"); }
-    // The whole window, in window coordinates; the part and its surroundings are saved.
+    // The whole window as it renders itself (on the shared X server another test's window may lie over it),
+    // in window coordinates; the part and its surroundings are saved.
     QImage shoot(QWidget* part, const QString& name) {
         QTest::qWait(100);
         QImage image;
         SkyvaneTest::waitUntil(
             [&] {
                 QTest::qWait(50);
-                image = window.screen()->grabWindow(window.winId()).toImage();
+                image = window.grab().toImage();
                 return !image.isNull();
             },
             3000);
