@@ -201,21 +201,10 @@ constexpr qint16 kBoardId = 7;
 constexpr quint32 kWriterUid = kStudentUid;
 
 QByteArray segment(quint8 version, qint32 unit, int size) {
-    Lyn::GraphRawWritingWriteEventV2 s;
-    s.header.type = Lyn::GraphEvent::TypeWritingWrite;
-    s.header.version = version;
-    s.header.targetId = kBoardId;
-    s.flags = 4;
-    s.unitId = unit;
-    s.x1 = 1000;
-    s.y1 = 1000;
-    s.x2 = 5000;
-    s.y2 = 1000;
-    s.width = 2;
-    return QByteArray(reinterpret_cast<const char*>(&s), sizeof s).left(size);
+    return graphWritingSegment(kBoardId, unit, 1000, version).left(size);
 }
 
-qint64 strokeOf(quint32 uid, qint32 unit) { return (qint64(unit) << 32) | uid; }
+qint64 strokeOf(quint32 uid, qint32 unit) { return uniqueStrokeId(uid, unit); }
 
 TEST_F(DispatchStoreTest, WritingSegmentsOfKnownVersionsReachTheBoardWithTheSender) {
     BoardTest::TestBoardView board(1080, 1);

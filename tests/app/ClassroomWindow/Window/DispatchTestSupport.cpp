@@ -56,10 +56,10 @@ Parlo::UserInfo roomMember(unsigned int uid, unsigned int identity, unsigned int
 
 QByteArray json(const Lyn::BaseCmd& cmd) { return Lyn::ConvertSyncCmdToJson(&cmd); }
 
-QByteArray graphWritingSegment(qint16 board, qint32 unit, qint32 y) {
+QByteArray graphWritingSegment(qint16 board, qint32 unit, qint32 y, quint8 version) {
     Lyn::GraphRawWritingWriteEventV2 s;
     s.header.type = Lyn::GraphEvent::TypeWritingWrite;
-    s.header.version = 2;
+    s.header.version = version;
     s.header.targetId = board;
     s.flags = 4;
     s.unitId = unit;

@@ -26,9 +26,10 @@ constexpr unsigned int kStrangerUid = 9999;
 
 Parlo::UserInfo roomMember(unsigned int uid, unsigned int identity, unsigned int stateBits = 0);
 QByteArray json(const Lyn::BaseCmd& cmd);
-// Graph records as the room carries them: a writing segment (version 2) of a unit on a board, level at y
-// in standard units, and the erase of a stroke by its unique id (unit id in the high half, writer's uid).
-QByteArray graphWritingSegment(qint16 board, qint32 unit, qint32 y = 1000);
+// Graph records as the room carries them: a writing segment (version 2 unless told) of a unit on a board,
+// level at y in standard units, and the erase of a stroke by its unique id (unit id in the high half,
+// writer's uid).
+QByteArray graphWritingSegment(qint16 board, qint32 unit, qint32 y = 1000, quint8 version = 2);
 QByteArray graphWritingErase(qint16 board, qint64 uniqueId);
 qint64 uniqueStrokeId(quint32 uid, qint32 unit);
 
