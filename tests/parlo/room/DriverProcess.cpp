@@ -3,12 +3,42 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "LeakTracerCrash.h"
 
 namespace room_test {
+
+namespace {
+
+void writeAll(int fd, const std::string& text) {
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t w = ::write(fd, text.data() + written, text.size() - written);
+        if (w <= 0) return;
+        written += static_cast<size_t>(w);
+    }
+}
+
+// AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer reports start with lines like these.
+bool startsSanitizerReport(const std::string& line) {
+    return line.find("Sanitizer") != std::string::npos || line.find("runtime error:") != std::string::npos ||
+           line.find("Tracer caught signal") != std::string::npos;
+}
+
+// <build>/driver-logs/<program>-<pid>.log
+std::string logPathFor(const std::string& program, pid_t pid) {
+    const std::string dir = SKYVANE_DRIVER_LOG_DIR;
+    ::mkdir(dir.c_str(), 0755);
+    const size_t slash = program.rfind('/');
+    const std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+    return dir + "/" + name + "-" + std::to_string(static_cast<int>(pid)) + ".log";
+}
+
+}  // namespace
 
 DriverProcess::DriverProcess(const std::string& path) {
     // A driver that died must not take the test process with it on the next write.
@@ -36,23 +66,38 @@ DriverProcess::DriverProcess(const std::string& path) {
     close(to_child[0]);
     close(from_child[1]);
     close(err_child[1]);
-    // The driver's own children (the web engine's helpers) may hold its standard error open after it has
-    // ended, so this reader is not joined: it keeps its log alive itself and ends at the pipe's end.
-    std::thread([log = errors_, fd = err_child[0]] {
+    // The driver's standard error goes to a file of its own (the web engine and the string tables are
+    // chatty, and several drivers at once would bury the test's own report); only a sanitizer's report,
+    // from its first line on, is passed through to ours as well. The driver's own children (the web
+    // engine's helpers) may hold the pipe open after it has ended, so this reader is not joined: it keeps
+    // its log alive itself and ends at the pipe's end.
+    error_log_path_ = logPathFor(path, pid_);
+    std::fprintf(stderr, "driver %d: standard error in %s\n", static_cast<int>(pid_), error_log_path_.c_str());
+    std::thread([log = errors_, fd = err_child[0], logPath = error_log_path_] {
+        FILE* file = std::fopen(logPath.c_str(), "w");
+        std::string line;
+        bool passing = false;
         char buf[4096];
         for (;;) {
             const ssize_t n = ::read(fd, buf, sizeof(buf));
             if (n <= 0) break;
-            ssize_t written = 0;
-            while (written < n) {
-                const ssize_t w = ::write(2, buf + written, static_cast<size_t>(n - written));
-                if (w <= 0) break;
-                written += w;
+            if (file) {
+                std::fwrite(buf, 1, static_cast<size_t>(n), file);
+                std::fflush(file);
+            }
+            for (ssize_t i = 0; i < n; ++i) {
+                line.push_back(buf[i]);
+                if (buf[i] != '\n' && line.size() < 8192) continue;
+                if (!passing) passing = startsSanitizerReport(line);
+                if (passing) writeAll(2, line);
+                line.clear();
             }
             std::lock_guard<std::mutex> lock(log->mutex);
             log->tail.append(buf, static_cast<size_t>(n));
             if (log->tail.size() > 256 * 1024) log->tail.erase(0, log->tail.size() - 128 * 1024);
         }
+        if (!line.empty() && (passing || startsSanitizerReport(line))) writeAll(2, line);
+        if (file) std::fclose(file);
         close(fd);
         std::lock_guard<std::mutex> lock(log->mutex);
         log->eof = true;

@@ -34,9 +34,12 @@ public:
     // tracer crashing at exit (the leak check never ran, so it found nothing either way) counts as a clean
     // exit, with a line saying so.
     int finish();
+    // Where the driver's standard error is kept (<build>/driver-logs/<program>-<pid>.log).
+    const std::string& errorLogPath() const { return error_log_path_; }
 
 private:
-    // The driver's standard error, passed through to ours and remembered for finish().
+    // The driver's standard error (kept in its log file, a sanitizer report passed through to ours),
+    // remembered for finish().
     struct ErrorLog {
         std::mutex mutex;
         std::string tail;
@@ -53,6 +56,7 @@ private:
     std::condition_variable cv_;
     std::vector<std::string> lines_;
     bool eof_ = false;
+    std::string error_log_path_;
     std::shared_ptr<ErrorLog> errors_ = std::make_shared<ErrorLog>();
 };
 

@@ -1,5 +1,6 @@
-// How the driver harness reads a driver's end: its exit code, except when LeakSanitizer's own tracer
-// crashed at exit without any sanitizer having reported anything.
+// How the driver harness reads a driver's end (its exit code, except when LeakSanitizer's own tracer
+// crashed at exit without any sanitizer having reported anything) and where the driver's standard error
+// goes (its log file; a sanitizer report to ours as well).
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -7,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "DriverProcess.h"
@@ -36,6 +39,37 @@ TEST_P(DriverProcessEndTest, ReportsTheDriversEnd) {
     room_test::DriverProcess driver(script);
     ASSERT_TRUE(driver.ok());
     EXPECT_EQ(driver.finish(), c.expected);
+    unlink(script.c_str());
+    rmdir(dir);
+}
+
+TEST(DriverProcessErrorTest, ChatterStaysInTheLogFileAndASanitizerReportReachesOurs) {
+    char dir[] = "/tmp/driver-err-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string script = std::string(dir) + "/driver.sh";
+    FILE* f = std::fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "#!/bin/sh\nread line\necho 'invalid line: blank' >&2\n"
+                    "echo '==7==ERROR: AddressSanitizer: heap-use-after-free' >&2\necho '    #0 0x1 in f' >&2\nexit 1\n");
+    std::fclose(f);
+    chmod(script.c_str(), 0700);
+
+    ::testing::internal::CaptureStderr();
+    std::string log;
+    {
+        room_test::DriverProcess driver(script);
+        ASSERT_TRUE(driver.ok());
+        EXPECT_EQ(driver.finish(), 1);
+        log = driver.errorLogPath();
+    }
+    const std::string ours = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ours.find("invalid line"), std::string::npos) << ours;
+    EXPECT_NE(ours.find("AddressSanitizer: heap-use-after-free\n    #0 0x1 in f"), std::string::npos) << ours;
+    EXPECT_NE(ours.find(log), std::string::npos) << "says where the rest is: " << ours;
+    std::stringstream kept;
+    kept << std::ifstream(log).rdbuf();
+    EXPECT_EQ(kept.str(), "invalid line: blank\n==7==ERROR: AddressSanitizer: heap-use-after-free\n    #0 0x1 in f\n");
+    unlink(log.c_str());
     unlink(script.c_str());
     rmdir(dir);
 }

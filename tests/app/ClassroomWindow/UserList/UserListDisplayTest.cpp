@@ -37,6 +37,26 @@ const bool kNoGlIntegration = qputenv("QT_XCB_GL_INTEGRATION", "none");
 constexpr uint32_t kOnStage = Parlo::UserStateStage | Parlo::UserStateMic | Parlo::UserStateAuth |
                               Parlo::UserStateChat;
 
+// Lets a widget see only the pointer events a test sends it: crossing events and the window system's own
+// moves are dropped.
+class OnlySentPointerEvents : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::HoverEnter:
+        case QEvent::HoverLeave:
+            return true;
+        case QEvent::MouseMove:
+        case QEvent::HoverMove:
+            return event->spontaneous();
+        default:
+            return false;
+        }
+    }
+};
+
 class UserListDisplayTest : public UserListTest::UserListFixture {
 protected:
     static void SetUpTestSuite() { UiTest::setUpProgramSkin(); }
@@ -136,9 +156,12 @@ TEST_F(UserListDisplayTest, StateIconsDashesBadgeAndLikes) {
     EXPECT_TRUE(hasColour(shot, likesIconRect(21), qRgb(0xFF, 0xA9, 0x00), 8));  // the picture itself
     EXPECT_FALSE(hasColour(shot, likesIconRect(21), qRgb(0xFF, 0xF3, 0xD9), 3));
 
-    // The pointer over Anna's likes: the hover look.
+    // The pointer over Anna's likes: the hover look. The pointer is played by the events sent here; the
+    // real one of the shared X server, and other tests' windows coming up over this one, stay out of it.
+    OnlySentPointerEvents onlySent;
+    view->table()->installEventFilter(&onlySent);
+    view->table()->viewport()->installEventFilter(&onlySent);
     const QRect likes = view->table()->visualRect(view->model()->index(row(21), 6));
-    QTest::mouseMove(view->table()->viewport(), likes.center());
     QMouseEvent move(QEvent::MouseMove, likes.center(), view->table()->viewport()->mapToGlobal(likes.center()),
                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(view->table()->viewport(), &move);

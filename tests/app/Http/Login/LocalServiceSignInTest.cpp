@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LeakTracerCrash.h"
 #include "TestWait.h"
 
 using SkyvaneTest::waitUntil;
@@ -97,7 +98,10 @@ TEST(LocalServiceSignInTest, TheDemoAccountsSignInByPasswordAndByThePrintedCode)
         EXPECT_EQ(out.wait("code "), QStringLiteral("code 0 %1 32").arg(account.uid));
         EXPECT_EQ(out.wait("digest "), QStringLiteral("digest 0"));
         ASSERT_TRUE(driver.waitForFinished(20000));
-        EXPECT_EQ(driver.exitCode(), 0) << driver.readAllStandardError().constData();
+        // LeakSanitizer's tracer crashing at the driver's exit is no failure of the sign-in (LeakTracerCrash.h).
+        const QByteArray errors = driver.readAllStandardError();
+        EXPECT_TRUE(driver.exitCode() == 0 || SkyvaneTest::onlyLeakTracerCrashed(driver.exitCode(), errors.toStdString()))
+            << driver.exitCode() << " " << errors.constData();
     }
     service.terminate();
     ASSERT_TRUE(service.waitForFinished(10000));
