@@ -3,9 +3,10 @@
 #
 # One GoogleTest binary per area. MAIN picks the entry point: "core" builds a QCoreApplication,
 # "gui" a QApplication (both named like the program), "plain" is GoogleTest's own main for code
-# without Qt. Tests labelled "display" run on the X server that scripts/test.sh starts; all
-# others run on the offscreen platform. SCREEN marks display tests that read the screen back (screen
-# capture): they run alone, since any other test's window could cover the region they capture.
+# without Qt. Tests labelled "display" run on X (the xcb platform): the Qt mains give each such test an
+# Xvfb of its own (tests/support/PrivateXvfb.h), so no other test's window covers its own or moves its
+# pointer; all others run on the offscreen platform. SCREEN marks display tests that read the screen back
+# (screen capture): they run alone.
 # PROCESSORS reserves that many of ctest's job slots for each test of the binary: tests that must keep
 # up with a real-time clock on several threads (video decoding) then keep pace on a loaded machine.
 # MEMORY_GB claims that many GiB of the "memory" resource for each test of the binary (tests that start

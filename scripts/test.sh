@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Skyvane in Debug with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test:
-# offscreen for most, on one Xvfb (started and stopped here) for the tests labelled "display".
+# offscreen for most, on X for the tests labelled "display" (the Qt ones each on an Xvfb of their own,
+# the others on the one started and stopped here).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SKYVANE_TEST_BUILD_DIR:-$here/build-test}"
@@ -18,7 +19,7 @@ cmake -S "$here" -B "$parlo_only" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TY
       -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON -DSKYVANE_BUILD_TESTS=ON -DSKYVANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$parlo_only" -j "$jobs"
 
-# Qt code runs offscreen; the display tests switch to the X server below themselves.
+# Qt code runs offscreen; the display tests switch to X themselves (the Qt ones to an Xvfb of their own).
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"

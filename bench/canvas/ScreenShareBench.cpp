@@ -89,7 +89,7 @@ public:
     bool start(std::string* why) {
         SetUpTestSuite();
         SetUp();
-        screen = std::make_unique<ClassroomTest::PrivateXvfb>();
+        screen = std::make_unique<SkyvaneTest::PrivateXvfb>();
         if (screen->name().isEmpty()) return fail(why, "Xvfb did not start");
         const QByteArray suiteDisplay = qgetenv("DISPLAY");
         qputenv("DISPLAY", screen->name());
@@ -159,7 +159,7 @@ public:
         if (left > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(left));
     }
 
-    std::unique_ptr<ClassroomTest::PrivateXvfb> screen;
+    std::unique_ptr<SkyvaneTest::PrivateXvfb> screen;
     std::unique_ptr<ClassroomTest::PatternWindow> pattern;
     std::unique_ptr<DriverClient> a, b;
     std::unique_ptr<DriverProcess> sender, viewer;

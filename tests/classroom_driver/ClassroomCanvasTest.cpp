@@ -235,7 +235,7 @@ TEST_F(ClassroomCanvasTest, ClassToolsFollowTheTeacher) {
 }
 
 using ClassroomTest::PatternWindow;
-using ClassroomTest::PrivateXvfb;
+using SkyvaneTest::PrivateXvfb;
 using ClassroomTest::RootPattern;
 
 // The colour of one quarter of the viewer's last frame is the pattern's, within the codec's error.

@@ -16,7 +16,6 @@
 #include "AccountTestSupport.h"
 #include "CourseService.h"
 #include "DriverClient.h"
-#include "PrivateXvfb.h"
 #include "PulseAudioSink.h"
 #include "RoomServer.h"
 #include "TestPaths.h"
@@ -48,13 +47,8 @@ class ClassroomNetTest : public SkyvaneNetTest::AccountNetTest {
 protected:
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
-        // The members' class windows go on an X server of the test's own, of the suite's size: on the
-        // suite's shared one they would lie over other display tests' windows, which read their pixels
-        // back from the screen.
-        suiteDisplay = qgetenv("DISPLAY");
-        display = std::make_unique<PrivateXvfb>(QStringLiteral("1920x1080x24"));
-        ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start";
-        qputenv("DISPLAY", display->name());
+        // The members' class windows go on the test program's own X server (its main), never over other
+        // display tests' windows.
         AccountNetTest::SetUp();
         qputenv("SKYVANE_CAMERA", "synthetic");
         QString error;
@@ -76,7 +70,6 @@ protected:
             courses.reset();
             AccountNetTest::TearDown();
         }
-        if (display) qputenv("DISPLAY", suiteDisplay);
     }
 
     std::unique_ptr<DriverClient> join(const std::string& phone) {
@@ -98,8 +91,6 @@ protected:
         EXPECT_EQ(d.ask("screenshot " + (dir + QLatin1Char('/') + name).toStdString()), "OK screenshot 0");
     }
 
-    QByteArray suiteDisplay;
-    std::unique_ptr<PrivateXvfb> display;
     SkyvaneTest::PulseAudioSink pulse;
     room_test::RoomServer room;
     vch_test::VchServer vch;

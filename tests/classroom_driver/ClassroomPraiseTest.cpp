@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ClassToolsNetTest.h"
+#include "TestWait.h"
 
 using ClassroomTest::DriverClient;
 using ClassroomTest::tileOf;
@@ -210,7 +211,8 @@ TEST_F(ClassroomPraiseTest, AtTheQuotaAPraiseToastsAndSendsNothingAndTheRankingS
     for (DriverClient* d : {a.get(), b.get()}) {
         EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return praiseOf(s, kB) == 3; }));
     }
-    EXPECT_EQ(given(), kQuota);
+    // The room's count can show before the teacher's report reaches the service.
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return given() == kQuota; }, 10000)) << given();
 
     // Past the praise's own second: the next press meets the quota.
     EXPECT_EQ(a->ask("wait 1200"), "OK wait 1200");

@@ -21,7 +21,7 @@
 
 using ClassroomTest::DriverClient;
 using ClassroomTest::PatternWindow;
-using ClassroomTest::PrivateXvfb;
+using SkyvaneTest::PrivateXvfb;
 
 namespace {
 

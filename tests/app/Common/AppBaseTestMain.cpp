@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PrivateXvfb.h"
+
 #include "Common/CustomQApplication.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
     }
     // Quick views render without OpenGL here, on the offscreen platform as on Xvfb.
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    const auto ownDisplay = SkyvaneTest::displayOfItsOwn();
     QApplication::setApplicationName("Skyvane");
     Lyn::CustomQApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -185,14 +185,16 @@ int DriverProcess::finish() {
     if (in_fd_ >= 0) close(in_fd_);
     in_fd_ = -1;
     int status = 0;
-    // A driver that does not end on its own within the budget is stopped.
-    for (int i = 0; i < 500; ++i) {
+    // A driver that does not end on its own within the budget is stopped. Ending takes a sanitized class
+    // member some seconds (the leak check walks its whole heap), more on a loaded machine.
+    for (int i = 0; i < 1500; ++i) {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             return exitStatus(status);
         }
         usleep(20000);
     }
+    std::fprintf(stderr, "driver %d: did not end within 30 s of its quit; killed\n", static_cast<int>(pid_));
     kill(pid_, SIGKILL);
     waitpid(pid_, &status, 0);
     pid_ = -1;

@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include "PrivateXvfb.h"
 #include "TempHome.h"
 #include "TestPaths.h"
 #include "TestWait.h"
@@ -42,26 +43,14 @@ QString picturePath(const QString& name) {
 // An Xvfb of its own (the display number it picked), looked at and poked through XTEST.
 class XvfbScreen {
 public:
-    XvfbScreen() {
-        m_server.setProgram("Xvfb");
-        m_server.setArguments({"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-        m_server.start();
-        EXPECT_TRUE(m_server.waitForStarted(10000));
-        QByteArray out;
-        EXPECT_TRUE(waitUntil(
-            [&] {
-                out += m_server.readAllStandardOutput();
-                return out.contains('\n');
-            },
-            20000));
-        m_name = ":" + QString::fromLatin1(out.trimmed());
+    XvfbScreen() : m_server(QStringLiteral("1920x1080x24")), m_name(QString::fromLatin1(m_server.name())) {
+        EXPECT_FALSE(m_name.isEmpty()) << "Xvfb did not start";
+        if (m_name.isEmpty()) return;
         m_display = XOpenDisplay(m_name.toLatin1().constData());
         EXPECT_NE(m_display, nullptr) << m_name.toStdString();
     }
     ~XvfbScreen() {
         if (m_display) XCloseDisplay(m_display);
-        m_server.terminate();
-        m_server.waitForFinished(10000);
     }
     QString name() const { return m_name; }
     QImage shot() const {
@@ -95,7 +84,7 @@ public:
     }
 
 private:
-    QProcess m_server;
+    SkyvaneTest::PrivateXvfb m_server;
     QString m_name;
     Display* m_display = nullptr;
 };
