@@ -8,8 +8,8 @@ PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git
     # Qt 5
     qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite
-    # tests, benchmarks, display
-    libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev xvfb xauth
+    # tests, benchmarks, display (gdb: the stacks of a test that hangs, from its launcher)
+    libgtest-dev libgmock-dev libbenchmark-dev libspdlog-dev xvfb xauth gdb
     # session library (clang-14 and its runtime: the zone decoder's fuzz test; libenet-dev: the channel benchmark;
     # openssl and libssl-dev: the throwaway certificates and the HTTPS stub of the configuration and tracking tests)
     libzstd-dev rapidjson-dev libcurl4-openssl-dev clang-14 libclang-rt-14-dev libenet-dev openssl libssl-dev

@@ -1,5 +1,6 @@
 // tests/support/run-test.sh, the sanitized tests' launcher, over stand-in test programs: a run whose only
-// failure is LeakSanitizer's tracer crashing at exit gets one more run; every other outcome stands.
+// failure is LeakSanitizer's tracer crashing at exit gets one more run; every other outcome stands; a run
+// that goes on too long has its threads' stacks written out.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,6 +106,23 @@ TEST(RunTestScriptTest, ASignalEndsTheLauncherTheSameWay) {
                            (WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 128 + SIGTERM);
     EXPECT_TRUE(signalled) << outcome.status << "\n" << outcome.output;
     EXPECT_EQ(outcome.runs, 1);
+}
+
+TEST(RunTestScriptTest, ARunThatGoesOnTooLongHasItsStacksWrittenOut) {
+    if (std::system("command -v gdb > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs gdb";
+    char dirTemplate[] = "/tmp/run-test-XXXXXX";
+    const std::string dir = mkdtemp(dirTemplate);
+    std::ofstream(dir + "/program") << "#!/usr/bin/env bash\nsleep 4\necho done\n";
+    const std::string command = "SKYVANE_TEST_STACKS_AFTER=1 bash " + std::string(SKYVANE_TEST_SOURCE_DIR) +
+                                "/tests/support/run-test.sh bash " + dir + "/program > " + dir + "/all 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string output = readAll(dir + "/all");
+    std::system(("rm -rf " + dir).c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << output;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+    EXPECT_NE(output.find("run-test: still running after 1 s; the stacks of its threads:"), std::string::npos) << output;
+    EXPECT_NE(output.find("#0 "), std::string::npos) << output;
+    EXPECT_NE(output.find("done"), std::string::npos) << "the run goes on to its end: " << output;
 }
 
 }  // namespace

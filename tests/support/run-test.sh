@@ -11,8 +11,30 @@ for attempt in 1 2; do
     # The output goes on as it comes (a test that hangs still shows how far it got) and into the files.
     exec 3> >(tee "$out") && tee_out=$!
     exec 4> >(tee "$err" >&2) && tee_err=$!
-    "$@" >&3 2>&4
+    "$@" >&3 2>&4 &
+    test_pid=$!
+    # A run still going shortly before CTest's time limit (300 s a test) is most likely hung: every
+    # thread's stack goes to stderr, so the report says where.
+    watchdog=""
+    if command -v gdb >/dev/null 2>&1; then
+        (
+            # Waits in the shell itself (a read that times out on a pipe it holds both ends of): no child
+            # outlives the watchdog holding CTest's pipe once the run is over.
+            read -rt "${SKYVANE_TEST_STACKS_AFTER:-270}" <> <(:) || true
+            if kill -0 "$test_pid" 2>/dev/null; then
+                echo "run-test: still running after ${SKYVANE_TEST_STACKS_AFTER:-270} s; the stacks of its threads:" >&2
+                gdb -p "$test_pid" -batch -nx -ex "set pagination off" -ex "thread apply all bt" 2>&1 |
+                    grep -E "^(Thread|#)" >&2
+            fi
+        ) </dev/null 3>&- 4>&- &
+        watchdog=$!
+    fi
+    wait "$test_pid"
     rc=$?
+    if [ -n "$watchdog" ]; then
+        kill "$watchdog" 2>/dev/null
+        wait "$watchdog" 2>/dev/null
+    fi
     exec 3>&- 4>&-
     wait "$tee_out" "$tee_err"
     [ "$rc" -eq 0 ] && exit 0

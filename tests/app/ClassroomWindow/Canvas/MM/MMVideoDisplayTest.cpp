@@ -67,7 +67,11 @@ TEST_F(MMVideoDisplayTest, PausedVideoWithItsToolbarInTheCanvas) {
     view->PlayOrPause();
     MMMaskLayer* mask = view->maskLayer();
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return mask->GetState() == MMMaskLayer::Paused; }, 3000));
+    // The pointer comes to rest on the bar: it shows and stays (the overlay's hide timer, started when it
+    // showed, may not have run out yet).
     mask->toolbar()->show();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(mask->toolbar(), &enter);
     QTest::qWait(300);
 
     const QImage shot = window.grab().toImage();
