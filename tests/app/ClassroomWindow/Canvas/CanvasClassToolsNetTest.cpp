@@ -55,15 +55,23 @@ protected:
 
 TEST_F(CanvasClassToolsNetTest, TeachersGameCoursewareEvents) {
     localIdentity(Parlo::ezone_teacher);
-    for (int type : {1, 2, 3}) {
-        canvas->addGameEventData(type, true);
-        canvas->addGameEventData(type, false);
+    // One at a time: each report goes out on a request of its own, and requests made together may reach
+    // the service in any order.
+    const struct {
+        int type;
+        bool open;
+        int id;
+    } games[] = {{1, true, 10030}, {1, false, 10031}, {2, true, 10032}, {2, false, 10033}, {3, true, 10028}, {3, false, 10029}};
+    for (const auto& game : games) {
+        const int before = service().requestsTo("/event/report").size();
+        canvas->addGameEventData(game.type, game.open);
+        ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/event/report").size() == before + 1; }, 10000));
+        EXPECT_EQ(received().last(), game.id) << game.type << " " << game.open;
     }
     // Not a game, or an unknown kind: nothing posted.
     canvas->addGameEventData(0, true);
     canvas->addGameEventData(4, false);
-    ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/event/report").size() >= 6; }, 10000));
-    EXPECT_EQ(received(), (QList<int>{10030, 10031, 10032, 10033, 10028, 10029}));
+    EXPECT_EQ(received().size(), 6);
     const QJsonObject body = service().requestsTo("/event/report").first().json();
     EXPECT_EQ(body.value("UID").toDouble(), 4100000000.0);
     EXPECT_EQ(body.value("CourseID").toString(), QStringLiteral("course-77"));
