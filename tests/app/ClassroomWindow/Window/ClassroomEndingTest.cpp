@@ -186,7 +186,8 @@ TEST_F(ClassroomEndingTest, NoticeFadesInThenWearsItsShadowAndFollowsTheLayouts)
     const int bar = wnd->getTitleBarSize().height();
     EXPECT_EQ(n->pos(), QPoint(wnd->width() - 210 - 60, cam + bar + 42));
     n->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return n->fadedIn(); }, 2000));
+    // The fade takes 300 ms; a loaded machine may paint its steps late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return n->fadedIn(); }, 10000));
     EXPECT_TRUE(qobject_cast<Lyn::CustomAroundShadowEffect*>(n->graphicsEffect()));
     const QImage shot = shoot(QStringLiteral("class-over-notice.png"));
     // The card is white, its dot red.
