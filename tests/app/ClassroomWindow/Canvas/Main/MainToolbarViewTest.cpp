@@ -21,6 +21,11 @@
 
 namespace {
 
+// Mesa's software GL (the boxes' Qt Quick views, through GLX) renders on the calling thread, without its
+// worker threads: with them, LeakSanitizer's tracer crashed at exit now and then on a loaded machine
+// while it scanned the threads' memory, in a run and in its second run alike.
+const bool kNoRenderThreads = qEnvironmentVariableIsSet("LP_NUM_THREADS") || qputenv("LP_NUM_THREADS", "0");
+
 using Lyn::MainToolbarView;
 
 QList<int> ids(const QSignalSpy& spy) {
