@@ -24,6 +24,9 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Mesa's software GL renders on the calling thread: its worker threads made LeakSanitizer's exit-time
+# tracer crash now and then on a loaded machine while it scanned their memory.
+export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
 # Tests never touch the real home folder.
 export HOME="$(mktemp -d /tmp/skyvane-test-home.XXXXXX)"
 export XDG_RUNTIME_DIR="$HOME/run"; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
