@@ -29,8 +29,9 @@ using Lyn::ZoneFrameWrapper;
 namespace {
 
 void out(const QString& line) {
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
+    // The line and its end in one call: the library's own writes to standard output never land inside it.
+    const QByteArray whole = line.toUtf8() + '\n';
+    std::fwrite(whole.constData(), 1, static_cast<size_t>(whole.size()), stdout);
     std::fflush(stdout);
 }
 

@@ -37,8 +37,9 @@ std::atomic<int> g_log_level{99};
 
 void emit(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_out);
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
+    // The line and its end in one call: the library's own writes to standard output never land inside it.
+    const std::string whole = line + '\n';
+    std::fwrite(whole.data(), 1, whole.size(), stdout);
     std::fflush(stdout);
 }
 

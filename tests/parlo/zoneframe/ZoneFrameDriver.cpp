@@ -92,8 +92,10 @@ private:
                 std::string line = std::move(lines_.front());
                 lines_.pop_front();
                 lock.unlock();
-                std::fputs(line.c_str(), stdout);
-                std::fputc('\n', stdout);
+                // One call for the line and its end: the library writes lines of its own to standard
+                // output from its threads (the replayer's seek times), which must not land inside ours.
+                line.push_back('\n');
+                std::fwrite(line.data(), 1, line.size(), stdout);
                 std::fflush(stdout);
                 lock.lock();
             }
