@@ -72,6 +72,8 @@ PACKAGES=(
     qml-module-qttest
     # answer cards (the statistics window's bar chart)
     libqt5charts5-dev
+    # the suite's stress check (scripts/stress-test.sh): a CPU load beside the tests
+    stress-ng
 )
 
 missing=()

@@ -6,6 +6,8 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SKYVANE_TEST_BUILD_DIR:-$here/build-test}"
 jobs="${SKYVANE_JOBS:-$(nproc)}"
+# CTest's jobs apart from the build's (the stress check runs twice as many tests at once as there are cores).
+ctest_jobs="${SKYVANE_CTEST_JOBS:-$jobs}"
 
 "$here/scripts/install-deps.sh"
 
@@ -27,9 +29,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Mesa's software GL renders on the calling thread: its worker threads made LeakSanitizer's exit-time
 # tracer crash now and then on a loaded machine while it scanned their memory.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
-# Tests never touch the real home folder.
+# Tests never touch the real home folder; their temporary files go to the run's home too.
+real_home="$HOME"
 export HOME="$(mktemp -d /tmp/skyvane-test-home.XXXXXX)"
 export XDG_RUNTIME_DIR="$HOME/run"; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+export TMPDIR="$HOME/tmp"; mkdir -p "$TMPDIR"
 
 xvfb_pid=""
 display_file="$HOME/xvfb-display"
@@ -59,5 +63,56 @@ slots=$(( mem_gib * 2 / 3 ))
 echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"memory\": [{\"id\": \"0\", \"slots\": $slots}]}]}" \
     > "$HOME/resources.json"
 
+# Every process a test starts inherits this mark (QProcess and fork/exec keep the environment), so whatever
+# is still running after the run is found, however it was started. The test launcher notes each second go it
+# gives a run whose only failure was LeakSanitizer's tracer crashing at exit.
+export SKYVANE_TEST_RUN="skyvane-test-run-$$-$(date +%s%N)"
+export SKYVANE_TEST_SECOND_GOES="$HOME/second-goes.log"
+: > "$SKYVANE_TEST_SECOND_GOES"
+stamp="$HOME/run-started"; touch "$stamp"
+
 cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600 --resource-spec-file "$HOME/resources.json"
+ctest_rc=0
+ctest --output-on-failure -j "$ctest_jobs" --timeout 600 --resource-spec-file "$HOME/resources.json" || ctest_rc=$?
+
+if [ -s "$SKYVANE_TEST_SECOND_GOES" ]; then
+    echo "test.sh: $(wc -l < "$SKYVANE_TEST_SECOND_GOES") second go(es) after LeakSanitizer's tracer crashed at exit:"
+    sed 's/^/  /' "$SKYVANE_TEST_SECOND_GOES"
+fi
+
+# Leftovers: no process a test started may outlive the run, and no file may be left outside the build tree and
+# the run's home. A process on its way out gets up to 30 s to go.
+marked_processes() {
+    local pid
+    for environ in /proc/[0-9]*/environ; do
+        pid="${environ#/proc/}"; pid="${pid%/environ}"
+        [ "$pid" = "$$" ] && continue
+        [ "$pid" = "$BASHPID" ] && continue
+        if tr '\0' '\n' < "$environ" 2>/dev/null | grep -qxF "SKYVANE_TEST_RUN=$SKYVANE_TEST_RUN"; then echo "$pid"; fi
+    done
+}
+leftover=0
+for _ in $(seq 1 300); do
+    left="$(marked_processes)"
+    [ -z "$left" ] && break
+    sleep 0.1
+done
+if [ -n "$left" ]; then
+    echo "test.sh: processes started by the tests are still running after the run:" >&2
+    for pid in $left; do
+        echo "  $pid: $(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null)" >&2
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    leftover=1
+fi
+left_files="$( { find /tmp /var/tmp /dev/shm -mindepth 1 -maxdepth 1 -newer "$stamp" ! -name 'skyvane-test-home.*' 2>/dev/null
+                 find "$real_home" -mindepth 1 -maxdepth 3 -newer "$stamp" ! -path '*/.ccache*' ! -path '*/.cache/ccache*' \
+                      ! -name '.bash_history' 2>/dev/null; } || true)"
+if [ -n "$left_files" ]; then
+    echo "test.sh: files left by the tests outside the build tree and the run's home:" >&2
+    echo "$left_files" | sed 's/^/  /' >&2
+    leftover=1
+fi
+
+[ "$ctest_rc" -ne 0 ] && exit "$ctest_rc"
+exit "$leftover"

@@ -1,5 +1,7 @@
 #include "TestWait.h"
 
+#include "ProcessStacks.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
@@ -19,6 +21,17 @@ bool waitUntil(const std::function<bool()>& predicate, int timeout_ms) {
 bool waitForSignal(QSignalSpy& spy, int timeout_ms) {
     if (!spy.isEmpty()) return true;
     return spy.wait(timeout_ms);
+}
+
+bool waitForProcessEnd(QProcess& process, int timeout_ms) {
+    if (process.state() == QProcess::NotRunning) return true;
+    if (process.waitForFinished(timeout_ms)) return true;
+    writeProcessStacks(static_cast<long>(process.processId()),
+                       (process.program() + " did not end within " + QString::number(timeout_ms) + " ms")
+                           .toStdString());
+    process.kill();
+    process.waitForFinished(kWaitMs);
+    return false;
 }
 
 }  // namespace SkyvaneTest

@@ -45,6 +45,8 @@ for attempt in 1 2; do
         ! grep -qE "ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error:" "$err" &&
         grep -q "^\[  PASSED  \]" "$out" && ! grep -q "^\[  FAILED  \]" "$out"; then
         echo "run-test: LeakSanitizer's tracer crashed at exit (the leak check did not run); running the test again" >&2
+        # scripts/test.sh counts these second goes at the end of a run.
+        if [ -n "${SKYVANE_TEST_SECOND_GOES:-}" ]; then echo "$*" >> "$SKYVANE_TEST_SECOND_GOES"; fi
         continue
     fi
     break
