@@ -275,7 +275,9 @@ void PPathManager::cleanCache() {
                             QStringLiteral("path=%1").arg(RuvDebugString(folder)));
         }
     }
-    m_cleanWatcher.setFuture(QtConcurrent::run([safe]() {
+    const std::function<void()> start = m_cleanJobStart;
+    m_cleanWatcher.setFuture(QtConcurrent::run([safe, start]() {
+        if (start) start();
         RUV_LOG_INFO(QStringLiteral("objList=%1").arg(RuvDebugString(safe)));
         for (const QString& folder : safe) removeDirectory(folder);
         return 0;

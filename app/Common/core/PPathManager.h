@@ -83,6 +83,8 @@ public:
     void setFreeSpaceProbe(std::function<qint64(const QString& folder)> probe) { m_freeSpaceProbe = std::move(probe); }
     // Clears the shared cache and the account folder on the global thread pool; ignored while running.
     void cleanCache();
+    // Runs first in each cleaning job, on its pool thread (tests hold a job there); empty: nothing.
+    void setCleanJobStart(std::function<void()> start) { m_cleanJobStart = std::move(start); }
     bool isCleaning() const;
 
 signals:
@@ -96,4 +98,5 @@ private:
     QString m_userId;
     QFutureWatcher<int> m_cleanWatcher;
     std::function<qint64(const QString&)> m_freeSpaceProbe;
+    std::function<void()> m_cleanJobStart;
 };

@@ -67,6 +67,7 @@ void MediaPlayer::startCore(bool playAfterOpen) {
     settings.speed = m_speed;
     settings.paced = m_paced;
     settings.videoThreads = m_videoThreads;
+    settings.clockSource = m_clockSource;
     const quint64 generation = m_generation;
     MediaPlayerCore* core = m_core;
     QMetaObject::invokeMethod(
@@ -176,6 +177,8 @@ void MediaPlayer::setFrameSink(MediaFrameSink* sink) {
 void MediaPlayer::setPaced(bool paced) { m_paced = paced; }
 
 void MediaPlayer::setVideoThreads(int threads) { m_videoThreads = std::max(0, threads); }
+
+void MediaPlayer::setClockSource(std::function<qint64()> source) { m_clockSource = std::move(source); }
 
 void MediaPlayer::setStatus(MediaStatus status) {
     if (status == m_status) return;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "Common/media/MediaError.h"
@@ -89,6 +90,9 @@ public:
     void setPaced(bool paced);
     // FFmpeg's video decoding threads; 0 lets FFmpeg choose.
     void setVideoThreads(int threads);
+    // What the wall clock reads (monotonic microseconds, called on the player's thread) from the next start
+    // on; empty: a steady system timer. Tests hand in a time they move by hand.
+    void setClockSource(std::function<qint64()> source);
 
 signals:
     void loaded();
@@ -128,6 +132,7 @@ private:
     bool m_mute = false;
     bool m_paced = true;
     int m_videoThreads = 0;
+    std::function<qint64()> m_clockSource;
 };
 
 }  // namespace Lyn

@@ -76,6 +76,7 @@ void MediaPlayerCore::start(quint64 generation, const Settings& settings, bool p
     m_active = true;
     m_playRequested = playAfterOpen;
     m_tempo.setSpeed(settings.speed);
+    m_wallClock.setTimeSource(settings.clockSource);
     m_wallClock.setSpeed(settings.speed);
     emit statusReported(generation, MediaPlayer::MediaStatus::Loading);
 

@@ -41,6 +41,7 @@ public:
         double speed = 1.0;
         bool paced = true;
         int videoThreads = 0;
+        MediaClock::TimeSource clockSource;  // empty: the wall clock's own timer
     };
 
     // Decoded pictures held ahead of the clock.

@@ -34,7 +34,11 @@ QString headerMapText(const QHash<QByteArray, QByteArray>& map) {
 }
 
 // GUI thread only, like the actions.
-int g_liveActions = 0;
+// Never destroyed: an action may end after the program's statics are gone.
+QList<PRequesAction*>& liveList() {
+    static auto* actions = new QList<PRequesAction*>;
+    return *actions;
+}
 
 QString networkErrorName(int error) {
     const char* name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
@@ -120,15 +124,17 @@ QDebug operator<<(QDebug stream, const PRequesAction::Data& data) {
 // --- the action ----------------------------------------------------------------------------------
 
 PRequesAction::PRequesAction(int funType, QObject* parent) : QObject(parent) {
-    ++g_liveActions;
+    liveList().append(this);
     qRegisterMetaType<PRequesAction::Data>();
     m_replayStatusData.requestInfo.id.funType = funType;
     initTimeoutTimer();
 }
 
-PRequesAction::~PRequesAction() { --g_liveActions; }
+PRequesAction::~PRequesAction() { liveList().removeOne(this); }
 
-int PRequesAction::liveCount() { return g_liveActions; }
+int PRequesAction::liveCount() { return liveList().size(); }
+
+QList<PRequesAction*> PRequesAction::liveActions() { return liveList(); }
 
 void PRequesAction::initTimeoutTimer() {
     delete m_timeoutTimer;

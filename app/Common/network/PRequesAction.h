@@ -97,6 +97,7 @@ public:
 
     // Actions that exist now (started or not), for leak checks and tests.
     static int liveCount();
+    static QList<PRequesAction*> liveActions();
 
     void setTiming(const Timing& timing);
     Timing timing() const;

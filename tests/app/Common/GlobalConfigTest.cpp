@@ -46,7 +46,7 @@ LoginInfo readLoginInfo(GlobalConfig& config) {
         info = {account, pwd, flag, true};
     });
     EXPECT_FALSE(info.answered) << "answered inside the call";
-    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return info.answered; }, 5000));
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return info.answered; }));
     return info;
 }
 

@@ -371,7 +371,7 @@ TEST_F(CameraViewTest, ALeavingTileFadesInItsPlaceAndLeavesTheRowAfterwards) {
     EXPECT_EQ(PeerViewManager::GetInstance()->peerViewForUid(21), nullptr);
     ASSERT_FALSE(b.isNull());
     EXPECT_EQ(strip->stripLayout()->rowWidgets().indexOf(b), index);  // still in its place, fading
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return b.isNull(); }, 5000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return b.isNull(); }));
     EXPECT_EQ(strip->stripLayout()->rowWidgets().size(), 3);
 }
 

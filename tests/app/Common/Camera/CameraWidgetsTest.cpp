@@ -351,7 +351,9 @@ TEST_F(PeerFunctionViewTest, PlacedBelowTheTileOrOverItsBottomEdge) {
 }
 
 TEST_F(PeerFunctionViewTest, HoverOverTheBarHoldsItAndLeavingHidesIt) {
+    SkyvaneTest::ManualDelayClock clock;
     PeerFunctionView bar(6, tile, &window);
+    bar.setClock(&clock);
     bar.setHideDelay(50);
     bar.setSlideDuration(10);
     bar.show();
@@ -362,18 +364,21 @@ TEST_F(PeerFunctionViewTest, HoverOverTheBarHoldsItAndLeavingHidesIt) {
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(&bar, &enter);
     EXPECT_FALSE(bar.isHidePending());
-    QTest::qWait(120);
+    clock.advance(120);
+    EXPECT_FALSE(bar.isHidePending());
     EXPECT_TRUE(bar.isVisible());
     // Leaving the bar: gone after the delay and the slide.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&bar, &leave);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !bar.isVisible(); }, 2000));
+    clock.advance(50);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !bar.isVisible(); }));
     EXPECT_EQ(bar.container()->y(), -36);
     // show() during the hide brings it back.
     bar.show();
     bar.hide();
     bar.show();
-    QTest::qWait(120);
+    clock.advance(120);
+    EXPECT_FALSE(bar.isHidePending());
     EXPECT_TRUE(bar.isVisible());
 }
 
@@ -402,7 +407,7 @@ TEST_F(PeerFunctionViewTest, TheHideDelayOnAClockIsHeldByTheBarToTheMillisecond)
     clock.advance(99);
     EXPECT_EQ(bar.container()->pos(), QPoint(0, 0));
     clock.advance(1);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !bar.isVisible(); }, 2000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !bar.isVisible(); }));
     EXPECT_EQ(clock.watched(), 0);
 }
 

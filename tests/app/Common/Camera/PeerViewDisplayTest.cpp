@@ -17,6 +17,7 @@
 #include "TestPaths.h"
 #include "UiTestSupport.h"
 #include "parlo/VideoFrame.h"
+#include "TestWait.h"
 
 namespace VideoTest {
 void pinGlDriverLibraries();
@@ -54,7 +55,7 @@ protected:
     }
     void shoot(const QString& name) {
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, SkyvaneTest::kWaitMs));
         QTest::qWait(150);
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/peer-display");
         QDir().mkpath(dir);

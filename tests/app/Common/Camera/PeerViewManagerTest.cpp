@@ -140,7 +140,7 @@ TEST_F(PeerViewManagerTest, PendingFallIsDrainedOnAppearWithoutNewPeerViewAdded)
     registry->AddPeerView(21, again);
     EXPECT_EQ(registry->getNextPeerViewPosition(), 4);
     EXPECT_EQ(registry->peerViewForUid(21), b);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return added.size() >= 2; }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return added.size() >= 2; }));
     for (const auto& args : added) EXPECT_EQ(args.at(0).toUInt(), 21u);
     EXPECT_FALSE(registry->isFallPending(20));
 
@@ -172,7 +172,7 @@ TEST_F(PeerViewManagerTest, RemoveStartsTheHideOfAStripTileAndDestroysACanvasTil
     EXPECT_EQ(registry->peerViewForUid(20), nullptr);
     ASSERT_FALSE(strip.isNull());
     EXPECT_TRUE(strip->animation()->getHidingOpacityAni() != nullptr);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return strip.isNull(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return strip.isNull(); }));
     registry->RemovePeerView(99);  // unknown: nothing
 }
 

@@ -140,7 +140,10 @@ TEST_F(PeerViewTest, OnStageShowsAvatarUntilTheFirstFrame) {
     EXPECT_FALSE(t.video());
     EXPECT_TRUE(t.avatar());
     teacher->OnVideoData(p.frame());
-    QTest::qWait(50);
+    // The picture would show through a queued call: one posted after it has run once this one has.
+    bool after = false;
+    QMetaObject::invokeMethod(teacher, [&after] { after = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return after; }));
     EXPECT_FALSE(t.video());
 }
 
@@ -203,9 +206,15 @@ TEST_F(PeerViewTest, AwayTakesPrecedenceOverDevicePermission) {
 }
 
 TEST_F(PeerViewTest, RaisedHandRestartsItsTime) {
+    SkyvaneTest::ManualDelayClock clock;
     joinLocal(member(kTeacher, 9));
     join(member(kStudent, 6, 0, Parlo::UserStateStage));
     PeerView* view = tile(kStudent);
+    view->setClock(&clock);
+    struct Unset {
+        PeerView* v;
+        ~Unset() { v->setClock(nullptr); }
+    } unset{view};
     view->setHandupShowMs(1000);
     window.show();
     PeerViewTestAccess a(view);
@@ -216,11 +225,14 @@ TEST_F(PeerViewTest, RaisedHandRestartsItsTime) {
     EXPECT_TRUE(a.gif()->movie()->isValid());
     EXPECT_EQ(a.gif()->movie()->frameCount(), 12);
     EXPECT_EQ(a.gif()->movie()->state(), QMovie::Running);
-    QTest::qWait(600);
+    clock.advance(600);
     view->OnUserHandup();
-    QTest::qWait(500);  // past the first one's time: still showing for the second
+    clock.advance(500);  // past the first one's time: still showing for the second
     EXPECT_TRUE(a.gif()->isVisible());
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !a.gif()->isVisible(); }, 3000));
+    clock.advance(499);
+    EXPECT_TRUE(a.gif()->isVisible());
+    clock.advance(1);
+    EXPECT_FALSE(a.gif()->isVisible());
 }
 
 TEST_F(PeerViewTest, TwoRaisedHandsThreeSecondsApartShowUntilFiveSecondsAfterTheSecond) {
@@ -378,7 +390,6 @@ TEST_F(PeerViewTest, AppearAndHideEndOnce) {
         QSignalSpy appeared(view, &PeerView::signal_appearAnimationFinsihed);
         view->startAppear();
         ASSERT_TRUE(SkyvaneTest::waitForSignal(appeared));
-        QTest::qWait(50);
         EXPECT_EQ(appeared.count(), 1);
         EXPECT_FALSE(view->opacityEffect()->isEnabled());
         QPointer<PeerView> watched(view);
@@ -391,6 +402,8 @@ TEST_F(PeerViewTest, AppearAndHideEndOnce) {
         ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return removed.count() == 1; }));
         EXPECT_GE(clock.elapsed(), 480);
         EXPECT_EQ(hidden.count(), 1);
+        // The appearance ended once, also by the end of the hide that came after it.
+        EXPECT_EQ(appeared.count(), 1);
         Q_UNUSED(before);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(watched.isNull()) << direction;

@@ -90,7 +90,8 @@ TEST_F(DeviceDetectPagesTest, NoDeviceSearchAndDevicesComingBack) {
     EXPECT_EQ(flag(), GlobalConfig::kMicTested);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(speaker.noDeviceTimer()->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(speaker.detectButton()->text(), Locale::Text("IDS_DEV_DETECT_SEARCH"), 1000);
+    QTRY_COMPARE_WITH_TIMEOUT(speaker.detectButton()->text(), Locale::Text("IDS_DEV_DETECT_SEARCH"),
+                              SkyvaneTest::kWaitMs);
     EXPECT_FALSE(speaker.detectButton()->isCheckable());
     EXPECT_TRUE(speaker.detectButton()->isEnabled());
     EXPECT_EQ(speaker.stateWidget()->msgLabel()->text(), Locale::Text("IDS_NO_DEVICE"));
@@ -105,7 +106,7 @@ TEST_F(DeviceDetectPagesTest, NoDeviceSearchAndDevicesComingBack) {
     EXPECT_EQ(speaker.stateWidget()->msgLabel()->text(), Locale::Text("IDS_DEV_DETECT_SEARCHING"));
     EXPECT_FALSE(speaker.detectButton()->isEnabled());
     EXPECT_EQ(speaker.noDeviceTimer()->interval(), 50);
-    QTRY_VERIFY_WITH_TIMEOUT(speaker.detectButton()->isEnabled(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(speaker.detectButton()->isEnabled(), SkyvaneTest::kWaitMs);
     EXPECT_EQ(speaker.stateWidget()->msgLabel()->text(), Locale::Text("IDS_NO_DEVICE"));
 
     // The speaker comes back: normal state, the button checkable again and checked while testing.
@@ -202,7 +203,7 @@ TEST_F(DeviceDetectPagesTest, MicrophonePageTipsTimerAndBar) {
     EXPECT_TRUE(mic.tipLabel()->styleSheet().contains(teal)) << mic.tipLabel()->styleSheet().toStdString();
     EXPECT_EQ(QColor(teal).alpha(), 255);
     EXPECT_EQ(mic.detectTimer()->interval(), 200);
-    QTRY_COMPARE_WITH_TIMEOUT(mic.levelBar()->value(), 64, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(mic.levelBar()->value(), 64, SkyvaneTest::kWaitMs);
     mic.stopDetect();
     EXPECT_FALSE(mic.detectTimer()->isActive());
     EXPECT_EQ(mic.levelBar()->value(), 0);

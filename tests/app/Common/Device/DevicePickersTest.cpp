@@ -166,7 +166,7 @@ TEST_F(DevicePickersTest, MicrophoneTestMovesTheMeterAndClosingStopsIt) {
     EXPECT_TRUE(mic->testButton()->isChecked());
     EXPECT_EQ(mic->testButton()->text(), Locale::Text("IDS_STOP"));
     EXPECT_TRUE(mic->levelTimer()->isActive());
-    QTRY_COMPARE_WITH_TIMEOUT(mic->levelMeter()->value(), 42, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(mic->levelMeter()->value(), 42, SkyvaneTest::kWaitMs);
     popup.hide();
     EXPECT_EQ(count("stop_detect_mic"), 1u);
     EXPECT_FALSE(mic->testButton()->isChecked());
@@ -193,7 +193,7 @@ TEST_F(DevicePickersTest, SpeakerTestPlaysTheTestSoundAndARefusedStartReturnsToI
     fake->setResult("get_out_audio_level", 17);
     speaker->testButton()->click();
     EXPECT_TRUE(speaker->testButton()->isChecked());
-    QTRY_COMPARE_WITH_TIMEOUT(speaker->levelMeter()->value(), 17, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(speaker->levelMeter()->value(), 17, SkyvaneTest::kWaitMs);
     speaker->testButton()->click();
     EXPECT_EQ(count("stop_detect_speaker"), 1u);
     EXPECT_EQ(speaker->levelMeter()->value(), 0);

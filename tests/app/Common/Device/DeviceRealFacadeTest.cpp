@@ -11,9 +11,8 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtEndian>
-
-#include <cmath>
 
 #include "Base/Locale.h"
 #include "Common/Camera/CustomRoundedProgressBar.h"
@@ -32,8 +31,10 @@
 #include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Nav/NavWidget.h"
 #include "PulseAudioSink.h"
+#include "SinkRecording.h"
 #include "TestPaths.h"
 #include "UiTestSupport.h"
+#include "TestWait.h"
 
 namespace VideoTest {
 void pinGlDriverLibraries();
@@ -41,22 +42,15 @@ void pinGlDriverLibraries();
 
 namespace {
 
+using DeviceTest::MonitorRecording;
 using Lyn::GlobalConfig;
 using SkyvaneTest::PulseAudioSink;
+using SkyvaneTest::waitUntil;
 
 constexpr const char* kSecondSink = "skyvane_second";
 constexpr const char* kSecondDescription = "SecondSink";
 
 QString testSound() { return SkyvaneTest::sourceDir() + QStringLiteral("/parlo/Assets/Sound/Test.wav"); }
-
-double rms(const QByteArray& pcm) {
-    const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
-    const int n = pcm.size() / 2;
-    if (n == 0) return 0;
-    double sum = 0;
-    for (int i = 0; i < n; ++i) sum += double(samples[i]) * samples[i];
-    return std::sqrt(sum / n);
-}
 
 QStringList items(QComboBox* list) {
     QStringList out;
@@ -82,7 +76,7 @@ protected:
                     {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                      QStringLiteral("sink_name=%1").arg(QString::fromLatin1(kSecondSink)),
                      QStringLiteral("sink_properties=device.description=%1").arg(QString::fromLatin1(kSecondDescription))});
-        if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0) {
+        if (!SkyvaneTest::waitForProcessEnd(pactl) || pactl.exitCode() != 0) {
             startError = QStringLiteral("pactl load-module failed: ") + QString::fromLocal8Bit(pactl.readAllStandardError());
             return;
         }
@@ -108,22 +102,25 @@ protected:
         Lyn::DeviceList::setTestSoundPath(testSound());
     }
     void TearDown() override {
-        stopTone();
+        stopTone(tone);
+        stopTone(firstTone);
         Lyn::DeviceList::setTestSoundPath(QString());
     }
 
-    // Plays the test sound into the second sink again and again: its monitor, a microphone, hears it.
-    void playTone() {
-        tone.setProcessEnvironment(sink->environment());
-        tone.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                          QStringLiteral("while :; do paplay --device=%1 '%2' || exit 1; done")
-                                              .arg(QString::fromLatin1(kSecondSink), testSound())});
-        ASSERT_TRUE(tone.waitForStarted(5000));
+    // Plays the test sound into a sink again and again (by default the second): its monitor, a microphone,
+    // hears it.
+    void playTone(QProcess& player, const char* sinkName = kSecondSink) {
+        player.setProcessEnvironment(sink->environment());
+        player.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                            QStringLiteral("while :; do paplay --device=%1 '%2' || exit 1; done")
+                                                .arg(QString::fromLatin1(sinkName), testSound())});
+        ASSERT_TRUE(player.waitForStarted(SkyvaneTest::kWaitMs));
     }
-    void stopTone() {
-        if (tone.state() == QProcess::NotRunning) return;
-        tone.kill();
-        tone.waitForFinished(5000);
+    void playTone() { playTone(tone); }
+    static void stopTone(QProcess& player) {
+        if (player.state() == QProcess::NotRunning) return;
+        player.kill();
+        player.waitForFinished(SkyvaneTest::kWaitMs);
     }
     static QString monitorOf(const char* description) { return QStringLiteral("Monitor of ") + QString::fromLatin1(description); }
 
@@ -131,6 +128,7 @@ protected:
     static QTemporaryDir* dir;
     static QString startError;
     QProcess tone;
+    QProcess firstTone;  // into the first sink ("Null Output")
 };
 
 PulseAudioSink* DeviceRealFacadeTest::sink = nullptr;
@@ -156,19 +154,27 @@ TEST_F(DeviceRealFacadeTest, PopupListsTheDevicesAndItsMicrophoneTestHearsTheCho
     playTone();
     popup.micPicker()->testButton()->click();
     ASSERT_TRUE(popup.micPicker()->testButton()->isChecked());
-    QTRY_VERIFY_WITH_TIMEOUT(popup.micPicker()->levelMeter()->value() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(popup.micPicker()->levelMeter()->value() > 0, SkyvaneTest::kWaitMs);
     popup.hide();
     EXPECT_EQ(popup.micPicker()->levelMeter()->value(), 0);
     EXPECT_FALSE(popup.micPicker()->testButton()->isChecked());
 
-    // The other microphone hears nothing.
+    // The other microphone hears nothing of the second sink: it hears its own sink while that plays, and
+    // once that stops its meter goes to 0 and stays there for three readings running (longer than the
+    // pause between two plays of the second sink's sound).
     const int first = mics->findText(monitorOf("Null Output"));
     if (first >= 0) {
         popup.show();
         mics->setCurrentIndex(first);
+        Lyn::CustomRoundedProgressBar* meter = popup.micPicker()->levelMeter();
+        int zerosRunning = 0;
+        QObject::connect(popup.micPicker()->levelTimer(), &QTimer::timeout, &popup,
+                         [&] { zerosRunning = meter->value() == 0 ? zerosRunning + 1 : 0; });
+        ASSERT_NO_FATAL_FAILURE(playTone(firstTone, PulseAudioSink::kSinkName));
         popup.micPicker()->testButton()->click();
-        QTest::qWait(600);
-        QTRY_COMPARE_WITH_TIMEOUT(popup.micPicker()->levelMeter()->value(), 0, 4000);
+        ASSERT_TRUE(waitUntil([&] { return meter->value() > 0; }));
+        stopTone(firstTone);
+        ASSERT_TRUE(waitUntil([&] { return zerosRunning >= 3; })) << meter->value();
         popup.hide();
     }
 }
@@ -181,7 +187,7 @@ TEST_F(DeviceRealFacadeTest, MicrophonePageMovesItsBar) {
     playTone();
     mic.startDetect();
     ASSERT_TRUE(mic.isDetecting());
-    QTRY_VERIFY_WITH_TIMEOUT(mic.levelBar()->value() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(mic.levelBar()->value() > 0, SkyvaneTest::kWaitMs);
     mic.stopDetect();
     EXPECT_EQ(mic.levelBar()->value(), 0);
 }
@@ -192,23 +198,36 @@ TEST_F(DeviceRealFacadeTest, SpeakerPagePlaysTheTestSoundOnTheChosenSinkAndAMiss
     const int null = speaker.deviceCombo()->findText(QStringLiteral("Null Output"));
     ASSERT_GE(null, 0) << items(speaker.deviceCombo()).join(',').toStdString();
     speaker.deviceCombo()->setCurrentIndex(null);
-    ASSERT_TRUE(sink->startRecording());
-    speaker.startDetect();
-    ASSERT_TRUE(speaker.isDetecting());
-    QTest::qWait(1500);
-    speaker.stopDetect();
-    const QByteArray heard = sink->stopRecording();
-    EXPECT_GT(rms(heard), 100.0) << heard.size();
+    {
+        MonitorRecording heard(*sink);
+        ASSERT_TRUE(heard.ok());
+        speaker.startDetect();
+        ASSERT_TRUE(speaker.isDetecting());
+        // The sound on the sink: a second of it is loud enough.
+        double level = -1;
+        EXPECT_TRUE(waitUntil([&] { return (level = heard.levelOfLast(1000)) > 100.0; })) << level;
+        speaker.stopDetect();
+        // Stopped, its last sound leaves the sink.
+        EXPECT_TRUE(waitUntil([&] {
+            level = heard.levelOfLast(200);
+            return level >= 0 && level < 20.0;
+        })) << level;
+    }
 
-    // The other sink: the first one's monitor stays quiet.
+    // The other sink: while the test sound plays there, a second of the first one's monitor stays quiet.
     const int second = speaker.deviceCombo()->findText(QString::fromLatin1(kSecondDescription));
     ASSERT_GE(second, 0);
     speaker.deviceCombo()->setCurrentIndex(second);
-    ASSERT_TRUE(sink->startRecording());
     speaker.startDetect();
-    QTest::qWait(1000);
+    ASSERT_TRUE(waitUntil([] { return Lyn::DeviceList::level(Lyn::DeviceList::Speaker) > 0; }));
+    {
+        MonitorRecording quiet(*sink);
+        ASSERT_TRUE(quiet.ok());
+        double level = -1;
+        ASSERT_TRUE(waitUntil([&] { return (level = quiet.levelOfLast(1000)) >= 0; }));
+        EXPECT_LT(level, 20.0);
+    }
     speaker.stopDetect();
-    EXPECT_LT(rms(sink->stopRecording()), 20.0);
 
     GlobalConfig::GetInstance().SetDevsDetectedFlag(GlobalConfig::kSpeakerTested);
     Lyn::DeviceList::setTestSoundPath(dir->filePath(QStringLiteral("missing.wav")));
@@ -227,7 +246,7 @@ TEST_F(DeviceRealFacadeTest, CameraPagePreviewsTheSyntheticCamera) {
     camera->setFixedSize(270, 568);
     camera->move(20, 20);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, SkyvaneTest::kWaitMs));
     camera->refreshDevice(0);
     ASSERT_GE(camera->deviceCombo()->count(), 1);
     camera->startDetect();
@@ -243,7 +262,7 @@ TEST_F(DeviceRealFacadeTest, CameraPagePreviewsTheSyntheticCamera) {
             for (int x = 0; x < preview.width(); x += 8) seen.insert(preview.pixel(x, y) & 0xF0F0F0);
         return seen.size();
     };
-    QTRY_VERIFY_WITH_TIMEOUT(colours() > 8, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(colours() > 8, SkyvaneTest::kWaitMs);
     const QString out = SkyvaneTest::binaryDir() + QStringLiteral("/device-display");
     QDir().mkpath(out);
     const QPoint windowAt = window.mapToGlobal(QPoint(0, 0));
@@ -289,7 +308,7 @@ TEST_F(DeviceRealFacadeTest, DeviceCheckPageWithTheRealPages) {
                      &Lyn::NavWidget::onDeviceDetectedFlagChanged);
     nav.onDeviceDetectedFlagChanged();
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, SkyvaneTest::kWaitMs));
     page->Refresh();
     ASSERT_NE(nav.deviceMark(), nullptr);
     EXPECT_FALSE(nav.deviceMark()->isHidden());
@@ -324,18 +343,18 @@ TEST_F(DeviceRealFacadeTest, PopupBelowItsAnchor) {
     auto* anchor = new QPushButton(QStringLiteral("devices"), &window);
     anchor->setGeometry(400, 20, 80, 24);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, SkyvaneTest::kWaitMs));
     Lyn::DeviceSeletionWidget popup(&window);
     const QPoint below = anchor->mapToGlobal(QPoint(anchor->width() / 2, anchor->height()));
     popup.move(below.x() - popup.arrowLeftSpacing(), below.y());
     popup.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup, SkyvaneTest::kWaitMs));
     playTone();
     GlobalConfig::GetInstance().SetSelectMic(monitorOf(kSecondDescription));
     popup.hide();
     popup.show();
     popup.micPicker()->testButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(popup.micPicker()->levelMeter()->value() > 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(popup.micPicker()->levelMeter()->value() > 0, SkyvaneTest::kWaitMs);
     QTest::qWait(300);
     // Without a compositor (Xvfb) the translucent parts show black.
     shoot(&window, QStringLiteral("popup.png"));

@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include <chrono>
-#include <cmath>
 #include <memory>
 
 #include "Common/Device/DeviceSeletionWidget.h"
@@ -21,6 +20,8 @@
 #include "DriverProcess.h"
 #include "PulseAudioSink.h"
 #include "RoomServer.h"
+#include "SinkRecording.h"
+#include "TestWait.h"
 #include "TestPaths.h"
 #include "UiTestSupport.h"
 
@@ -34,22 +35,13 @@ constexpr auto kBudget = 20000ms;
 
 QString testSound() { return SkyvaneTest::sourceDir() + QStringLiteral("/parlo/Assets/Sound/Test.wav"); }
 
-double rms(const QByteArray& pcm) {
-    const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
-    const int n = pcm.size() / 2;
-    if (n == 0) return 0;
-    double sum = 0;
-    for (int i = 0; i < n; ++i) sum += double(samples[i]) * samples[i];
-    return std::sqrt(sum / n);
-}
-
 bool loadSink(const SkyvaneTest::PulseAudioSink& sink, const QString& name, const QString& description) {
     QProcess pactl;
     pactl.setProcessEnvironment(sink.environment());
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                                           QStringLiteral("sink_name=") + name,
                                           QStringLiteral("sink_properties=device.description=") + description});
-    return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+    return SkyvaneTest::waitForProcessEnd(pactl) && pactl.exitCode() == 0;
 }
 
 std::string connParam(uint16_t port, const std::string& token) {
@@ -85,7 +77,7 @@ TEST(DeviceRoomAudioTest, TheOtherClientHearsTheSourcePickedInThePopup) {
     info.connect_flag = 1;
     ASSERT_EQ(frame->enter_room(info), 0);
     Parlo::UserInfo local;
-    QTRY_VERIFY_WITH_TIMEOUT(frame->get_local_user_info(local) == 0, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->get_local_user_info(local) == 0, SkyvaneTest::kWaitMs);
 
     // Client B, playing A's audio on the default sink ("Null Output").
     room_test::DriverProcess b(SESSION_BRIDGE_DRIVER);
@@ -107,9 +99,11 @@ TEST(DeviceRoomAudioTest, TheOtherClientHearsTheSourcePickedInThePopup) {
     ASSERT_GE(third, 0);
     mics->setCurrentIndex(second);
     popup.hide();
-    // A's microphone bit (as the teacher gives it), A's send channel, B's player of A.
+    // A's microphone bit (as the teacher gives it, once A and B have it), A's send channel, B's player of A.
     ASSERT_EQ(frame->set_ctrl(3, kA, 1), 0);
-    QTest::qWait(1000);
+    QTRY_VERIFY_WITH_TIMEOUT(frame->get_local_user_info(local) == 0 && (local.state_bits & Parlo::UserStateMic),
+                             SkyvaneTest::kWaitMs);
+    ASSERT_GE(b.waitPrefix("state mic " + std::to_string(kA) + " 1", kBudget), 0);
     ASSERT_EQ(frame->start_audio_recorder(), 0);
     b.send("player " + std::to_string(kA));
     ASSERT_GE(b.waitPrefix("OK player 0", kBudget), 0);
@@ -118,23 +112,24 @@ TEST(DeviceRoomAudioTest, TheOtherClientHearsTheSourcePickedInThePopup) {
     tone.start(QStringLiteral("sh"), {QStringLiteral("-c"),
                                       QStringLiteral("while :; do paplay --device=skyvane_second '%1' || exit 1; done")
                                           .arg(testSound())});
-    ASSERT_TRUE(tone.waitForStarted(5000));
-    QTest::qWait(1500);
-    ASSERT_TRUE(sink.startRecording());
-    QTest::qWait(2500);
-    const double heard = rms(sink.stopRecording());
+    ASSERT_TRUE(tone.waitForStarted(SkyvaneTest::kWaitMs));
+    // What B plays, measured over two and a half seconds running, until it carries the tone.
+    DeviceTest::MonitorRecording played(sink);
+    ASSERT_TRUE(played.ok());
+    double heard = -1;
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return (heard = played.levelOfLast(2500)) > 100.0; })) << heard;
     EXPECT_GT(room.stats().audio_frames.load(), 0u);
-    EXPECT_GT(heard, 100.0);
 
-    // The third sink's monitor carries nothing: B hears silence.
+    // The third sink's monitor carries nothing: once A switched, two and a half seconds of B's playing are
+    // silence.
     popup.show();
     mics->setCurrentIndex(third);
     popup.hide();
-    QTest::qWait(1500);
-    ASSERT_TRUE(sink.startRecording());
-    QTest::qWait(2500);
-    const double quiet = rms(sink.stopRecording());
-    EXPECT_LT(quiet, heard / 10) << heard;
+    double quiet = -1;
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
+        quiet = played.levelOfLast(2500);
+        return quiet >= 0 && quiet < heard / 10;
+    })) << quiet << " against " << heard;
 
     tone.kill();
     tone.waitForFinished(5000);

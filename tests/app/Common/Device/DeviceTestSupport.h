@@ -12,6 +12,7 @@
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/ToastWidget.h"
 #include "FakeZoneFrame.h"
+#include "TestWait.h"
 #include "UiTestSupport.h"
 
 namespace DeviceTest {

@@ -91,9 +91,9 @@ TEST_F(FileSystemUploaderTest, UploadsWithTheElevenHeadersAndReportsProgressByLo
     UploadFileInfoItem item(local, QStringLiteral("/课件/函数 讲义.pdf"), 300 * 1024);
     item.setMd5(QStringLiteral("0123456789abcdef0123456789abcdef"));
     ASSERT_TRUE(uploader->uploadFile("10001", &item));
-    ASSERT_TRUE(waitUntil([&] { return !reports->progress.isEmpty() && reports->progress.last().second == 100; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !reports->progress.isEmpty() && reports->progress.last().second == 100; }));
     for (const auto& report : reports->progress) EXPECT_EQ(report.first, local);
-    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }));
     const SkyvaneServers::UploadedFile done = upload->completed()[0];
     const auto header = [&](const char* name) {
         for (const auto& h : done.headers) {
@@ -146,7 +146,7 @@ TEST_F(FileSystemUploaderTest, AnotherUsersLoginRestartsTheLibraryInTheirFolderK
     const QString local = makeFile(QStringLiteral("b.pdf"), QByteArray(1000, 'b'));
     UploadFileInfoItem item(local, QStringLiteral("/b.pdf"), 1000);
     ASSERT_TRUE(second->uploadFile("10002", &item));
-    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }));
     EXPECT_EQ(upload->completed()[0].uid, QByteArray("10002"));
 }
 

@@ -21,6 +21,7 @@
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "FakeZoneFrame.h"
+#include "Http/Global/GlobalNetworkManager.h"
 #include "NetTestEnvironment.h"
 #include "PLogin/PLoginManager.h"
 #include "TestWait.h"
@@ -33,6 +34,8 @@ using SkyvaneTest::waitUntil;
 namespace {
 
 constexpr quint32 kSignedInUid = 777;
+// The member whose kick follows a call that must post no usage event.
+constexpr quint32 kSentinelUid = 4242;
 
 Parlo::UserInfo member(uint32_t uid, uint32_t identity, uint32_t group = 0, uint32_t bits = 0) {
     Parlo::UserInfo info;
@@ -77,7 +80,7 @@ protected:
 
     // The usage events the loopback service received, as (EventID, UID, Param1), after waiting for n.
     QList<std::tuple<int, qint64, QString>> events(int n) {
-        EXPECT_TRUE(waitUntil([&] { return service().requestsTo("/event/report").size() >= n; }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return service().requestsTo("/event/report").size() >= n; }));
         QCoreApplication::processEvents();
         QList<std::tuple<int, qint64, QString>> out;
         for (const auto& request : service().requestsTo("/event/report")) {
@@ -93,11 +96,15 @@ protected:
         std::sort(events.begin(), events.end());
         return events;
     }
-    // No event arrives within a short while.
-    void expectNoEvents() {
-        QThread::msleep(150);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(service().requestsTo("/event/report").isEmpty());
+    // What was just done posted no usage event: a later one (the kick of kSentinelUid) is posted, every
+    // request queued until then is answered, and the kick's is the only event the service has seen.
+    void expectNoEvents(FakeZoneFrame* f, const char* name) {
+        f->setResult("set_ctrl", 0);
+        ASSERT_EQ(bridge->SetUserCtlValue(kSentinelUid, {Parlo::UserStateKick}, true), 0) << name;
+        ASSERT_TRUE(waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; })) << name;
+        EXPECT_EQ(events(1), (QList<std::tuple<int, qint64, QString>>{
+                                 {10016, qint64(kSentinelUid), QString::number(kSignedInUid)}}))
+            << name;
     }
 
     static std::vector<std::vector<int64_t>> argsOf(const std::vector<FakeZoneFrame::Call>& calls) {
@@ -292,7 +299,7 @@ TEST_F(ZoneFrameWrapperTest, SetUserCtlValueTable) {
         EXPECT_EQ(argsOf(f->callsNamed("set_ctrl")), c.setCtrl) << c.name;
         EXPECT_EQ(refused.count(), c.answerSheetSignals) << c.name;
         if (c.events.isEmpty()) {
-            expectNoEvents();
+            expectNoEvents(f, c.name);
         } else {
             EXPECT_EQ(events(c.events.size()), sorted(c.events)) << c.name;
         }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -118,12 +119,28 @@ TEST_F(PPathManagerTest, CleanCacheKeepsSettingsConfigAndLogs) {
 
     QSignalSpy started(pm(), &PPathManager::sigClearCacheStarted);
     QSignalSpy finished(pm(), &PPathManager::sigClearCacheFinished);
+    // The first job waits on its thread until the second call has been made.
+    QSemaphore go;
+    pm()->setCleanJobStart([&go] { go.acquire(); });
+    struct Release {
+        QSemaphore& go;
+        ~Release() {
+            PPathManager::getInstance()->setCleanJobStart(nullptr);
+            go.release(8);  // whatever job is still held goes on
+        }
+    } release{go};
     pm()->cleanCache();
+    EXPECT_TRUE(pm()->isCleaning());
     pm()->cleanCache();  // ignored while the first one runs
+    go.release();
     ASSERT_TRUE(SkyvaneTest::waitForSignal(finished));
-    SkyvaneTest::waitUntil([] { return false; }, 100);
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(finished.count(), 1);
+    // A later cleaning: its signals come after any more the first could have sent.
+    pm()->setCleanJobStart(nullptr);
+    pm()->cleanCache();
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return finished.count() == 2; }));
+    EXPECT_EQ(started.count(), 2);
     EXPECT_TRUE(QFileInfo::exists(root + "/userdata.ini"));
     EXPECT_TRUE(QFileInfo::exists(root + "/config"));
     EXPECT_TRUE(QFileInfo::exists(root + "/log/x.txt"));

@@ -2,13 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Common/GlobalConfig.h"
+#include "Common/Log/RuvLog.h"
 #include "Common/credential/KeychainCredentialStore.h"
 #include "Common/credential/MemoryCredentialStore.h"
 #include "TempHome.h"
@@ -47,6 +49,27 @@ Result onWorker(Call call) {
     worker.join();
     return result;
 }
+
+// The log's lines while it lives (GUI thread only).
+class LogLines {
+public:
+    LogLines() {
+        s_lines.clear();
+        Ruv::setLogHandler(&LogLines::keep);
+    }
+    ~LogLines() { Ruv::setLogHandler(nullptr); }
+    bool contains(const std::string& text) const {
+        for (const std::string& line : s_lines) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+private:
+    static void keep(int, const char* line) { s_lines.emplace_back(line ? line : ""); }
+    static std::vector<std::string> s_lines;
+};
+std::vector<std::string> LogLines::s_lines;
 
 // A session bus that is not there: the keyring cannot be reached.
 class NoKeyring {
@@ -103,7 +126,10 @@ TEST(MemoryCredentialStoreTest, AsynchronousAnswersComeLaterInOrderAndOnlyToLive
         QObject gone;
         store->readSecretAsync("svc", "a", &gone, lost.callback());
     }
-    SkyvaneTest::waitUntil([] { return false; }, 50);
+    // A later job's answer comes after the lost one would have.
+    Answer later;
+    store->readSecretAsync("svc", "a", &context, later.callback());
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return later.arrived; }));
     EXPECT_FALSE(lost.arrived);
 }
 
@@ -153,14 +179,16 @@ TEST(KeychainCredentialStoreTest, GuiThreadCallsReturnAtOnceAndRunNoEvents) {
     EXPECT_EQ(written.result, Result::Failed);
     EXPECT_NE(read.result, Result::Ok);
 
-    // The blocking form on the GUI thread would wait for itself: refused at once, no events run.
-    QElapsedTimer clock;
-    clock.start();
+    // The blocking form on the GUI thread would wait for itself: refused at once (before any wait), no
+    // events run.
     timerFired = false;
     QTimer::singleShot(0, &context, [&] { timerFired = true; });
     QByteArray secret = "stale";
-    EXPECT_EQ(store->readSecret("SkyvaneTest", "13800000000", secret), Result::Failed);
-    EXPECT_LT(clock.elapsed(), 1000);
+    {
+        const LogLines log;
+        EXPECT_EQ(store->readSecret("SkyvaneTest", "13800000000", secret), Result::Failed);
+        EXPECT_TRUE(log.contains("blocking credential call on the GUI thread refused"));
+    }
     EXPECT_FALSE(timerFired);
     EXPECT_TRUE(secret.isEmpty());
 }

@@ -134,15 +134,15 @@ TEST(MediaResourceSourceTest, CompiledInSoundPlays) {
     QSignalSpy errors(&player, &Lyn::MediaPlayer::error);
     player.setSource(QStringLiteral("qrc:/sound/jump.wav"));
     player.play();
-    ASSERT_TRUE(SkyvaneTest::waitForSignal(loaded, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(loaded));
     EXPECT_NEAR(player.duration(), 280, 20);
-    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped));
     EXPECT_EQ(errors.count(), 0);
     EXPECT_EQ(player.mediaStatus(), Lyn::MediaPlayer::MediaStatus::End);
 
     player.setSource(QStringLiteral("qrc:/sound/none.wav"));
     player.play();
-    ASSERT_TRUE(SkyvaneTest::waitForSignal(errors, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(errors));
     EXPECT_EQ(errors.at(0).at(0).value<Lyn::MediaError>().error(), Lyn::MediaError::OpenFailed);
 }
 

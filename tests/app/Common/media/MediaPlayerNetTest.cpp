@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <ostream>
+
 #include "Common/media/MediaPlayer.h"
 #include "MediaTestSupport.h"
 #include "NetTestEnvironment.h"
@@ -16,6 +19,7 @@
 using Lyn::MediaError;
 using Lyn::MediaPlayer;
 using MediaTest::Fixtures;
+using MediaTest::ManualClock;
 using MediaTest::RecordingSink;
 using SkyvaneServers::StaticFileEndpoint;
 using SkyvaneTest::waitForSignal;
@@ -33,9 +37,9 @@ TEST_F(MediaPlayerNetTest, PlaysAThrottledMp3StreamToItsEnd) {
     QSignalSpy stopped(&player, &MediaPlayer::stopped);
     player.setSource(file.url());
     player.play();
-    ASSERT_TRUE(waitForSignal(loaded, 5000));
+    ASSERT_TRUE(waitForSignal(loaded));
     EXPECT_NEAR(player.duration(), Fixtures::kToneMs, 80);
-    ASSERT_TRUE(waitForSignal(stopped, 8000));
+    ASSERT_TRUE(waitForSignal(stopped));
     EXPECT_EQ(errors.count(), 0);
     EXPECT_EQ(player.mediaStatus(), MediaPlayer::MediaStatus::End);
     EXPECT_GE(file.getCount(), 1);
@@ -50,7 +54,7 @@ TEST_F(MediaPlayerNetTest, PlaysAClipStreamWithItsPicturesInOrder) {
     QSignalSpy stopped(&player, &MediaPlayer::stopped);
     player.setSource(file.url());
     player.play();
-    ASSERT_TRUE(waitForSignal(stopped, 8000));
+    ASSERT_TRUE(waitForSignal(stopped));
     const QVector<RecordingSink::Delivery> d = sink.deliveries();
     ASSERT_FALSE(d.isEmpty());
     for (int i = 1; i < d.size(); ++i) EXPECT_GT(d[i].number, d[i - 1].number);
@@ -61,16 +65,28 @@ TEST_F(MediaPlayerNetTest, SeekMovesAStreamOn) {
     StaticFileEndpoint file(service(), "/media/long.mp3");
     file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
     MediaPlayer player;
+    ManualClock clock;
+    player.setClockSource(clock.source());
     QSignalSpy states(&player, &MediaPlayer::stateChanged);
+    QSignalSpy positions(&player, &MediaPlayer::positionChanged);
     player.setSource(file.url());
     player.play();
-    ASSERT_TRUE(waitForSignal(states, 5000));
+    ASSERT_TRUE(waitForSignal(states));
     player.seek(20000);
-    ASSERT_TRUE(waitUntil([&] { return player.position() >= 20100; }, 4000));
+    // The player starts there; its clock starts again (it has looked at the time twice since), then moves.
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(positions.begin(), positions.end(),
+                           [](const QList<QVariant>& args) { return args.at(0).toLongLong() == 20000; });
+    }));
+    const int reads = clock.reads();
+    ASSERT_TRUE(waitUntil([&] { return clock.reads() >= reads + 2; }));
+    clock.advanceMs(100);
+    ASSERT_TRUE(waitUntil([&] { return player.position() >= 20100; }));
     EXPECT_LT(player.position(), 22000);
     // Playback goes on from there (FFmpeg reads forward or asks for a range, as it finds cheaper).
     const qint64 at = player.position();
-    ASSERT_TRUE(waitUntil([&] { return player.position() >= at + 300; }, 3000));
+    clock.advanceMs(300);
+    ASSERT_TRUE(waitUntil([&] { return player.position() >= at + 300; }));
     player.stop();
 }
 
@@ -83,9 +99,9 @@ TEST_F(MediaPlayerNetTest, UntrustedServerIsRefused) {
     QSignalSpy stopped(&player, &MediaPlayer::stopped);
     player.setSource(file.url());
     player.play();
-    ASSERT_TRUE(waitForSignal(errors, 5000));
+    ASSERT_TRUE(waitForSignal(errors));
     EXPECT_EQ(errors.at(0).at(0).value<MediaError>().error(), MediaError::OpenFailed);
-    ASSERT_TRUE(waitForSignal(stopped, 2000));
+    ASSERT_TRUE(waitForSignal(stopped));
     EXPECT_EQ(loaded.count(), 0);
     EXPECT_EQ(file.getCount(), 0);  // nothing asked for over the unverified connection
 }
@@ -102,7 +118,7 @@ TEST_F(MediaPlayerNetTest, RedirectToALocalFileIsRefused) {
     QSignalSpy errors(&player, &MediaPlayer::error);
     player.setSource(file.url());
     player.play();
-    ASSERT_TRUE(waitForSignal(errors, 5000));
+    ASSERT_TRUE(waitForSignal(errors));
     EXPECT_EQ(errors.at(0).at(0).value<MediaError>().error(), MediaError::OpenFailed);
     EXPECT_EQ(loaded.count(), 0);
 }
@@ -111,6 +127,8 @@ struct StallCase {
     const char* name;
     int stallMs;  // silent for this long, then the connection closes
 };
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
 
 class MediaPlayerStallTest : public SkyvaneNetTest::NetTest, public ::testing::WithParamInterface<StallCase> {};
 
@@ -128,10 +146,10 @@ TEST_P(MediaPlayerStallTest, StalledStreamGivesTheStatusAnErrorAndStops) {
     QObject::connect(&player, &MediaPlayer::error, [&] { statusAtError = player.mediaStatus(); });
     player.setSource(file.url());
     player.play();
-    ASSERT_TRUE(waitForSignal(errors, 15000));
+    ASSERT_TRUE(waitForSignal(errors));
     EXPECT_EQ(errors.at(0).at(0).value<MediaError>().error(), MediaError::Stalled);
     EXPECT_EQ(statusAtError, MediaPlayer::MediaStatus::Stalled);
-    ASSERT_TRUE(waitForSignal(stopped, 2000));
+    ASSERT_TRUE(waitForSignal(stopped));
     EXPECT_FALSE(player.isRunning());
 }
 

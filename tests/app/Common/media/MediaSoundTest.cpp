@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "Common/media/MediaPlayer.h"
@@ -45,6 +47,12 @@ struct SpeedCase {
     double speed;
 };
 
+std::string nameOf(const SpeedCase& c) {
+    return std::string(c.file).substr(5, 3) + "_x" + std::to_string(static_cast<int>(c.speed * 10));
+}
+
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << nameOf(c); }
+
 }  // namespace
 
 class MediaSoundTest : public ::testing::TestWithParam<SpeedCase> {};
@@ -61,7 +69,7 @@ TEST_P(MediaSoundTest, ToneKeepsItsPitchAndLastsItsLengthOverTheSpeed) {
     player.setSource(Fixtures::instance()->path(QString::fromLatin1(c.file)));
     player.setSpeed(c.speed);
     player.play();
-    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped, 8000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped));
     const QByteArray pcm = sink.stopRecording();
     EXPECT_EQ(errors.count(), 0);
 
@@ -75,10 +83,7 @@ TEST_P(MediaSoundTest, ToneKeepsItsPitchAndLastsItsLengthOverTheSpeed) {
 INSTANTIATE_TEST_SUITE_P(Speeds, MediaSoundTest,
                          ::testing::Values(SpeedCase{"tone.wav", 1.0}, SpeedCase{"tone.wav", 1.5},
                                            SpeedCase{"tone.mp3", 1.0}, SpeedCase{"tone.m4a", 1.5}),
-                         [](const ::testing::TestParamInfo<SpeedCase>& info) {
-                             return std::string(info.param.file).substr(5, 3) + "_x" +
-                                    std::to_string(static_cast<int>(info.param.speed * 10));
-                         });
+                         [](const ::testing::TestParamInfo<SpeedCase>& info) { return nameOf(info.param); });
 
 TEST(MediaSoundClockTest, PicturesFollowTheSoundOutput) {
     PulseAudioSink& sink = SoundServer::instance()->sink();
@@ -91,7 +96,7 @@ TEST(MediaSoundClockTest, PicturesFollowTheSoundOutput) {
     // Small pictures: what is measured is the clock, not how fast a loaded machine decodes.
     player.setSource(Fixtures::instance()->smallClip());
     player.play();
-    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped, 8000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped));
     const QByteArray pcm = sink.stopRecording();
 
     const MediaTest::ToneMeasure tone = MediaTest::measureTone(pcm, PulseAudioSink::kRecordRate);
@@ -131,7 +136,7 @@ TEST(MediaSoundClockTest, MutedPlayerIsSilentButKeepsTime) {
     QElapsedTimer clock;
     clock.start();
     player.play();
-    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped, 8000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped));
     EXPECT_GE(clock.elapsed(), Fixtures::kToneMs - 100);
     EXPECT_FALSE(MediaTest::measureTone(sink.stopRecording(), PulseAudioSink::kRecordRate).found);
 }

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <atomic>
+#include <functional>
+
 #include "Common/media/MediaFrameSink.h"
 #include "MediaFixtures.h"
 
@@ -42,7 +45,28 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Records every picture a player delivers: its number (read from its cells), its time and when it came.
+// A time the test moves by hand, for a player's wall clock (MediaPlayer::setClockSource): pictures,
+// positions and the end come once the test has moved the time to them, however slowly the machine decodes.
+// Read from any thread; it counts its reads, so a test knows the player has looked at it since.
+class ManualClock {
+public:
+    std::function<qint64()> source() {
+        return [this] {
+            m_reads.fetch_add(1);
+            return m_us.load();
+        };
+    }
+    qint64 nowUs() const { return m_us.load(); }
+    void advanceMs(qint64 ms) { m_us.fetch_add(ms * 1000); }
+    int reads() const { return m_reads.load(); }
+
+private:
+    std::atomic<qint64> m_us{0};
+    std::atomic<int> m_reads{0};
+};
+
+// Records every picture a player delivers: its number (read from its cells), its time and when it came
+// (by a steady timer, or by the test's clock once one is set).
 class RecordingSink : public Lyn::MediaFrameSink {
 public:
     struct Delivery {
@@ -59,12 +83,14 @@ public:
         Delivery d;
         d.number = SkyvaneServers::MediaFixtures::readFrameNumber(frame);
         d.positionMs = positionMs;
-        d.arrivedUs = m_clock.nsecsElapsed() / 1000;
+        d.arrivedUs = m_manual ? m_manual->nowUs() : m_clock.nsecsElapsed() / 1000;
         d.size = frame.size();
         QMutexLocker lock(&m_mutex);
         m_deliveries.append(d);
         m_last = frame;
     }
+    // Set before the player starts; the clock must outlive the deliveries.
+    void setClock(const ManualClock* clock) { m_manual = clock; }
     void clearFrame() override {
         QMutexLocker lock(&m_mutex);
         m_last = QImage();
@@ -90,6 +116,7 @@ public:
 private:
     mutable QMutex m_mutex;
     QElapsedTimer m_clock;
+    const ManualClock* m_manual = nullptr;
     QVector<Delivery> m_deliveries;
     QImage m_last;
     int m_clears = 0;

@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -7,16 +6,18 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 
 #include "Common/network/PDownloadObject.h"
+#include "Common/network/PDownloadRequestAction.h"
 #include "Common/network/PNetworkAccessManager.h"
 #include "EngineTestSupport.h"
 #include "NetTestEnvironment.h"
@@ -39,10 +40,11 @@ constexpr int kFileSize = 5767168;  // chunks 0-3 of 1 MiB and chunk 4 of 1.5 Mi
 const QByteArray kDate = QByteArrayLiteral("Sun, 20 Dec 2026 10:00:00 GMT");
 const QList<QByteArray> kRanges = {"bytes=0-1048575", "bytes=1048576-2097151", "bytes=2097152-3145727",
                                    "bytes=3145728-4194303", "bytes=4194304-5767167"};
-// Scaled request timing of these tests (the real: 30000 ms, 3 retries, 100 ms).
-const PRequesAction::Timing kTiming{3000, 3, 20};
-// A delay that outlasts every test: the part stays in flight until it is canceled.
-constexpr int kForeverMs = 20000;
+// A delay that outlasts every wait of a test: the part stays in flight until it is canceled.
+constexpr int kForeverMs = 10 * SkyvaneTest::kWaitMs;
+// Request timing of these tests: 3 retries with a scaled delay (the real: 100 ms), and a time-out no attempt
+// reaches by itself; the test of the time-out ends one by hand.
+const PRequesAction::Timing kTiming{kForeverMs, 3, 20};
 
 QByteArray pattern(int size, int seed = 0) {
     QByteArray bytes(size, '\0');
@@ -68,6 +70,27 @@ QList<int> statuses(const QSignalSpy& spy) {
     return out;
 }
 
+// The part requests that exist now.
+QList<PRequesAction*> partActions() {
+    QList<PRequesAction*> parts;
+    for (PRequesAction* action : PRequesAction::liveActions()) {
+        auto* download = qobject_cast<PDownloadRequestAction*>(action);
+        if (download && download->type() == PDownloadRequestAction::TYPE_PART) parts << action;
+    }
+    return parts;
+}
+
+// Runs `then` on the event-loop turn after the object asked for its first parts: every one of them is out,
+// and none has come back (whatever they bring is posted after this turn).
+void whenPartsGoOut(PDownloadObject* object, std::function<void()> then) {
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(object, &PDownloadObject::sigStateUpdated, object, [object, then, done](int status) {
+        if (status != PDownloadObject::STATUS_DOWNLOADING || *done) return;
+        *done = true;
+        QMetaObject::invokeMethod(object, then, Qt::QueuedConnection);
+    });
+}
+
 class PDownloadObjectTest : public SkyvaneNetTest::NetTest {
 protected:
     void SetUp() override {
@@ -80,7 +103,7 @@ protected:
     }
     void TearDown() override {
         // Canceled parts close their connections; their actions and replies go on the next turns.
-        EXPECT_TRUE(waitUntil([this] { return file->inFlight() == 0; }, 10000));
+        EXPECT_TRUE(waitUntil([this] { return file->inFlight() == 0; }));
         EXPECT_TRUE(SkyvaneNetTest::waitForEngineIdle());
         NetTest::TearDown();
     }
@@ -96,9 +119,9 @@ protected:
         return object;
     }
     // Starts and waits for status 6, 7 or 8.
-    int run(PDownloadObject* object, int timeout_ms = 20000) {
+    int run(PDownloadObject* object) {
         object->start();
-        waitUntil([object] { return isFinal(object->status()); }, timeout_ms);
+        waitUntil([object] { return isFinal(object->status()); });
         return object->status();
     }
     // A first attempt that wrote chunks 0 and 1 and was canceled with chunks 2, 3 and 4 in flight.
@@ -110,12 +133,11 @@ protected:
         QSignalSpy progress(first, &PDownloadObject::sigProcessUpdated);
         first->start();
         ASSERT_TRUE(waitUntil([&] { return first->status() == PDownloadObject::STATUS_DOWNLOADING && file->inFlight() == 3 &&
-                                           !progress.isEmpty() && progress.last().at(0).toULongLong() == 2 * kMiB; },
-                              10000));
+                                           !progress.isEmpty() && progress.last().at(0).toULongLong() == 2 * kMiB; }));
         first->cancel();
         EXPECT_EQ(first->status(), PDownloadObject::STATUS_CANCELED);
         EXPECT_TRUE(first->lastError().isEmpty());
-        ASSERT_TRUE(waitUntil([this] { return file->inFlight() == 0; }, 5000));
+        ASSERT_TRUE(waitUntil([this] { return file->inFlight() == 0; }));
         delete first;
         file->setReplyHook(nullptr);
         file->resetCounts();
@@ -132,10 +154,11 @@ protected:
 };
 
 TEST_F(PDownloadObjectTest, FetchesFiveRangedPartsAtMostFourAtATime) {
-    // What the state file said when each part request arrived, and a delay so the first four overlap.
-    auto seen = std::make_shared<std::pair<std::mutex, QList<QByteArray>>>();
+    // What the state file said when each request arrived (with its range), and a delay so the first four
+    // overlap on the server too.
+    auto seen = std::make_shared<std::pair<std::mutex, QList<QPair<QByteArray, QByteArray>>>>();
     const QString state = stateFile();
-    file->setReplyHook([seen, state](const ServedRequest&, ServedReply& reply) {
+    file->setReplyHook([seen, state](const ServedRequest& r, ServedReply& reply) {
         QFile f(state);
         QByteArray size = "none";
         if (f.open(QIODevice::ReadOnly)) {
@@ -144,12 +167,26 @@ TEST_F(PDownloadObjectTest, FetchesFiveRangedPartsAtMostFourAtATime) {
             if (at >= 0) size = text.mid(at + 13, text.indexOf('\n', at) - at - 13);
         }
         std::lock_guard<std::mutex> lock(seen->first);
-        seen->second << size;
+        seen->second << qMakePair(r.header("Range"), size);
         reply.delayMs = 300;
     });
     PDownloadObject* object = make();
     QSignalSpy states(object, &PDownloadObject::sigStateUpdated);
     QSignalSpy progress(object, &PDownloadObject::sigProcessUpdated);
+    // The parts out once the first ones were asked for, and after each written chunk (when the next is
+    // asked for): never more than four at a time.
+    QList<QByteArray> firstOut;
+    QString writtenWhileFirstOut;
+    int mostAtOnce = 0;
+    const auto countOut = [&mostAtOnce] {
+        mostAtOnce = std::max(mostAtOnce, static_cast<int>(SkyvaneNetTest::runningReplies().size()));
+    };
+    whenPartsGoOut(object, [&] {
+        for (QNetworkReply* reply : SkyvaneNetTest::runningReplies()) firstOut << reply->request().rawHeader("Range");
+        writtenWhileFirstOut = stateValue("downloadSize");
+        countOut();
+    });
+    QObject::connect(object, &PDownloadObject::sigProcessUpdated, object, countOut);
     ASSERT_EQ(run(object), PDownloadObject::STATUS_FINISHED) << object->lastError().toStdString();
 
     EXPECT_EQ(statuses(states), (QList<int>{3, 4, 8}));
@@ -160,22 +197,23 @@ TEST_F(PDownloadObjectTest, FetchesFiveRangedPartsAtMostFourAtATime) {
     EXPECT_EQ(file->headCount(), 1);
     EXPECT_EQ(file->getCount(), 5);
     for (const QByteArray& range : kRanges) EXPECT_EQ(file->countForRange(range), 1) << range.constData();
-    EXPECT_EQ(file->maxInFlight(), 4);
-    const QList<StaticFileEndpoint::RangeRequest> arrived = file->rangeRequests();
-    ASSERT_EQ(arrived.size(), 5);
-    QList<QByteArray> firstFour;
-    for (int i = 0; i < 4; ++i) firstFour << arrived.at(i).range;
-    std::sort(firstFour.begin(), firstFour.end(), [](const QByteArray& a, const QByteArray& b) {
+    EXPECT_EQ(mostAtOnce, 4);
+    // The first four went out together, and nothing was written while they did.
+    std::sort(firstOut.begin(), firstOut.end(), [](const QByteArray& a, const QByteArray& b) {
         return kRanges.indexOf(a) < kRanges.indexOf(b);
     });
-    EXPECT_EQ(firstFour, kRanges.mid(0, 4));
-    EXPECT_EQ(arrived.at(4).range, kRanges.at(4));
+    EXPECT_EQ(firstOut, kRanges.mid(0, 4));
+    EXPECT_EQ(writtenWhileFirstOut, QStringLiteral("0"));
+    EXPECT_EQ(file->rangeRequests().size(), 5);
     {
+        // The fifth waited for a written chunk.
         std::lock_guard<std::mutex> lock(seen->first);
         ASSERT_EQ(seen->second.size(), 6);  // the HEAD and five parts
-        // Nothing was written while the first four went out; the fifth waited for a written chunk.
-        for (int i = 1; i <= 4; ++i) EXPECT_EQ(seen->second.at(i), QByteArray("0")) << i;
-        EXPECT_GE(seen->second.at(5).toULongLong(), kMiB);
+        for (const auto& entry : seen->second) {
+            if (entry.first == kRanges.at(4)) {
+                EXPECT_GE(entry.second.toULongLong(), kMiB);
+            }
+        }
     }
 
     ASSERT_EQ(progress.size(), 5);
@@ -210,6 +248,18 @@ TEST_F(PDownloadObjectTest, ACanceledDownloadResumesWithOnlyTheMissingChunks) {
 
 enum class Change { Date, Size, ResizedData, MissingData };
 
+const char* nameOf(Change change) {
+    switch (change) {
+        case Change::Date: return "Date";
+        case Change::Size: return "Size";
+        case Change::ResizedData: return "ResizedData";
+        case Change::MissingData: return "MissingData";
+    }
+    return "Unknown";
+}
+
+void PrintTo(Change change, std::ostream* os) { *os << nameOf(change); }
+
 class PDownloadObjectStartOverTest : public PDownloadObjectTest, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(PDownloadObjectStartOverTest, AChangedFileOrDataFileStartsOver) {
@@ -231,7 +281,8 @@ TEST_P(PDownloadObjectStartOverTest, AChangedFileOrDataFileStartsOver) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PDownloadObjectTest, PDownloadObjectStartOverTest,
-                         ::testing::Values(Change::Date, Change::Size, Change::ResizedData, Change::MissingData));
+                         ::testing::Values(Change::Date, Change::Size, Change::ResizedData, Change::MissingData),
+                         [](const ::testing::TestParamInfo<Change>& info) { return std::string(nameOf(info.param)); });
 
 TEST_F(PDownloadObjectTest, AnAlwaysFailingPartCancelsAfterFourAttempts) {
     file->setGetStatus(500);
@@ -253,14 +304,18 @@ TEST_F(PDownloadObjectTest, AStalledServerIsAbortedAtTheTimeOutWithoutRetry) {
     file->setStall(kForeverMs);
     SkyvaneNetTest::LogCapture log;
     PDownloadObject* object = make();
-    object->setActionTiming({500, 3, 20});
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_EQ(run(object), PDownloadObject::STATUS_CANCELED);
-    EXPECT_GE(clock.elapsed(), 450);  // a coarse timer may fire 5 % early
-    EXPECT_LT(clock.elapsed(), 5000);
+    object->start();
+    // The four parts wait on the silent server, timed with the object's timing; then one's time-out comes.
+    ASSERT_TRUE(waitUntil([&] { return file->getCount() == 4 && file->inFlight() == 4; }));
+    const QList<PRequesAction*> parts = partActions();
+    ASSERT_EQ(parts.size(), 4);
+    for (PRequesAction* part : parts) EXPECT_EQ(part->timing().timeoutMs, kTiming.timeoutMs);
+    parts.first()->onHttpTimeout();
+    ASSERT_TRUE(waitUntil([&] { return isFinal(object->status()); }));
+    EXPECT_EQ(object->status(), PDownloadObject::STATUS_CANCELED);
     EXPECT_TRUE(object->lastError().contains(QStringLiteral("netCode=5 statusCode=0"))) << object->lastError().toStdString();
     // One attempt per part, on both sides.
+    ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle());
     for (int i = 0; i < 4; ++i) EXPECT_EQ(file->countForRange(kRanges.at(i)), 1) << i;
     EXPECT_EQ(countLines(log, QStringLiteral("httpType=2 ,")), 4);
     EXPECT_EQ(countLines(log, QStringLiteral("http is finished::m_replayStatusData=netCode=5 ")), 4);
@@ -289,9 +344,12 @@ TEST_F(PDownloadObjectTest, AServerIgnoringTheRangeEndsInSixWithTheChunkOutstand
 }
 
 struct HeadLengthCase {
+    const char* name;
     const char* value;
     bool send;
 };
+
+void PrintTo(const HeadLengthCase& c, std::ostream* os) { *os << c.name; }
 
 class PDownloadObjectHeadLengthTest : public PDownloadObjectTest, public ::testing::WithParamInterface<HeadLengthCase> {};
 
@@ -306,8 +364,12 @@ TEST_P(PDownloadObjectHeadLengthTest, AHeadWithoutUsableContentLengthEndsInSeven
 }
 
 INSTANTIATE_TEST_SUITE_P(PDownloadObjectTest, PDownloadObjectHeadLengthTest,
-                         ::testing::Values(HeadLengthCase{"", false}, HeadLengthCase{"0", true},
-                                           HeadLengthCase{"abc", true}, HeadLengthCase{"-5", true}));
+                         ::testing::Values(HeadLengthCase{"None", "", false}, HeadLengthCase{"Zero", "0", true},
+                                           HeadLengthCase{"Letters", "abc", true},
+                                           HeadLengthCase{"Negative", "-5", true}),
+                         [](const ::testing::TestParamInfo<HeadLengthCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(PDownloadObjectTest, AnExistingDifferentFileAtTheTargetIsReplaced) {
     ASSERT_TRUE(writeFile(target(), "the previous package"));
@@ -352,18 +414,25 @@ TEST_F(PDownloadObjectTest, AFailedRenameIsSevenNeverEight) {
 }
 
 TEST_F(PDownloadObjectTest, AChunkThatCannotBeWrittenEndsInSeven) {
-    file->setGetDelay(300);
+    // The first three parts to arrive stay unanswered; the fourth is answered, and its chunk finds the data
+    // file gone: it was removed as the parts went out.
+    auto gets = std::make_shared<std::atomic<int>>(0);
+    file->setReplyHook([gets](const ServedRequest& r, ServedReply& reply) {
+        if (r.method == "GET" && ++*gets <= 3) reply.delayMs = kForeverMs;
+    });
     PDownloadObject* object = make();
     QSignalSpy states(object, &PDownloadObject::sigStateUpdated);
+    bool removed = false;
+    whenPartsGoOut(object, [&] { removed = QFile::remove(dataFile()); });
     object->start();
-    ASSERT_TRUE(waitUntil([&] { return object->status() == PDownloadObject::STATUS_DOWNLOADING; }, 10000));
-    ASSERT_TRUE(QFile::remove(dataFile()));
-    ASSERT_TRUE(waitUntil([&] { return isFinal(object->status()); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return isFinal(object->status()); }));
+    ASSERT_TRUE(removed);
     EXPECT_EQ(object->status(), PDownloadObject::STATUS_ERROR);
     EXPECT_TRUE(object->lastError().startsWith(QStringLiteral("cannot write chunk"))) << object->lastError().toStdString();
     EXPECT_FALSE(statuses(states).contains(8));
-    // Nothing further is requested after the failure.
-    QTest::qWait(500);
+    // Nothing further is requested after the failure: every request the object made is over.
+    ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle());
+    ASSERT_TRUE(waitUntil([this] { return file->inFlight() == 0; }));
     EXPECT_EQ(file->getCount(), 4);
     EXPECT_FALSE(QFile::exists(dataFile()));
 }
@@ -383,30 +452,54 @@ TEST_F(PDownloadObjectTest, StartChecksTheUrlFirstThenThePath) {
 }
 
 TEST_F(PDownloadObjectTest, APartWhoseRetryWasPendingAtTheCancelIsIgnored) {
-    // Chunk 0 fails once and is retried late; the others stay in flight.
-    auto firstTry = std::make_shared<std::atomic<bool>>(true);
-    file->setReplyHook([firstTry](const ServedRequest& r, ServedReply& reply) {
-        const int index = kRanges.indexOf(r.header("Range"));
-        if (index == 0 && firstTry->exchange(false)) {
+    // The first three parts to arrive stay in flight; the fourth fails once and is retried.
+    struct Arrivals {
+        std::mutex lock;
+        int gets = 0;
+        QByteArray failedRange;
+    };
+    auto arrivals = std::make_shared<Arrivals>();
+    file->setReplyHook([arrivals](const ServedRequest& r, ServedReply& reply) {
+        if (r.method != "GET") return;
+        std::lock_guard<std::mutex> lock(arrivals->lock);
+        if (++arrivals->gets <= 3) {
+            reply.delayMs = kForeverMs;
+        } else if (arrivals->gets == 4) {
+            arrivals->failedRange = r.header("Range");
             reply.status = 500;
             reply.body = "busy";
-        } else if (index > 0) {
-            reply.delayMs = kForeverMs;
         }
     });
     PDownloadObject* object = make();
-    object->setActionTiming({5000, 3, 800});
     QSignalSpy states(object, &PDownloadObject::sigStateUpdated);
     QSignalSpy progress(object, &PDownloadObject::sigProcessUpdated);
     SkyvaneNetTest::LogCapture log;
+    // The cancel comes right after the failed part's action dealt with its failure (connected after it):
+    // its retry is scheduled, the other three are in flight.
+    bool canceled = false;
+    int getsAtCancel = -1;
+    whenPartsGoOut(object, [&] {
+        for (QNetworkReply* reply : SkyvaneNetTest::runningReplies()) {
+            QObject::connect(reply, &QNetworkReply::finished, object, [&] {
+                if (canceled) return;
+                canceled = true;
+                getsAtCancel = file->getCount();
+                object->cancel();
+            });
+        }
+    });
     object->start();
-    // The failure has come back and the retry waits; the other three are in flight.
-    ASSERT_TRUE(waitUntil([&] { return countLines(log, QStringLiteral("netCode=401 ,statusCode=500 ")) == 1 && file->inFlight() == 3; },
-                          10000));
-    object->cancel();
-    // The retry goes out and gets the whole chunk; its record changes nothing.
-    ASSERT_TRUE(waitUntil([&] { return file->countForRange(kRanges.at(0)) == 2 && file->inFlight() == 0; }, 5000));
-    QTest::qWait(200);
+    ASSERT_TRUE(waitUntil([&] { return canceled; }));
+    EXPECT_EQ(getsAtCancel, 4);
+    EXPECT_EQ(countLines(log, QStringLiteral("netCode=401 ,statusCode=500 ")), 1);
+    QByteArray failedRange;
+    {
+        std::lock_guard<std::mutex> lock(arrivals->lock);
+        failedRange = arrivals->failedRange;
+    }
+    // The retry goes out and gets the whole chunk; its record, the retry's last word, changes nothing.
+    ASSERT_TRUE(waitUntil([&] { return file->countForRange(failedRange) == 2 && file->inFlight() == 0; }));
+    ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle());
     EXPECT_EQ(object->status(), PDownloadObject::STATUS_CANCELED);
     EXPECT_EQ(statuses(states), (QList<int>{3, 4, 6}));
     EXPECT_TRUE(progress.isEmpty());

@@ -7,6 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "Common/network/PDownloadSettings.h"
 #include "TempHome.h"
 
@@ -99,6 +103,12 @@ struct ChunkCase {
     QList<quint64> sizes;  // per chunk
 };
 
+std::string nameOf(const ChunkCase& c) {
+    return "File" + std::to_string(c.fileSize) + "_Chunk" + std::to_string(c.chunkSize);
+}
+
+void PrintTo(const ChunkCase& c, std::ostream* os) { *os << nameOf(c); }
+
 class PDownloadSettingsChunkTest : public PDownloadSettingsTest, public ::testing::WithParamInterface<ChunkCase> {};
 
 TEST_P(PDownloadSettingsChunkTest, LaysTheChunksDown) {
@@ -129,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChunkCase{5767168, 1048576, "0,4", {kMiB, kMiB, kMiB, kMiB, 1572864}},
                       ChunkCase{2097152, 1048576, "0,1", {kMiB, kMiB}}, ChunkCase{500000, 500000, "0,0", {500000}},
                       ChunkCase{1048576, 1048576, "0,0", {kMiB}}, ChunkCase{1048577, 1048576, "0,0", {1048577}},
-                      ChunkCase{2097151, 1048576, "0,0", {2097151}}));
+                      ChunkCase{2097151, 1048576, "0,0", {2097151}}),
+    [](const ::testing::TestParamInfo<ChunkCase>& info) { return nameOf(info.param); });
 
 TEST(PDownloadSettingsCountTest, ChunkCountRoundsDown) {
     struct Case {
@@ -172,6 +183,19 @@ TEST_F(PDownloadSettingsTest, AChangedDateStartsOverWithZeroedData) {
 
 enum class Change { Date, Size, ResizedData, MissingData, OtherPath };
 
+const char* nameOf(Change change) {
+    switch (change) {
+        case Change::Date: return "Date";
+        case Change::Size: return "Size";
+        case Change::ResizedData: return "ResizedData";
+        case Change::MissingData: return "MissingData";
+        case Change::OtherPath: return "OtherPath";
+    }
+    return "Unknown";
+}
+
+void PrintTo(Change change, std::ostream* os) { *os << nameOf(change); }
+
 class PDownloadSettingsStartOverTest : public PDownloadSettingsTest, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(PDownloadSettingsStartOverTest, StartsOver) {
@@ -198,7 +222,8 @@ TEST_P(PDownloadSettingsStartOverTest, StartsOver) {
 
 INSTANTIATE_TEST_SUITE_P(PDownloadSettingsTest, PDownloadSettingsStartOverTest,
                          ::testing::Values(Change::Date, Change::Size, Change::ResizedData, Change::MissingData,
-                                           Change::OtherPath));
+                                           Change::OtherPath),
+                         [](const ::testing::TestParamInfo<Change>& info) { return std::string(nameOf(info.param)); });
 
 // State files as they might be found: damaged, edited, from another program. Each is not valid, and
 // the next update starts over.
@@ -206,6 +231,17 @@ struct BadStateCase {
     const char* name;
     QByteArray text;
 };
+
+// The row's name with every character but letters and digits as '_'.
+std::string nameOf(const BadStateCase& c) {
+    std::string name = c.name;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+}
+
+void PrintTo(const BadStateCase& c, std::ostream* os) { *os << nameOf(c); }
 
 class PDownloadSettingsBadStateTest : public PDownloadSettingsTest,
                                       public ::testing::WithParamInterface<BadStateCase> {};
@@ -255,13 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStateCase{"ranges missing", "[General]\nchunkSize=1048576\ndownloadSize=0\nfileSize=5767168\n" + kGoodTail},
         BadStateCase{"size of another data file",
                      "[General]\nchunkSize=1048576\ndownloadSize=0\nfileSize=4194304\nrangData=\"0,3\"\n" + kGoodTail}),
-    [](const ::testing::TestParamInfo<BadStateCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name) {
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        }
-        return name;
-    });
+    [](const ::testing::TestParamInfo<BadStateCase>& info) { return nameOf(info.param); });
 
 TEST_F(PDownloadSettingsTest, AChunkIsWrittenOnlyWholeAndOutstanding) {
     prepare(5767168, {0});

@@ -2,17 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "Common/network/PRangeData.h"
 
 namespace {
 
 using Ranges = PRangeData::RangeList;
 
+// A ranges text as a test name: "0,3,,9" gives "0_3__9", "-1,3" "minus1_3", "" "empty".
+std::string textName(const std::string& text) {
+    if (text.empty()) return "empty";
+    std::string name;
+    for (char ch : text) {
+        if (ch == '-') {
+            name += "minus";
+        } else if (std::isalnum(static_cast<unsigned char>(ch))) {
+            name += ch;
+        } else {
+            name += '_';
+        }
+    }
+    return name;
+}
+
+std::string rangesName(const Ranges& ranges) {
+    std::string name;
+    for (const auto& r : ranges) {
+        name += (name.empty() ? "" : "_") + std::to_string(r.first) + "_" + std::to_string(r.second);
+    }
+    return name.empty() ? "none" : name;
+}
+
 struct ParseCase {
     const char* text;
     bool valid;
     Ranges ranges;  // what was read, also when not valid
 };
+
+std::string nameOf(const ParseCase& c) { return textName(c.text); }
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << nameOf(c); }
 
 class PRangeDataParseTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -38,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"-1,3", false, {}},                 // negative
                       ParseCase{"5,9,0,3", false, {{5, 9}}},        // descending
                       ParseCase{"0,99999999999", false, {}},        // beyond 32 bits
-                      ParseCase{"0,2147483647", true, {{0, 2147483647}}}));
+                      ParseCase{"0,2147483647", true, {{0, 2147483647}}}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return nameOf(info.param); });
 
 TEST(PRangeDataTest, OneRangeIsValidOnlyInOrderButStoredEitherWay) {
     EXPECT_TRUE(PRangeData(0, 0).isValid());
@@ -68,6 +100,9 @@ struct RemoveCase {
     const char* after;
 };
 
+std::string nameOf(const RemoveCase& c) { return rangesName(c.before) + "_without_" + std::to_string(c.index); }
+void PrintTo(const RemoveCase& c, std::ostream* os) { *os << nameOf(c); }
+
 class PRangeDataRemoveTest : public ::testing::TestWithParam<RemoveCase> {};
 
 TEST_P(PRangeDataRemoveTest, RemovesOneChunk) {
@@ -90,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(PRangeDataTest, PRangeDataRemoveTest,
                                            RemoveCase{{{0, 3}, {5, 9}}, 12, "0,3,5,9"},
                                            RemoveCase{{{0, 3}, {5, 9}}, 5, "0,3,6,9"},
                                            RemoveCase{{{0, 3}, {5, 9}}, 3, "0,2,5,9"},
-                                           RemoveCase{{{1, 1}, {3, 4}}, 1, "3,4"}));
+                                           RemoveCase{{{1, 1}, {3, 4}}, 1, "3,4"}),
+                         [](const ::testing::TestParamInfo<RemoveCase>& info) { return nameOf(info.param); });
 
 TEST(PRangeDataTest, RemovedChunkIsFinishedWhenNothingIsLeft) {
     PRangeData data(5, 5);
@@ -116,6 +152,9 @@ struct PieceCase {
     Ranges pieces;
 };
 
+std::string nameOf(const PieceCase& c) { return rangesName({c.range}) + "_without_" + std::to_string(c.index); }
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << nameOf(c); }
+
 class PRangeDataPieceTest : public ::testing::TestWithParam<PieceCase> {};
 
 TEST_P(PRangeDataPieceTest, RemovePairOneGivesThePieces) {
@@ -127,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(PRangeDataTest, PRangeDataPieceTest,
                          ::testing::Values(PieceCase{{3, 3}, 3, {}}, PieceCase{{3, 7}, 3, {{4, 7}}},
                                            PieceCase{{3, 7}, 7, {{3, 6}}}, PieceCase{{3, 7}, 5, {{3, 4}, {6, 7}}},
                                            PieceCase{{3, 7}, 2, {}}, PieceCase{{3, 7}, 8, {}},
-                                           PieceCase{{0, 1}, 0, {{1, 1}}}));
+                                           PieceCase{{0, 1}, 0, {{1, 1}}}),
+                         [](const ::testing::TestParamInfo<PieceCase>& info) { return nameOf(info.param); });
 
 TEST(PRangeDataTest, FreeIndexSkipsTheChunksBeingFetched) {
     PRangeData ten(0, 9);

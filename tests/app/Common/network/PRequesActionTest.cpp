@@ -3,7 +3,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,13 @@ using SkyvaneTest::waitUntil;
 
 namespace {
 
-// Scaled time-out and retry delay of these tests (the real ones are 30000 and 100 ms).
-constexpr int kTestTimeoutMs = 400;
+// The time-out of these tests' attempts: longer than any of their waits, so no attempt runs into it by
+// itself; a test of the time-out ends it by hand (TestAction::expireTimeout) once the server holds the
+// request. The retry delay is scaled (the real one is 100 ms).
+constexpr int kTestTimeoutMs = 10 * SkyvaneTest::kWaitMs;
 constexpr int kTestRetryDelayMs = 30;
+// A server delay no test waits for: that answer never comes, and its connection goes with the client's abort.
+constexpr int kSilentMs = 10 * SkyvaneTest::kWaitMs;
 
 class TestAction : public PRequesAction {
 public:
@@ -37,6 +41,11 @@ public:
     }
     void setHeader(const QByteArray& name, const QByteArray& value) { m_headers.append({name, value}); }
     void setByteStream(bool on) { m_byteStream = on; }
+    // The running attempt's time-out: whether it counts and how long it is; expireTimeout() makes its time
+    // come now, through the action's own timer.
+    bool timeoutRunning() const { return m_timeoutTimer->isActive(); }
+    int timeoutInterval() const { return m_timeoutTimer->interval(); }
+    void expireTimeout() { m_timeoutTimer->start(0); }
 
     int getHttpType() const override { return m_httpType; }
     QNetworkRequest getRequest() const override {
@@ -82,6 +91,9 @@ protected:
     QString url(const QString& path) { return service().url(path); }
 };
 
+// The engine's one reply still running (TearDown leaves none of an earlier test); null when there is none.
+QNetworkReply* runningReply() { return SkyvaneNetTest::runningReplies().value(0); }
+
 TEST_F(PRequesActionTest, FailsThreeTimesThenReportsTheFourthAttemptOnce) {
     std::atomic<int> calls{0};
     service().on("GET", "/flaky", [&calls](const ServedRequest&) {
@@ -90,7 +102,7 @@ TEST_F(PRequesActionTest, FailsThreeTimesThenReportsTheFourthAttemptOnce) {
     RecordingRequester requester;
     const QDateTime before = QDateTime::currentDateTime();
     const PRequesAction::RequestId id = requester.request(new TestAction(PRequesAction::kHttpGet, url("/flaky")));
-    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }));
     QCoreApplication::processEvents();
     ASSERT_EQ(requester.records.size(), 1);
     const auto& record = requester.records.first();
@@ -114,7 +126,7 @@ TEST_F(PRequesActionTest, AnAlwaysFailingRequestReportsAfterExactlyFourAttempts)
     QElapsedTimer clock;
     clock.start();
     requester.request(action);
-    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }));
     EXPECT_GE(clock.elapsed(), 3 * kTestRetryDelayMs);
     ASSERT_TRUE(waitUntil([&] { return action.isNull(); }));
     EXPECT_EQ(requester.records.size(), 1);
@@ -126,15 +138,19 @@ TEST_F(PRequesActionTest, AnAlwaysFailingRequestReportsAfterExactlyFourAttempts)
 }
 
 TEST_F(PRequesActionTest, ASilentServerIsAbortedAtTheTimeOutWithoutRetry) {
-    service().on("GET", "/silent", [](const ServedRequest&) { return ServedReply::raw(200, "late").withDelay(5000); });
+    service().on("GET", "/silent",
+                 [](const ServedRequest&) { return ServedReply::raw(200, "late").withDelay(kSilentMs); });
     RecordingRequester requester;
-    QElapsedTimer clock;
-    clock.start();
-    requester.request(new TestAction(PRequesAction::kHttpGet, url("/silent")));
-    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }, 4000));
-    const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, kTestTimeoutMs * 9 / 10);  // a coarse timer may fire 5 % early
-    EXPECT_LT(elapsed, 4000);
+    QPointer<TestAction> action = new TestAction(PRequesAction::kHttpGet, url("/silent"));
+    requester.request(action);
+    // The attempt counts the action's time-out from its start; its time comes once the server holds it.
+    EXPECT_TRUE(action->timeoutRunning());
+    EXPECT_EQ(action->timeoutInterval(), action->timing().timeoutMs);
+    ASSERT_TRUE(waitUntil([this] { return service().requestsTo("/silent").size() == 1; }));
+    ASSERT_FALSE(action.isNull());
+    action->expireTimeout();
+    // The server never answers: the record is the time-out's abort.
+    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }));
     QCoreApplication::processEvents();
     ASSERT_EQ(requester.records.size(), 1);
     EXPECT_FALSE(requester.records.first().ok);
@@ -146,11 +162,19 @@ TEST_F(PRequesActionTest, ASilentServerIsAbortedAtTheTimeOutWithoutRetry) {
 TEST_F(PRequesActionTest, AnAttemptCutAfterItsStatusIsAFailure) {
     // The status and part of the body arrive, then nothing until the time-out.
     service().on("GET", "/cut", [](const ServedRequest&) {
-        return ServedReply::raw(206, QByteArray(100000, 'x')).stallAfter(10, 5000);
+        return ServedReply::raw(206, QByteArray(100000, 'x')).stallAfter(10, kSilentMs);
     });
     RecordingRequester requester;
-    requester.request(new TestAction(PRequesAction::kHttpGet, url("/cut")));
-    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }, 4000));
+    QPointer<TestAction> action = new TestAction(PRequesAction::kHttpGet, url("/cut"));
+    requester.request(action);
+    // The time-out comes once the status is in.
+    QPointer<QNetworkReply> reply = runningReply();
+    ASSERT_FALSE(reply.isNull());
+    ASSERT_TRUE(
+        waitUntil([&] { return reply && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid(); }));
+    ASSERT_FALSE(action.isNull());
+    action->expireTimeout();
+    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }));
     const auto& record = requester.records.first();
     EXPECT_EQ(record.data.statusCode, 206);
     EXPECT_EQ(record.data.netCode, QNetworkReply::OperationCanceledError);
@@ -166,7 +190,7 @@ TEST_F(PRequesActionTest, AReplyWithoutNetworkErrorIsReportedAtOnceWhateverItsSt
     RecordingRequester requester;
     requester.request(new TestAction(PRequesAction::kHttpGet, url("/empty")));
     requester.request(new TestAction(PRequesAction::kHttpGet, url("/moved")));
-    ASSERT_TRUE(waitUntil([&] { return requester.records.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return requester.records.size() == 2; }));
     for (const auto& record : requester.records) {
         EXPECT_EQ(record.data.netCode, 0);
         EXPECT_EQ(record.curRetryTime, 0);
@@ -191,7 +215,7 @@ TEST_F(PRequesActionTest, PostHeadAndGetSendWhatTheActionBuilds) {
     post->setHeader("Content-Type", "application/json");
     requester.request(post);
     requester.request(new TestAction(PRequesAction::kHttpHead, url("/head")));
-    ASSERT_TRUE(waitUntil([&] { return requester.records.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return requester.records.size() == 2; }));
     for (const auto& record : requester.records) {
         ASSERT_TRUE(record.ok);
         if (record.data.requestInfo.httpType == PRequesAction::kHttpPost) {
@@ -215,12 +239,14 @@ TEST_F(PRequesActionTest, PostHeadAndGetSendWhatTheActionBuilds) {
 
 TEST_F(PRequesActionTest, ARefusedActionReportsAFailureOnceAndDeletesItself) {
     RecordingRequester requester;
-    QPointer<PRequesAction> action = new TestAction(9, url("/never"));
+    auto* refused = new TestAction(9, url("/never"));
+    QPointer<PRequesAction> action = refused;
     LogCapture log;
     requester.request(action);
-    // Not during request(): the caller has the id first.
+    // Not during request(): the caller has the id first. No attempt runs, so no time-out counts either.
     EXPECT_TRUE(requester.records.isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return action.isNull(); }, 3000));
+    EXPECT_FALSE(refused->timeoutRunning());
+    ASSERT_TRUE(waitUntil([&] { return action.isNull(); }));
     ASSERT_EQ(requester.records.size(), 1);
     EXPECT_FALSE(requester.records.first().ok);
     EXPECT_EQ(requester.records.first().data.netCode, QNetworkReply::ProtocolUnknownError);
@@ -228,8 +254,8 @@ TEST_F(PRequesActionTest, ARefusedActionReportsAFailureOnceAndDeletesItself) {
     EXPECT_TRUE(log.contains(QStringLiteral("httpType is unknow:httpType=9")));
     EXPECT_TRUE(log.contains(QStringLiteral("start action is error,className=")));
     EXPECT_TRUE(service().requests().isEmpty());
-    // Nothing more comes: no time-out fires a second report.
-    QTest::qWait(kTestTimeoutMs + 100);
+    // Nothing more comes: the action is gone, and its timer with it.
+    QCoreApplication::processEvents();
     EXPECT_EQ(requester.records.size(), 1);
 }
 
@@ -244,23 +270,20 @@ TEST_F(PRequesActionTest, ANullActionGivesAFreshIdAndStartsNothing) {
 }
 
 TEST_F(PRequesActionTest, StopReqeustCancelsOnlyThatActionOfThatRequester) {
-    service().on("GET", "/slow", [](const ServedRequest&) { return ServedReply::raw(200, "slow").withDelay(600); });
+    // The one to cancel is never answered; the others come after a while, most often after the cancel.
+    service().on("GET", "/slow", [](const ServedRequest& r) {
+        return ServedReply::raw(200, "slow").withDelay(r.query == "mine" ? kSilentMs : 600);
+    });
     RecordingRequester a;
     RecordingRequester b;
-    auto* mineAction = new TestAction(PRequesAction::kHttpGet, url("/slow"));
-    mineAction->setTiming({5000, 3, kTestRetryDelayMs});
-    auto* otherAction = new TestAction(PRequesAction::kHttpGet, url("/slow"));
-    otherAction->setTiming({5000, 3, kTestRetryDelayMs});
-    auto* theirsAction = new TestAction(PRequesAction::kHttpGet, url("/slow"));
-    theirsAction->setTiming({5000, 3, kTestRetryDelayMs});
-    const QUuid mine = a.request(mineAction).uuid;
-    a.request(otherAction);
-    b.request(theirsAction);
-    ASSERT_TRUE(waitUntil([this] { return service().requestsTo("/slow").size() == 3; }, 5000));
+    const QUuid mine = a.request(new TestAction(PRequesAction::kHttpGet, url("/slow?mine"))).uuid;
+    a.request(new TestAction(PRequesAction::kHttpGet, url("/slow")));
+    b.request(new TestAction(PRequesAction::kHttpGet, url("/slow")));
+    ASSERT_TRUE(waitUntil([this] { return service().requestsTo("/slow").size() == 3; }));
     a.stopReqeust(QUuid::createUuid());  // unknown: nothing happens
     b.stopReqeust(mine);                 // another requester's action: nothing happens
     a.stopReqeust(mine);
-    ASSERT_TRUE(waitUntil([&] { return a.records.size() == 2 && b.records.size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return a.records.size() == 2 && b.records.size() == 1; }));
     int canceled = 0;
     for (const auto& record : a.records + b.records) {
         if (record.data.requestInfo.id.uuid == mine) {
@@ -279,14 +302,21 @@ TEST_F(PRequesActionTest, StopReqeustCancelsOnlyThatActionOfThatRequester) {
 TEST_F(PRequesActionTest, ACancelWhileARetryIsPendingLetsTheRetryRunOnceWithoutMore) {
     service().on("GET", "/retry", [](const ServedRequest&) { return ServedReply::raw(503, "no"); });
     RecordingRequester requester;
-    auto* action = new TestAction(PRequesAction::kHttpGet, url("/retry"));
-    action->setTiming({5000, 3, 500});
+    QPointer<TestAction> action = new TestAction(PRequesAction::kHttpGet, url("/retry"));
     const QUuid uuid = requester.request(action).uuid;
-    // The first attempt has failed and the retry waits.
-    ASSERT_TRUE(waitUntil([&] { return action->curRetryTime() == 1; }, 5000));
-    requester.stopReqeust(uuid);
-    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }, 5000));
-    QTest::qWait(700);
+    // The cancel comes right after the action dealt with the first failure (connected after it): the
+    // retry is scheduled and has not gone out.
+    QNetworkReply* first = runningReply();
+    ASSERT_NE(first, nullptr);
+    int retriesAtCancel = -1;
+    QObject::connect(first, &QNetworkReply::finished, &requester, [&] {
+        retriesAtCancel = action ? action->curRetryTime() : -1;
+        requester.stopReqeust(uuid);
+    });
+    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }));
+    EXPECT_EQ(retriesAtCancel, 1);
+    // The record is the action's last word: once it is gone, nothing more can come.
+    ASSERT_TRUE(waitUntil([&] { return action.isNull(); }));
     EXPECT_EQ(requester.records.size(), 1);
     EXPECT_EQ(requester.records.first().data.statusCode, 503);
     EXPECT_EQ(service().requestsTo("/retry").size(), 2);
@@ -298,7 +328,7 @@ TEST_F(PRequesActionTest, ARequesterThatGoesLeavesItsActionToFinishAlone) {
     QPointer<PRequesAction> action = new TestAction(PRequesAction::kHttpGet, url("/orphan"));
     requester->request(action);
     requester.reset();
-    EXPECT_TRUE(waitUntil([&] { return action.isNull(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return action.isNull(); }));
     EXPECT_EQ(service().requestsTo("/orphan").size(), 1);
 }
 
@@ -310,7 +340,7 @@ TEST_F(PRequesActionTest, AnUntrustedCertificateFailsAndItsErrorsAreLogged) {
     auto* action = new TestAction(PRequesAction::kHttpGet, untrusted.url(QStringLiteral("/file")));
     action->setTiming({kTestTimeoutMs, 0, kTestRetryDelayMs});
     requester.request(action);
-    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }));
     EXPECT_FALSE(requester.records.first().ok);
     EXPECT_EQ(requester.records.first().data.netCode, QNetworkReply::SslHandshakeFailedError);
     EXPECT_TRUE(requester.records.first().data.replyArray.isEmpty());
@@ -323,7 +353,7 @@ TEST_F(PRequesActionTest, TheConfiguredCaIsTrustedAfterRecovery) {
     PNetworkAccessManager::getInstance()->recoverNetworkAccessible();
     RecordingRequester requester;
     requester.request(new TestAction(PRequesAction::kHttpGet, url("/ok")));
-    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }));
     EXPECT_TRUE(requester.records.first().ok);
     EXPECT_EQ(requester.records.first().data.replyArray, QByteArray("fine"));
 }
@@ -341,7 +371,7 @@ TEST_F(PRequesActionTest, SecretsNeverReachTheLog) {
     action->setHeader("lyn-token", "header-token-111");
     action->setHeader("lyn-uid", "42");
     requester.request(action);
-    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !requester.records.isEmpty(); }));
     ASSERT_TRUE(requester.records.first().ok);
     // The record itself keeps what was sent and received.
     EXPECT_EQ(requester.records.first().data.requestInfo.rawHeaderMap.value("lyn-token"), QByteArray("header-token-111"));

@@ -27,6 +27,7 @@
 #include "Common/ui/ToastWidget.h"
 #include "TestPaths.h"
 #include "UiTestSupport.h"
+#include "TestWait.h"
 
 // libxkbcommon-x11, which the xcb platform uses for the keyboard map, copies X atom names that are not
 // NUL-terminated with strndup; the sanitizer's strict string checks (the test build's setting) count
@@ -55,13 +56,14 @@ protected:
         text->setStyleSheet(QStringLiteral("font-size:20px;color:#333333;"));
         layout->addWidget(text, 0, Qt::AlignTop | Qt::AlignLeft);
         parent.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, SkyvaneTest::kWaitMs));
     }
 
     // The parent window with the given dialogs drawn where they lie on the screen. Each window is
     // rendered by itself, so other tests' windows on the same display never get into the picture.
     QImage shoot(const QString& name, const QList<QWidget*>& dialogs = {}) {
-        QTest::qWait(200);
+        // Layouts and polish come as posted events; the grab then draws the widgets as they are.
+        QCoreApplication::sendPostedEvents();
         QPixmap shot = parent.grab();
         {
             QPainter painter(&shot);
@@ -85,7 +87,7 @@ TEST_F(DialogsDisplayTest, MessageBoxDarkensItsParent) {
     Lyn::CustomMsgBox* box = Lyn::CustomMsgBox::InformationWithShow(
         &parent, QStringLiteral("提示"), QStringLiteral("课程还未结束，确定要下课吗？下课后学生将离开教室。"), {}, {},
         3);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box, SkyvaneTest::kWaitMs));
     const QImage shot = shoot(QStringLiteral("message_box.png"), {box});
     EXPECT_LT(qRed(shot.pixel(20, 580)), 120);  // darkened corner of the parent
     EXPECT_EQ(QColor(shot.pixel(inParent(box, QPoint(10, 60)))), QColor(Qt::white));
@@ -99,7 +101,7 @@ TEST_F(DialogsDisplayTest, InputDialogOverItsParent) {
     dialog->setContentTitle(QStringLiteral("名称"));
     dialog->setContentTip(QStringLiteral("最多可输入 100 个字"));
     dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, SkyvaneTest::kWaitMs));
     UiTest::typeText(dialog->lineEdit(), QStringLiteral("期末复习资料"));
     const QImage shot = shoot(QStringLiteral("input_dialog.png"), {dialog});
     EXPECT_LT(qRed(shot.pixel(20, 580)), 120);
@@ -164,7 +166,7 @@ TEST_F(DialogsDisplayTest, ShadowedDialogWithTitleButtons) {
     buttons->addStretch();
     layout->addLayout(buttons);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, SkyvaneTest::kWaitMs));
     QCursor::setPos(dialog.mapToGlobal(QPoint(30, 15)));
     dialog.UpdateTitleButtonsForPointer();
     const QImage shot = shoot(QStringLiteral("shadow_dialog.png"), {&dialog});
@@ -223,10 +225,10 @@ TEST_F(DialogsDisplayTest, ComboBoxListOpensRightBelowTheBox) {
     auto* layout = qobject_cast<QVBoxLayout*>(parent.layout());
     layout->addWidget(combo, 0, Qt::AlignLeft);
     layout->addStretch();  // the box right under the title, its list inside the picture
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();  // the layout places the box
     combo->showPopup();
     QWidget* popup = combo->view()->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, SkyvaneTest::kWaitMs));
     const QPoint boxBottom = combo->mapToGlobal(QPoint(0, combo->height() - 1));
     const QImage shot = shoot(QStringLiteral("combo_popup.png"), {popup});
     // Qt lays the list's first row over the box's last one (their borders meet) or just under it.

@@ -449,7 +449,7 @@ TEST_F(DialogsTest, AroundShadowKeptPerSizeLooksTheSameAndIsMadeOncePerSize) {
     effect->setColor(QColor(0, 0, 0, 160));
     card->setGraphicsEffect(effect);
     parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent, SkyvaneTest::kWaitMs));
     const auto rendered = [&] {
         QImage image(parent.size(), QImage::Format_ARGB32);
         image.fill(Qt::white);

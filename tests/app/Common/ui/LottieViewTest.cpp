@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -177,8 +178,8 @@ TEST_F(LottieViewTest, LoopCountsWrapAndFinishOnce) {
         view.play();
         ASSERT_TRUE(SkyvaneTest::waitForSignal(finished)) << c.name;
         EXPECT_FALSE(view.isPlaying()) << c.name;
-        // Nothing more happens: the timer is stopped and finished came once.
-        SkyvaneTest::waitUntil([] { return false; }, 50);
+        // Nothing more happens: the timer is stopped, so the repaint still asked for is all that can come.
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(finished.count(), 1) << c.name;
         if (c.drawn != std::vector<int>{-1}) {
             EXPECT_EQ(view.drawn, c.drawn) << c.name;
@@ -205,7 +206,7 @@ TEST_F(LottieViewTest, HideStopsAndShowResumesAtTheSameFrame) {
     view.hide();
     EXPECT_FALSE(view.isPlaying());
     const int paused_at = view.currentFrame();
-    SkyvaneTest::waitUntil([] { return false; }, 30);
+    QCoreApplication::sendPostedEvents();  // a repaint asked for before the hide: a hidden view draws nothing
     EXPECT_EQ(view.currentFrame(), paused_at);
     view.show();
     EXPECT_TRUE(view.isPlaying());
@@ -293,10 +294,19 @@ TEST_F(LottieViewTest, MissingEmptyAndBrokenFiles) {
             ASSERT_TRUE(SkyvaneTest::waitForSignal(finished)) << c.name;
             EXPECT_EQ(view.drawn, std::vector<int>{0}) << c.name;
         } else {
-            SkyvaneTest::waitUntil([] { return false; }, 50);
+            // Shown, the view's timer ticks on, each tick a render that finds no frame: after two of them
+            // and the repaints they asked for, nothing has been drawn.
+            QTimer* timer = nullptr;
+            for (QTimer* t : view.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (t->interval() == view.interval()) timer = t;
+            }
+            ASSERT_NE(timer, nullptr) << c.name;
+            QSignalSpy ticks(timer, &QTimer::timeout);
+            ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return ticks.count() >= 2; })) << c.name;
+            QCoreApplication::sendPostedEvents();
             EXPECT_TRUE(view.drawn.empty()) << c.name;
         }
-        SkyvaneTest::waitUntil([] { return false; }, 30);
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(finished.count(), c.registered ? 1 : 0) << c.name;
     }
 }

@@ -16,6 +16,7 @@
 #include "Common/ui/PUWidget.h"
 #include "Common/ui/RORirode.h"
 #include "UiTestSupport.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -189,12 +190,13 @@ TEST_F(SkinEngineTest, EnteringRepaintsOnlyWhenThereIsAPictureToShow) {
         widget.resize(30, 30);
         if (withPicture) widget.setBackgroundImage(PUDefines::StatusInfo(picture, QString(), QString(), QString()));
         widget.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, SkyvaneTest::kWaitMs));
         QCoreApplication::processEvents();
         const int before = widget.paints;
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(&widget, &enter);
-        QTest::qWait(20);
+        // A repaint that update() asked for is a posted request: delivered now, it paints now.
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(widget.paints > before, withPicture);
     }
 }

@@ -14,6 +14,7 @@
 #include "TempHome.h"
 #include "TestPaths.h"
 #include "UiTestSupport.h"
+#include "TestWait.h"
 
 // libxkbcommon-x11 copies X atom names that are not NUL-terminated with strndup; the sanitizer's strict
 // string checks count that as an overflow inside the system library, whose reports alone are suppressed.
@@ -45,7 +46,7 @@ protected:
         auto* game = new Lyn::SuperSwineMan(&host);
         game->setClock([this] { return now; });
         host.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host, SkyvaneTest::kWaitMs));
         game->frameTimer()->stop();
         game->repaintTimer()->stop();
         game->runningTimer()->stop();
@@ -103,7 +104,7 @@ TEST_F(SuperSwineManDisplayTest, ResultOverTheGame) {
     if (!game->isRoundOver()) game->gameOver();
     auto* result = game->findChild<Lyn::SuperSwineManResult*>();
     ASSERT_NE(result, nullptr);
-    QTest::qWait(300);
+    QCoreApplication::sendPostedEvents();  // the dialog's layout and polish
     const QImage shot = shoot(QStringLiteral("relax_result.png"));
     // The dialog is white in the middle of the game; the game behind it is darkened.
     const QPoint dialogAt = game->pos() + result->pos();

@@ -256,11 +256,11 @@ TEST_F(SuperSwineManTest, SpaceJumpsOnceAtATimeAndHidesTheReminder) {
     EXPECT_EQ(game->jumpAnimation()->duration(), 500);
     EXPECT_EQ(game->jumpAnimation()->keyValueAt(0.5).toPoint(), QPoint(56, 314));
     EXPECT_TRUE(game->reminder()->isHidden());
-    ASSERT_TRUE(waitUntil([&] { return game->runner()->y() < 400; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return game->runner()->y() < 400; }));
     const int currentTime = game->jumpAnimation()->currentTime();
     pressKey(game, Qt::Key_Space, true);  // held: the running jump goes on
     EXPECT_GE(game->jumpAnimation()->currentTime(), currentTime);
-    ASSERT_TRUE(waitUntil([&] { return game->jumpAnimation()->state() != QAbstractAnimation::Running; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return game->jumpAnimation()->state() != QAbstractAnimation::Running; }));
     EXPECT_EQ(game->runner()->pos(), QPoint(56, 504));
     delete game;
 }
@@ -277,7 +277,8 @@ TEST_F(SuperSwineManTest, HiddenGameStandsStillAndGoesOnWhenShown) {
     EXPECT_FALSE(game->repaintTimer()->isActive());
     EXPECT_NE(QWidget::keyboardGrabber(), game);
     now = 60000;  // a minute hidden
-    SkyvaneTest::waitUntil([] { return false; }, 100);
+    // With its timers stopped nothing moves the game: what was posted before is all that can come.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(game->elapsedMs(), elapsed);
     EXPECT_EQ(game->currentSpeed(), 15);
     EXPECT_EQ(game->obstacles().size(), obstacles);
@@ -302,7 +303,7 @@ TEST_F(SuperSwineManTest, ResultSpaceGuardNextRoundAndClose) {
     QSignalSpy next(result.data(), &SuperSwineManResult::nextRound);
     releaseKey(result, Qt::Key_Space);  // the Space that ended the round
     EXPECT_EQ(next.count(), 0);
-    ASSERT_TRUE(waitUntil([&] { return result->isReady(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return result->isReady(); }));
     releaseKey(result, Qt::Key_Space);
     EXPECT_EQ(next.count(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -342,21 +343,36 @@ TEST_F(SuperSwineManTest, JumpSoundAndMusicPlayIntoTheNullSink) {
     ASSERT_NE(game->jumpPlayer(), nullptr);
     EXPECT_EQ(game->musicPlayer()->repeat(), -1);
 
-    ASSERT_TRUE(waitUntil([&] { return game->musicPlayer()->state() == Lyn::MediaPlayer::State::Playing; }, 5000));
-    SkyvaneTest::waitUntil([] { return false; }, 600);
-    const QByteArray music = sink.stopRecording(0);
+    ASSERT_TRUE(waitUntil([&] { return game->musicPlayer()->state() == Lyn::MediaPlayer::State::Playing; }));
+    // The sink's monitor, taken in turns, until a good part of a second of music is on it.
+    QByteArray music;
+    EXPECT_TRUE(waitUntil([&] {
+        music += sink.stopRecording(0);
+        sink.startRecording();
+        return MediaTest::measureTone(music, SkyvaneTest::PulseAudioSink::kRecordRate, 0.02).lengthMs > 300;
+    }));
+    sink.stopRecording(0);
     const MediaTest::ToneMeasure heard = MediaTest::measureTone(music, SkyvaneTest::PulseAudioSink::kRecordRate, 0.02);
     EXPECT_TRUE(heard.found) << "no music on the sink";
     EXPECT_GT(heard.lengthMs, 300);
 
     // The jump sound on its own: the music stops first.
     game->musicPlayer()->stop();
-    ASSERT_TRUE(waitUntil([&] { return !game->musicPlayer()->isRunning(); }, 3000));
-    SkyvaneTest::waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(waitUntil([&] { return !game->musicPlayer()->isRunning(); }));
+    // Its last sound leaves the sink first: a tenth of a second of the monitor without it.
+    ASSERT_TRUE(sink.startRecording());
+    QByteArray tail;
+    ASSERT_TRUE(waitUntil([&] {
+        tail += sink.stopRecording(0);
+        sink.startRecording();
+        const int window = SkyvaneTest::PulseAudioSink::kRecordRate / 10 * 2;  // 100 ms of 16-bit samples
+        return tail.size() >= window &&
+               !MediaTest::measureTone(tail.right(window), SkyvaneTest::PulseAudioSink::kRecordRate, 0.02).found;
+    }));
     ASSERT_TRUE(sink.startRecording());
     pressKey(game, Qt::Key_Space);
     ASSERT_TRUE(
-        waitUntil([&] { return game->jumpPlayer()->mediaStatus() == Lyn::MediaPlayer::MediaStatus::End; }, 5000));
+        waitUntil([&] { return game->jumpPlayer()->mediaStatus() == Lyn::MediaPlayer::MediaStatus::End; }));
     const QByteArray jump = sink.stopRecording();
     const MediaTest::ToneMeasure boing = MediaTest::measureTone(jump, SkyvaneTest::PulseAudioSink::kRecordRate, 0.02);
     ASSERT_TRUE(boing.found) << "no jump sound on the sink";

@@ -71,7 +71,9 @@ TEST_F(ToastEditTest, KeptToastIsHiddenOnceNotAtEveryLaterTick) {
     EXPECT_TRUE(toast.displayTimer()->isSingleShot());
     EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return toast.isHidden(); }));
     toast.show();
-    QTest::qWait(50);
+    // No later tick is on its way to hide it again.
+    EXPECT_FALSE(toast.displayTimer()->isActive());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(toast.isVisible());
 }
 
@@ -110,7 +112,14 @@ TEST_F(ToastEditTest, DebouncedEditsAreReportedOnceAfterThePause) {
     QTest::keyClicks(box.lineEdit(), QStringLiteral("abc"));
     EXPECT_EQ(edited.count(), 0);
     ASSERT_TRUE(SkyvaneTest::waitForSignal(edited));
-    QTest::qWait(200);
+    // No second report is on its way: the pause's timer has stopped.
+    QTimer* pause = nullptr;
+    for (QTimer* timer : box.findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (timer->interval() == 150) pause = timer;
+    }
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(pause->isActive());
+    QCoreApplication::processEvents();
     ASSERT_EQ(edited.count(), 1);
     EXPECT_EQ(edited.at(0).at(0).toString(), QStringLiteral("abc"));
 }

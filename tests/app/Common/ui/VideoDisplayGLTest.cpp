@@ -44,7 +44,7 @@ protected:
     static void showAt(QWidget& widget, const QSize& size) {
         widget.resize(size);
         widget.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget, SkyvaneTest::kWaitMs));
     }
 
     static QImage grabGl(VideoDisplayOpenGLWidget& display) {

@@ -22,6 +22,7 @@
 #include "RoomModelTestSupport.h"
 #include "TestPaths.h"
 #include "UiTestSupport.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -84,8 +85,8 @@ protected:
         QSignalSpy reset(ranking->tableView()->rankingModel(), &QAbstractItemModel::modelReset);
         ranking->move(100, 100);
         ranking->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(ranking));
-        ASSERT_TRUE(waitUntil([&] { return reset.count() >= 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ranking, SkyvaneTest::kWaitMs));
+        ASSERT_TRUE(waitUntil([&] { return reset.count() >= 1; }));
         QTest::qWait(300);
     }
     QWidget canvas;
@@ -98,7 +99,7 @@ TEST_F(HandupRankingDisplayTest, FourRaisedHandsOneSpeaking) {
     view->setItemDisplayMs(60 * 1000);
     view->move(20, 20);
     canvas.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas, SkyvaneTest::kWaitMs));
     view->show();
     for (uint uid = 20; uid <= 23; ++uid) {
         view->onUserHandup(students[uid]);
@@ -111,9 +112,8 @@ TEST_F(HandupRankingDisplayTest, FourRaisedHandsOneSpeaking) {
             }
             return true;
         },
-        5000));
-    QTest::qWait(100);
-    EXPECT_EQ(view->height(), 146);
+        SkyvaneTest::kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return view->height() == 146; })) << view->height();
     shoot(QStringLiteral("handup-four.png"), QRect(canvas.mapToGlobal(QPoint(0, 0)), canvas.size()));
 }
 

@@ -9,11 +9,14 @@
 #include <QSoundEffect>
 #include <QTest>
 
+#include <memory>
+
 #include "Base/Locale.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/Camera/Praise/PeerPraiseView.h"
 #include "Common/ui/LottieView.h"
 #include "Common/ui/ToastWidget.h"
+#include "Http/Course/CourseHttpHelper.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "RoomModelTestSupport.h"
 
@@ -29,6 +32,24 @@ using SkyvaneTest::waitUntil;
 constexpr uint32_t kTeacher = 1;
 constexpr uint32_t kStudent = 20;
 constexpr uint32_t kOther = 21;
+
+// The service's answer to the praise the room model just sent, through the course helper it made for it
+// (its newest): once it came, the room model takes the next praise.
+class PraiseAnswer {
+public:
+    PraiseAnswer() {
+        const QList<Lyn::CourseHttpHelper*> helpers =
+            PUserManager::getInstance()->findChildren<Lyn::CourseHttpHelper*>();
+        if (helpers.isEmpty()) return;
+        m_replied = std::make_unique<QSignalSpy>(helpers.last(), &Lyn::CourseHttpHelper::givePraiseReply);
+        m_failed = std::make_unique<QSignalSpy>(helpers.last(), &Lyn::CourseHttpHelper::givePraiseNetError);
+    }
+    bool came() const { return m_replied && (!m_replied->isEmpty() || !m_failed->isEmpty()); }
+
+private:
+    std::unique_ptr<QSignalSpy> m_replied;
+    std::unique_ptr<QSignalSpy> m_failed;
+};
 
 class PeerPraiseViewTest : public RoomModelTest::RoomModelFixture {
 protected:
@@ -52,7 +73,7 @@ protected:
             return ServedReply::envelope(0, "ok", {{"total", total}, {"praises", praises}});
         });
         users->requestPraise();
-        ASSERT_TRUE(waitUntil([&] { return users->getPraiseTotalCount() == total; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return users->getPraiseTotalCount() == total; }));
     }
     PeerView* tile(uint32_t uid) {
         auto* t = new PeerView(users->getUser(uid), 2, 0, &window);
@@ -113,6 +134,7 @@ TEST_F(PeerPraiseViewTest, TwoPressesWithinASecondGiveOnePraise) {
     PeerPraiseView* praise = student->praiseView();
     QSignalSpy started(praise, &PeerPraiseView::animationStarted);
     praise->praise();
+    const PraiseAnswer answer;
     EXPECT_TRUE(praise->isPraising());
     praise->praise();
     ASSERT_EQ(praisesSent(), 1u);
@@ -128,10 +150,10 @@ TEST_F(PeerPraiseViewTest, TwoPressesWithinASecondGiveOnePraise) {
     EXPECT_EQ(praise->praiseSound()->source(), QUrl(QStringLiteral("qrc:/sound/Praise.wav")));
 
     // After the praising time (and the service's answer) the next press goes out.
-    ASSERT_TRUE(waitUntil([&] { return !praise->isPraising(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !praise->isPraising(); }));
     EXPECT_EQ(praise->praiseAnimation(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/course/praise/give").size() == 1; }, 5000));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitUntil([&] { return answer.came(); }));
+    EXPECT_EQ(service().requestsTo("/course/praise/give").size(), 1);
     praise->praise();
     EXPECT_EQ(praisesSent(), 2u);
 }
@@ -150,7 +172,7 @@ TEST_F(PeerPraiseViewTest, TwoPraisesWithinTheIntervalGiveOneAnimationAndCountTw
     EXPECT_EQ(started.count(), 1);
     EXPECT_EQ(praise->praiseLabel()->text(), QString::fromUtf8("×2"));
     // Once the interval is over a praise starts the next animation.
-    ASSERT_TRUE(waitUntil([&] { return praise->praiseAnimation() == nullptr; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return praise->praiseAnimation() == nullptr; }));
     emit bridge->signal_on_user_praised(kStudent);
     EXPECT_EQ(started.count(), 2);
     EXPECT_EQ(praise->praiseLabel()->text(), QString::fromUtf8("×3"));
@@ -187,14 +209,15 @@ TEST_F(PeerPraiseViewTest, ARefusalOfTheRoomModelLeavesTheTileIdle) {
     PeerView* second = tile(kOther);
     window.show();
     first->praiseView()->praise();
+    const PraiseAnswer answer;
     ASSERT_EQ(praisesSent(), 1u);
     second->praiseView()->praise();
     EXPECT_EQ(praisesSent(), 1u);
     EXPECT_FALSE(second->praiseView()->isPraising());
     EXPECT_EQ(second->praiseView()->findChild<Lyn::ToastWidget*>(), nullptr);
     // Once recorded, the other tile may praise.
-    ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/course/praise/give").size() == 1; }, 5000));
-    QTest::qWait(1700);
+    ASSERT_TRUE(waitUntil([&] { return answer.came(); }));
+    EXPECT_EQ(service().requestsTo("/course/praise/give").size(), 1);
     second->praiseView()->praise();
     EXPECT_EQ(praisesSent(), 2u);
 }
@@ -222,7 +245,7 @@ TEST_F(PeerPraiseViewTest, AResizeDropsThePlayingAnimation) {
     student->setFixedSize(480, 270);
     EXPECT_EQ(praise->praiseAnimation(), nullptr);
     EXPECT_TRUE(animation->isHidden());
-    ASSERT_TRUE(waitUntil([&] { return animation.isNull(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return animation.isNull(); }));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "RoomModelTestSupport.h"
 #include "TestPaths.h"
 #include "UiTestSupport.h"
+#include "TestWait.h"
 
 namespace VideoTest {
 void pinGlDriverLibraries();
@@ -69,7 +70,7 @@ TEST_F(PraiseDisplayTest, APraisedTileInTheMiddleOfItsAnimation) {
     tile->move(40, 40);
     tile->setFixedSize(480, 270);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, SkyvaneTest::kWaitMs));
     emit bridge->signal_on_user_praised(20);
     emit bridge->signal_on_user_praised(20);
     emit bridge->signal_on_user_praised(20);
@@ -78,16 +79,16 @@ TEST_F(PraiseDisplayTest, APraisedTileInTheMiddleOfItsAnimation) {
     EXPECT_EQ(praise->praiseLabel()->text(), QString::fromUtf8("×3"));
     // About the middle of the 1.6 s animation.
     QPointer<Lyn::LottieView> animation = praise->praiseAnimation();
-    ASSERT_TRUE(waitUntil([&] { return animation && animation->currentFrame() >= 14; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return animation && animation->currentFrame() >= 14; }));
     shoot(QStringLiteral("praise-tile-animating.png"));
-    ASSERT_TRUE(waitUntil([&] { return animation.isNull(); }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return animation.isNull(); }));
     QTest::qWait(100);
     shoot(QStringLiteral("praise-tile-count.png"));
 }
 
 TEST_F(PraiseDisplayTest, AColumnOfLikesToasts) {
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, SkyvaneTest::kWaitMs));
     column = new PGiveLikesView(&window);
     column->setTipDisplayMs(10000);
     column->adjustPos(QPoint(360, 330));
@@ -96,7 +97,7 @@ TEST_F(PraiseDisplayTest, AColumnOfLikesToasts) {
         column->show();
     }
     ASSERT_TRUE(waitUntil(
-        [&] { return column->tips().last()->opacityEffect()->opacity() == 1.0; }, 3000));
+        [&] { return column->tips().last()->opacityEffect()->opacity() == 1.0; }));
     QTest::qWait(100);
     shoot(QStringLiteral("likes-three.png"));
 }

@@ -22,6 +22,7 @@
 #include "Common/Camera/Praise/PraiseRankingDownloadSequence.h"
 #include "Common/Camera/Praise/PraiseRankingTableModel.h"
 #include "Common/core/PPathManager.h"
+#include "Http/Course/CourseHttpHelper.h"
 #include "Http/Course/GetPraiseResponse.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "RoomModelTestSupport.h"
@@ -92,7 +93,7 @@ protected:
         praiseReply(ServedReply::envelope(0, "ok", {{"total", 50}, {"praises", praiseList(entries)}}));
         QSignalSpy reset(model, &QAbstractItemModel::modelReset);
         model->refreshRanking(QStringLiteral("c1"));
-        ASSERT_TRUE(waitUntil([&] { return reset.count() == 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return reset.count() == 1; }));
     }
     std::vector<int> ranks() const {
         std::vector<int> out;
@@ -123,8 +124,7 @@ TEST_F(PraiseRankingTableModelTest, ThePraiseListBuildsRowsNamedFromTheRoomThenT
     EXPECT_FALSE(model->index(0, 0).data().isValid());
 
     // One profile and one group request for all rows.
-    ASSERT_TRUE(waitUntil([&] { return cell(1, 2) == QStringLiteral("p12") && cell(1, 1) == QStringLiteral("g12"); },
-                          10000));
+    ASSERT_TRUE(waitUntil([&] { return cell(1, 2) == QStringLiteral("p12") && cell(1, 1) == QStringLiteral("g12"); }));
     EXPECT_EQ(cell(0, 2), QStringLiteral("p9"));
     EXPECT_EQ(requests("/user/user_info"), 1);
     EXPECT_EQ(requests("/course/group_info"), 1);
@@ -207,7 +207,7 @@ TEST_F(PraiseRankingTableModelTest, APraiseChangesThePraisedRowAndTheRowsWhoseMe
 TEST_F(PraiseRankingTableModelTest, PraisesInClassUpdateOrAddRows) {
     room({member(9, 6), member(10, 6)});
     ASSERT_NO_FATAL_FAILURE(refresh({{9, 3}}));
-    ASSERT_TRUE(waitUntil([&] { return requests("/user/user_info") == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return requests("/user/user_info") == 1; }));
     QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
     QSignalSpy reset(model, &QAbstractItemModel::modelReset);
     // A praise of a listed member changes its row only.
@@ -236,26 +236,26 @@ TEST_F(PraiseRankingTableModelTest, MembersPraisedWhileHiddenAreFetchedInOnePair
     EXPECT_EQ(requests("/user/user_info"), 0);  // nothing to ask for
     for (uint32_t uid : {21u, 22u, 23u}) emit bridge->signal_on_user_praised(uid);
     EXPECT_EQ(model->pendingUids(), (QVector<uint32_t>{21, 22, 23}));
-    QTest::qWait(200);
     EXPECT_EQ(requests("/user/user_info"), 0);
+    // Nothing went out while hidden: the one request the service sees is the one the show makes.
     view->show();
     model->onTableViewShow();
     EXPECT_TRUE(model->pendingUids().isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return cell(2, 2) == QStringLiteral("p23") && cell(2, 1) == QStringLiteral("g23"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return cell(2, 2) == QStringLiteral("p23") && cell(2, 1) == QStringLiteral("g23"); }));
     EXPECT_EQ(requests("/user/user_info"), 1);
     EXPECT_EQ(requests("/course/group_info"), 1);
     EXPECT_EQ(service().requestsTo("/user/user_info").first().json().value("uids").toArray(), (QJsonArray{21, 22, 23}));
     // While shown a new member is fetched at once, alone.
     room({member(24, 6)});
     emit bridge->signal_on_user_praised(24);
-    ASSERT_TRUE(waitUntil([&] { return cell(3, 2) == QStringLiteral("p24"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return cell(3, 2) == QStringLiteral("p24"); }));
     EXPECT_EQ(service().requestsTo("/user/user_info").last().json().value("uids").toArray(), (QJsonArray{24}));
 }
 
 TEST_F(PraiseRankingTableModelTest, BadRepliesKeepTheRows) {
     room({member(9, 6), member(10, 6)});
     ASSERT_NO_FATAL_FAILURE(refresh({{9, 3}, {10, 1}}));
-    ASSERT_TRUE(waitUntil([&] { return cell(1, 2) == QStringLiteral("p10"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return cell(1, 2) == QStringLiteral("p10"); }));
     struct Case {
         const char* name;
         ServedReply reply;
@@ -266,24 +266,33 @@ TEST_F(PraiseRankingTableModelTest, BadRepliesKeepTheRows) {
         {"server error", ServedReply::raw(500, "oops")},
         {"dropped", ServedReply().dropped()},
     };
+    auto* praiseHelper = model->findChild<Lyn::CourseHttpHelper*>();
+    ASSERT_NE(praiseHelper, nullptr);
     for (const Case& c : cases) {
         praiseReply(c.reply);
         const int before = service().requestsTo("/course/praise").size();
+        // The model has dealt with the answer once its helper has passed it on, as a reply or a failure.
+        QSignalSpy replied(praiseHelper, &Lyn::CourseHttpHelper::getPraiseReply);
+        QSignalSpy failed(praiseHelper, &Lyn::CourseHttpHelper::getPraiseNetError);
         model->refreshRanking(QStringLiteral("c1"));
-        ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/course/praise").size() > before; }, 10000)) << c.name;
-        QTest::qWait(300);
+        ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/course/praise").size() > before; })) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return !replied.isEmpty() || !failed.isEmpty(); })) << c.name;
         ASSERT_EQ(model->rowCount(), 2) << c.name;
         EXPECT_EQ(cell(0, 2), QStringLiteral("p9")) << c.name;
     }
     // A profile reply with an error code changes no row; one without a row's entry leaves it, and an
     // empty nick name empties it.
     profileReply = ServedReply::envelope(16, "invalid param");
-    model->fetchAllPraiseUserInfo();
-    QTest::qWait(300);
+    {
+        // The helper logs the answer before it looks at its code.
+        SkyvaneNetTest::LogCapture log;
+        model->fetchAllPraiseUserInfo();
+        ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("invalid param")); }));
+    }
     EXPECT_EQ(cell(0, 2), QStringLiteral("p9"));
     profileReply = ServedReply::envelope(0, "ok", {{"infos", QJsonArray{QJsonObject{{"uid", 10}, {"nick_name", ""}}}}});
     model->fetchAllPraiseUserInfo();
-    ASSERT_TRUE(waitUntil([&] { return cell(1, 2).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return cell(1, 2).isEmpty(); }));
     EXPECT_EQ(cell(0, 2), QStringLiteral("p9"));
     // A repeated uid gives one row.
     ASSERT_NO_FATAL_FAILURE(refresh({{9, 3}, {9, 4}}));
@@ -316,7 +325,7 @@ TEST_F(PraiseRankingDownloadSequenceTest, DownloadsOneAtATimeAndSkipsCachedAndFa
     EXPECT_TRUE(sequence.isDownloading());
     EXPECT_EQ(sequence.pendingUrls().size(), 2);
     // The failed one is logged and the next follows.
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 2 && !sequence.isDownloading(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 2 && !sequence.isDownloading(); }));
     EXPECT_EQ(finished[0].value(0).toString(), PraiseRankingDownloadSequence::cachePathOf(a));
     EXPECT_EQ(finished[1].value(0).toString(), PraiseRankingDownloadSequence::cachePathOf(c));
     QFile file(PraiseRankingDownloadSequence::cachePathOf(a));
@@ -354,7 +363,7 @@ TEST_F(PraiseRankingDownloadSequenceTest, HostileAddressesStayInTheCacheFolderAn
     PraiseRankingDownloadSequence sequence;
     QSignalSpy finished(&sequence, &PraiseRankingDownloadSequence::taskFinished);
     sequence.addDownloadUrls({QString(), QStringLiteral("file:///etc/passwd"), url("/photo/ok.png")});
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
 }
 
 TEST_F(PraiseRankingDownloadSequenceTest, TheLocalServiceServesTheDemoStudentsAvatars) {
@@ -369,7 +378,7 @@ TEST_F(PraiseRankingDownloadSequenceTest, TheLocalServiceServesTheDemoStudentsAv
         urls << url(path);
     }
     sequence.addDownloadUrls(urls);
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 2; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 2; }));
     for (int i = 0; i < 2; ++i) {
         QFile file(finished[i].value(0).toString());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

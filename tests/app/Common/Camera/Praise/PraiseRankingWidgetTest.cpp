@@ -18,6 +18,7 @@
 #include "Common/Camera/Praise/PraiseRankingTableModel.h"
 #include "Common/Camera/Praise/PraiseRankingTableView.h"
 #include "Common/Camera/Praise/PraiseRankingWidget.h"
+#include "Http/Course/CourseHttpHelper.h"
 #include "Http/Course/CourseInfo.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "RoomModelTestSupport.h"
@@ -77,7 +78,7 @@ protected:
         table = window->tableView();
         QSignalSpy reset(table->rankingModel(), &QAbstractItemModel::modelReset);
         window->show();
-        ASSERT_TRUE(waitUntil([&] { return reset.count() >= 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return reset.count() >= 1; }));
     }
     // (uid, rank) of the rows as the view shows them.
     QList<QPair<uint, int>> shown() const {
@@ -201,8 +202,17 @@ TEST_F(PraiseRankingWidgetTest, WithoutAClassWindowNothingIsAsked) {
     Lyn::HttpUiHooks::classroomGetCurrentClassroom = [] { return static_cast<QWidget*>(nullptr); };
     window = new PraiseRankingWidget();
     window->show();
-    QTest::qWait(200);
     EXPECT_TRUE(service().requestsTo("/course/praise").isEmpty());
+    // A request of the test's own through the same model, answered: one asked for at the start would have
+    // gone out before it.
+    PraiseRankingTableModel* model = window->tableView()->rankingModel();
+    auto* helper = model->findChild<Lyn::CourseHttpHelper*>();
+    ASSERT_NE(helper, nullptr);
+    QSignalSpy replied(helper, &Lyn::CourseHttpHelper::getPraiseReply);
+    QSignalSpy failed(helper, &Lyn::CourseHttpHelper::getPraiseNetError);
+    model->refreshRanking(QStringLiteral("c1"));
+    ASSERT_TRUE(waitUntil([&] { return !replied.isEmpty() || !failed.isEmpty(); }));
+    EXPECT_EQ(service().requestsTo("/course/praise").size(), 1);
     EXPECT_EQ(window->tableView()->model()->rowCount(), 0);
     // No reset yet: no empty state either.
     EXPECT_EQ(window->tableView()->emptyIcon(), nullptr);
