@@ -23,7 +23,12 @@ cmake --build "$parlo_only" -j "$jobs"
 
 # Qt code runs offscreen; the display tests switch to X themselves (the Qt ones to an Xvfb of their own).
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0"
+# intercept_tls_get_addr=0: GCC 12's sanitizer runtime takes a dynamic TLS block whose address happens to lie
+# 16 bytes past a page boundary for one with a pre-2.25 glibc header, reads a made-up range from the heap words
+# before it and its leak tracer then crashes scanning it at exit ("Tracer caught signal 11", at a small
+# address), in a run and its second run alike, as the heap's layout is the same. Dynamic TLS blocks are heap
+# blocks reached from the thread's own descriptor, which is scanned anyway, so no leak goes unseen without it.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$here/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Mesa's software GL renders on the calling thread: its worker threads made LeakSanitizer's exit-time
@@ -88,7 +93,10 @@ marked_processes() {
         pid="${environ#/proc/}"; pid="${pid%/environ}"
         [ "$pid" = "$$" ] && continue
         [ "$pid" = "$BASHPID" ] && continue
-        if tr '\0' '\n' < "$environ" 2>/dev/null | grep -qxF "SKYVANE_TEST_RUN=$SKYVANE_TEST_RUN"; then echo "$pid"; fi
+        # (A process may end between the listing and the read: its file is gone then, quietly.)
+        if { tr '\0' '\n' < "$environ"; } 2>/dev/null | grep -qxF "SKYVANE_TEST_RUN=$SKYVANE_TEST_RUN"; then
+            echo "$pid"
+        fi
     done
 }
 leftover=0
@@ -100,7 +108,7 @@ done
 if [ -n "$left" ]; then
     echo "test.sh: processes started by the tests are still running after the run:" >&2
     for pid in $left; do
-        echo "  $pid: $(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null)" >&2
+        echo "  $pid: $({ tr '\0' ' ' < "/proc/$pid/cmdline"; } 2>/dev/null)" >&2
         kill -9 "$pid" 2>/dev/null || true
     done
     leftover=1
