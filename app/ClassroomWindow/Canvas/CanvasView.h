@@ -140,6 +140,8 @@ public:
     void updateForAnswerSheet();
     ScreenShareSelectWnd* getCurrScreenShareWnd() const;
     void doUploadImage(const QString& path);
+    // The capture opens this long after the request, so the class window has left the screen.
+    static constexpr int kScreenShotDelayMs = 300;
     // The region capture of the tool bar's screenshot actions; keep_window leaves the class window shown.
     void StartScreenShot(bool keep_window);
     // A confirmed capture (device pixels of the primary screen) goes onto the current board.

@@ -42,8 +42,6 @@ namespace Lyn {
 namespace {
 constexpr int kToastMs = 3000;
 constexpr int kScreenShotEvent = 10022;
-// Lets the class window leave the screen before the grab is taken.
-constexpr int kScreenShotDelayMs = 300;
 constexpr int kMinScreenShotSide = 15;
 QString screenShotFolder() { return QLatin1Char('/') + Locale::Text("IDS_SCREEN_SHOT") + QLatin1Char('/'); }
 

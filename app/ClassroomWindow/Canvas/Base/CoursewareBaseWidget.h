@@ -101,6 +101,8 @@ public:
     CoursewareFileStatusListener* fileStatusListener() const { return file_status_listener_; }
     // Shorter bottom-bar timers for tests; the real ones are 300 ms and 3000 ms.
     void setBottomBarIntervals(int detectMs, int hideMs);
+    // The pointer check's timer: each of its ticks shows or hides the bar by where the pointer is.
+    const QTimer* mouseDetectTimer() const { return mouse_detect_timer_; }
 
 signals:
     void shouldClose(short id);

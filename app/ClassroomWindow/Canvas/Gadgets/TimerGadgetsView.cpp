@@ -71,11 +71,16 @@ QTimer* TimerGadgetsView::endSoundTimer(QTimer** timer, const QUrl& url) {
     return *timer;
 }
 
-int TimerGadgetsView::endSoundDelayMs() const {
+QTimer* TimerGadgetsView::pendingEndSoundTimer() const {
     for (QTimer* timer : {m_longTimer, m_shortTimer}) {
-        if (timer && timer->isActive()) return timer->interval();
+        if (timer && timer->isActive()) return timer;
     }
-    return -1;
+    return nullptr;
+}
+
+int TimerGadgetsView::endSoundDelayMs() const {
+    const QTimer* timer = pendingEndSoundTimer();
+    return timer ? timer->interval() : -1;
 }
 
 void TimerGadgetsView::playEndSound(const QUrl& url) {

@@ -47,8 +47,9 @@ public:
     static int defaultTime() { return m_defaultTime; }
 
     // Tests: the interval of one count-down step (1000 ms otherwise) for the windows made from now on,
-    // and the end-sound timers' pending delay (-1 when neither runs).
+    // the end-sound timer that runs now (null when neither runs) and its delay (-1 when neither runs).
     static void setTickIntervalMs(int ms) { m_tickIntervalMs = ms; }
+    QTimer* pendingEndSoundTimer() const;
     int endSoundDelayMs() const;
     QSoundEffect* endSound() const { return m_endSound; }
 

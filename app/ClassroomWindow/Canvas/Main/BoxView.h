@@ -34,6 +34,8 @@ public:
     void initEvents();
     // The hide delay (tests shorten it).
     void setHideDelay(int ms) { m_hideTimer.setInterval(ms); }
+    // Whether the pointer has left and the box is waiting out the hide delay.
+    bool isHidePending() const { return m_hideTimer.isActive(); }
 
 protected:
     void showEvent(QShowEvent* e) override;

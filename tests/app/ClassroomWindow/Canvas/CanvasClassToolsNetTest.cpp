@@ -9,6 +9,7 @@
 #include "NetTestEnvironment.h"
 #include "PLogin/PLoginManager.h"
 #include "TempHome.h"
+#include "PostedEvents.h"
 #include "TestWait.h"
 #include "model/user/PUserManager.h"
 #include "parlo/ZoneFrameDefines.h"
@@ -29,7 +30,7 @@ protected:
         canvas->SetCourseInfo(course);
     }
     void TearDown() override {
-        waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         canvas.reset();
         PUserManager::getInstance()->resetData();
         NetTest::TearDown();
@@ -43,7 +44,8 @@ protected:
     }
     // The event ids the service received, once every request has been answered.
     QList<int> received() {
-        waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        EXPECT_TRUE(SkyvaneTest::deliverPostedEvents());
+        waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         QList<int> ids;
         for (const auto& request : service().requestsTo("/event/report")) ids.append(request.json().value("EventID").toInt());
         return ids;
@@ -65,7 +67,7 @@ TEST_F(CanvasClassToolsNetTest, TeachersGameCoursewareEvents) {
     for (const auto& game : games) {
         const int before = service().requestsTo("/event/report").size();
         canvas->addGameEventData(game.type, game.open);
-        ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/event/report").size() == before + 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/event/report").size() == before + 1; }));
         EXPECT_EQ(received().last(), game.id) << game.type << " " << game.open;
     }
     // Not a game, or an unknown kind: nothing posted.

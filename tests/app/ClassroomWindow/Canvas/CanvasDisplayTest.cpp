@@ -6,7 +6,9 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 #include "CanvasTestSupport.h"
@@ -34,6 +36,7 @@
 #include "Base/Locale.h"
 #include "Common/ui/SkinStyleSheet.h"
 #include "LynPdfReader.h"
+#include "PostedEvents.h"
 #include "TestWait.h"
 
 using namespace Lyn;
@@ -78,7 +81,7 @@ TEST_F(CanvasDisplayTest, MainBoardWithStrokesAndBars) {
     canvas->UpdateToolbarStateByState();
     auto* board = qobject_cast<BoardCWView*>(canvas->currDisplayWidget());
     ASSERT_NE(board, nullptr);
-    QTest::qWait(200);
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());  // the board's layout before the strokes
 
     PlainBoardView* plain = board->plainBoard();
     BoardGlobalData::getInstance()->setWritingColor(castToColor(BoardColorRed));
@@ -99,17 +102,19 @@ TEST_F(CanvasDisplayTest, MainBoardWithStrokesAndBars) {
     }
     PenEvent up(PenEvent::PenUp, QPointF(), QPointF());
     QCoreApplication::sendEvent(canvas, &up);
-    QTest::qWait(700);
 
-    const QImage shot = window.grab().toImage();
+    const QPoint origin = canvas->geometry().topLeft();
+    const QPointF onWave(560, 300 + 90 * std::sin(560 / 100.0));
+    const double x = 9000;
+    const QPointF onPen(x * 1600 / 19200, (6000 + 900 * std::cos(x / 1200.0)) * 900 / 10800);
+    // The picture once both strokes are drawn.
+    const QImage shot = BoardTest::grabWhen(&window, [&](const QImage& image) {
+        return inked(image, origin + onWave.toPoint()) && inked(image, origin + onPen.toPoint());
+    });
     const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-display");
     QDir().mkpath(dir);
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/canvas.png")));
-    const QPoint origin = canvas->geometry().topLeft();
-    const QPointF onWave(560, 300 + 90 * std::sin(560 / 100.0));
     EXPECT_TRUE(inked(shot, origin + onWave.toPoint()));
-    const double x = 9000;
-    const QPointF onPen(x * 1600 / 19200, (6000 + 900 * std::cos(x / 1200.0)) * 900 / 10800);
     EXPECT_TRUE(inked(shot, origin + onPen.toPoint()));
     EXPECT_EQ(canvas->tabbarView()->tabIds(), (QList<short>{1}));
     EXPECT_TRUE(canvas->toolbarView()->isVisible());
@@ -132,11 +137,11 @@ TEST_F(CanvasDisplayTest, PdfPageWithStrokeInTheCanvas) {
     auto* view = qobject_cast<PDFView*>(canvas->currDisplayWidget());
     ASSERT_NE(view, nullptr);
     view->OpenFileOnDownloadSucceed(pdf);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }));
     PDFBoardView* board = view->pdfBoard();
     view->SetCurrentPage(4);
     const QSize size = board->book()->requestedPageSize();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !view->reader()->getPagePixmap(4, size, true).isNull(); }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !view->reader()->getPagePixmap(4, size, true).isNull(); }));
     BoardGlobalData::getInstance()->setWritingColor(castToColor(BoardColorRed));
     BoardGlobalData::getInstance()->setWritingWidth(8);
     BoardViewManager::getInstance()->setAction(ActionWriting);
@@ -144,16 +149,22 @@ TEST_F(CanvasDisplayTest, PdfPageWithStrokeInTheCanvas) {
     const int top = view->GetPDFPosition();  // strokes are given in scene points
     for (int x = 100; x <= 1400; x += 25) line << QPointF(x, top + 200 + 60 * std::sin(x / 90.0));
     BoardTest::viewStroke(board, line);
-    QTest::qWait(400);
 
-    const QImage shot = window.grab().toImage();
+    const QPoint origin = board->mapTo(&window, QPoint(0, 0));
+    const QPoint onPage = origin + QPoint(40, 40);
+    const QPoint onLine = origin + QPointF(500, 200 + 60 * std::sin(500 / 90.0)).toPoint();
+    // The picture once the fifth page and the stroke over it are drawn.
+    const QImage shot = BoardTest::grabWhen(&window, [&](const QImage& image) {
+        const QColor ink = image.pixelColor(onLine);
+        return qAbs(image.pixelColor(onPage).hue() - CanvasTest::pageColour(4).hue()) < 6 && ink.red() > 150 &&
+               ink.green() < 120;
+    });
     const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/courseware-display");
     QDir().mkpath(dir);
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/pdf.png")));
-    const QPoint origin = board->mapTo(&window, QPoint(0, 0));
-    const QColor page = shot.pixelColor(origin + QPoint(40, 40));
+    const QColor page = shot.pixelColor(onPage);
     EXPECT_LT(qAbs(page.hue() - CanvasTest::pageColour(4).hue()), 6);
-    const QColor ink = shot.pixelColor(origin + QPointF(500, 200 + 60 * std::sin(500 / 90.0)).toPoint());
+    const QColor ink = shot.pixelColor(onLine);
     EXPECT_GT(ink.red(), 150);
     EXPECT_LT(ink.green(), 120);
 }
@@ -188,7 +199,7 @@ TEST_F(CanvasDisplayTest, TeacherPagesAndSwitchesFromTheBars) {
     auto* view = qobject_cast<PDFView*>(canvas->currDisplayWidget());
     ASSERT_NE(view, nullptr);
     view->OpenFileOnDownloadSucceed(pdf);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }));
     PageToolbarView* pages = view->pageToolbar();
     ASSERT_EQ(pages->getTotalPage(), 12);
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return pages->getCurrentPage() == 1; }));
@@ -231,16 +242,18 @@ TEST_F(CanvasDisplayTest, BottomBarReturnsInItsBand) {
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QCursor::setPos(view.mapToGlobal(QPoint(300, 100)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isHidden(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return bar->isHidden(); }));
     QCursor::setPos(view.mapToGlobal(QPoint(300, 400 - 40 - 10)));  // inside bar height + 20
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 3000));
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return bar->isVisible(); }));
     EXPECT_EQ(bar->pos(), QPoint(200, 400 - 40 - 10));
     QCursor::setPos(view.mapToGlobal(QPoint(300, 400 - 40 - 25)));  // above the band
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isHidden(); }, 3000));
-    // While the download panel shows, the pointer changes nothing.
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return bar->isHidden(); }));
+    // While the download panel shows, the pointer changes nothing: two checks of the pointer later (the
+    // first may have begun before it moved) the bar is still hidden.
     view.showDownloadView();
     QCursor::setPos(view.mapToGlobal(QPoint(300, 395)));
-    QTest::qWait(200);
+    QSignalSpy checks(view.mouseDetectTimer(), &QTimer::timeout);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return checks.size() >= 2; }));
     EXPECT_TRUE(bar->isHidden());
 }
 

@@ -15,6 +15,7 @@
 #include "Common/Camera/PeerViewManager.h"
 #include "Common/SyncTypeConvert/UserCameraStateCmd.h"
 #include "Http/Global/HttpUiHooks.h"
+#include "TestWait.h"
 #include "model/course/PCourseManager.h"
 #include "model/user/PUserManager.h"
 #include "parlo/ZoneFrameDefines.h"
@@ -89,7 +90,7 @@ protected:
         return item;
     }
     static bool settle(PeerView* view, const QRect& rect) {
-        return QTest::qWaitFor([&] { return view->geometry() == rect; }, 3000);
+        return QTest::qWaitFor([&] { return view->geometry() == rect; }, SkyvaneTest::kWaitMs);
     }
 
     std::unique_ptr<QWidget> host;
@@ -185,7 +186,7 @@ TEST_F(CanvasPeerViewsTest, AReceivedLayoutPlacesTilesBeforeTheCallReturnsAndSen
     EXPECT_TRUE(settle(a, QRect(744, 418, 320, 240))) << a->geometry().x() << "," << a->geometry().y();
     EXPECT_TRUE(settle(b, QRect(0, 0, 480, 360)));
     // The tile the layout no longer lists goes back to the strip, and leaves the set when it is there.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->peerViewUids().contains(103); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !canvas->peerViewUids().contains(103); }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(c->GetMode(), PeerView::CameraViewMode);
     EXPECT_TRUE(kvSets().isEmpty());
     EXPECT_EQ(canvas->lastCameraStateCmd()->data.size(), 2);
@@ -201,7 +202,7 @@ TEST_F(CanvasPeerViewsTest, RoomRectanglesAreClampedIntoTheCanvasAndTinySizesTak
     ASSERT_EQ(canvas->peerViewUids().size(), 3);
     EXPECT_TRUE(settle(a, QRect(kCanvasWidth - 320, 0, 320, 240))) << a->geometry().x() << "," << a->geometry().y();
     EXPECT_TRUE(settle(b, QRect(QPoint(8, 8), QSize(320, 240)))) << b->geometry().width();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return c->width() <= kCanvasWidth && c->height() <= kCanvasHeight; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return c->width() <= kCanvasWidth && c->height() <= kCanvasHeight; }, SkyvaneTest::kWaitMs));
     EXPECT_TRUE(canvas->rect().contains(c->geometry()));
 }
 

@@ -24,6 +24,7 @@
 #include "Common/ui/ToastWidget.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "model/course/PCourseManager.h"
+#include "TestWait.h"
 #include "model/user/PUserManager.h"
 #include "parlo/VideoFrame.h"
 #include "parlo/ZoneFrameDefines.h"
@@ -187,7 +188,7 @@ TEST_F(CanvasScreenShareTest, TheSharersWindowTakesThePanelsAndClosingRestoresTh
     EXPECT_EQ(strip->parentWidget(), host.get());
     EXPECT_FALSE(canvas->userListView()->isVisible());
     EXPECT_FALSE(canvas->screenShareSelectWnd());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 2000)) << "the window is deleted";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, SkyvaneTest::kWaitMs)) << "the window is deleted";
 }
 
 TEST_F(CanvasScreenShareTest, ARecorderThatDoesNotStartEndsTheShareWithAToast) {
@@ -239,7 +240,7 @@ TEST_F(CanvasScreenShareTest, TheViewShowsOnlyTheSharersFramesAndOnlyWhileItExis
     EXPECT_LT(seen.green(), 60);
     EXPECT_LT(seen.blue(), 60);
     // The frame size reaches the GUI thread: the view fits it, never enlarged, centred.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->size() == QSize(64, 36); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->size() == QSize(64, 36); }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(view->pos(), QPoint(50 + (1500 - 64) / 2, (900 - 36) / 2));
     // Another member's start and stop leave the view alone.
     canvas->OnVchStartPlay(66, 1);
@@ -292,6 +293,13 @@ TEST_F(CanvasScreenShareTest, AThreadFeedingFullHdWhileTheViewOpensAndClosesAHun
     for (int i = 0; i < 100; ++i) {
         canvas->OnVchStartPlay(55, 1);
         QTest::qWait(i % 10 == 0 ? 40 : 2);
+        // The last time the view stays until it has shown a picture, whatever the pace of the machine.
+        if (i == 99) {
+            EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
+                ScreenShareView* view = canvas->screenShareView();
+                return view && view->frameCount() > 0;
+            }));
+        }
         if (ScreenShareView* view = canvas->screenShareView()) shown += view->frameCount();
         canvas->OnVchStopPlay(55, 1);
         QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include "Base/Locale.h"
 #include "CanvasTestSupport.h"
@@ -18,6 +19,7 @@
 #include "ClassroomWindow/OEScreenshot.h"
 #include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
 #include "Common/core/PPathManager.h"
+#include "TestWait.h"
 
 using namespace Lyn;
 using CanvasTest::Role;
@@ -62,7 +64,7 @@ TEST_F(CanvasScreenShotTest, ActionsFiftyAndFiftyTwoHideTheWindowFiftyOneKeepsIt
         canvas->onToolbarButtonClicked(c.id);
         EXPECT_EQ(host->isVisible(), !c.hidden);
         EXPECT_EQ(openOverlay(), nullptr) << "the overlay waits for the window to leave the screen";
-        ASSERT_TRUE(QTest::qWaitFor([] { return openOverlay() != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return openOverlay() != nullptr; }, SkyvaneTest::kWaitMs));
         QPointer<OEScreenshot> tool = openOverlay();
         EXPECT_EQ(tool->parentWidget(), nullptr);
         EXPECT_TRUE(tool->testAttribute(Qt::WA_DeleteOnClose));
@@ -78,7 +80,10 @@ TEST_F(CanvasScreenShotTest, FullScreenModeOnlyToasts) {
     canvas->StartScreenShot(false);
     EXPECT_TRUE(host->isVisible());
     EXPECT_TRUE(toasts().contains(Locale::Text("IDS_FULL_SCREEN_MODE_SCREEN_SHOT_TIP")));
-    QTest::qWait(400);
+    // A capture asked for would open from a timer of its delay started before this one of twice the delay.
+    bool later = false;
+    QTimer::singleShot(2 * CanvasView::kScreenShotDelayMs, canvas, [&later] { later = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&later] { return later; }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(openOverlay(), nullptr);
     canvas->LeaveFullScreenMode();
 }

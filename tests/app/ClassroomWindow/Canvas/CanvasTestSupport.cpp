@@ -16,8 +16,9 @@
 #include "Http/Global/GlobalNetworkManager.h"
 #include "model/user/PUserManager.h"
 
-#include <QElapsedTimer>
 #include <QTest>
+
+#include "TestWait.h"
 
 namespace CanvasTest {
 
@@ -37,9 +38,7 @@ void CanvasFixture::SetUp() {
 }
 
 void CanvasFixture::TearDown() {
-    QElapsedTimer waited;
-    waited.start();
-    while (Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() != 0 && waited.elapsed() < 10000) QTest::qWait(10);
+    SkyvaneTest::waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
     PUserManager::getInstance()->resetData();
     BoardTest::BoardFixture::TearDown();
 }

@@ -46,7 +46,7 @@ protected:
         });
     }
     void TearDown() override {
-        waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         NetTest::TearDown();
     }
     CoursewareInfo record(const QString& name) {
@@ -69,12 +69,13 @@ TEST_F(CoursewareBaseWidgetNetTest, DownloadShowsProgressThenTheFileIsReady) {
     view.DownloadFile(url);
     EXPECT_FALSE(view.downloadView()->isHidden());
     EXPECT_EQ(view.downloadView()->fileNameLabel()->text().contains(QStringLiteral("slow.pdf")), true);
+    // Every value the bar takes on the way, however quickly the next one follows.
     int partial = 0;
-    ASSERT_TRUE(waitUntil([&] {
-        const QProgressBar* bar = view.downloadView()->progressBar();
-        if (bar->value() > bar->minimum() && bar->value() < bar->maximum()) ++partial;
-        return ready.count() == 1;
-    }, 20000));
+    const QProgressBar* bar = view.downloadView()->progressBar();
+    QObject::connect(bar, &QProgressBar::valueChanged, &view, [&partial, bar](int value) {
+        if (value > bar->minimum() && value < bar->maximum()) ++partial;
+    });
+    ASSERT_TRUE(waitUntil([&] { return ready.count() == 1; }));
     EXPECT_GT(partial, 0);
     EXPECT_TRUE(view.downloadView()->isHidden());
     EXPECT_EQ(view.opened, CoursewareBaseWidget::directDownloadPath(url));
@@ -87,12 +88,12 @@ TEST_F(CoursewareBaseWidgetNetTest, NotFoundShowsRetryWhichDownloadsAgain) {
     TestKind view(record(QStringLiteral("late.pdf")));
     QSignalSpy ready(&view, &CoursewareBaseWidget::sigCWReady);
     view.DownloadFile(service().url(QStringLiteral("/cw/late.pdf")));
-    ASSERT_TRUE(waitUntil([&] { return view.downloadView()->retryButton()->isVisibleTo(view.downloadView()); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return view.downloadView()->retryButton()->isVisibleTo(view.downloadView()); }));
     EXPECT_FALSE(view.downloadView()->isHidden());
     EXPECT_EQ(ready.count(), 0);
     available = true;
     view.downloadView()->retryButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return ready.count() == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return ready.count() == 1; }));
     EXPECT_TRUE(QFileInfo::exists(view.opened));
 }
 

@@ -14,6 +14,7 @@
 #include "Common/SyncTypeConvert/BoardTextSyncEvent.h"
 #include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
 #include "Common/SyncTypeConvert/PPTSyncCommand.h"
+#include "TestWait.h"
 
 using namespace Lyn;
 using CanvasTest::Role;
@@ -209,7 +210,7 @@ TEST_F(CoursewareBaseWidgetTest, BottomBarHidesInReplayAtOnceAndAfterItsTimeLive
     live.show();
     live.SetBottomBar(liveBar);
     EXPECT_FALSE(liveBar->isHidden());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return liveBar->isHidden(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return liveBar->isHidden(); }, SkyvaneTest::kWaitMs));
 }
 
 TEST_F(CoursewareBaseWidgetTest, PicturesAndOverlayCallsNeedABoard) {

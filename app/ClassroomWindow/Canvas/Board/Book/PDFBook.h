@@ -37,6 +37,8 @@ public:
     int getPageCount() const;
     QSizeF getDefaultPageSize() const;
     bool isPageVisible(int page) const;
+    // Whether the repaint after a scroll still waits out its kRefreshMs.
+    bool isRefreshPending() const { return refresh_timer_.isActive(); }
     // The page at the top at the last scroll.
     int currentPage() const { return current_page_; }
     // The image size pages are asked for: the page size at device pixels.

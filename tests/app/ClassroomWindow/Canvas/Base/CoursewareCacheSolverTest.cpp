@@ -47,7 +47,7 @@ protected:
         });
     }
     void TearDown() override {
-        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         NetTest::TearDown();
     }
     CoursewareInfo record(CoursewareType type, const QString& netPath) {
@@ -106,7 +106,7 @@ TEST_F(CoursewareCacheSolverTest, ZipCoursewareDownloadsOnceAndIsThenReadyWithou
     Spies spies(&solver);
     solver.fetchCache();
     EXPECT_EQ(spies.start.count(), 1);
-    ASSERT_TRUE(waitUntil([&] { return spies.ended(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return spies.ended(); }));
     ASSERT_EQ(spies.finished.count(), 1);
     const QString dir = spies.finished.at(0).at(0).toString();
     EXPECT_EQ(dir, solver.entry().cachedPath());
@@ -146,7 +146,7 @@ TEST_F(CoursewareCacheSolverTest, MissesAndTheirReasons) {
         solver.setAutoDownloadCache(c.autoDownload);
         Spies spies(&solver);
         solver.fetchCache();
-        ASSERT_TRUE(waitUntil([&] { return spies.ended(); }, 10000)) << c.label;
+        ASSERT_TRUE(waitUntil([&] { return spies.ended(); })) << c.label;
         EXPECT_EQ(spies.miss.count(), 1) << c.label;
         EXPECT_EQ(spies.finished.count(), 0) << c.label;
         EXPECT_TRUE(log.contains(QString::fromLatin1(c.reason))) << c.label;
@@ -205,7 +205,7 @@ TEST_F(CoursewareCacheSolverTest, AConvertedFileThatAppearsMakesANewEntry) {
     converted.converted_file_url = service().url(QStringLiteral("/files/讲义.pdf"));
     solver.onCoursewareUpdated(&converted);
     EXPECT_NE(solver.entry().cachedPath(), before);
-    ASSERT_TRUE(spies.finished.wait(10000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(spies.finished));
     EXPECT_EQ(SkyvaneTest::readFile(solver.entry().cachedPath()), pdf);
 }
 
@@ -218,7 +218,7 @@ TEST_F(CoursewareCacheSolverTest, ASecondOwnerFollowsTheRunningDownload) {
     ASSERT_TRUE(GlobalDownloadManager::getInstance()->download(running.staticCast<Lyn::DownloadTask>()));
     Spies spies(&solver);
     solver.fetchCache();
-    ASSERT_TRUE(waitUntil([&] { return spies.ended(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return spies.ended(); }));
     ASSERT_EQ(spies.finished.count(), 1);
     EXPECT_EQ(spies.finished.at(0).at(0).toString(), solver.entry().cachedPath());
     EXPECT_EQ(service().requestsTo("/files/deck.zip").size(), 1);
@@ -234,21 +234,25 @@ TEST_F(CoursewareCacheSolverTest, AFollowedDownloadThatStopsIsFetchedAgain) {
     solver.fetchCache();
     // A class window opens: the manager stops its transfer.
     running->stopReply();
-    ASSERT_TRUE(waitUntil([&] { return spies.ended(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return spies.ended(); }));
     ASSERT_EQ(spies.finished.count(), 1);
     EXPECT_TRUE(QFileInfo(solver.entry().cachedPath()).isDir());
 }
 
 TEST_F(CoursewareCacheSolverTest, DestroyingTheSolverStopsItsTransfer) {
     const CoursewareInfo r = record(Lyn::CW_SLIDES, QStringLiteral("/a/gone.pptx"));
+    // The transfer stops halfway and stays open, so it still runs whenever the solver goes.
+    service().on("GET", "/files/deck.zip", [this](const ServedRequest&) {
+        return ServedReply::raw(200, slides).stallAfter(slides.size() / 2, SkyvaneTest::kWaitMs * 2);
+    });
     QString tmp;
     {
         CoursewareCacheSolver solver(&r, nullptr);
         solver.setAutoDownloadCache(true);
         solver.fetchCache();
         tmp = solver.entry().cachedPath() + ".tmp";
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(tmp); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(tmp); }));
     }
-    ASSERT_TRUE(waitUntil([&] { return !GlobalDownloadManager::getInstance()->isRepeatTask(tmp.chopped(4)); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !GlobalDownloadManager::getInstance()->isRepeatTask(tmp.chopped(4)); }));
     EXPECT_FALSE(QFile::exists(tmp));
 }

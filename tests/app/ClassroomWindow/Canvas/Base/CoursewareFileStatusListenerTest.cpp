@@ -22,6 +22,7 @@
 #include "FakeZoneFrame.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "NetTestEnvironment.h"
+#include "../PostedEvents.h"
 #include "PLogin/PLoginManager.h"
 #include "TempHome.h"
 #include "TestWait.h"
@@ -72,7 +73,7 @@ protected:
         cloud->install(service());
     }
     void TearDown() override {
-        waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         if (fake) fake->waitIdle();
         ZoneFrameWrapper::GetInstance()->UnInit();
         ZoneFrameWrapper::DestroyInstance();
@@ -126,7 +127,7 @@ TEST_F(CoursewareFileStatusListenerTest, TeacherFileAlreadyConvertedTakesOneRequ
     view.CreateConvertPanel();
     ASSERT_NE(view.fileStatusListener(), nullptr);
     EXPECT_FALSE(view.convertPanel()->isHidden());
-    ASSERT_TRUE(waitUntil([&] { return !view.converted.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !view.converted.isEmpty(); }));
     EXPECT_EQ(view.converted, QStringList{kTransUrl});
     EXPECT_EQ(view.GetCoursewareInfo().converted_file_url, kTransUrl);
     EXPECT_EQ(view.GetCoursewareInfo().zip_file_url, kZipUrl);
@@ -141,7 +142,7 @@ TEST_F(CoursewareFileStatusListenerTest, TeacherPrivateRunningListensToPushesOfI
     addDoc(false, 1);
     TestKind view(record(false));
     view.CreateConvertPanel();
-    ASSERT_TRUE(waitUntil([&] { return view.fileStatusListener()->isListeningToPushes(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return view.fileStatusListener()->isListeningToPushes(); }));
     EXPECT_EQ(fetches(), 1);
     EXPECT_FALSE(view.fileStatusListener()->isPolling());
     push(QStringLiteral("/课件/别的.docx"), 2);
@@ -160,15 +161,19 @@ TEST_F(CoursewareFileStatusListenerTest, TeacherPublicRunningPollsUntilConverted
     view.CreateConvertPanel();
     view.fileStatusListener()->setPollInterval(50);
     // Two more answers "running", then the tree's own record is changed to converted.
-    ASSERT_TRUE(waitUntil([&] { return fetches() >= 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return fetches() >= 3; }));
     EXPECT_TRUE(view.converted.isEmpty());
     addDoc(true, 2);
-    ASSERT_TRUE(waitUntil([&] { return !view.converted.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !view.converted.isEmpty(); }));
     EXPECT_EQ(view.converted, QStringList{kTransUrl});
     EXPECT_FALSE(view.fileStatusListener()->isListeningToPushes());
+    // Polling ended: no poll armed and none on its way, so no further request can come.
     const int settled = fetches();
-    QTest::qWait(200);
-    EXPECT_EQ(fetches(), settled);  // polling ended
+    EXPECT_FALSE(view.fileStatusListener()->isPolling());
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
+    EXPECT_FALSE(view.fileStatusListener()->isPolling());
+    EXPECT_EQ(GlobalNetworkManager::GetInstance()->pendingReplies(), 0);
+    EXPECT_EQ(fetches(), settled);
 }
 
 TEST_F(CoursewareFileStatusListenerTest, PollFailureOrNetErrorKeepsPollingThenReportsFailure) {
@@ -179,10 +184,10 @@ TEST_F(CoursewareFileStatusListenerTest, PollFailureOrNetErrorKeepsPollingThenRe
     view.CreateConvertPanel();
     view.fileStatusListener()->setPollInterval(30);
     QSignalSpy failed(view.fileStatusListener(), &CoursewareFileStatusListener::fileTransFailed);
-    ASSERT_TRUE(waitUntil([&] { return fetches() >= 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return fetches() >= 3; }));
     EXPECT_EQ(failed.count(), 0);
     addDoc(true, 4);
-    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
     EXPECT_FALSE(view.fileStatusListener()->isPolling());
     EXPECT_TRUE(view.converted.isEmpty());
     EXPECT_FALSE(view.convertPanel()->isHidden());
@@ -215,7 +220,7 @@ TEST_F(CoursewareFileStatusListenerTest, AttemptFailuresShowTheFailedPanelAtOnce
         TestKind view(record(false));
         view.CreateConvertPanel();
         QSignalSpy failedSignal(view.fileStatusListener(), &CoursewareFileStatusListener::fileTransFailed);
-        ASSERT_TRUE(waitUntil([&] { return failedSignal.count() == 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return failedSignal.count() == 1; }));
         EXPECT_FALSE(view.fileStatusListener()->isListeningToPushes());
         EXPECT_FALSE(view.convertPanel()->isHidden());
         EXPECT_TRUE(view.converted.isEmpty());
@@ -227,7 +232,7 @@ TEST_F(CoursewareFileStatusListenerTest, AttemptNetworkFailureFallsBackToPushes)
     cloud->failNext("/netdisk/file", ServedReply{}.dropped());
     TestKind view(record(false));
     view.CreateConvertPanel();
-    ASSERT_TRUE(waitUntil([&] { return view.fileStatusListener()->isListeningToPushes(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return view.fileStatusListener()->isListeningToPushes(); }));
     QSignalSpy failed(view.fileStatusListener(), &CoursewareFileStatusListener::fileTransFailed);
     push(kDoc, 4);
     EXPECT_EQ(failed.count(), 1);
@@ -240,7 +245,9 @@ TEST_F(CoursewareFileStatusListenerTest, StudentListensToPushesOnlyWhateverThePu
     view.CreateConvertPanel();
     EXPECT_TRUE(view.fileStatusListener()->isListeningToPushes());
     EXPECT_FALSE(view.fileStatusListener()->isPolling());
-    QTest::qWait(100);
+    // Whatever the panel set off has been sent by now; no request is on its way or was answered.
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
+    EXPECT_EQ(GlobalNetworkManager::GetInstance()->pendingReplies(), 0);
     EXPECT_EQ(fetches(), 0);
     QSignalSpy failed(view.fileStatusListener(), &CoursewareFileStatusListener::fileTransFailed);
     push(QStringLiteral("/other.docx"), 3);

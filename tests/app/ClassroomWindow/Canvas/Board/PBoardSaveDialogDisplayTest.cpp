@@ -27,6 +27,7 @@
 #include "Common/ui/RORirode.h"
 #include "Common/ui/SkinStyleSheet.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 
 // libxkbcommon-x11, which the xcb platform uses for the keyboard map, copies X atom names that are not
 // NUL-terminated with strndup; the sanitizer's strict string checks count that as an overflow inside the
@@ -129,12 +130,12 @@ TEST_F(PBoardSaveDialogDisplayTest, TheDialogShowsItsTitleThePreviewAndThreeButt
     dialog->setBackgroundColor(QColor(QStringLiteral("#FFFFFF")));
     dialog->setDataFile(data);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
-    QTest::qWait(300);
 
-    // Centred on the canvas, 40 pixels above its middle.
+    // Centred on the canvas, 40 pixels above its middle, once the X server has placed both windows.
     EXPECT_EQ(dialog->size(), QSize(650, 540));
-    EXPECT_EQ(dialog->frameGeometry().topLeft(),
-              canvas->mapToGlobal(QPoint((1280 - 650) / 2, (800 - 540) / 2 - 40)));
+    const auto centredAt = [&] { return canvas->mapToGlobal(QPoint((1280 - 650) / 2, (800 - 540) / 2 - 40)); };
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return dialog->frameGeometry().topLeft() == centredAt(); }));
+    EXPECT_EQ(dialog->frameGeometry().topLeft(), centredAt());
     auto* title = dialog->findChild<Lyn::CommonTitleBar*>();
     ASSERT_NE(title, nullptr);
     ASSERT_NE(title->titleLabel(), nullptr);
@@ -169,19 +170,23 @@ TEST_F(PBoardSaveDialogDisplayTest, TheDialogShowsItsTitleThePreviewAndThreeButt
     EXPECT_GT(previewArea.width(), 500);
 
     EXPECT_EQ(preview->getScene()->getWritingLayer()->getUnitCount(), 2);
-    // What the screen shows of the dialog.
-    const QPoint at = dialog->frameGeometry().topLeft();
-    const QImage shot = QGuiApplication::primaryScreen()
-                            ->grabWindow(0, at.x(), at.y(), dialog->width(), dialog->height())
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+    // What the screen shows of the dialog, once its picture has got there.
+    const QColor red = Lyn::castToColor(static_cast<Lyn::BoardColor>(kRed));
+    QImage shot;
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
+        const QPoint at = dialog->frameGeometry().topLeft();
+        shot = QGuiApplication::primaryScreen()
+                   ->grabWindow(0, at.x(), at.y(), dialog->width(), dialog->height())
+                   .toImage()
+                   .convertToFormat(QImage::Format_RGB32);
+        return count(shot, previewArea, [&](QRgb p) { return near(p, red, 40); }) > 200;
+    }));
     const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/board-save-display");
     QDir().mkpath(dir);
     EXPECT_TRUE(shot.save(dir + QStringLiteral("/PBoardSaveDialog.png")));
     ASSERT_EQ(shot.size(), dialog->size());
 
     // The preview shows both strokes in their colours on the white background.
-    const QColor red = Lyn::castToColor(static_cast<Lyn::BoardColor>(kRed));
     const QColor green = Lyn::castToColor(static_cast<Lyn::BoardColor>(kGreen));
     EXPECT_GT(count(shot, previewArea, [&](QRgb p) { return near(p, red, 40); }), 200);
     EXPECT_GT(count(shot, previewArea, [&](QRgb p) { return near(p, green, 40); }), 100);

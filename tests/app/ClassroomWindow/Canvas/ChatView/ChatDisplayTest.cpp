@@ -17,6 +17,7 @@
 #include "ClassroomWindow/Canvas/ChatView/ChatToolbarView.h"
 #include "ClassroomWindow/Canvas/ChatView/Control/ChatGroupFilterView.h"
 #include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
+#include "../PostedEvents.h"
 #include "TestPaths.h"
 #include "TestWait.h"
 #include "UiTestSupport.h"
@@ -94,16 +95,18 @@ TEST_F(ChatDisplayTest, ReceivedMessageWhileScrolledUpShowsTheNewMessageButton) 
         list->insertMessage(i % 2 ? 2 : 1, i % 2 ? ChatDisplayView::PeerChatMessage : ChatDisplayView::MyChatMessage,
                             QStringLiteral("第 %1 条消息").arg(i + 1), 3, true);
     }
-    QTest::qWait(300);
-    QMetaObject::invokeMethod(messages(), "positionViewAtBeginning");
-    QTest::qWait(100);
+    // Scrolled up to the first message once the entries have grown past the list's height.
+    EXPECT_TRUE(SkyvaneTest::waitUntil([this] {
+        QMetaObject::invokeMethod(messages(), "positionViewAtBeginning");
+        return !messages()->property("atYEnd").toBool();
+    }));
     EXPECT_FALSE(messages()->property("atYEnd").toBool());
     list->insertMessage(7, ChatDisplayView::PeerChatMessage, QStringLiteral("新来的消息"), 3, true);
     EXPECT_TRUE(messages()->property("newMessage").toBool());
     shoot(QStringLiteral("chat-new-message.png"));
     // An own message always goes to the end, and reaching the end clears the mark.
     list->insertMessage(1, ChatDisplayView::MyChatMessage, QStringLiteral("我也说一句"), 3, true);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return !messages()->property("newMessage").toBool(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return !messages()->property("newMessage").toBool(); }));
     EXPECT_TRUE(messages()->property("atYEnd").toBool());
 }
 
@@ -111,9 +114,8 @@ TEST_F(ChatDisplayTest, PickerOpensOverTheListAndReportsChoices) {
     fill();
     QSignalSpy chosen(picker, &Lyn::ChatEmotionView::emotionChosen);
     picker->show();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return picker->isVisible(); }, 3000));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return picker->rootObject()->property("rootScale").toReal() >= 1.0; },
-                                       3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return picker->isVisible(); }));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return picker->rootObject()->property("rootScale").toReal() >= 1.0; }));
     EXPECT_EQ(QWidget::mouseGrabber(), picker);
     shoot(QStringLiteral("chat-emotion-picker.png"));
 
@@ -139,7 +141,7 @@ TEST_F(ChatDisplayTest, PickerOpensOverTheListAndReportsChoices) {
     EXPECT_EQ(chosen.at(2).at(0).toInt(), -1);
 
     picker->hide();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return !picker->isVisible(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return !picker->isVisible(); }));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
@@ -174,37 +176,40 @@ TEST_F(ChatDisplayTest, WholePanelAndTheEmotionChoice) {
     EXPECT_TRUE(host.grab().save(dir + QStringLiteral("/chat-panel.png")));
 
     QTest::mouseClick(panel.toolbarView()->toolButton(Lyn::ChatToolbarView::EmotionButton), Qt::LeftButton);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&panel] { return panel.emotionView()->isVisible(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&panel] { return panel.emotionView()->isVisible(); }));
     ASSERT_TRUE(SkyvaneTest::waitUntil(
-        [&panel] { return panel.emotionView()->rootObject()->property("rootScale").toReal() >= 1.0; }, 3000));
+        [&panel] { return panel.emotionView()->rootObject()->property("rootScale").toReal() >= 1.0; }));
     EXPECT_TRUE(panel.isChoosingEmotion());
     QTest::qWait(100);
     EXPECT_TRUE(host.grab().save(dir + QStringLiteral("/chat-panel-picker.png")));
     // The third cell of the second row is emotion 9; the picker closes and the box has it at its end.
     QTest::mouseClick(panel.emotionView(), Qt::LeftButton, Qt::NoModifier, QPoint(13 + 2 * 41 + 15, 13 + 33 + 15));
     EXPECT_FALSE(panel.isChoosingEmotion());
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&panel] { return !panel.emotionView()->isVisible(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&panel] { return !panel.emotionView()->isVisible(); }));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(panel.inputView()->buildChatMessage(panel.inputView()->toHtml()), QStringLiteral("草稿 [:9:]"));
 
     // Hidden while the picker waits: the choice ends, the picker and its grab go with the panel.
     auto openPicker = [&panel] {
         QTest::mouseClick(panel.toolbarView()->toolButton(Lyn::ChatToolbarView::EmotionButton), Qt::LeftButton);
-        return SkyvaneTest::waitUntil([&panel] { return QWidget::mouseGrabber() == panel.emotionView(); }, 3000);
+        return SkyvaneTest::waitUntil([&panel] { return QWidget::mouseGrabber() == panel.emotionView(); });
     };
     ASSERT_TRUE(openPicker());
     panel.hide();
     EXPECT_FALSE(panel.isChoosingEmotion());
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    QTest::qWait(300);  // a late animation step must not bring it back
+    // A late animation step must not bring it back: the closing animation, the last one, runs to its end
+    // (the picker at its smallest) before the panel shows again.
+    ASSERT_TRUE(SkyvaneTest::waitUntil(
+        [&panel] { return panel.emotionView()->rootObject()->property("rootScale").toReal() <= 0.2 + 1e-6; }));
     panel.show();
-    QTest::qWait(300);
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
     EXPECT_FALSE(panel.emotionView()->isVisible());
     // Deleted while the picker waits (the class window closing by keyboard): nothing waits, nothing holds the mouse.
     ASSERT_TRUE(openPicker());
     owned.reset();
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    QTest::qWait(200);
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());  // what was on its way to the panel finds it gone
 }
 
 }  // namespace

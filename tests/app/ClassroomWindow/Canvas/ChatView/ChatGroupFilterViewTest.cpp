@@ -150,7 +150,7 @@ TEST_F(ChatGroupFilterViewTest, RepressBeforeTheGuardDoesNothing) {
     EXPECT_FALSE(button("grpAllBtn")->isEnabled());
     emit button("grpAllBtn")->pressed();
     EXPECT_FALSE(popup->isVisible());
-    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return !bar->popupShown(); }, 5000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return !bar->popupShown(); }));
     EXPECT_TRUE(button("grpAllBtn")->isEnabled());
     emit button("grpAllBtn")->pressed();
     EXPECT_TRUE(popup->isVisible());

@@ -54,6 +54,9 @@ struct KeyCase {
     bool pasted;      // the clipboard text arrived
 };
 
+// A row reads as its name in test names and failures.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class ChatInputKeysTest : public ChatInputViewTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(ChatInputKeysTest, KeysActByModeAndModifier) {
@@ -208,7 +211,7 @@ TEST_F(ChatInputViewTest, PasteGivesTextAndEmotionsOnly) {
 }
 
 TEST_F(ChatInputViewTest, SensitiveWordToastsAndKeepsTheText) {
-    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return box->sensityWordUtility()->isLoaded(); }, 20000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([this] { return box->sensityWordUtility()->isLoaded(); }));
     QSignalSpy sent(box, &ChatInputView::inputSent);
     type(QStringLiteral("加我微信"));
     press(Qt::Key_Return);

@@ -29,7 +29,7 @@ protected:
                                                                            QByteArray("servedword\r\nzz top"));
     }
     void TearDown() override {
-        SkyvaneTest::waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        SkyvaneTest::waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         NetTest::TearDown();
     }
     // Fetches and waits until the loader has run; the thread the loader ran on comes back in loaderThread.
@@ -38,8 +38,8 @@ protected:
             &utility, &QThread::finished, &utility, [this] { loaderThread = QThread::currentThread(); },
             Qt::DirectConnection);
         utility.DownloadSensityWordFile();
-        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return loaderThread.load() != nullptr; }, 20000));
-        ASSERT_TRUE(utility.wait(20000));
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return loaderThread.load() != nullptr; }));
+        ASSERT_TRUE(utility.wait(SkyvaneTest::kWaitMs));
     }
 
     using SensityWordUtility = Lyn::SensityWordUtility;

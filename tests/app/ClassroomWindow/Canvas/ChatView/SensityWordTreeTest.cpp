@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ struct MatchCase {
     std::wstring text;
     std::wstring expected;
 };
+
+// A row reads as its name in test names and failures.
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 
 // Every word goes in the way the loader puts it in: normalised first.
 void fill(SensityWordTree& tree, const std::vector<std::wstring>& words) {

@@ -28,7 +28,7 @@ protected:
     void load(SensityWordUtility& utility, const QString& listPath) {
         utility.setListPath(listPath);
         utility.LoadSensityWordFile();
-        ASSERT_TRUE(utility.wait(20000));
+        ASSERT_TRUE(utility.wait(SkyvaneTest::kWaitMs));
     }
     QTemporaryDir m_dir;
 };
@@ -84,9 +84,9 @@ TEST_F(SensityWordUtilityTest, StopEndsALongLoadAndTheWaitReturns) {
     utility->setListPath(path("long.txt"));
     utility->LoadSensityWordFile();
     loader = utility;
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return started.load(); }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return started.load(); }));
     utility->stop();
-    ASSERT_TRUE(loader->wait(20000));
+    ASSERT_TRUE(loader->wait(SkyvaneTest::kWaitMs));
     // What was read before the stop is whole words, and the trie is final: another load does not start.
     EXPECT_TRUE(utility->isLoaded());
     utility->LoadSensityWordFile();

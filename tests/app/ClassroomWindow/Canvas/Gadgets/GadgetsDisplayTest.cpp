@@ -1,14 +1,15 @@
 // The gadget windows with their real QML on an X display (the close effect and the digits' reflection
 // are OpenGL shaders): placement, the click rule, clamped drags, the dice roll, the race stages, the
 // timer's digits, count-down and end sound, the close and hide animations; pictures of the three windows
-// in <build>/classroom-display/gadget-*.png for a person to look at.
+// in <build>/classroom-display/gadget-*.png for a person to look at. Cases that check a moment of an
+// animation step the QML animations themselves; the end sound's wait is ended by the test.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <link.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QMap>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
@@ -19,6 +20,7 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "Base/Locale.h"
@@ -26,6 +28,8 @@
 #include "ClassroomWindow/Canvas/Gadgets/RaceGadgetsView.h"
 #include "ClassroomWindow/Canvas/Gadgets/TimerGadgetsView.h"
 #include "Common/ClassroomQmlTypes.h"
+#include "../ManualAnimationDriver.h"
+#include "../PostedEvents.h"
 #include "PulseAudioSink.h"
 #include "TestPaths.h"
 #include "TestWait.h"
@@ -56,6 +60,34 @@ QVariant qml(GadgetsView* view, const char* object, const char* property) {
     QObject* target = qstrcmp(object, "root") == 0 ? root : root->findChild<QObject*>(QString::fromLatin1(object));
     return target ? target->property(property) : QVariant();
 }
+
+// Whether a digit of the timer is rolling to its next number.
+bool rolling(TimerGadgetsView* view, const char* unit) {
+    QObject* digit = view->rootObject() ? view->rootObject()->findChild<QObject*>(QString::fromLatin1(unit)) : nullptr;
+    if (!digit) return false;
+    for (QObject* part : digit->findChildren<QObject*>()) {
+        if (part->property("animating").toBool()) return true;
+    }
+    return false;
+}
+
+// Calls a function at each emission of a signal given by its text: a QML object's signals have no member
+// pointers to connect to.
+class SignalHook : public QObject {
+    Q_OBJECT
+public:
+    SignalHook(QObject* sender, const char* signal, std::function<void()> onSignal)
+        : m_onSignal(std::move(onSignal)) {
+        connected = sender && connect(sender, signal, this, SLOT(fire()));
+    }
+    bool connected = false;
+
+public slots:
+    void fire() { m_onSignal(); }
+
+private:
+    std::function<void()> m_onSignal;
+};
 
 QString digits(TimerGadgetsView* view) {
     QString out;
@@ -94,7 +126,6 @@ protected:
         canvas->move(0, 0);
         canvas->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas.get()));
-        QTest::qWait(50);  // the X server's word on where the window lies
         RaceGadgetsView::setRaceTotalTime(5);
         RaceGadgetsView::setRacePrepareTime(3);
         TimerGadgetsView::setDefaultTime(60);
@@ -103,6 +134,14 @@ protected:
     void TearDown() override {
         pinGlDriver();
         canvas.reset();
+        animations.reset();
+    }
+
+    // From now on the QML animations of the windows move only as the test steps them.
+    void stepAnimations() { animations = std::make_unique<SkyvaneTest::ManualAnimationDriver>(); }
+    // Waits for an animation to get somewhere: by stepping when the test steps the animations.
+    bool animateUntil(const std::function<bool()>& predicate) {
+        return animations ? animations->stepUntil(predicate) : waitUntil(predicate);
     }
 
     template <typename View>
@@ -114,12 +153,10 @@ protected:
         view->raise();
         // The show animation scales the content, and with it the pointer's movement in QML: tests act on
         // the window at rest.
-        EXPECT_TRUE(waitUntil(
-            [view] {
-                return qml(view, "GadgetContent", "scale").toDouble() == 1.0 &&
-                       qml(view, "GadgetContent", "opacity").toDouble() == 1.0;
-            },
-            3000));
+        EXPECT_TRUE(animateUntil([view] {
+            return qml(view, "GadgetContent", "scale").toDouble() == 1.0 &&
+                   qml(view, "GadgetContent", "opacity").toDouble() == 1.0;
+        }));
         return view;
     }
 
@@ -145,17 +182,21 @@ protected:
     }
 
     // What the canvas shows now, from the screen.
-    QImage shot(const QString& name) {
-        QCoreApplication::processEvents();
-        QTest::qWait(50);
-        const QImage image = canvas->screen()->grabWindow(canvas->winId()).toImage();
+    QImage grab() const { return canvas->screen()->grabWindow(canvas->winId()).toImage(); }
+    static void save(const QImage& image, const QString& name) {
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
         QDir().mkpath(dir);
         EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name));
-        return image;
+    }
+    // A picture for a person to look at, after a moment for the last frame to reach the screen.
+    void shot(const QString& name) {
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        save(grab(), name);
     }
 
     std::unique_ptr<QWidget> canvas;
+    std::unique_ptr<SkyvaneTest::ManualAnimationDriver> animations;
 };
 
 std::unique_ptr<SkyvaneTest::PulseAudioSink> GadgetsDisplayTest::sink;
@@ -225,27 +266,32 @@ TEST_F(GadgetsDisplayTest, DragsStayInsideTheCanvas) {
 }
 
 TEST_F(GadgetsDisplayTest, ARollEndsOnTheNewerFaceAfter1310Ms) {
+    stepAnimations();
     DiceGadgetsView* dice = open<DiceGadgetsView>(true);
     ASSERT_TRUE(waitUntil([&] { return dice->isVisible(); }));
-    QTest::qWait(550);
     dice->modifyDice(0);
     EXPECT_TRUE(qml(dice, "DiceContent", "source").toString().endsWith(QStringLiteral("Image/1.png")));
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 rollBegan = animations->steppedMs();
     dice->playDice(3);
-    QTest::qWait(200);
+    animations->step(200);
     EXPECT_TRUE(qml(dice, "DiceContent", "playing").toBool());
     EXPECT_TRUE(qml(dice, "DiceContent", "source").toString().contains(QStringLiteral("Animation")));
     shot(QStringLiteral("gadget-dice-rolling.png"));
     dice->playDice(5);  // while the first roll runs
-    ASSERT_TRUE(waitUntil([&] { return !qml(dice, "DiceContent", "playing").toBool(); }, 5000));
-    EXPECT_GE(clock.elapsed(), 1300);
-    EXPECT_LT(clock.elapsed(), 2500);
+    ASSERT_TRUE(animations->stepUntil([&] { return !qml(dice, "DiceContent", "playing").toBool(); }));
+    // The second ask did not start the roll over: it ends 1310 ms of animation time after the first,
+    // within the few frames the start of an animation takes.
+    EXPECT_GE(animations->steppedMs() - rollBegan, 1310);
+    EXPECT_LT(animations->steppedMs() - rollBegan, 1310 + 6 * SkyvaneTest::ManualAnimationDriver::kFrameMs);
     EXPECT_TRUE(qml(dice, "DiceContent", "source").toString().endsWith(QStringLiteral("Image/5.png")));
-    const QImage image = shot(QStringLiteral("gadget-dice.png"));
-    // The button's white face lies at the window's centre.
+    // The button's white face lies at the window's centre, once the last frame is on the screen.
     const QPoint centre = dice->geometry().center();
-    EXPECT_GT(qGray(image.pixel(centre.x() - 70, centre.y())), 200);
+    QImage image;
+    EXPECT_TRUE(waitUntil([&] {
+        image = grab();
+        return qGray(image.pixel(centre.x() - 70, centre.y())) > 200;
+    }));
+    save(image, QStringLiteral("gadget-dice.png"));
 }
 
 TEST_F(GadgetsDisplayTest, FacesTheDieDoesNotHaveAreDropped) {
@@ -268,11 +314,12 @@ TEST_F(GadgetsDisplayTest, DigitsRollWithoutBorrowing) {
     timer->setCurrentTime(50 * 60);  // 50:00
     for (int i = 0; i < 2; ++i) {
         timer->invokeQmlMethod(QStringLiteral("increase"), {}, QStringLiteral("unit1"));
-        QTest::qWait(400);  // one roll at a time
+        EXPECT_TRUE(rolling(timer, "unit1"));
+        ASSERT_TRUE(waitUntil([&] { return !rolling(timer, "unit1"); }));  // one roll at a time
     }
     EXPECT_EQ(digits(timer), QStringLiteral("10:00"));  // 5 wrapped to 0, then 1
     timer->invokeQmlMethod(QStringLiteral("decrease"), {}, QStringLiteral("unit4"));
-    QTest::qWait(400);
+    ASSERT_TRUE(waitUntil([&] { return !rolling(timer, "unit4"); }));
     EXPECT_EQ(digits(timer), QStringLiteral("10:09"));  // no borrow from the tens
     EXPECT_EQ(timer->getCurrentTime(), 609);
 }
@@ -284,15 +331,14 @@ TEST_F(GadgetsDisplayTest, RestartReturnsToTheStartedValueAndSendsNothing) {
     ASSERT_TRUE(waitUntil([&] { return digits(timer) == QStringLiteral("01:00"); }));
     timer->setCurrentTime(3);
     timer->startCountingDown();
-    ASSERT_TRUE(waitUntil([&] { return timer->currentStatus() == TimerGadgetsView::Finished; }, 3000));
-    ASSERT_TRUE(
-        waitUntil([&] { return qml(timer, "buttons", "shownButton").toString() == QStringLiteral("restart"); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return timer->currentStatus() == TimerGadgetsView::Finished; }));
+    ASSERT_TRUE(waitUntil([&] { return qml(timer, "buttons", "shownButton").toString() == QStringLiteral("restart"); }));
     EXPECT_FALSE(qml(timer, "box", "editable").toBool());
     timer->invokeQmlMethod(QStringLiteral("restartButtonClicked"), {}, QStringLiteral("buttons"));
     EXPECT_EQ(timer->currentStatus(), TimerGadgetsView::Default);
     EXPECT_EQ(digits(timer), QStringLiteral("00:03"));
     EXPECT_TRUE(qml(timer, "box", "editable").toBool());
-    EXPECT_TRUE(waitUntil([&] { return qml(timer, "indicator", "opacity").toDouble() < 0.01; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return qml(timer, "indicator", "opacity").toDouble() < 0.01; }));
     EXPECT_EQ(start.size(), 0);
 }
 
@@ -301,7 +347,7 @@ TEST_F(GadgetsDisplayTest, AFinishedTimerAtJoinFlashes) {
     ASSERT_TRUE(waitUntil([&] { return timer->isVisible(); }));
     timer->setCurrentStatus(TimerGadgetsView::Finished);
     EXPECT_EQ(timer->currentStatus(), TimerGadgetsView::Finished);
-    ASSERT_TRUE(waitUntil([&] { return qml(timer, "indicator", "opacity").toDouble() > 0.5; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return qml(timer, "indicator", "opacity").toDouble() > 0.5; }));
 }
 
 TEST_F(GadgetsDisplayTest, TimerDigitsShowMinutesAndSeconds) {
@@ -326,17 +372,21 @@ TEST_F(GadgetsDisplayTest, CountingDownBorrowsAndFinishes) {
     TimerGadgetsView* timer = open<TimerGadgetsView>(false);
     ASSERT_TRUE(waitUntil([&] { return timer->isVisible(); }));
     timer->setCurrentTime(61);
+    // The digits at each value the clock passes, however short it stands (a step is 60 ms).
+    QMap<int, QString> shown;
+    SignalHook hook(timer->rootObject()->findChild<QObject*>(QStringLiteral("box")), SIGNAL(currentTimeChanged()),
+                    [&] { shown.insert(timer->getCurrentTime(), digits(timer)); });
+    ASSERT_TRUE(hook.connected);
     timer->startCountingDown();
     EXPECT_EQ(timer->currentStatus(), TimerGadgetsView::Running);
-    ASSERT_TRUE(waitUntil([&] { return timer->getCurrentTime() == 60; }, 3000));
-    EXPECT_EQ(digits(timer), QStringLiteral("01:00"));
-    ASSERT_TRUE(waitUntil([&] { return timer->getCurrentTime() == 59; }, 3000));
-    EXPECT_EQ(digits(timer), QStringLiteral("00:59"));
+    ASSERT_TRUE(waitUntil([&] { return shown.contains(59); }));
+    EXPECT_EQ(shown.value(60), QStringLiteral("01:00"));
+    EXPECT_EQ(shown.value(59), QStringLiteral("00:59"));
     timer->setCurrentTime(2);
     timer->startCountingDown();
-    ASSERT_TRUE(waitUntil([&] { return timer->currentStatus() == TimerGadgetsView::Finished; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return timer->currentStatus() == TimerGadgetsView::Finished; }));
     EXPECT_EQ(digits(timer), QStringLiteral("00:00"));
-    ASSERT_TRUE(waitUntil([&] { return qml(timer, "indicator", "opacity").toDouble() > 0.99; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return qml(timer, "indicator", "opacity").toDouble() > 0.99; }));
 }
 
 TEST_F(GadgetsDisplayTest, EndSoundIsArmedByTheCountDown) {
@@ -359,22 +409,31 @@ TEST_F(GadgetsDisplayTest, EndSoundIsHeardThreeSecondsBeforeTheEnd) {
     TimerGadgetsView* timer = open<TimerGadgetsView>(false);
     ASSERT_TRUE(waitUntil([&] { return timer->isVisible(); }));
     ASSERT_TRUE(sink->startRecording(&error)) << error.toStdString();
-    QElapsedTimer clock;
-    clock.start();
-    timer->setCurrentTime(4);
-    timer->startCountingDown();
-    ASSERT_TRUE(waitUntil([&] { return timer->endSound() && timer->endSound()->isPlaying(); }, 5000));
-    EXPECT_GE(clock.elapsed(), 950);
-    EXPECT_LT(clock.elapsed(), 2500);
+    // A count-down of 4 s: the sound is due when 3 s are left, 1 s from now. The test ends that wait
+    // itself; the sound comes from the timer, not before it.
+    const auto startAndRing = [timer] {
+        timer->setCurrentTime(4);
+        timer->startCountingDown();
+        EXPECT_EQ(timer->endSoundDelayMs(), 1000);
+        ASSERT_NE(timer->pendingEndSoundTimer(), nullptr);
+        EXPECT_FALSE(timer->endSound() && timer->endSound()->isPlaying());
+        timer->pendingEndSoundTimer()->setInterval(0);
+        ASSERT_TRUE(waitUntil([&] { return timer->endSound() && timer->endSound()->isPlaying(); }));
+    };
+    startAndRing();
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(timer->endSound()->source(), TimerGadgetsView::kEndSound);
-    QTest::qWait(1500);
+    // The whole sound has gone to the sink once it stops playing.
+    ASSERT_TRUE(waitUntil([&] { return !timer->endSound()->isPlaying(); }));
     const QByteArray pcm = sink->stopRecording();
     double peak = 0;
     for (int i = 0; i + 1 < pcm.size(); i += 2) {
         peak = std::max(peak, std::abs(double(qFromLittleEndian<qint16>(pcm.constData() + i))));
     }
     EXPECT_GT(peak, 3000.0) << pcm.size() << " bytes recorded";
-    // Restart silences it.
+    // Restart silences a sound that still plays.
+    startAndRing();
+    ASSERT_FALSE(HasFatalFailure());
     timer->setCurrentStatus(TimerGadgetsView::Finished);
     timer->invokeQmlMethod(QStringLiteral("reset"), {}, QStringLiteral("indicator"));
     EXPECT_FALSE(timer->endSound()->isPlaying());
@@ -397,7 +456,7 @@ TEST_F(GadgetsDisplayTest, TeachersTimerSetsAndStarts) {
     EXPECT_FALSE(qml(timer, "box", "editable").toBool());
     // A student's timer has no buttons and cannot be set.
     TimerGadgetsView* other = open<TimerGadgetsView>(false);
-    QTest::qWait(50);
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());  // what the window set up for after its construction
     EXPECT_FALSE(qml(other, "box", "editable").toBool());
     EXPECT_FALSE(qml(other, "buttons", "visible").toBool());
     EXPECT_EQ(digits(other), QStringLiteral("00:00"));
@@ -411,8 +470,7 @@ TEST_F(GadgetsDisplayTest, TeachersRaceRunsItsStages) {
     QSignalSpy finished(race, &RaceGadgetsView::raceFinished);
     QSignalSpy chosen(race, &RaceGadgetsView::raceChosen);
     ASSERT_TRUE(waitUntil([&] { return race->isVisible(); }));
-    QTest::qWait(600);
-    EXPECT_EQ(qml(race, "RaceStartText", "text").toString(), QStringLiteral("开始抢答"));
+    ASSERT_TRUE(waitUntil([&] { return qml(race, "RaceStartText", "text").toString() == QStringLiteral("开始抢答"); }));
     shot(QStringLiteral("gadget-race-start.png"));
     const QPoint centre(race->width() / 2 - 10, race->height() / 2 + 10);
     drag(race, centre, {});
@@ -427,13 +485,13 @@ TEST_F(GadgetsDisplayTest, TeachersRaceRunsItsStages) {
     race->startRacing();
     race->setTotalPeople(2);
     EXPECT_TRUE(qml(race, "RacePrepareNumber", "visible").toBool());
-    ASSERT_TRUE(waitUntil([&] { return qml(race, "RaceCounter", "text").isValid(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return qml(race, "RaceCounter", "text").isValid(); }));
     race->increaseCurrentPeople();
     race->increaseCurrentPeople();
     EXPECT_EQ(qml(race, "RaceCounter", "text").toString(), QStringLiteral("2/2"));
     QTest::qWait(300);
     shot(QStringLiteral("gadget-race-racing.png"));
-    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }, 15000));  // the race's own count-down, slower on a loaded machine
+    ASSERT_TRUE(waitUntil([&] { return finished.size() == 1; }));  // the race's own count-down
     race->setRaceWinnerId(10002);
     race->setRaceWinnerName(QStringLiteral("一个非常非常非常长的学生名字"));
     race->finishRacing();
@@ -453,19 +511,20 @@ TEST_F(GadgetsDisplayTest, TeachersRaceRunsItsStages) {
 
 TEST_F(GadgetsDisplayTest, StudentsRaceCountsInThenOffersTheButton) {
     RaceGadgetsView::setRacePrepareTime(1);
+    stepAnimations();  // the count-in's second lasts until the test has seen it
     RaceGadgetsView* race = open<RaceGadgetsView>(false);
     QSignalSpy started(race, &RaceGadgetsView::raceStarted);
+    ASSERT_TRUE(animations->stepUntil(
+        [&] { return qml(race, "RacePrepareNumber", "text").toString() == QStringLiteral("1"); }));
     ASSERT_TRUE(
-        waitUntil([&] { return qml(race, "RacePrepareNumber", "text").toString() == QStringLiteral("1"); }, 2000));
-    ASSERT_TRUE(
-        waitUntil([&] { return qml(race, "RaceStartText", "text").toString() == QStringLiteral("抢答"); }, 3000));
+        animations->stepUntil([&] { return qml(race, "RaceStartText", "text").toString() == QStringLiteral("抢答"); }));
     const QPoint centre(race->width() / 2 - 10, race->height() / 2 + 10);
     drag(race, centre, {{8, 4}});  // moved 12 px: not a press
     EXPECT_EQ(started.size(), 0);
     drag(race, centre, {});
     EXPECT_EQ(started.size(), 1);
     race->startRacing();
-    QTest::qWait(400);
+    animations->step(400);
     shot(QStringLiteral("gadget-race-waiting.png"));
     race->setRaceWinnerName(QString());
     race->setRaceWinnerId(-1);
@@ -475,13 +534,13 @@ TEST_F(GadgetsDisplayTest, StudentsRaceCountsInThenOffersTheButton) {
 }
 
 TEST_F(GadgetsDisplayTest, TeachersWindowIsSuckedInAStudentsFades) {
+    stepAnimations();  // the close and hide animations wait for the test's checks on their way
     DiceGadgetsView* teachers = open<DiceGadgetsView>(true);
     DiceGadgetsView* students = open<DiceGadgetsView>(false);
     students->move(20, 20);
     QPointer<DiceGadgetsView> t(teachers);
     QPointer<DiceGadgetsView> s(students);
     QSignalSpy closed(teachers, &DiceGadgetsView::closed);
-    QTest::qWait(600);
     // The close button shows only on the teacher's window, under the pointer.
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(teachers, &enter);
@@ -494,15 +553,18 @@ TEST_F(GadgetsDisplayTest, TeachersWindowIsSuckedInAStudentsFades) {
     students->close();
     // On the way: the teacher's content is drawn by the effect, pulled into the corner; the student's
     // content shrinks (after the small swell of its easing).
-    ASSERT_TRUE(
-        waitUntil([&] { return !t.isNull() && qml(teachers, "GadgetCloseEffect", "bend").toDouble() > 0.4; }, 2000));
+    ASSERT_TRUE(animations->stepUntil(
+        [&] { return t.isNull() || qml(teachers, "GadgetCloseEffect", "bend").toDouble() > 0.4; }));
+    ASSERT_FALSE(t.isNull());
     EXPECT_TRUE(qml(teachers, "GadgetCloseEffect", "visible").toBool());
     EXPECT_FALSE(qml(students, "GadgetCloseEffect", "visible").toBool());
     shot(QStringLiteral("gadget-closing.png"));
     ASSERT_TRUE(
-        waitUntil([&] { return s.isNull() || qml(students, "GadgetContent", "scale").toDouble() < 0.8; }, 2000));
+        animations->stepUntil([&] { return s.isNull() || qml(students, "GadgetContent", "scale").toDouble() < 0.8; }));
     EXPECT_FALSE(s.isNull());
-    ASSERT_TRUE(waitUntil([&] { return t.isNull() && s.isNull(); }, 3000));
+    ASSERT_TRUE(animations->stepUntil([&] { return t.isNull() && s.isNull(); }));
 }
 
 }  // namespace
+
+#include "GadgetsDisplayTest.moc"

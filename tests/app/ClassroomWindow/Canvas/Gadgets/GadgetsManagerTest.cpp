@@ -4,6 +4,7 @@
 // first and then to the room, refusals and failed sends toast, received commands drive the windows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -33,7 +34,9 @@
 #include "Http/Course/CourseInfo.h"
 #include "Http/Gadget/GadgetHttpHelper.h"
 #include "Http/Gadget/GadgetsInitialState.h"
+#include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpUiHooks.h"
+#include "../PostedEvents.h"
 #include "TestWait.h"
 
 using namespace Lyn;
@@ -77,6 +80,24 @@ Parlo::UserInfo member(uint32_t uid, uint32_t identity, const char* nick) {
     return info;
 }
 
+// Calls back with every widget of kind W that shows anywhere in the program, as it shows.
+template <typename W>
+class ShowWatch : public QObject {
+public:
+    explicit ShowWatch(std::function<void(W*)> shown) : m_shown(std::move(shown)) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* widget = qobject_cast<W*>(watched)) m_shown(widget);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(W*)> m_shown;
+};
+
 class GadgetsManagerTest : public SkyvaneNetTest::AccountNetTest {
 protected:
     static void SetUpTestSuite() {
@@ -103,6 +124,12 @@ protected:
         canvas = std::make_unique<QWidget>();
         canvas->resize(800, 480);
         canvas->show();
+        toastWatch = std::make_unique<ShowWatch<ToastWidget>>([this](ToastWidget* t) {
+            if (canvas->isAncestorOf(t) && t->label() && t->label()->text() == SkyvaneNetTest::localeText("IDS_NET_ERROR") &&
+                t->displayTimer()->interval() == GadgetsMessageHandler::kToastMs) {
+                ++netErrorToasts;
+            }
+        });
         HttpUiHooks::classroomGetCurrentClassroom = [this] { return canvas.get(); };
         HttpUiHooks::classroomGetCourseInfo = [](QWidget*, CourseInfo& info) { info.course_id = kLecture; };
 
@@ -117,6 +144,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         manager()->setSecondMs(1000);
         GadgetsRandom::setGenerator({});
+        toastWatch.reset();
         canvas.reset();
         HttpUiHooks::reset();
         ZoneFrameWrapper::GetInstance()->UnInit();
@@ -147,7 +175,7 @@ protected:
         return all.isEmpty() ? QJsonObject() : all.last();
     }
     bool waitSent(int count) {
-        return waitUntil([&] { return sent().size() >= count; }, 10000);
+        return waitUntil([&] { return sent().size() >= count; });
     }
     int requestsTo(const char* path) { return service().requestsTo(path).size(); }
     QJsonObject lastBody(const char* path) {
@@ -161,7 +189,7 @@ protected:
         QSignalSpy ok(&helper, &GadgetHttpHelper::gadgetOperationOk);
         QSignalSpy error(&helper, &GadgetHttpHelper::gadgetOperationError);
         call(helper);
-        EXPECT_TRUE(waitUntil([&] { return ok.size() + error.size() > 0; }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return ok.size() + error.size() > 0; }));
         return ok.size() == 1;
     }
 
@@ -172,27 +200,23 @@ protected:
     }
 
     QList<ToastWidget*> toasts() const { return canvas->findChildren<ToastWidget*>(); }
-    void clearToasts() { qDeleteAll(toasts()); }
+    void clearToasts() {
+        qDeleteAll(toasts());
+        netErrorToasts = 0;
+    }
 
-    // A toast of the network error that stays 3000 ms.
+    // A toast of the network error that stays 3000 ms, counted as it shows (it goes again after its
+    // display time, which a loaded machine may let pass before the test looks).
     bool waitNetErrorToast() {
-        return waitUntil(
-            [&] {
-                for (ToastWidget* t : toasts()) {
-                    if (t->label() && t->label()->text() == SkyvaneNetTest::localeText("IDS_NET_ERROR") &&
-                        t->displayTimer()->interval() == GadgetsMessageHandler::kToastMs) {
-                        return true;
-                    }
-                }
-                return false;
-            },
-            10000);
+        return waitUntil([&] { return netErrorToasts > 0; });
     }
 
     std::unique_ptr<CourseService> courses;
     std::unique_ptr<ClassToolService> tools;
     std::unique_ptr<QWidget> canvas;
     SkyvaneTest::FakeZoneFrame* fake = nullptr;
+    int netErrorToasts = 0;
+    std::unique_ptr<ShowWatch<ToastWidget>> toastWatch;
 };
 
 TEST_F(GadgetsManagerTest, NothingOpensBeforeTheStateWhichAppliesOncePerReset) {
@@ -282,7 +306,9 @@ TEST_F(GadgetsManagerTest, TheStateAtJoinRestoresTheWindows) {
     auto* timer = qobject_cast<TimerGadgetsView*>(manager()->getGadget(GadgetsId::Timer));
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(timer->currentStatus(), TimerGadgetsView::Finished);
-    QTest::qWait(100);
+    // Whatever the restore set off has gone out and been answered.
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
+    ASSERT_TRUE(waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }));
     EXPECT_EQ(requestsTo(ClassToolService::kDicePath), 0);
     EXPECT_TRUE(sent().isEmpty());
 }
@@ -328,7 +354,7 @@ TEST_F(GadgetsManagerTest, TheTeachersDiceTimerAndCloseGoToTheServiceThenTheRoom
     ASSERT_TRUE(waitSent(2));
     EXPECT_EQ(lastBody(ClassToolService::kDicePath).value("number").toInt(), 4);
     EXPECT_EQ(lastSent().value("data").toObject().value("number").toInt(), 4);
-    EXPECT_TRUE(waitUntil([&] { return qml(dice, "DiceContent", "face").toInt() == 4; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return qml(dice, "DiceContent", "face").toInt() == 4; }));
 
     auto* timer = qobject_cast<TimerGadgetsView*>(manager()->createGadget(GadgetsId::Timer));
     ASSERT_NE(timer, nullptr);
@@ -347,8 +373,8 @@ TEST_F(GadgetsManagerTest, TheTeachersDiceTimerAndCloseGoToTheServiceThenTheRoom
     ASSERT_EQ(sent().size(), 4);
     EXPECT_EQ(lastSent().value("type").toInt(), 20);
     EXPECT_EQ(lastSent().value("data").toObject().value("type").toInt(), 5);
-    EXPECT_TRUE(waitUntil([&] { return requestsTo(ClassToolService::kDestroyPath) == 1; }, 10000));
-    EXPECT_TRUE(waitUntil([&] { return closing.isNull(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(ClassToolService::kDestroyPath) == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return closing.isNull(); }));
     EXPECT_EQ(manager()->getGadget(GadgetsId::Dice), nullptr);
     EXPECT_TRUE(toasts().isEmpty());
 }
@@ -395,7 +421,7 @@ TEST_F(GadgetsManagerTest, ARaceRoundOnTheTeachersClient) {
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen.at(0).at(0).toInt(), static_cast<int>(kStudentUid));
     // The teacher's window stays and goes back to its start.
-    EXPECT_TRUE(waitUntil([&] { return raceStage(race) == QStringLiteral("RaceStartView.qml"); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return raceStage(race) == QStringLiteral("RaceStartView.qml"); }));
     EXPECT_EQ(manager()->getGadget(GadgetsId::Race), race);
     EXPECT_EQ(race->getRaceWinnerId(), 0);
 }
@@ -458,8 +484,10 @@ TEST_F(GadgetsManagerTest, AnAnswerAfterTheResetFindsNothingToPlay) {
     emit timer->startButtonClicked();
     manager()->reset();  // the canvas rebuilt while the service thought
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(waitUntil([&] { return requestsTo(ClassToolService::kTimerPath) == 1; }, 10000));
-    QTest::qWait(600);
+    EXPECT_TRUE(waitUntil([&] { return requestsTo(ClassToolService::kTimerPath) == 1; }));
+    // The late answer has arrived and been handled.
+    ASSERT_TRUE(waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }));
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_EQ(manager()->getGadget(GadgetsId::Timer), nullptr);
 }
@@ -484,7 +512,7 @@ TEST_F(GadgetsManagerTest, ReceivedCommandsDriveTheWindows) {
         GadgetsView* dice = manager()->getGadget(GadgetsId::Dice);
         ASSERT_NE(dice, nullptr);
         dispatch(R"({"ver":1,"type":21,"to_uid":0,"data":{"number":6}})");
-        EXPECT_TRUE(waitUntil([&] { return qml(dice, "DiceContent", "face").toInt() == 6; }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return qml(dice, "DiceContent", "face").toInt() == 6; }));
 
         dispatch(R"({"ver":1,"type":22,"to_uid":0,"data":{"uid":10001,"student":0}})");
         GadgetsView* race = manager()->getGadget(GadgetsId::Race);
@@ -507,7 +535,7 @@ TEST_F(GadgetsManagerTest, ReceivedCommandsDriveTheWindows) {
         QPointer<GadgetsView> closing(race);
         dispatch(R"({"ver":1,"type":20,"to_uid":0,"data":{"type":2}})");
         dispatch(R"({"ver":1,"type":20,"to_uid":0,"data":{"type":3}})");  // none of that kind
-        EXPECT_TRUE(waitUntil([&] { return closing.isNull(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return closing.isNull(); }));
         EXPECT_EQ(manager()->getGadget(GadgetsId::Race), nullptr);
         EXPECT_NE(manager()->getGadget(GadgetsId::Dice), nullptr);
     }

@@ -9,6 +9,7 @@
 #include "Common/SyncTypeConvert/H5CWSyncCommand.h"
 #include "LoopbackHttpsServer.h"
 #include "NetTestEnvironment.h"
+#include "../PostedEvents.h"
 #include "TestWait.h"
 #include "WebCoursewareTestSupport.h"
 
@@ -112,7 +113,9 @@ TEST_F(H5CWViewTest, OnlyTheBridgeIsBlocked) {
     // The bridge's own requests never reach the server.
     eval(view->webView(), QStringLiteral("player.moveTo(3); true"));
     ASSERT_TRUE(waitUntil([&] { return view->currentPage() == 3; }, kScriptTimeoutMs));
-    QTest::qWait(100);
+    // A request the page makes afterwards reaches the server behind any the bridge call made.
+    eval(view->webView(), QStringLiteral("new Image().src = location.origin + '/local/test/pixel.png?after'; true"));
+    ASSERT_TRUE(waitUntil([&] { return pixels == 2; }, kScriptTimeoutMs));
     const QList<ServedRequest> seen = service().requests();
     for (int i = before; i < seen.size(); ++i) EXPECT_FALSE(seen[i].path.contains("qor_bridge")) << seen[i].path.data();
 }
@@ -127,7 +130,9 @@ TEST_F(H5CWViewTest, AStateBeforeInitIsAppliedAfterItWithoutPublishingTheInitPag
     ASSERT_TRUE(waitUntil([&] { return view->currentPage() == 4; }, kScriptTimeoutMs));
     EXPECT_FALSE(view->hasPendingSyncCmd());
     EXPECT_EQ(calls(), QStringList{"HANDLE_CHANGE_PAGE,goto,4"});
-    QTest::qWait(100);
+    // The state of page 4 is the last write: an init page published would have come before it.
+    ASSERT_TRUE(waitUntil([&] { return !roomWrites().isEmpty() && isState(roomWrites().last(), 6, 4, 0); },
+                          kScriptTimeoutMs));
     const QStringList writes = roomWrites();
     ASSERT_FALSE(writes.isEmpty());
     for (const QString& write : writes) EXPECT_FALSE(write.contains("\"curr_page\":1")) << write.toStdString();
@@ -157,9 +162,9 @@ TEST_F(H5CWViewTest, ANonOperableMemberNeverPublishes) {
     view->OnCreateNewClicked();
     ASSERT_TRUE(waitUntil([&] { return calls() == QStringList{"HANDLE_NEW_SLIDE"}; }, kScriptTimeoutMs));
     ASSERT_TRUE(waitUntil([&] { return view->totalPages() == 4; }, kScriptTimeoutMs));
-    // Its overlay counts nothing either.
+    // Its overlay counts nothing either: the page runs the script that reads its calls after any the key
+    // would have sent.
     QTest::keyClick(view->proxyWidget(), Qt::Key_Right);
-    QTest::qWait(100);
     EXPECT_EQ(calls(), QStringList{"HANDLE_NEW_SLIDE"});
     EXPECT_TRUE(roomWrites().isEmpty());
 }
@@ -188,7 +193,10 @@ TEST_F(H5CWViewTest, APageOffTheCoursewareHostsIsRefused) {
     ASSERT_NE(view->loadFailPanel(), nullptr);
     EXPECT_TRUE(view->loadFailPanel()->isVisible());
     EXPECT_TRUE(log.contains(QStringLiteral("H5 page address refused")));
-    QTest::qWait(300);
+    // The web view was never asked to load it (a load sets its address at once).
+    ASSERT_NE(view->webView(), nullptr);
+    EXPECT_TRUE(view->webView()->url().isEmpty()) << view->webView()->url().toString().toStdString();
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
     EXPECT_EQ(requests, 0);
 }
 

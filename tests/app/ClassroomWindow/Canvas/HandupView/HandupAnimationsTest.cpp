@@ -14,6 +14,8 @@
 #include "ClassroomWindow/Canvas/HandupView/HandupItemAnimations.h"
 #include "ClassroomWindow/Canvas/HandupView/HandupItemAnimationsSequence.h"
 #include "ClassroomWindow/Canvas/HandupView/HandupView.h"
+#include "../ManualAnimationDriver.h"
+#include "../PostedEvents.h"
 #include "TestWait.h"
 
 namespace {
@@ -55,6 +57,8 @@ protected:
         return item;
     }
     static bool settled(HandupItem* item) { return !running(item); }
+    // The rows' animations move only as the test steps them, frame by frame.
+    SkyvaneTest::ManualAnimationDriver animations;
     QPointer<HandupView> view;
     QList<HandupItem*> started;
     int maxPlaying = 0;
@@ -68,7 +72,7 @@ TEST_F(HandupAnimationsTest, ThreeFadeInsPlayOneAfterAnotherInOrder) {
     EXPECT_EQ(view->sequence()->queue(), (QList<HandupItem*>{a, b, c}));
     EXPECT_TRUE(running(a));
     EXPECT_FALSE(running(b));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return started.size() == 3 && settled(c); }, 3000));
+    ASSERT_TRUE(animations.stepUntil([&] { return started.size() == 3 && settled(c); }));
     EXPECT_EQ(started, (QList<HandupItem*>{a, b, c}));
     EXPECT_EQ(maxPlaying, 1);
     for (HandupItem* item : {a, b, c}) {
@@ -82,17 +86,17 @@ TEST_F(HandupAnimationsTest, AHideWaitsForTheRunningShowAndTheRowCloses) {
     HandupItem* a = row();
     // Kept after its close, to be shown again below.
     a->setAttribute(Qt::WA_DeleteOnClose, false);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return settled(a) && a->opacityEffect()->opacity() == 1.0; }, 2000));
+    ASSERT_TRUE(animations.stepUntil([&] { return settled(a) && a->opacityEffect()->opacity() == 1.0; }));
     HandupItem* b = row();
     ASSERT_TRUE(running(b));
     a->applyHideAnimation();
     EXPECT_FALSE(running(a));  // waits for b's fade-in
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return running(a); }, 2000));
+    ASSERT_TRUE(animations.stepUntil([&] { return running(a); }));
     EXPECT_TRUE(settled(b));
     // The collapse starts from the full row, whatever it showed before.
     EXPECT_EQ(a->animations()->heightAnimation()->startValue().toInt(), 32);
     EXPECT_EQ(a->animations()->opacityAnimation()->startValue().toDouble(), 1.0);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return a->isHidden(); }, 2000));
+    ASSERT_TRUE(animations.stepUntil([&] { return a->isHidden(); }));
     EXPECT_EQ(a->maximumHeight(), 0);
     // A fade-in after a collapse shows the full height at once and animates only the opacity.
     a->animations()->shouldStartShowAnimation();
@@ -104,13 +108,13 @@ TEST_F(HandupAnimationsTest, AHideWaitsForTheRunningShowAndTheRowCloses) {
 TEST_F(HandupAnimationsTest, LockedHidesStayQueuedWhileShowsPlay) {
     HandupItem* a = row();
     HandupItem* b = row();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return started.size() == 2 && settled(b); }, 3000));
+    ASSERT_TRUE(animations.stepUntil([&] { return started.size() == 2 && settled(b); }));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(view, &enter);
     ASSERT_TRUE(view->sequence()->isLocked());
     a->applyHideAnimation();
     b->applyHideAnimation();
-    QTest::qWait(300);
+    animations.step(300);  // longer than a collapse
     EXPECT_FALSE(running(a));
     EXPECT_FALSE(running(b));
     EXPECT_DOUBLE_EQ(a->opacityEffect()->opacity(), 1.0);
@@ -119,8 +123,8 @@ TEST_F(HandupAnimationsTest, LockedHidesStayQueuedWhileShowsPlay) {
     EXPECT_TRUE(running(c));
     HandupItem* d = row();
     EXPECT_FALSE(running(d));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return running(d); }, 2000));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return settled(d); }, 2000));
+    ASSERT_TRUE(animations.stepUntil([&] { return running(d); }));
+    ASSERT_TRUE(animations.stepUntil([&] { return settled(d); }));
     EXPECT_EQ(view->sequence()->queue(), (QList<HandupItem*>{a, b}));
     EXPECT_FALSE(running(a));
     // Enqueueing a queued row again adds nothing.
@@ -138,8 +142,8 @@ TEST_F(HandupAnimationsTest, ClearUnlocksAndIgnoresFormerRows) {
     EXPECT_FALSE(sequence->isLocked());
     EXPECT_TRUE(sequence->queue().isEmpty());
     // a's end no longer reaches the sequence: b is not started by it.
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return settled(a) && a->opacityEffect()->opacity() == 1.0; }, 2000));
-    QTest::qWait(50);
+    ASSERT_TRUE(animations.stepUntil([&] { return settled(a) && a->opacityEffect()->opacity() == 1.0; }));
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
     EXPECT_FALSE(running(b));
     EXPECT_TRUE(sequence->queue().isEmpty());
     // A new row plays at once on the empty, unlocked queue.
@@ -158,8 +162,8 @@ TEST_F(HandupAnimationsTest, ADestroyedRowLeavesTheQueue) {
     // The playing row going away hands the turn on.
     delete a;
     EXPECT_EQ(view->sequence()->queue(), (QList<HandupItem*>{c}));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return running(c); }, 1000));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return settled(c); }, 2000));
+    ASSERT_TRUE(animations.stepUntil([&] { return running(c); }));
+    ASSERT_TRUE(animations.stepUntil([&] { return settled(c); }));
     EXPECT_TRUE(view->sequence()->queue().isEmpty());
 }
 

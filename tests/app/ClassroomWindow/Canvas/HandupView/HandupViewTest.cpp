@@ -1,5 +1,6 @@
-// The teacher's hand-up panel: rows per raised hand, heights, the expand button, the row's life with
-// shortened times, the hover hold and the dismissal, the scroll arrows and the action button's text.
+// The teacher's hand-up panel: rows per raised hand, heights, the expand button, the row's life (its
+// times ended and its animations stepped by the test), the hover hold and the dismissal, the scroll
+// arrows and the action button's text.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,12 +12,15 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <memory>
 #include <string>
 
 #include "Base/Locale.h"
 #include "ClassroomWindow/Canvas/HandupView/HandupItem.h"
 #include "ClassroomWindow/Canvas/HandupView/HandupItemAnimationsSequence.h"
 #include "ClassroomWindow/Canvas/HandupView/HandupView.h"
+#include "../ManualAnimationDriver.h"
+#include "../PostedEvents.h"
 #include "TestWait.h"
 
 namespace {
@@ -63,6 +67,14 @@ protected:
     }
     // Deletions the test body asked for directly wait for an event loop; the class's loop runs them.
     static void runDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    // The row's display time is over now (its running timer starts again with no interval).
+    static void endDisplayTime(HandupItem* row) {
+        ASSERT_TRUE(row->isDisplayTimerActive());
+        row->setDisplayMs(0);
+    }
+    // From now on the rows' animations move only as the test steps them.
+    void stepAnimations() { animations = std::make_unique<SkyvaneTest::ManualAnimationDriver>(); }
+    std::unique_ptr<SkyvaneTest::ManualAnimationDriver> animations;
     QWidget* host = nullptr;
     QPointer<HandupView> view;
 };
@@ -103,7 +115,7 @@ TEST_F(HandupViewTest, OneRowPerStudentInArrivalOrder) {
     EXPECT_EQ(view->height(), 70);
     EXPECT_EQ(view->dropDownButton()->text(), QStringLiteral("2"));
     // Newest at the bottom.
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->item(3)->isVisible(); }, 1000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->item(3)->isVisible(); }));
     EXPECT_LT(view->item(7)->y(), view->item(3)->y());
     EXPECT_EQ(view->item(7)->nameLabel()->text(), QStringLiteral("学生7"));
     EXPECT_EQ(view->item(7)->objectName(), QStringLiteral("HandupItem"));
@@ -111,25 +123,37 @@ TEST_F(HandupViewTest, OneRowPerStudentInArrivalOrder) {
 }
 
 TEST_F(HandupViewTest, ARowFadesInStaysFoldsAwayAndThePanelCloses) {
-    view->setItemDisplayMs(150);
+    stepAnimations();
     view->onUserHandup(hand(5));
     QPointer<HandupItem> row = view->item(5);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return row && row->isDisplayTimerActive(); }, 2000));
+    ASSERT_TRUE(animations->stepUntil([&] { return row && row->isDisplayTimerActive(); }));
     EXPECT_DOUBLE_EQ(row->opacityEffect()->opacity(), 1.0);
     EXPECT_EQ(row->maximumHeight(), 32);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return row.isNull(); }, 3000));
+    endDisplayTime(row);
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
+    ASSERT_TRUE(animations->stepUntil([&] { return row.isNull(); }));
     EXPECT_TRUE(view->items().isEmpty());
     EXPECT_FALSE(view->isVisible());
 }
 
 TEST_F(HandupViewTest, TheHoverHoldsRowsAndLeavingDismissesAllAtOnce) {
-    view->setItemDisplayMs(100);
+    stepAnimations();
     view->onUserHandup(hand(1));
     view->onUserHandup(hand(2));
     enter();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return allShown(); }, 3000));
-    // Well past the display time: the collapses wait.
-    QTest::qWait(400);
+    ASSERT_TRUE(animations->stepUntil([&] { return allShown(); }));
+    // Past the display time, and longer than a collapse takes: the collapses wait.
+    for (HandupItem* row : view->items()) {
+        ASSERT_TRUE(animations->stepUntil([row] { return row->isDisplayTimerActive(); }));
+        endDisplayTime(row);
+    }
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] {
+        for (HandupItem* row : view->items()) {
+            if (row->isDisplayTimerActive()) return false;
+        }
+        return true;
+    }));
+    animations->step(400);
     ASSERT_EQ(view->items().size(), 2);
     EXPECT_DOUBLE_EQ(view->item(1)->opacityEffect()->opacity(), 1.0);
     EXPECT_DOUBLE_EQ(view->item(2)->opacityEffect()->opacity(), 1.0);
@@ -138,11 +162,15 @@ TEST_F(HandupViewTest, TheHoverHoldsRowsAndLeavingDismissesAllAtOnce) {
     EXPECT_TRUE(view->isClearPending());
     enter();
     EXPECT_FALSE(view->isClearPending());
-    QTest::qWait(200);
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
+    animations->step(400);
     EXPECT_EQ(view->items().size(), 2);
     QPointer<HandupItem> one = view->item(1);
     leave();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return one.isNull(); }, 2000));
+    ASSERT_TRUE(view->isClearPending());
+    view->setClearMs(0);  // the wait after leaving is over
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
+    ASSERT_TRUE(animations->stepUntil([&] { return one.isNull(); }));
     EXPECT_TRUE(view->items().isEmpty());
     EXPECT_FALSE(view->isVisible());
     EXPECT_FALSE(view->sequence()->isLocked());
@@ -164,11 +192,11 @@ TEST_F(HandupViewTest, AHandDuringTheDismissalStartsANewList) {
         ASSERT_NE(fresh, nullptr);
         EXPECT_NE(fresh, oldTwo.data());
         // The old rows' deferred deletions leave the new entry alone.
-        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return runDeletions(), oldTwo.isNull(); }, 1000));
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return runDeletions(), oldTwo.isNull(); }));
         EXPECT_EQ(view->item(repeated), fresh);
         EXPECT_EQ(view->height(), 32);
         view->clearAll();
-        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return runDeletions(), view->items().isEmpty() && !view->isVisible(); }, 1000));
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return runDeletions(), view->items().isEmpty() && !view->isVisible(); }));
     }
 }
 
@@ -194,7 +222,7 @@ TEST_F(HandupViewTest, TheButtonTextFollowsTheMicrophone) {
 
 TEST_F(HandupViewTest, ArrowsShowAtBothEndsAndStepOneRow) {
     for (uint uid = 1; uid <= 10; ++uid) view->onUserHandup(hand(uid));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->scrollArea()->verticalScrollBar()->maximum() > 0; }, 2000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->scrollArea()->verticalScrollBar()->maximum() > 0; }));
     QScrollBar* bar = view->scrollArea()->verticalScrollBar();
     EXPECT_EQ(bar->maximum(), 4 * 38);
     EXPECT_TRUE(view->scrollUpButton()->isHidden());
@@ -218,7 +246,7 @@ TEST_F(HandupViewTest, ArrowsShowAtBothEndsAndStepOneRow) {
     EXPECT_FALSE(view->isVisible());
     view->show();
     view->onUserHandup(hand(50));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return bar->maximum() == 0; }, 2000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return bar->maximum() == 0; }));
     EXPECT_TRUE(view->scrollUpButton()->isHidden());
     EXPECT_TRUE(view->scrollDownButton()->isHidden());
 }

@@ -225,11 +225,14 @@ TEST(MMMaskLayerTest, ToolbarHidesAfterItsTimeAndComesBackOnAMove) {
     mask.resize(800, 450);
     EXPECT_EQ(mask.hideTimer()->interval(), 3000);
     EXPECT_TRUE(mask.hideTimer()->isSingleShot());
-    mask.hideTimer()->setInterval(50);
+    // Longer than the showing can take; the test ends the time itself.
+    mask.hideTimer()->setInterval(SkyvaneTest::kWaitMs * 10);
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     EXPECT_TRUE(mask.hideTimer()->isActive());
-    ASSERT_TRUE(waitUntil([&] { return mask.toolbar()->isHidden(); }, 2000));
+    EXPECT_FALSE(mask.toolbar()->isHidden());
+    mask.hideTimer()->setInterval(0);  // a running timer starts again with the new interval
+    ASSERT_TRUE(waitUntil([&] { return mask.toolbar()->isHidden(); }));
     QTest::mouseMove(&mask, QPoint(300, 100));
     QMouseEvent move(QEvent::MouseMove, QPointF(310, 110), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&mask, &move);
@@ -241,7 +244,7 @@ TEST(MMMaskLayerTest, ToolbarHidesAfterItsTimeAndComesBackOnAMove) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(mask.toolbar(), &leave);
     EXPECT_TRUE(mask.hideTimer()->isActive());
-    ASSERT_TRUE(waitUntil([&] { return mask.toolbar()->isHidden(); }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return mask.toolbar()->isHidden(); }));
 }
 
 TEST(MMMaskLayerTest, KeyTimeMarkClickSeeksToTheKeyTime) {

@@ -61,12 +61,12 @@ TEST_F(MMVideoDisplayTest, PausedVideoWithItsToolbarInTheCanvas) {
     ASSERT_NE(view, nullptr);
     view->SetOperable(true);
     view->OpenFileOnDownloadSucceed(dir.filePath(QStringLiteral("clip.mp4")));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->isStarted(); }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return view->isStarted(); }));
     ASSERT_TRUE(SkyvaneTest::waitUntil(
-        [&] { return MediaFixtures::readFrameNumber(view->videoOutput()->currentFrame()) >= 40; }, 8000));
+        [&] { return MediaFixtures::readFrameNumber(view->videoOutput()->currentFrame()) >= 40; }));
     view->PlayOrPause();
     MMMaskLayer* mask = view->maskLayer();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return mask->GetState() == MMMaskLayer::Paused; }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return mask->GetState() == MMMaskLayer::Paused; }));
     // The pointer comes to rest on the bar: it shows and stays (the overlay's hide timer, started when it
     // showed, may not have run out yet).
     mask->toolbar()->show();

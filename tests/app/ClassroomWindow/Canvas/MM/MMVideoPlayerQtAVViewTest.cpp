@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,7 +76,7 @@ protected:
     std::unique_ptr<MMVideoPlayerQtAVView> openView(const char* file, ClassMode mode = ClassModeLive) {
         auto view = makeView(mode);
         view->OpenFileOnDownloadSucceed(path(file));
-        EXPECT_TRUE(waitUntil([&] { return view->isStarted(); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return view->isStarted(); }));
         return view;
     }
     static std::shared_ptr<MediaSyncCommand> media(int flag, int posMs, bool necessary = true) {
@@ -100,7 +101,13 @@ protected:
         return MediaFixtures::readFrameNumber(view->videoOutput()->currentFrame());
     }
     static bool playsAround(MMVideoPlayerQtAVView* view, int fromFrame) {
-        return waitUntil([&] { return shownNumber(view) >= fromFrame; }, 5000);
+        return waitUntil([&] { return shownNumber(view) >= fromFrame; });
+    }
+    // Waits until the player's own clock has passed the next whole second from now: whatever the view
+    // does at a second's turn (a teacher's position record) has been done by then.
+    static bool playsIntoTheNextSecond(MMVideoPlayerQtAVView* view) {
+        const qint64 next = (view->player()->position() / 1000 + 1) * 1000;
+        return waitUntil([&] { return view->player()->position() > next; });
     }
 
     static QTemporaryDir* s_dir;
@@ -115,11 +122,15 @@ TEST_F(MMVideoPlayerQtAVViewTest, TeacherPlaysPublishesActionsAndAPositionRecord
     EXPECT_EQ(mask->geometry(), view->rect());
     // The picture on screen is the player's: its number follows the clock.
     ASSERT_TRUE(playsAround(view.get(), 10));
-    const int number = shownNumber(view.get());
-    const qint64 position = view->player()->position();
-    EXPECT_LT(qAbs(number * 1000 / kFps - position), 400) << number << " at " << position;
+    int number = 0;
+    qint64 position = 0;
+    EXPECT_TRUE(waitUntil([&] {
+        number = shownNumber(view.get());
+        position = view->player()->position();
+        return qAbs(number * 1000 / kFps - position) < 400;
+    })) << number << " at " << position;
 
-    ASSERT_TRUE(waitUntil([&] { return published().size() >= 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return published().size() >= 2; }));
     auto records = published();
     EXPECT_TRUE(published(true).isEmpty());
     for (int i = 0; i < 2; ++i) {
@@ -134,7 +145,7 @@ TEST_F(MMVideoPlayerQtAVViewTest, TeacherPlaysPublishesActionsAndAPositionRecord
 
     // Pause on the bar: a necessary record at the second shown, the pause icon, a still picture.
     QTest::mouseClick(mask->toolbar()->pauseButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return mask->GetState() == MMMaskLayer::Paused; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return mask->GetState() == MMMaskLayer::Paused; }));
     EXPECT_TRUE(mask->pauseIcon()->isVisible());
     auto actions = published(true);
     ASSERT_EQ(actions.size(), 1);
@@ -172,20 +183,22 @@ TEST_F(MMVideoPlayerQtAVViewTest, MemberFollowsActionsIgnoresPositionRecordsAndP
     becomes(CanvasTest::Role::Student);
     auto view = openView("clip.mp4");
     ASSERT_TRUE(playsAround(view.get(), 1));
+    const qint64 before = view->player()->position();
     view->HandleSyncCmd(media(1, 3000, false));
-    QTest::qWait(200);
-    EXPECT_LT(view->player()->position(), 2500);
     EXPECT_EQ(view->lastSyncCmd().flag, 0);
+    // A seek asked for by the record would have reached the player before it plays on by 200 ms.
+    ASSERT_TRUE(waitUntil([&] { return view->player()->position() >= before + 200; }));
+    EXPECT_LT(view->player()->position(), 2500);
 
     view->HandleSyncCmd(media(2, 1000));
-    ASSERT_TRUE(waitUntil([&] { return view->maskLayer()->GetState() == MMMaskLayer::Paused; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return view->maskLayer()->GetState() == MMMaskLayer::Paused; }));
     view->HandleSyncCmd(media(9, 3000));
     ASSERT_TRUE(playsAround(view.get(), 3 * kFps));
     EXPECT_EQ(view->maskLayer()->GetState(), MMMaskLayer::Playing);
     view->HandleSyncCmd(media(1 | 16, 3000));
     EXPECT_TRUE(view->isLoop());
     EXPECT_FALSE(view->maskLayer()->toolbar()->loopButton()->isHidden());
-    QTest::qWait(1200);
+    ASSERT_TRUE(playsIntoTheNextSecond(view.get()));  // when a teacher's position record would go out
     EXPECT_TRUE(published().isEmpty());
 }
 
@@ -203,9 +216,9 @@ TEST_F(MMVideoPlayerQtAVViewTest, LateMemberLandsOnTheRoomsRecord) {
         view->HandleInitSyncCmd(media(c.flag, c.pos, c.necessary));
         EXPECT_TRUE(view->hasPendingSyncCmd());
         view->OpenFileOnDownloadSucceed(path("clip.mp4"));
-        ASSERT_TRUE(waitUntil([&] { return view->isStarted(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return view->isStarted(); }));
         EXPECT_FALSE(view->hasPendingSyncCmd());
-        ASSERT_TRUE(waitUntil([&] { return view->maskLayer()->GetState() == c.state && shownNumber(view.get()) >= c.pos * kFps / 1000; }, 5000))
+        ASSERT_TRUE(waitUntil([&] { return view->maskLayer()->GetState() == c.state && shownNumber(view.get()) >= c.pos * kFps / 1000; }))
             << c.flag;
         if (c.state == MMMaskLayer::Paused) {
             QTest::qWait(300);
@@ -218,7 +231,7 @@ TEST_F(MMVideoPlayerQtAVViewTest, LateMemberLandsOnTheRoomsRecord) {
 TEST_F(MMVideoPlayerQtAVViewTest, EndStopsAndPublishesUnlessLooping) {
     auto view = openView("short.mp4");
     MMMaskLayer* mask = view->maskLayer();
-    ASSERT_TRUE(waitUntil([&] { return mask->GetState() == MMMaskLayer::Ended; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return mask->GetState() == MMMaskLayer::Ended; }));
     EXPECT_TRUE(mask->endToast()->isVisible());
     EXPECT_EQ(mask->GetCurrTime(), 0);
     auto actions = published(true);
@@ -233,12 +246,14 @@ TEST_F(MMVideoPlayerQtAVViewTest, EndStopsAndPublishesUnlessLooping) {
     ASSERT_EQ(actions.size(), 1);
     EXPECT_EQ(actions[0]->flag, 9);
     EXPECT_EQ(actions[0]->pos, 0);
-    ASSERT_TRUE(waitUntil([&] { return mask->GetState() == MMMaskLayer::Playing; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return mask->GetState() == MMMaskLayer::Playing; }));
 
-    // Looping: the end restarts locally, and nobody is told of a stop.
+    // Looping: the end restarts locally, and nobody is told of a stop. The restart comes from the
+    // handling of the end, so once it is seen the end has been handled.
     view->SetLoopMode(true);
     clearCalls();
-    QTest::qWait(2500);
+    QSignalSpy restarted(view->player(), &MMAVPlayer::started);
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(restarted));
     for (const auto& r : published(true)) EXPECT_NE(r->flag & 4, 4) << r->flag;
     EXPECT_NE(mask->GetState(), MMMaskLayer::Ended);
     EXPECT_TRUE(view->player()->mediaPlayer()->isRunning());
@@ -250,27 +265,29 @@ TEST_F(MMVideoPlayerQtAVViewTest, ReplayHidesTheOverlayFollowsSpeedAndResumesOnl
     view->SetSpeed(2.0f);
     EXPECT_DOUBLE_EQ(view->player()->speed(), 2.0);
     view->HandleSyncCmd(media(2, 1000));
-    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PausedState; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PausedState; }));
     view->Pause();
     view->Resume();
-    QTest::qWait(300);
+    // The player is asked to go on at once or not at all.
+    EXPECT_TRUE(view->player()->mediaPlayer()->isPaused());
     EXPECT_EQ(view->playerState(), MMAVPlayer::PausedState);
     view->HandleSyncCmd(media(1, 1000));
-    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PlayingState; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PlayingState; }));
     view->Pause();
-    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PausedState; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PausedState; }));
     view->Resume();
-    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PlayingState; }, 3000));
+    EXPECT_FALSE(view->player()->mediaPlayer()->isPaused());
+    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PlayingState; }));
 }
 
 TEST_F(MMVideoPlayerQtAVViewTest, AudioPlaysWithAnEmptyPicture) {
     auto view = makeView(ClassModeLive, true, CW_AUDIO);
     view->OpenFileOnDownloadSucceed(path("tone.m4a"));
-    ASSERT_TRUE(waitUntil([&] { return view->isStarted(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return view->isStarted(); }));
     EXPECT_EQ(view->maskLayer()->toolbar()->totalTimeLabel()->text(), QStringLiteral("00:00:01"));
-    ASSERT_TRUE(waitUntil([&] { return view->player()->position() > 300; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return view->player()->position() > 300; }));
     EXPECT_TRUE(view->videoOutput()->currentFrame().isNull());
-    ASSERT_TRUE(waitUntil([&] { return view->maskLayer()->GetState() == MMMaskLayer::Ended; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return view->maskLayer()->GetState() == MMMaskLayer::Ended; }));
 }
 
 TEST_F(MMVideoPlayerQtAVViewTest, BadFilesAddressesAndRecordsAreSurvived) {
@@ -279,8 +296,13 @@ TEST_F(MMVideoPlayerQtAVViewTest, BadFilesAddressesAndRecordsAreSurvived) {
         clearCalls();
         auto view = makeView();
         view->SetLoopMode(true);
+        QSignalSpy failed(view->player(), &MMAVPlayer::error);
+        QSignalSpy stopped(view->player()->mediaPlayer(), &MediaPlayer::stopped);
         view->OpenFileOnDownloadSucceed(path(file));
-        QTest::qWait(700);
+        // The failure, then the stop that the view handles before the player reports it as done.
+        ASSERT_TRUE(SkyvaneTest::waitForSignal(failed)) << file;
+        ASSERT_TRUE(SkyvaneTest::waitForSignal(stopped)) << file;
+        EXPECT_EQ(failed.size(), 1) << file;
         EXPECT_FALSE(view->isStarted()) << file;
         EXPECT_FALSE(view->player()->mediaPlayer()->isRunning()) << file;
         EXPECT_TRUE(published().isEmpty()) << file;
@@ -301,13 +323,13 @@ TEST_F(MMVideoPlayerQtAVViewTest, BadFilesAddressesAndRecordsAreSurvived) {
     auto view = openView("clip.mp4");
     // Far beyond the end: the medium's end (its last picture at most a frame late), not a wild seek.
     view->HandleSyncCmd(media(8, 1 << 30));
-    ASSERT_TRUE(waitUntil([&] { return view->maskLayer()->GetState() == MMMaskLayer::Ended; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return view->maskLayer()->GetState() == MMMaskLayer::Ended; }));
     EXPECT_LE(view->player()->position(), view->player()->duration() + 1000 / kFps);
     view->HandleSyncCmd(media(8 | 1, -5000));
-    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PlayingState; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PlayingState; }));
     EXPECT_LT(view->player()->position(), 1500);
     view->HandleSyncCmd(media(static_cast<int>(0x7FFFFFE0u) | 2, 1000));
-    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PausedState; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return view->playerState() == MMAVPlayer::PausedState; }));
     EXPECT_TRUE(view->player()->mediaPlayer()->isRunning());
     view->HandleSyncCmd(CanvasTest::pdfState(kId, 4));
     view->HandleSyncCmd(nullptr);

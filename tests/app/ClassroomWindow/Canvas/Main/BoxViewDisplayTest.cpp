@@ -17,6 +17,7 @@
 #include "ClassroomWindow/Canvas/Main/ScreenshotBoxView.h"
 #include "ClassroomWindow/Canvas/Main/ShapeBoxView.h"
 #include "ClassroomWindow/Canvas/Main/TextBoxView.h"
+#include "../PostedEvents.h"
 #include "TestPaths.h"
 #include "TestWait.h"
 #include "ToolbarTestSupport.h"
@@ -141,14 +142,20 @@ TEST_F(BoxViewDisplayTest, HoverOpensTheBoxTwelvePixelsLeftOfItsButtonCentred) {
 TEST_F(BoxViewDisplayTest, CrossingIntoTheBoxKeepsItRestingOutsideHidesIt) {
     auto* pen = box<Lyn::PenBoxView>();
     open(pen);
+    // While the pointer crosses from the button into the box the delay is longer than any stall of the
+    // event loop, so only entering the box can end the pending hide.
+    pen->setHideDelay(SkyvaneTest::kWaitMs * 10);
     sendLeave(pen->getButton());
-    QTest::qWait(kHideDelayMs / 3);
+    EXPECT_TRUE(pen->isHidePending());
     sendEnter(pen);
-    QTest::qWait(kHideDelayMs * 2);
+    EXPECT_FALSE(pen->isHidePending());
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
     EXPECT_TRUE(pen->isVisible());
+    pen->setHideDelay(kHideDelayMs);
     sendLeave(pen);
+    EXPECT_TRUE(pen->isHidePending());
     EXPECT_TRUE(pen->isVisible());
-    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return pen->isHidden(); }, 2000));
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return pen->isHidden(); }));
 }
 
 TEST_F(BoxViewDisplayTest, WidthEightSetsTheWritingWidthAndReportsThePen) {
@@ -205,12 +212,13 @@ TEST_F(BoxViewDisplayTest, PenOnlySetMakesTheShapeBoxMinimalAndOpensNoPenBox) {
     EXPECT_TRUE(item(shape, "styleGroup")->isVisible());
     open(shape);
     // The QML column lays itself out again once the box is drawn.
-    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return shape->height() < fullHeight; }, 2000));
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return shape->height() < fullHeight; }));
     save(QStringLiteral("shape-box-minimal"), shape->geometry().adjusted(-4, -4, 40, 4));
 
     toolbar->setOperationMode(MainToolbarView::ModePenOnly);
     sendEnter(pen->getButton());
-    QTest::qWait(50);
+    // A box opens from the button's enter event itself; whatever that event posted has run, too.
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
     EXPECT_TRUE(pen->isHidden());
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "CanvasBarsTestSupport.h"
 #include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
@@ -37,17 +38,20 @@ protected:
     }
     QString skin() const { return GetParam() ? QStringLiteral("black") : QStringLiteral("white"); }
     // The whole window as it renders itself (on the shared X server another test's window may lie over it),
-    // in window coordinates; the part and its surroundings are saved.
-    QImage shoot(QWidget* part, const QString& name) {
-        QTest::qWait(100);
+    // in window coordinates; the part and its surroundings are saved. With shows, once the picture shows
+    // it (what was posted is delivered before each look); without, after a moment for a person's picture.
+    QImage shoot(QWidget* part, const QString& name, const std::function<bool(const QImage&)>& shows = {}) {
         QImage image;
-        SkyvaneTest::waitUntil(
-            [&] {
-                QTest::qWait(50);
+        if (shows) {
+            EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
+                QCoreApplication::sendPostedEvents();
                 image = window.grab().toImage();
-                return !image.isNull();
-            },
-            3000);
+                return !image.isNull() && shows(image);
+            }));
+        } else {
+            QTest::qWait(150);
+            image = window.grab().toImage();
+        }
         const QRect area = part->geometry().adjusted(-12, -12, 12, 12).intersected(window.rect());
         const QImage cut = image.copy(area);
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
@@ -72,10 +76,11 @@ TEST_P(CanvasBarsDisplayTest, TabBar) {
     bar->setCurrentTab(2);
     bar->show();
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return bar->tabView(12)->button()->isVisible(); }));
-    const QImage image = shoot(bar, QStringLiteral("tabbar"));
     // A tab is a white card whatever the board.
     const QWidget* tab = bar->tabView(11);
-    EXPECT_EQ(image.pixelColor(tab->mapTo(&window, QPoint(8, tab->height() / 2))), QColor(Qt::white));
+    const auto card = [&](const QImage& i) { return i.pixelColor(tab->mapTo(&window, QPoint(8, tab->height() / 2))); };
+    const QImage image = shoot(bar, QStringLiteral("tabbar"), [&](const QImage& i) { return card(i) == QColor(Qt::white); });
+    EXPECT_EQ(card(image), QColor(Qt::white));
 }
 
 TEST_P(CanvasBarsDisplayTest, BottomBarWithBadge) {
@@ -92,11 +97,13 @@ TEST_P(CanvasBarsDisplayTest, BottomBarWithBadge) {
     for (int i = 0; i < 3; ++i) student->increaseChatCount();
     teacher->setButtonPressed(3, true);
     QTest::mouseClick(student->button(1), Qt::LeftButton);
-    const QImage image = shoot(teacher, QStringLiteral("bottombar-teacher"));
-    shoot(student, QStringLiteral("bottombar-student"));
     // The badge is the red pill in the chat button's corner.
     const QLabel* badge = teacher->countLabel();
-    const QColor red = image.pixelColor(badge->mapTo(&window, QPoint(3, badge->height() / 2)));
+    const auto pill = [&](const QImage& i) { return i.pixelColor(badge->mapTo(&window, QPoint(3, badge->height() / 2))); };
+    const QImage image = shoot(teacher, QStringLiteral("bottombar-teacher"),
+                               [&](const QImage& i) { return pill(i).red() > 200 && pill(i).green() < 120; });
+    shoot(student, QStringLiteral("bottombar-student"));
+    const QColor red = pill(image);
     EXPECT_GT(red.red(), 200);
     EXPECT_LT(red.green(), 120);
 }
@@ -116,13 +123,16 @@ TEST_P(CanvasBarsDisplayTest, PageBar) {
     QEvent enter(QEvent::Enter);
     QCoreApplication::sendEvent(bar, &enter);
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return qFuzzyCompare(bar->opacity(), 1.0); }));
-    const QImage image = shoot(bar, QStringLiteral("pagebar"));
-    shoot(faded, QStringLiteral("pagebar-faded"));
     // 80 % black over the board, the number box white.
-    const QColor back = image.pixelColor(bar->mapTo(&window, QPoint(4, 15)));
-    EXPECT_LT(back.lightness(), 70);
     const QWidget* edit = bar->getPageEdit();
-    EXPECT_GT(image.pixelColor(edit->mapTo(&window, QPoint(3, edit->height() / 2))).lightness(), 230);
+    const auto back = [&](const QImage& i) { return i.pixelColor(bar->mapTo(&window, QPoint(4, 15))).lightness(); };
+    const auto box = [&](const QImage& i) {
+        return i.pixelColor(edit->mapTo(&window, QPoint(3, edit->height() / 2))).lightness();
+    };
+    const QImage image = shoot(bar, QStringLiteral("pagebar"), [&](const QImage& i) { return back(i) < 70 && box(i) > 230; });
+    shoot(faded, QStringLiteral("pagebar-faded"));
+    EXPECT_LT(back(image), 70);
+    EXPECT_GT(box(image), 230);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, CanvasBarsDisplayTest, ::testing::Values(0, 1),

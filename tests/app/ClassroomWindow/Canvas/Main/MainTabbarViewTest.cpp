@@ -10,6 +10,8 @@
 #include "ClassroomWindow/Canvas/Main/MainTabView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "Common/Log/RuvLog.h"
+#include "../ManualAnimationDriver.h"
+#include "../PostedEvents.h"
 #include "TestWait.h"
 
 namespace {
@@ -209,7 +211,8 @@ TEST_F(MainTabbarViewTest, FadesAfterTheLeaveDelayUnlessLocked) {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(bar, &leave);
     EXPECT_FALSE(bar->isFadeTimerActive()) << "locked";
-    QTest::qWait(80);
+    // No fade timer runs, so nothing can fade the bar; what the leave posted has been delivered.
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
     EXPECT_EQ(bar->graphicsEffect(), nullptr);
     bar->unlockOpacity();
     EXPECT_TRUE(bar->isFadeTimerActive());
@@ -221,6 +224,7 @@ TEST_F(MainTabbarViewTest, FadesAfterTheLeaveDelayUnlessLocked) {
 }
 
 TEST_F(MainTabbarViewTest, ReopenedIdReplacesAShrinkingTabAndGuardsALiveOne) {
+    SkyvaneTest::ManualAnimationDriver animations;  // the tabs grow and shrink as the test steps them
     bar->insertTab(11, QStringLiteral("a"), 0);
     QPointer<MainTabView> first = bar->tabView(11);
     bar->removeTab(11);
@@ -228,14 +232,14 @@ TEST_F(MainTabbarViewTest, ReopenedIdReplacesAShrinkingTabAndGuardsALiveOne) {
     EXPECT_NE(bar->tabView(11), first.data()) << "the shrinking tab goes at once";
     EXPECT_EQ(bar->tabIds(), (QList<short>{11}));
     EXPECT_EQ(bar->tabTitle(11), QStringLiteral("b"));
-    // The first tab's end does not take the new one with it.
-    QTest::qWait(kShortAnimationMs * 4);
+    // The first tab's end does not take the new one with it: every animation of the first has run out.
+    animations.step(kShortAnimationMs * 4);
     EXPECT_EQ(bar->tabIds(), (QList<short>{11}));
     EXPECT_EQ(bar->width(), 190);
 
     // Closed and gone, then opened again: the id is live, a further insert keeps the tab.
     bar->removeTab(11);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return gone(11); }));
+    ASSERT_TRUE(animations.stepUntil([&] { return gone(11); }));
     bar->insertTab(11, QStringLiteral("c"), 0);
     QPointer<MainTabView> live = bar->tabView(11);
     logLines().clear();
@@ -255,6 +259,7 @@ TEST_F(MainTabbarViewTest, ReopenedIdReplacesAShrinkingTabAndGuardsALiveOne) {
 }
 
 TEST_F(MainTabbarViewTest, RemoveAllDuringAnimationsDeletesAtOnce) {
+    SkyvaneTest::ManualAnimationDriver animations;  // the tabs grow and shrink as the test steps them
     bar->insertTab(1, QStringLiteral("白板"), kMainBoard);
     bar->insertTab(11, QStringLiteral("a"), 0);
     bar->setCurrentTab(11);
@@ -266,7 +271,7 @@ TEST_F(MainTabbarViewTest, RemoveAllDuringAnimationsDeletesAtOnce) {
     EXPECT_TRUE(shrinking.isNull());
     EXPECT_EQ(bar->getCurrentTab(), 0);
     EXPECT_EQ(bar->width(), 38);
-    QTest::qWait(kShortAnimationMs * 3);
+    animations.step(kShortAnimationMs * 3);  // every animation that ran has run out
     EXPECT_TRUE(bar->tabIds().isEmpty());
 }
 

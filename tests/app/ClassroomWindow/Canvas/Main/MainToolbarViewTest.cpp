@@ -72,8 +72,11 @@ TEST_F(MainToolbarViewTest, ShortcutSelectsTheToolOnceAndTheCurrentToolIgnoresIt
     EXPECT_FALSE(toolbar->button(MainToolbarView::ToolPenButton)->isEnabled());
     EXPECT_TRUE(toolbar->button(MainToolbarView::ToolNoneButton)->isEnabled());
     QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier);
-    QTest::qWait(300);
-    EXPECT_EQ(clicked.size(), 1);
+    // A shortcut clicks its button after a short press; a click of the second Ctrl+P would come before
+    // the one of the Ctrl+G that follows it.
+    QTest::keyClick(&window, Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return clicked.size() >= 2; }));
+    EXPECT_EQ(ids(clicked), (QList<int>{MainToolbarView::ToolPenButton, MainToolbarView::ToolNoneButton}));
 }
 
 TEST_F(MainToolbarViewTest, OnlyToolIdsAreClickableByTheBoard) {
@@ -195,8 +198,8 @@ TEST_F(MainToolbarViewTest, CollapsedBarTakesClicksOnlyOnItsPullTab) {
 
     // A re-placement keeps a collapsed bar away.
     toolbar->onToggleButtonClicked();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return toolbar->pos() != expanded; }));
-    QTest::qWait(20);
+    const int collapsedX = expanded.x() + toolbar->container()->width() + 8;
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return toolbar->pos().x() == collapsedX; }));
     toolbar->move(expanded);
     toolbar->adjust(true);
     EXPECT_EQ(toolbar->pos().x(), expanded.x() + toolbar->container()->width() + 8);

@@ -60,7 +60,7 @@ protected:
         view->OpenFileOnDownloadSucceed(pdf);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        EXPECT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }));
         return view;
     }
     std::shared_ptr<PDFSyncCommand> state(int page, int offset, int syncType = 0) {
@@ -104,12 +104,13 @@ TEST_F(PDFViewTest, PageOnScreenMatchesPopplerAndThePageBelowIsReadAhead) {
     ASSERT_TRUE(waitUntil([&] {
         board->viewport()->repaint();
         return !view->reader()->getPagePixmap(4, size, true).isNull();
-    }, 10000));
+    }));
     ASSERT_TRUE(waitUntil([&] {
         for (const auto& args : read) if (args.at(0).toInt() == 5) return true;
         return false;
-    }, 10000));
-    QTest::qWait(PDFBook::kRefreshMs + 50);
+    }));
+    // The repaint after the scroll has run.
+    ASSERT_TRUE(waitUntil([&] { return !book->isRefreshPending(); }));
     const QImage shown = board->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
     std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(pdf));
@@ -192,7 +193,7 @@ TEST_F(PDFViewTest, StateBeforeTheFileIsAppliedOnceAfterReadyTheLatestWinning) {
     view->resize(800, 400);
     view->OpenFileOnDownloadSucceed(pdf);
     view->show();
-    ASSERT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }));
     EXPECT_FALSE(view->hasPendingSyncCmd());
     EXPECT_EQ(view->GetPDFPosition(), 7 * 450 + 30);
     fake()->waitIdle();
@@ -203,7 +204,7 @@ TEST_F(PDFViewTest, HidingClosesTheReaderAndShowingKeepsTheLayout) {
     auto view = openView();
     view->SetCurrentPage(3);
     const QSize size = view->pdfBoard()->book()->requestedPageSize();
-    ASSERT_TRUE(waitUntil([&] { return !view->reader()->getPagePixmap(3, size, true).isNull(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !view->reader()->getPagePixmap(3, size, true).isNull(); }));
     view->hide();
     EXPECT_EQ(view->pdfBoard()->book()->getPageCount(), kPages);
     EXPECT_EQ(view->pdfBoard()->getPageHeight(), 450);
@@ -220,7 +221,7 @@ TEST_F(PDFViewTest, PageBarStaysAboveTheBoardTheFileBringsLater) {
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     view->OpenFileOnDownloadSucceed(pdf);
-    ASSERT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }));
     PageToolbarView* bar = view->pageToolbar();
     ASSERT_TRUE(bar->isVisible());
     for (const QPoint& p : {bar->geometry().center(), bar->geometry().topLeft() + QPoint(2, 2)}) {
@@ -305,7 +306,7 @@ protected:
         view->OpenFileOnDownloadSucceed(pdf);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-        EXPECT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }));
         return view;
     }
 };
@@ -414,7 +415,7 @@ TEST_F(PDFBookTest, OnePageDocumentDrawsOnlyItsPage) {
     view.OpenFileOnDownloadSucceed(one);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    ASSERT_TRUE(waitUntil([&] { return view.pdfBoard() && view.pdfBoard()->isReady(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return view.pdfBoard() && view.pdfBoard()->isReady(); }));
     PDFBook* book = view.pdfBoard()->book();
     EXPECT_EQ(book->getPageCount(), 1);
     EXPECT_TRUE(book->isPageVisible(0));

@@ -1,5 +1,6 @@
-// The likes column and its toasts over the room model's member list (fake facade), with a shortened
-// display time; the 200 ms animations run at their real length.
+// The likes column and its toasts over the room model's member list (fake facade). The test steps the
+// 200 ms animations frame by frame and ends a toast's display time itself, so no state is missed on a
+// loaded machine.
 #include <gtest/gtest.h>
 
 #include <QGraphicsOpacityEffect>
@@ -13,6 +14,7 @@
 #include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesTipAnimations.h"
 #include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesTipWidget.h"
 #include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesView.h"
+#include "../ManualAnimationDriver.h"
 #include "RoomModelTestSupport.h"
 
 namespace {
@@ -20,7 +22,9 @@ namespace {
 using RoomModelTest::member;
 using SkyvaneTest::waitUntil;
 
-constexpr int kDisplayMs = 400;
+// Longer than any test runs: a toast's display time ends when the test says so.
+constexpr int kDisplayMs = SkyvaneTest::kWaitMs * 10;
+constexpr int kFadeMs = PGiveLikesTipAnimations::kDurationMs;
 
 class PGiveLikesViewTest : public RoomModelTest::RoomModelFixture {
 protected:
@@ -46,6 +50,13 @@ protected:
         column->show();
     }
     static double opacity(PGiveLikesTipWidget* tip) { return tip->opacityEffect()->opacity(); }
+    // The display time is over: the running display timer fires at the next turn of the event loop.
+    static void endDisplayTime(PGiveLikesTipWidget* tip) {
+        ASSERT_TRUE(tip->displayTimer()->isActive());
+        tip->displayTimer()->setInterval(0);
+    }
+
+    SkyvaneTest::ManualAnimationDriver animations;
 
     const QPoint anchor{600, 650};
     QWidget window;
@@ -67,12 +78,17 @@ TEST_F(PGiveLikesViewTest, OneLikeFadesInStaysFoldsAwayAndTheColumnCloses) {
     EXPECT_EQ(column->geometry().right() + 1, anchor.x() + 30);
 
     EXPECT_EQ(opacity(tip), 0.0);
-    ASSERT_TRUE(waitUntil([&] { return opacity(tip) == 1.0; }, 2000));
+    animations.step(kFadeMs / 2);
+    EXPECT_GT(opacity(tip), 0.0);
+    EXPECT_LT(opacity(tip), 1.0);
+    EXPECT_FALSE(tip->displayTimer()->isActive());
+    ASSERT_TRUE(animations.stepUntil([&] { return opacity(tip) == 1.0; }));
     EXPECT_TRUE(tip->displayTimer()->isActive());
     EXPECT_EQ(tip->displayTimer()->interval(), kDisplayMs);
-    ASSERT_TRUE(waitUntil([&] { return tip->animations()->state() == PGiveLikesTipAnimations::HideState; }, 2000));
+    endDisplayTime(tip);
+    ASSERT_TRUE(waitUntil([&] { return tip->animations()->state() == PGiveLikesTipAnimations::HideState; }));
     EXPECT_EQ(tip->maximumHeight(), 40);
-    ASSERT_TRUE(waitUntil([&] { return tip.isNull(); }, 2000));
+    ASSERT_TRUE(animations.stepUntil([&] { return tip.isNull(); }));
     EXPECT_TRUE(column->tips().isEmpty());
     EXPECT_TRUE(column->isHidden());
     EXPECT_EQ(column->height(), 40);
@@ -91,7 +107,7 @@ TEST_F(PGiveLikesViewTest, ThreeLikesStackNewestOnTopAndAnimateOneAtATime) {
     ASSERT_EQ(tips.size(), 3);
     EXPECT_EQ(column->height(), 140);
     EXPECT_EQ(column->geometry().bottom() + 1, anchor.y() - 10);
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     EXPECT_LT(tips[2]->y(), tips[1]->y());
     EXPECT_LT(tips[1]->y(), tips[0]->y());
     EXPECT_EQ(tips[0]->y() - tips[1]->y(), 50);
@@ -100,18 +116,24 @@ TEST_F(PGiveLikesViewTest, ThreeLikesStackNewestOnTopAndAnimateOneAtATime) {
     EXPECT_FALSE(tips[1]->animations()->isRunning());
     EXPECT_FALSE(tips[2]->animations()->isRunning());
     EXPECT_EQ(column->sequence()->queued().size(), 3);
-    ASSERT_TRUE(waitUntil([&] { return opacity(tips[0]) == 1.0 && tips[1]->animations()->isRunning(); }, 2000));
+    ASSERT_TRUE(animations.stepUntil([&] { return opacity(tips[0]) == 1.0; }));
+    EXPECT_TRUE(tips[1]->animations()->isRunning());
+    EXPECT_FALSE(tips[2]->animations()->isRunning());
     EXPECT_EQ(opacity(tips[2]), 0.0);
-    ASSERT_TRUE(waitUntil([&] { return opacity(tips[2]) == 1.0; }, 2000));
+    ASSERT_TRUE(animations.stepUntil([&] { return opacity(tips[1]) == 1.0; }));
+    EXPECT_TRUE(tips[2]->animations()->isRunning());
+    ASSERT_TRUE(animations.stepUntil([&] { return opacity(tips[2]) == 1.0; }));
 
     // Every toast folds away in turn; the column shrinks with each and then closes.
-    QList<int> heights;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (heights.isEmpty() || heights.last() != column->height()) heights << column->height();
-            return column->tips().isEmpty();
-        },
-        5000));
+    QList<int> heights{column->height()};
+    QObject watcher;
+    for (PGiveLikesTipWidget* tip : tips) {
+        QObject::connect(tip, &QObject::destroyed, &watcher, [&] {
+            if (heights.last() != column->height()) heights << column->height();
+        });
+    }
+    for (PGiveLikesTipWidget* tip : tips) endDisplayTime(tip);
+    ASSERT_TRUE(animations.stepUntil([&] { return column->tips().isEmpty(); }));
     EXPECT_EQ(heights, (QList<int>{140, 90, 40}));
     EXPECT_TRUE(column->isHidden());
 }
@@ -137,7 +159,7 @@ TEST_F(PGiveLikesViewTest, TheColumnFollowsANewAnchor) {
 TEST_F(PGiveLikesViewTest, ATipGoneMidAnimationLetsTheNextOnePlay) {
     like(20);
     like(21);
-    QTest::qWait(0);
+    QCoreApplication::processEvents();
     const QList<PGiveLikesTipWidget*> tips = column->tips();
     ASSERT_TRUE(tips[0]->animations()->isRunning());
     ASSERT_EQ(column->sequence()->queued().size(), 2);
@@ -149,21 +171,27 @@ TEST_F(PGiveLikesViewTest, ATipGoneMidAnimationLetsTheNextOnePlay) {
 }
 
 TEST_F(PGiveLikesViewTest, ATipShownAgainFadesInAgainAndRestartsItsTime) {
-    column->setTipDisplayMs(800);
     like(20);
     QPointer<PGiveLikesTipWidget> tip = column->tips().first();
-    ASSERT_TRUE(waitUntil([&] { return tip->displayTimer()->isActive(); }, 2000));
-    QTest::qWait(500);
+    ASSERT_TRUE(animations.stepUntil([&] { return tip->displayTimer()->isActive(); }));
+    EXPECT_EQ(tip->displayTimer()->interval(), kDisplayMs);
+    // A display time of its own for the time after the fade-in again: the timer shows which start it ran
+    // from.
+    constexpr int kAgainMs = kDisplayMs / 2;
+    tip->setDisplayMs(kAgainMs);
     column->hide();
     column->show();
     EXPECT_TRUE(tip->animations()->isRunning());
-    ASSERT_TRUE(waitUntil([&] { return !tip->animations()->isRunning(); }, 2000));
-    // Past the first display time the toast still stands: its time began again with the new fade-in.
-    QTest::qWait(400);
+    EXPECT_EQ(opacity(tip), 0.0);
+    ASSERT_TRUE(animations.stepUntil([&] { return !tip->animations()->isRunning(); }));
+    // The toast still stands and its time began again with the new fade-in.
     ASSERT_FALSE(tip.isNull());
+    EXPECT_EQ(opacity(tip), 1.0);
     EXPECT_EQ(tip->animations()->state(), PGiveLikesTipAnimations::ShowState);
     EXPECT_TRUE(tip->displayTimer()->isActive());
-    ASSERT_TRUE(waitUntil([&] { return tip.isNull(); }, 3000));
+    EXPECT_EQ(tip->displayTimer()->interval(), kAgainMs);
+    endDisplayTime(tip);
+    ASSERT_TRUE(animations.stepUntil([&] { return tip.isNull(); }));
 }
 
 TEST_F(PGiveLikesViewTest, ClearAllEmptiesTheColumn) {
@@ -173,7 +201,7 @@ TEST_F(PGiveLikesViewTest, ClearAllEmptiesTheColumn) {
     column->clearAll();
     EXPECT_TRUE(column->tips().isEmpty());
     EXPECT_TRUE(column->sequence()->queued().isEmpty());
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(tip.isNull());
 }
 

@@ -10,6 +10,7 @@
 #include "ClassroomWindow/Canvas/PPT/CustomWebEnginePage.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "LoopbackHttpsServer.h"
+#include "../PostedEvents.h"
 #include "TestWait.h"
 #include "WebCoursewareTestSupport.h"
 
@@ -62,7 +63,7 @@ TEST_F(CustomWebEngineViewTest, ConsoleLinesByLevelWithoutTheToken) {
     });
     LogCapture log;
     ASSERT_TRUE(load(pageUrl("/test/console.html") + QStringLiteral("?a=1&token=") + QString::fromLatin1(kToken)));
-    ASSERT_TRUE(waitUntil([&] { return count(log.lines(), QStringLiteral("message=went wrong")) >= 4; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return count(log.lines(), QStringLiteral("message=went wrong")) >= 4; }));
     const QStringList lines = log.lines();
     EXPECT_EQ(count(lines, QStringLiteral("message=plain note")), 1);
     EXPECT_EQ(count(lines, QStringLiteral("level=InfoMessageLevel,message=plain note,lineNumber=1,sourceID=")), 1);
@@ -130,7 +131,10 @@ TEST_F(CustomWebEngineViewTest, RightClickSignalsOnceAndShowsNoMenu) {
     ASSERT_NE(target, nullptr);
     QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, QPoint(50, 50));
     ASSERT_TRUE(waitForSignal(menu, kScriptTimeoutMs));
-    QTest::qWait(300);
+    // A second signal of the same click would be on its way: what is posted has been delivered, and a
+    // round trip to the page has come back behind it.
+    ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
+    eval(view.get(), QStringLiteral("true"));
     EXPECT_EQ(menu.count(), 1);
     for (QWidget* top : QApplication::topLevelWidgets()) {
         EXPECT_FALSE(qobject_cast<QMenu*>(top) && top->isVisible()) << top->metaObject()->className();

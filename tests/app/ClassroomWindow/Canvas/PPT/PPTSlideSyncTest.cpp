@@ -114,9 +114,9 @@ TEST_F(PPTSlideSyncTest, StepsByTheClickCounts) {
             view->slotPreTrigger();
         }
         if (c.toSlide < 0) {
-            QTest::qWait(150);
-            EXPECT_EQ(deckCalls(view->webView()), before) << c.slide << "," << c.step;
+            // No command was made, and the page, asked afterwards, has been sent no call.
             EXPECT_EQ(view->currentCommand(), nullptr);
+            EXPECT_EQ(deckCalls(view->webView()), before) << c.slide << "," << c.step;
             continue;
         }
         ASSERT_TRUE(settled(c.toSlide, c.toStep)) << c.slide << "," << c.step << " -> " << c.toSlide << "," << c.toStep;
@@ -141,7 +141,7 @@ TEST_F(PPTSlideSyncTest, PageBarEntriesAreClampedAndPublished) {
     // The page shown already: nothing.
     const QStringList calls = deckCalls(view->webView());
     view->OnPageChanged(2);
-    QTest::qWait(100);
+    EXPECT_EQ(view->currentCommand(), nullptr);
     EXPECT_EQ(deckCalls(view->webView()), calls);
 }
 
@@ -183,7 +183,7 @@ TEST_F(PPTSlideSyncTest, ReceivedStatesMoveThePageWithoutPublishing) {
     view->HandleSyncCmd(state(-1, 0));
     view->HandleSyncCmd(state(2, -1));
     view->HandleSyncCmd(state(2, 100000));
-    QTest::qWait(100);
+    EXPECT_EQ(view->currentCommand(), nullptr);
     EXPECT_EQ(deckCalls(view->webView()), calls);
     // A newer state replaces the tracked command.
     view->HandleSyncCmd(state(1, 0));
@@ -199,7 +199,7 @@ TEST_F(PPTSlideSyncTest, JoinTargets) {
     // (1, 0) is where every page starts: no goto.
     const QStringList calls = deckCalls(view->webView());
     view->HandleInitSyncCmd(state(1, 0));
-    QTest::qWait(100);
+    EXPECT_EQ(view->currentCommand(), nullptr);
     EXPECT_EQ(deckCalls(view->webView()), calls);
     EXPECT_FALSE(view->isWaitingTarget());
     // (4, 2): the page goes there and nothing is published until it has arrived.
@@ -274,8 +274,10 @@ TEST_F(PPTSlideSyncTest, MediaReportsAndTheBackgroundPause) {
     // A student's page reports its media to nobody; its triggers go to everyone.
     setIdentity(Parlo::ezone_student);
     eval(view->webView(), QStringLiteral("deck.mediaReport('clip-1', false, 3); deck.fireTrigger(7); true"));
-    ASSERT_TRUE(waitUntil([&] { return ctrlMessages().size() == 3; }, kScriptTimeoutMs));
-    QTest::qWait(100);
+    // The page's messages arrive in order: once the trigger's is there, a media report sent before it
+    // would be too.
+    ASSERT_TRUE(waitUntil([&] { return !ctrlMessages().isEmpty() && ctrlMessages().last().contains(QStringLiteral("\"value\":7")); },
+                          kScriptTimeoutMs));
     ASSERT_EQ(ctrlMessages().size(), 3u);
     EXPECT_TRUE(ctrlMessages().last().contains(QStringLiteral("\"flag\":4")));
     EXPECT_TRUE(ctrlMessages().last().contains(QStringLiteral("\"value\":7")));

@@ -2,9 +2,11 @@
 // A slide deck view over the deck page of the loopback service.
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
+#include "../PostedEvents.h"
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
 #include "TestWait.h"
 #include "WebCoursewareTestSupport.h"
@@ -52,6 +54,16 @@ protected:
     void deckLoaded(int version, const QVector<int>& clicks) {
         deckInfo(version, clicks);
         loadingEnd();
+    }
+    // Waits out a delay of ms that the view's last step set off: its timer, started first, has fired once
+    // one started now for twice the delay has (twice, so a timer's rounding cannot swap them); what the
+    // step posted has been delivered before.
+    static void waitOutDelay(int ms) {
+        ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
+        bool passed = false;
+        QObject context;
+        QTimer::singleShot(2 * ms, &context, [&passed] { passed = true; });
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&passed] { return passed; }));
     }
     Lyn::PPTSyncCommand position(int slide, int step) {
         Lyn::PPTSyncCommand cmd;

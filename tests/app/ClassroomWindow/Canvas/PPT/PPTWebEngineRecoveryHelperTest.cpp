@@ -57,9 +57,11 @@ TEST_F(PPTWebEngineRecoveryHelperTest, ADeadPageReloadsAndReturnsWithoutARoomWri
     view->OnPPTProgressInfo(4, 2, true);
     EXPECT_EQ(view->currentCommand(), nullptr);
     EXPECT_EQ(facadeCalls("kv_set"), writesBefore);
-    // A later loading end of the deck moves nothing.
+    // A later loading end of the deck moves nothing: no command once its resync delay is over, and the
+    // page, asked afterwards, has been sent no other call.
     loadingEnd();
-    QTest::qWait(kDelayMs * 4);
+    waitOutDelay(kDelayMs);
+    EXPECT_EQ(view->currentCommand(), nullptr);
     EXPECT_EQ(deckCalls(view->webView()).size(), 1);
 }
 

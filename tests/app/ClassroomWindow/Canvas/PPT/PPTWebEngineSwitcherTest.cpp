@@ -66,11 +66,11 @@ TEST_F(PPTWebEngineSwitcherTest, TheFirstPageMakesNoGoto) {
     ASSERT_TRUE(open());
     deckLoaded(1, {1, 1});
     ASSERT_TRUE(waitUntil([&] { return !view->switcher()->isSyncPending(); }, kScriptTimeoutMs));
-    // A later loading end brings no second resync either.
+    // A later loading end brings no second resync either, once its delay is over.
     loadingEnd();
-    QTest::qWait(kDelayMs * 4);
-    EXPECT_TRUE(deckCalls(view->webView()).isEmpty());
+    waitOutDelay(kDelayMs);
     EXPECT_EQ(view->currentCommand(), nullptr);
+    EXPECT_TRUE(deckCalls(view->webView()).isEmpty());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "CoursewareFiles.h"
 #include "LoopbackHttpsServer.h"
 #include "NetTestEnvironment.h"
+#include "../PostedEvents.h"
 #include "PPTTestSupport.h"
 #include "WebCoursewarePages.h"
 
@@ -116,7 +117,8 @@ TEST_F(PPTWebEngineViewTest, AStartingDeckSetsBarBoardCountsAndInput) {
     view->webView()->reload();
     ASSERT_TRUE(SkyvaneTest::waitForSignal(inits, kPageLoadTimeoutMs));
     ASSERT_TRUE(waitUntil([&] { return view->clickCounts().size() == 3; }, kScriptTimeoutMs));
-    QTest::qWait(200);
+    // The answer to a script asked afterwards comes back behind those to every count asked before.
+    eval(view->webView(), QStringLiteral("true"));
     EXPECT_EQ(view->clickCounts(), (QVector<int>{0, 1, 2}));
 }
 
@@ -150,10 +152,13 @@ TEST_F(PPTWebEngineViewTest, OverlayKeysStepTheDeck) {
     ASSERT_TRUE(waitUntil([&] { return view->progressInfo().step == 1 && !view->currentCommand(); }, kScriptTimeoutMs));
     QTest::keyClick(view->inputOverlay(), Qt::Key_Up);
     ASSERT_TRUE(waitUntil([&] { return view->progressInfo().step == 0 && !view->currentCommand(); }, kScriptTimeoutMs));
-    // While an animation plays the overlay counts nothing.
+    // While an animation plays the overlay counts nothing: no command is made, and the page, asked
+    // afterwards, has been sent no call.
     feed(R"({"type":8})");
+    const QStringList before = deckCalls(view->webView());
     QTest::keyClick(view->inputOverlay(), Qt::Key_Right);
-    QTest::qWait(200);
+    EXPECT_EQ(view->currentCommand(), nullptr);
+    EXPECT_EQ(deckCalls(view->webView()), before);
     EXPECT_EQ(view->progressInfo().slide, 2);
     EXPECT_EQ(view->progressInfo().step, 0);
     // The context menu steps back, except at the very start.
@@ -164,7 +169,7 @@ TEST_F(PPTWebEngineViewTest, OverlayKeysStepTheDeck) {
         << deckCalls(view->webView()).join(QLatin1Char(' ')).toStdString();
     const QStringList calls = deckCalls(view->webView());
     view->OnWebViewContextMenuEvent();
-    QTest::qWait(200);
+    EXPECT_EQ(view->currentCommand(), nullptr);
     EXPECT_EQ(deckCalls(view->webView()), calls);
 }
 
@@ -260,7 +265,8 @@ TEST_F(PPTWebEngineViewTest, ADeckOffTheCoursewareHostsIsRefused) {
         ASSERT_NE(view->loadFailPanel(), nullptr) << url.toStdString();
         EXPECT_TRUE(view->loadFailPanel()->isVisible());
         EXPECT_TRUE(log.contains(QStringLiteral("deck address refused"))) << url.toStdString();
-        QTest::qWait(300);
+        // Whatever the refusal set off has run; a load would have set the view's address at once.
+        ASSERT_TRUE(SkyvaneTest::deliverPostedEvents());
         EXPECT_FALSE(view->webView()->url().isLocalFile());
     }
     EXPECT_EQ(requests, 0);

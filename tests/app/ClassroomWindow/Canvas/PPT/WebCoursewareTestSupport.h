@@ -12,12 +12,13 @@
 #include "FakeZoneFrame.h"
 #include "NetTestEnvironment.h"
 #include "TempHome.h"
+#include "TestWait.h"
 
 namespace WebCoursewareTest {
 
-// Time for the web engine to start a renderer and load a page.
+// Time for the web engine to start a renderer and load a page, and for a script's answer.
 constexpr int kPageLoadTimeoutMs = 60000;
-constexpr int kScriptTimeoutMs = 20000;
+constexpr int kScriptTimeoutMs = SkyvaneTest::kWaitMs;
 constexpr quint32 kUid = 777;
 extern const char* const kToken;
 
