@@ -158,6 +158,8 @@ public:
     static constexpr int kRebuildFadeMs = 250;
     static constexpr int kRebuildMovieSize = 48;
     void SetRebuildRetryDelays(int first_ms, int max_ms);
+    // The length of the overlay's fades (kRebuildFadeMs), for the fades that begin after the call.
+    void SetRebuildFadeMs(int ms) { m_rebuildFadeMs = ms > 0 ? ms : 0; }
     QWidget* rebuildMask() const { return m_rebuildMask; }
     // Replaces the camera strip with a new one (also after a replay seek).
     void ProcessCameraViewRebuild();
@@ -475,6 +477,7 @@ private:
     int m_rebuildRetryFirstMs = kRebuildRetryFirstMs;
     int m_rebuildRetryMaxMs = kRebuildRetryMaxMs;
     int m_rebuildRetryMs = kRebuildRetryFirstMs;
+    int m_rebuildFadeMs = kRebuildFadeMs;
     // The closing box shown, replaced by a forced logout's warning.
     QPointer<QWidget> m_closingBox;
     // The end (Unix seconds) of a countdown that came while the camera strip was lent out; 0: none.

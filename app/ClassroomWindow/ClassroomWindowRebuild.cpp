@@ -152,7 +152,7 @@ void ClassroomWindow::ShowRebuildMask() {
     gif->start();
 
     auto* fade = new QPropertyAnimation(effect, "opacity", mask);
-    fade->setDuration(kRebuildFadeMs);
+    fade->setDuration(m_rebuildFadeMs);
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
     fade->start(QAbstractAnimation::DeleteWhenStopped);
@@ -166,7 +166,7 @@ void ClassroomWindow::HideRebuildMask() {
         return;
     }
     auto* fade = new QPropertyAnimation(effect, "opacity", m_rebuildMask);
-    fade->setDuration(kRebuildFadeMs);
+    fade->setDuration(m_rebuildFadeMs);
     fade->setStartValue(effect->opacity());
     fade->setEndValue(0.0);
     QPointer<QWidget> mask = m_rebuildMask;

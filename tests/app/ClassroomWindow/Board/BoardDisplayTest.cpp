@@ -108,14 +108,14 @@ TEST_F(BoardDisplayTest, ScrolledBoardWithEveryLayer) {
     EXPECT_TRUE(media->isSelected());
     EXPECT_FALSE(picture->isSelected());
 
-    QTest::qWait(50);
-    const QImage shot = view.grab().toImage();
+    // The stroke covers the picture where both lie.
+    const QPoint strokePoint = view.mapFromScene(stroke->mapToScene(QPointF(0, 60)));
+    const auto strokeOnTop = [](const QColor& c) { return c.red() > 180 && c.blue() < 150; };
+    const QImage shot = grabWhen(&view, [&](const QImage& i) { return strokeOnTop(i.pixelColor(strokePoint)); });
     const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/board-display");
     ASSERT_TRUE(QDir().mkpath(dir));
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/board.png")));
     EXPECT_EQ(shot.size(), QSize(1280, 720));
-    // The stroke covers the picture where both lie.
-    const QPoint strokePoint = view.mapFromScene(stroke->mapToScene(QPointF(0, 60)));
     const QColor onStroke = shot.pixelColor(strokePoint);
     EXPECT_GT(onStroke.red(), 180) << onStroke.name().toStdString();
     EXPECT_LT(onStroke.blue(), 150) << onStroke.name().toStdString();

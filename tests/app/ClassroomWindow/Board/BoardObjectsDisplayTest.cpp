@@ -121,14 +121,13 @@ TEST_F(BoardObjectsDisplayTest, EveryObjectKind) {
     EXPECT_TRUE(selected->getBoundingBox()->isVisible());
     EXPECT_TRUE(selected->getBoundingBox()->isFocused());
 
-    QTest::qWait(100);
-    const QImage shot = view.grab().toImage();
+    // The selected sticker's bottom-right handle is drawn white with a grey frame.
+    const QPoint corner = view.mapFromScene(selected->mapToScene(selected->rect().bottomRight()));
+    const QImage shot = grabWhen(&view, [&](const QImage& i) { return i.pixelColor(corner) == QColor(Qt::white); });
     const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/board-display");
     ASSERT_TRUE(QDir().mkpath(dir));
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/objects.png")));
-    // The selected sticker's bottom-right handle is drawn white with a grey frame.
-    const QPointF corner = selected->mapToScene(selected->rect().bottomRight());
-    const QColor handle = shot.pixelColor(view.mapFromScene(corner));
+    const QColor handle = shot.pixelColor(corner);
     EXPECT_EQ(handle, QColor(Qt::white)) << handle.name().toStdString();
 }
 

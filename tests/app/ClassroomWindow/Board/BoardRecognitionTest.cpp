@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QPainterPath>
 #include <QSignalSpy>
-#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -20,6 +19,7 @@
 #include "ClassroomWindow/Canvas/Recognizer/Recognizer.h"
 #include "ClassroomWindow/Canvas/Recognizer/RecognizerPlugin.h"
 #include "Common/Log/RuvLog.h"
+#include "TestWait.h"
 
 using namespace BoardTest;
 
@@ -63,6 +63,14 @@ QList<QPointF> rectanglePoints(const QPointF& topLeft, double w, double h) {
     return points;
 }
 
+// Holds the stroke still for twice the hold time. The layer's recognition timer, started at the last move,
+// is due before this one and so has fired first: what the scene has afterwards is all the hold brought.
+void holdStill() {
+    bool over = false;
+    QTimer::singleShot(kHoldMs * 2, [&over] { over = true; });
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&over] { return over; }));
+}
+
 QPainterPath lineOfLength(double length) {
     QPainterPath path(QPointF(10, 10));
     path.lineTo(10 + length, 10);
@@ -91,7 +99,8 @@ TEST_F(BoardRecognitionTest, ARectangleHeldStillBecomesARectangle) {
     const quint64 key = (1ull << 32) | kOwnUid;
     ASSERT_NE(b->getScene()->getWritingLayer()->getUnit(key), nullptr);
     // Held still.
-    QTRY_COMPARE_WITH_TIMEOUT(added.count(), 1, 5000);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return added.count() >= 1; }));
+    EXPECT_EQ(added.count(), 1);
     auto* shape = qobject_cast<Lyn::BoardRectangleShapeObject*>(added.at(0).at(0).value<Lyn::BoardStandardObject*>());
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->getType(), 4);
@@ -129,7 +138,7 @@ TEST_F(BoardRecognitionTest, AStudentWithoutRightsGetsNoRecognition) {
     const QList<QPointF> points = rectanglePoints(QPointF(400, 300), 300, 180);
     viewMouse(board.get(), QEvent::MouseButtonPress, points.first());
     for (int i = 1; i < points.size(); ++i) viewMouse(board.get(), QEvent::MouseMove, points.at(i));
-    QTest::qWait(kHoldMs * 4);
+    holdStill();
     EXPECT_EQ(added.count(), 0);
     viewMouse(board.get(), QEvent::MouseButtonRelease, points.last());
     EXPECT_EQ(layer->getUnitCount(), 1);
@@ -202,7 +211,7 @@ TEST_F(BoardRecognitionTest, WithoutThePluginWritingIsUnchanged) {
     const QList<QPointF> points = rectanglePoints(QPointF(400, 300), 300, 180);
     viewMouse(board.get(), QEvent::MouseButtonPress, points.first());
     for (int i = 1; i < points.size(); ++i) viewMouse(board.get(), QEvent::MouseMove, points.at(i));
-    QTest::qWait(kHoldMs * 4);
+    holdStill();
     viewMouse(board.get(), QEvent::MouseButtonRelease, points.last());
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(spy.finishes.size(), 1u);

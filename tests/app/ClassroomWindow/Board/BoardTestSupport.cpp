@@ -12,6 +12,7 @@
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "PLogin/PLoginManager.h"
+#include "TestWait.h"
 #include "model/course/PCourseManager.h"
 
 namespace BoardTest {
@@ -153,6 +154,16 @@ void viewStroke(QGraphicsView* view, const QList<QPointF>& points) {
     viewMouse(view, QEvent::MouseButtonPress, points.first());
     for (int i = 1; i < points.size(); ++i) viewMouse(view, QEvent::MouseMove, points.at(i));
     viewMouse(view, QEvent::MouseButtonRelease, points.last());
+}
+
+QImage grabWhen(QWidget* widget, const std::function<bool(const QImage&)>& ready) {
+    QImage picture;
+    SkyvaneTest::waitUntil([&] {
+        QCoreApplication::sendPostedEvents();
+        picture = widget->grab().toImage();
+        return ready(picture);
+    });
+    return picture;
 }
 
 WritingSpy::WritingSpy(Lyn::BoardScene* scene) {

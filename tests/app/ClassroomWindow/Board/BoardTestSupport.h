@@ -8,11 +8,12 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QStringList>
+#include <QImage>
 #include <QPainter>
 #include <QPointF>
 #include <QRectF>
 #include <QResizeEvent>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,10 +22,10 @@
 
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Core/Plain/PlainBoardView.h"
-#include "ClassroomWindow/Board/Object/Writing/BoardWritingData.h"
 #include "ClassroomWindow/Board/Layer/BoardLayerObject.h"
 #include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
+#include "ClassroomWindow/Board/Object/Writing/BoardWritingData.h"
 #include "ClassroomWindow/Board/Shape/BoardShapeObject.h"
 #include "ClassroomWindow/Board/Standard/BoardStandardObject.h"
 #include "FakeZoneFrame.h"
@@ -168,6 +169,10 @@ void viewMouse(QGraphicsView* view, QEvent::Type type, const QPointF& scenePoint
                Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // A left-button stroke through the points, press at the first, release at the last.
 void viewStroke(QGraphicsView* view, const QList<QPointF>& points);
+// The widget's own rendering once it shows what ready() looks for: grabbed again, with the events between,
+// until it does (repaints and layouts the widget still owes), at most SkyvaneTest::kWaitMs. The last picture
+// either way, for the caller's checks.
+QImage grabWhen(QWidget* widget, const std::function<bool(const QImage&)>& ready);
 
 // What one scene announced for the room, in order.
 struct WritingSpy {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTest>
+#include <algorithm>
 #include <cmath>
 
 #include "BoardRelay.h"
@@ -12,8 +12,10 @@
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Color/BoardColor.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Board/Indicator/BoardWritingIndicator.h"
 #include "ClassroomWindow/Board/PenEvent.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 
 using namespace BoardTest;
 
@@ -41,6 +43,14 @@ bool inked(const QImage& image, const QPoint& at) {
     return false;
 }
 
+// Whether a pen of a writer shows on the board (it hides a while after the writing stopped).
+bool writersPenShown(QGraphicsView* board) {
+    const QList<QGraphicsItem*> items = board->scene()->items();
+    return std::any_of(items.begin(), items.end(), [](QGraphicsItem* item) {
+        return item->isVisible() && dynamic_cast<Lyn::BoardWritingIndicator*>(item) != nullptr;
+    });
+}
+
 }  // namespace
 
 TEST_F(BoardWritingDisplayTest, StrokesShowWhereTheyWereDrawn) {
@@ -65,20 +75,23 @@ TEST_F(BoardWritingDisplayTest, StrokesShowWhereTheyWereDrawn) {
         a->handlePenEvent(std::make_unique<Lyn::PenEvent>(Lyn::PenEvent::PenWriting, p1, p2, 200, 1.5).get());
     }
     a->handlePenEvent(std::make_unique<Lyn::PenEvent>(Lyn::PenEvent::PenUp, QPointF(), QPointF()).get());
-    QTest::qWait(700);  // the writers' pens hide again
-
-    const QImage shotA = a->grab().toImage();
-    const QImage shotB = b->grab().toImage();
+    // The writers' pens hide again (for the pictures), and the ink has reached both boards.
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !writersPenShown(a.get()) && !writersPenShown(b.get()); }));
+    const QPointF onWave(460, 200 + 80 * std::sin(460 / 90.0));
+    const QPointF onPen(600, 500 + 60 * std::cos(600 / 70.0));
+    const auto scaledToB = [](const QPointF& p) { return QPointF(p.x() * 1000 / 1280, p.y() * 700 / 720).toPoint(); };
+    const QImage shotA =
+        grabWhen(a.get(), [&](const QImage& i) { return inked(i, onWave.toPoint()) && inked(i, onPen.toPoint()); });
+    const QImage shotB =
+        grabWhen(b.get(), [&](const QImage& i) { return inked(i, scaledToB(onWave)) && inked(i, scaledToB(onPen)); });
     const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/board-display");
     QDir().mkpath(dir);
     ASSERT_TRUE(shotA.save(dir + QStringLiteral("/writing-a.png")));
     ASSERT_TRUE(shotB.save(dir + QStringLiteral("/writing-b.png")));
-    const QPointF onWave(460, 200 + 80 * std::sin(460 / 90.0));
     EXPECT_TRUE(inked(shotA, onWave.toPoint()));
-    EXPECT_TRUE(inked(shotB, QPointF(onWave.x() * 1000 / 1280, onWave.y() * 700 / 720).toPoint()));
-    const QPointF onPen(600, 500 + 60 * std::cos(600 / 70.0));
+    EXPECT_TRUE(inked(shotB, scaledToB(onWave)));
     EXPECT_TRUE(inked(shotA, onPen.toPoint()));
-    EXPECT_TRUE(inked(shotB, QPointF(onPen.x() * 1000 / 1280, onPen.y() * 700 / 720).toPoint()));
+    EXPECT_TRUE(inked(shotB, scaledToB(onPen)));
     EXPECT_FALSE(inked(shotA, QPoint(640, 650)));
 }
 
@@ -89,9 +102,8 @@ TEST_F(BoardWritingDisplayTest, LiveStrokeShowsOnTheCanvasBeforeRelease) {
     board->setAction(Lyn::ActionWriting);
     viewMouse(board.get(), QEvent::MouseButtonPress, QPointF(100, 300));
     for (int x = 120; x <= 900; x += 20) viewMouse(board.get(), QEvent::MouseMove, QPointF(x, 300 + (x % 40)));
-    // Repaint piece by piece, as the moves asked for.
-    QTest::qWait(50);
-    const QImage shot = board->grab().toImage();
+    // Repainted piece by piece, as the moves asked for.
+    const QImage shot = grabWhen(board.get(), [](const QImage& i) { return inked(i, QPoint(500, 300 + 10)); });
     const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/board-display");
     QDir().mkpath(dir);
     ASSERT_TRUE(shot.save(dir + QStringLiteral("/writing-live.png")));

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QUrl>
 
 #include "ClassroomWindow/CoursewareSource/CoursewareHostConfig.h"
@@ -58,8 +57,7 @@ TEST_F(CoursewareHostConfigTest, TwoCallsSendOneRequestAndTheWhitelistFilters) {
     QSignalSpy failed(&config, &CoursewareHostConfig::configUpdateFailed);
     config.updateConfig();
     config.updateConfig();
-    ASSERT_TRUE(updated.wait(10000));
-    QTest::qWait(200);
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(updated));
     EXPECT_EQ(updated.count(), 1);
     EXPECT_EQ(failed.count(), 0);
     EXPECT_EQ(service().requestsTo(kPath).size(), 1);
@@ -69,9 +67,16 @@ TEST_F(CoursewareHostConfigTest, TwoCallsSendOneRequestAndTheWhitelistFilters) {
     EXPECT_EQ(sources[0].parameters, (QVector<QString>{"uid", "token"}));
     EXPECT_EQ(sources[0].checked_icon, QStringLiteral("https://i/a_checked.png"));
     EXPECT_EQ(sources[1].biz_whitelist, (QVector<int>{2, 3}));
-    // A new call after the answer asks again.
+    // A new call after the answer asks again. Its answer differs, so it is told from a late second answer
+    // to the first two calls, which would have come before it.
+    answer(R"({"code":0,"msg":"ok","sourceInfo":[{"url":"https://res.example.com/d","name":"绘本"}]})");
     config.updateConfig();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return updated.count() == 2; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] {
+        const QVector<CoursewareSourceInfo> last = updated.last().at(0).value<QVector<CoursewareSourceInfo>>();
+        return last.size() == 1 && last[0].name == QStringLiteral("绘本");
+    }));
+    EXPECT_EQ(updated.count(), 2);
+    EXPECT_EQ(failed.count(), 0);
     EXPECT_EQ(service().requestsTo(kPath).size(), 2);
 }
 
@@ -113,7 +118,7 @@ TEST_F(CoursewareHostConfigTest, RepliesThatAreNotAListAnnounceAnEmptyOne) {
         QSignalSpy updated(&config, &CoursewareHostConfig::configUpdated);
         QSignalSpy failed(&config, &CoursewareHostConfig::configUpdateFailed);
         config.updateConfig();
-        ASSERT_TRUE(updated.wait(10000)) << c.label;
+        ASSERT_TRUE(SkyvaneTest::waitForSignal(updated)) << c.label;
         EXPECT_EQ(failed.count(), 0) << c.label;
         EXPECT_EQ(updated.at(0).at(0).value<QVector<CoursewareSourceInfo>>().size(), c.count) << c.label;
     }
@@ -139,11 +144,11 @@ TEST_F(CoursewareHostConfigTest, FailuresAreReportedAndTheNextCallAsksAgain) {
         QSignalSpy updated(&config, &CoursewareHostConfig::configUpdated);
         QSignalSpy failed(&config, &CoursewareHostConfig::configUpdateFailed);
         config.updateConfig();
-        ASSERT_TRUE(failed.wait(10000)) << c.label;
+        ASSERT_TRUE(SkyvaneTest::waitForSignal(failed)) << c.label;
         EXPECT_EQ(updated.count(), 0) << c.label;
         EXPECT_FALSE(config.isBusy());
         config.updateConfig();
-        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return failed.count() == 2; }, 10000)) << c.label;
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return failed.count() == 2; })) << c.label;
         EXPECT_EQ(service().requestsTo(kPath).size(), 2) << c.label;
     }
 }
@@ -153,14 +158,14 @@ TEST_F(CoursewareHostConfigTest, TheLocalServiceOffersThreeSourcesWithTheirIcons
     CoursewareHostConfig config(nullptr);
     QSignalSpy updated(&config, &CoursewareHostConfig::configUpdated);
     config.updateConfig();
-    ASSERT_TRUE(updated.wait(10000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(updated));
     const auto sources = updated.at(0).at(0).value<QVector<CoursewareSourceInfo>>();
     ASSERT_EQ(sources.size(), 2);
     EXPECT_TRUE(sources[1].checked_icon.endsWith(QLatin1String("source2_checked.png")));
     EXPECT_TRUE(sources[1].normal_icon.endsWith(QLatin1String("source2.png")));
     setBizType(SkyvaneServers::CoursewareFiles::kOtherBizType);
     config.updateConfig();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return updated.count() == 2; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return updated.count() == 2; }));
     EXPECT_EQ(updated.at(1).at(0).value<QVector<CoursewareSourceInfo>>().size(), 3);
     // The icons and pages are there.
     for (const CoursewareSourceInfo& s : updated.at(1).at(0).value<QVector<CoursewareSourceInfo>>()) {

@@ -3,15 +3,15 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QSignalSpy>
-#include <QTest>
+#include <QUrl>
 #include <QUrlQuery>
-
 #include <memory>
 
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceTabBar.h"
 #include "ClassroomWindow/CoursewareSource/TabWidget.h"
 #include "Common/core/PPathManager.h"
 #include "CoursewareFiles.h"
+#include "Http/Download/Manager/GlobalDownloadManager.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "LoopbackHttpsServer.h"
 #include "TestWait.h"
@@ -38,7 +38,17 @@ protected:
         QCoreApplication::processEvents();
     }
     static bool iconsIn(Lyn::TabWidget* tab) {
-        return waitUntil([tab] { return !tab->normalIcon().isNull() && !tab->checkedIcon().isNull(); }, 10000);
+        return waitUntil([tab] { return !tab->normalIcon().isNull() && !tab->checkedIcon().isNull(); });
+    }
+    // Both icon downloads of a tab have ended, and the tab has taken what came: the download manager lets a
+    // task go while the task tells of its end, and the tab hears of it in that same call.
+    static bool iconDownloadsOver(const Lyn::CoursewareSourceInfo& s) {
+        for (const QString& address : {s.normal_icon, s.checked_icon}) {
+            const QString file =
+                PPathManager::getInstance()->joinUserCachePath(QUrl(address).fileName(QUrl::FullyDecoded));
+            if (Lyn::GlobalDownloadManager::getInstance()->runningTask(file)) return false;
+        }
+        return true;
     }
 };
 
@@ -120,17 +130,24 @@ TEST_F(CoursewareSourceTabBarTest, IconsFromTheCacheAndHover) {
 }
 
 TEST_F(CoursewareSourceTabBarTest, ACheckedIconWithoutTheWordGoesToTheNormalIcon) {
-    Lyn::TabWidget tab(source(3, "source1.png"), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !tab.normalIcon().isNull(); }, 10000));
-    QTest::qWait(300);
-    EXPECT_TRUE(tab.checkedIcon().isNull());
-    // An icon name that is no plain file name is not fetched.
+    // An icon name that is no plain file name is not fetched: its request would have gone out before the
+    // next tab's two, so the service would have seen it by the time theirs are done.
     Lyn::CoursewareSourceInfo odd = source(1);
     odd.normal_icon = pageUrl("/local/sources/") + QStringLiteral("%2E%2E");
     odd.checked_icon.clear();
+    const int before = service().requests().size();
     Lyn::TabWidget unsafe(odd, nullptr);
-    QTest::qWait(300);
+    const Lyn::CoursewareSourceInfo plain = source(3, "source1.png");
+    Lyn::TabWidget tab(plain, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return iconDownloadsOver(plain); }));
+    EXPECT_FALSE(tab.normalIcon().isNull());
+    EXPECT_TRUE(tab.checkedIcon().isNull());
     EXPECT_TRUE(unsafe.normalIcon().isNull());
+    const QList<SkyvaneServers::ServedRequest> asked = service().requests().mid(before);
+    for (const SkyvaneServers::ServedRequest& request : asked) {
+        EXPECT_TRUE(request.path.endsWith("/source3.png") || request.path.endsWith("/source1.png"))
+            << request.path.constData();
+    }
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ protected:
     void openExtensionPage() {
         panel->show();
         panel->rightTab()->click();
-        ASSERT_TRUE(waitUntil([&] { return panel->tabBar()->tabs().size() == 2; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return panel->tabBar()->tabs().size() == 2; }));
         ASSERT_NE(panel->webView(), nullptr);
         ASSERT_TRUE(waitReady(panel->webView()));
     }
@@ -105,7 +105,7 @@ protected:
         return -1;
     }
     void click(const QString& path) {
-        ASSERT_TRUE(waitUntil([&] { return rowOf(path) >= 0; }, 10000)) << path.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return rowOf(path) >= 0; })) << path.toStdString();
         Lyn::FileSystemTableView* table = panel->cloudPage()->view;
         emit table->rowClicked(table->model()->index(rowOf(path), 1));
     }
@@ -155,7 +155,7 @@ TEST_F(CoursewareSourceWidgetTest, TheSiteOpensWebCoursewareOnlyFromItsOwnOrigin
     for (const auto& item : QUrlQuery(shown).queryItems()) keys << item.first;
     EXPECT_EQ(keys, (QStringList{"uid", "token", "role", "courseid"}));
     EXPECT_EQ(shown.path(), QStringLiteral("/local/sources/1/index.html"));
-    ASSERT_TRUE(waitUntil([&] { return !panel->tabBar()->tabs()[1]->icon().isNull(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !panel->tabBar()->tabs()[1]->icon().isNull(); }));
 
     eval(panel->webView(), QStringLiteral("send(1); 'sent'"));
     ASSERT_TRUE(waitUntil([&] { return selected.count() == 1; }, kScriptTimeoutMs));
@@ -166,10 +166,10 @@ TEST_F(CoursewareSourceWidgetTest, TheSiteOpensWebCoursewareOnlyFromItsOwnOrigin
     EXPECT_EQ(selected.first()[2].toInt(), 1);
     savePicture(panel, QStringLiteral("CoursewareSourceWidget_site.png"));
 
-    // The same tab again: no reload.
+    // The same tab again: no reload. The panel decides in the click; a load it began would start before the
+    // one of the link below, which is then the only one.
     QSignalSpy started(panel->webView(), &QWebEngineView::loadStarted);
     panel->tabBar()->tabs()[0]->click();
-    QTest::qWait(300);
     EXPECT_EQ(started.count(), 0);
 
     // A page of another origin the site links to may not open anything.
@@ -177,10 +177,11 @@ TEST_F(CoursewareSourceWidgetTest, TheSiteOpensWebCoursewareOnlyFromItsOwnOrigin
     ASSERT_TRUE(waitUntil([&] { return panel->webView()->url().host() == QLatin1String("localhost"); },
                           kPageLoadTimeoutMs));
     ASSERT_TRUE(waitReady(panel->webView()));
+    EXPECT_EQ(started.count(), 1) << "the same tab again loaded nothing";
     eval(panel->webView(), QStringLiteral("send(); 'sent'"));
-    QTest::qWait(500);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("page message from another origin ignored")); },
+                          kScriptTimeoutMs));
     EXPECT_EQ(selected.count(), 1);
-    EXPECT_TRUE(log.contains(QStringLiteral("page message from another origin ignored")));
     for (const QString& line : log.lines()) EXPECT_FALSE(line.contains(QString::fromLatin1(kToken))) << line.toStdString();
 
     // The canvas refuses (one web courseware at a time), then accepts.
@@ -254,9 +255,16 @@ TEST_F(CoursewareSourceWidgetTest, BackAndForthBeforeTheReplySendsOneRequest) {
     panel->leftTab()->click();
     panel->rightTab()->click();
     EXPECT_EQ(panel->pagesStack()->currentIndex(), 1);
-    ASSERT_TRUE(waitUntil([&] { return panel->tabBar()->tabs().size() == 1; }, 10000));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return panel->tabBar()->tabs().size() == 1; }));
     EXPECT_EQ(service().requestsTo("/netdisk/source_info").size(), 1);
+    // Back and forth once the reply is in asks again; a second request of the clicks before would have come
+    // ahead of this one, and so be counted once this one's answer has rebuilt the tabs.
+    const Lyn::TabWidget* first = panel->tabBar()->tabs().first();
+    panel->leftTab()->click();
+    panel->rightTab()->click();
+    ASSERT_TRUE(
+        waitUntil([&] { return panel->tabBar()->tabs().size() == 1 && panel->tabBar()->tabs().first() != first; }));
+    EXPECT_EQ(service().requestsTo("/netdisk/source_info").size(), 2);
 }
 
 TEST_F(CoursewareSourceWidgetTest, ConfigurationFailuresAndAnEmptyList) {
@@ -266,7 +274,7 @@ TEST_F(CoursewareSourceWidgetTest, ConfigurationFailuresAndAnEmptyList) {
     });
     panel->show();
     panel->rightTab()->click();
-    ASSERT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("更新资源库失败,请重试")); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("更新资源库失败,请重试")); }));
     EXPECT_TRUE(panel->tabBar()->tabs().isEmpty());
     service().clearHandlers();
     service().on("GET", "/netdisk/source_info", [](const SkyvaneServers::ServedRequest&) {
@@ -274,7 +282,7 @@ TEST_F(CoursewareSourceWidgetTest, ConfigurationFailuresAndAnEmptyList) {
     });
     panel->leftTab()->click();
     panel->rightTab()->click();
-    ASSERT_TRUE(waitUntil([&] { return panel->noResourcesPicture()->isVisible(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return panel->noResourcesPicture()->isVisible(); }));
     EXPECT_EQ(panel->noResourcesPicture()->pixmap(Qt::ReturnByValue).size(), QSize(330, 212));
     panel->leftTab()->click();
     EXPECT_FALSE(panel->noResourcesPicture()->isVisible());
@@ -297,22 +305,22 @@ TEST_F(CoursewareSourceWidgetTest, CloudFilesOpenByTheirState) {
     click(QStringLiteral("/页面.html"));
     EXPECT_TRUE(toasts().contains(QStringLiteral("不支持的文件格式")));
     click(QStringLiteral("/录像.mp4"));  // the fresh record is asked first
-    ASSERT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("转码失败，请删除后重新打开")); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("转码失败，请删除后重新打开")); }));
     click(QStringLiteral("/新课.pptx"));
-    ASSERT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("正在处理，请稍后打开")); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("正在处理，请稍后打开")); }));
     EXPECT_EQ(chosen.count(), 0);
     // The record fetch fails in transport: said so too.
     cloud->failNext("/netdisk/file", ServedReply::raw(500, "down"));
     click(QStringLiteral("/第一课.pptx"));
-    ASSERT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("获取文件信息失败，请检查网络")); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return toasts().contains(QStringLiteral("获取文件信息失败，请检查网络")); }));
     // A folder is entered.
     click(QStringLiteral("/资料/"));
-    ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("/讲义.pdf")) < 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return rowOf(QStringLiteral("/讲义.pdf")) < 0; }));
     listRoot();
     // A deck opens after a fresh record.
     const int fetches = service().requestsTo("/netdisk/file").size();
     click(QStringLiteral("/第一课.pptx"));
-    ASSERT_TRUE(waitUntil([&] { return chosen.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return chosen.count() == 1; }));
     EXPECT_EQ(service().requestsTo("/netdisk/file").size(), fetches + 1);
     EXPECT_EQ(paths, QStringList{QStringLiteral("/第一课.pptx")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -55,9 +55,9 @@ protected:
         h5->loadCourseware();
         ASSERT_TRUE(waitReady(h5->webView()));
     }
+    // The channel delivers asynchronously: the caller waits for what the message does.
     void send(const char* kind) {
         eval(h5->webView(), QStringLiteral("send('%1'); 'sent'").arg(QString::fromLatin1(kind)));
-        QTest::qWait(200);  // the channel delivers asynchronously
     }
     Lyn::LayerBoardView* overlay() const { return h5->boardOverlay(); }
 
@@ -147,8 +147,9 @@ TEST_F(H5OperableCoursewareTest, CloseOnlyForThoseWhoMayOperate) {
     QSignalSpy close(h5.get(), &Lyn::CoursewareBaseWidget::shouldClose);
     LogCapture log;
     send("close");
+    ASSERT_TRUE(
+        waitUntil([&] { return log.contains(QStringLiteral("close from the page ignored")); }, kScriptTimeoutMs));
     EXPECT_EQ(close.count(), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("close from the page ignored")));
     h5->SetOperable(true);  // an authorised student
     send("close");
     ASSERT_TRUE(waitUntil([&] { return close.count() == 1; }, kScriptTimeoutMs));

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "Base/Locale.h"
 #include "CanvasTestSupport.h"
@@ -30,6 +31,7 @@
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "FakeZoneFrame.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 
 using namespace Lyn;
 
@@ -97,11 +99,18 @@ protected:
         VideoTest::pinGlDriverLibraries();
         CanvasTest::CanvasFixture::TearDown();
     }
-    QImage shot(QWidget& window, const QString& name) {
-        QTest::qWait(600);
-        // The window's own rendering: on the suite's shared X server another test's window may lie over
-        // this one's place on the screen.
-        const QImage image = window.grab().toImage();
+    // The window's own rendering: on the suite's shared X server another test's window may lie over this
+    // one's place on the screen. The panel's transitions settle for the picture; with ready, it is grabbed
+    // again until it shows what the caller's checks read.
+    QImage shot(QWidget& window, const QString& name, const std::function<bool(const QImage&)>& ready = {}) {
+        QTest::qWait(600);  // for the picture only
+        QImage image = window.grab().toImage();
+        if (ready) {
+            SkyvaneTest::waitUntil([&] {
+                image = window.grab().toImage();
+                return ready(image);
+            });
+        }
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
         QDir().mkpath(dir);
         EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name));
@@ -140,10 +149,12 @@ TEST_F(AnswerSheetDisplayTest, TeachersPanelInThreePhasesAndAStudentsPage) {
 
     sheet->onCheckButtonClicked();
     penWave(canvas, 5400);
-    const QImage checked = shot(window, QStringLiteral("sheet-panel-check.png"));
     const double x = 8400;
     const QPointF onPen(x * 1600 / 19200, (5400 + 900 * std::cos(x / 1200.0)) * 900 / 10800);
-    EXPECT_TRUE(inked(checked, canvas->geometry().topLeft() + onPen.toPoint()));
+    const QPoint onPenInWindow = canvas->geometry().topLeft() + onPen.toPoint();
+    const QImage checked =
+        shot(window, QStringLiteral("sheet-panel-check.png"), [&](const QImage& i) { return inked(i, onPenInWindow); });
+    EXPECT_TRUE(inked(checked, onPenInWindow));
     sheet->onFinishButtonClicked();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(canvas->answerSheetView());
@@ -173,9 +184,11 @@ TEST_F(AnswerSheetDisplayTest, TeachersPanelInThreePhasesAndAStudentsPage) {
     EXPECT_EQ(sheet->boardView()->page(), 2);
     EXPECT_FALSE(sheet->mainView());
     penWave(canvas, 3600);
-    const QImage page = shot(window, QStringLiteral("sheet-student-ink.png"));
     const QPointF onStudentPen(x * 1600 / 19200, (3600 + 900 * std::cos(x / 1200.0)) * 900 / 10800);
-    EXPECT_TRUE(inked(page, canvas->geometry().topLeft() + onStudentPen.toPoint()));
+    const QPoint onStudentPenInWindow = canvas->geometry().topLeft() + onStudentPen.toPoint();
+    const QImage page = shot(window, QStringLiteral("sheet-student-ink.png"),
+                             [&](const QImage& i) { return inked(i, onStudentPenInWindow); });
+    EXPECT_TRUE(inked(page, onStudentPenInWindow));
     EXPECT_EQ(sheet->nameView()->label(), QStringLiteral("答题纸（请作答）"));
 }
 

@@ -125,7 +125,7 @@ TEST_F(ClassroomLauncherTest, ACourseRecordEntersWithThePendingRecordAndTheReply
     LogCapture log;
     CourseInfo info = course("c1", 3000000000u);
     EXPECT_EQ(launcher.launch(info), ClassroomLauncher::Started);
-    ASSERT_TRUE(waitUntil([this] { return !entered.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return !entered.isEmpty(); }));
     const ServedRequest sent = service().requestsTo("/rtc/room/connect").value(0);
     const QJsonObject body = sent.json();
     EXPECT_EQ(body.value("uid").toDouble(), 10002.0);
@@ -140,7 +140,7 @@ TEST_F(ClassroomLauncherTest, ACourseRecordEntersWithThePendingRecordAndTheReply
     EXPECT_TRUE(rejected.isEmpty());
     // Idle again: the next launch starts.
     EXPECT_EQ(launcher.launch(course("c2")), ClassroomLauncher::Started);
-    ASSERT_TRUE(waitUntil([this] { return entered.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return entered.size() == 2; }));
     for (const QString& line : log.lines()) {
         EXPECT_FALSE(line.contains(QLatin1String("conn-params-secret"))) << line.toStdString();
     }
@@ -157,7 +157,7 @@ TEST_F(ClassroomLauncherTest, ACourseIdIsFetchedFirstAndEntersWithTheFetchedReco
     EXPECT_EQ(launcher.launch(QStringLiteral("c7")), ClassroomLauncher::Started);
     // Pending while the record is fetched.
     EXPECT_EQ(launcher.launch(QStringLiteral("c8")), ClassroomLauncher::Pending);
-    ASSERT_TRUE(waitUntil([this] { return !entered.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return !entered.isEmpty(); }));
     EXPECT_EQ(service().requestsTo("/course/playback_record").value(0).json().value("course_id").toString(),
               QStringLiteral("c7"));
     const QJsonObject body = service().requestsTo("/rtc/room/connect").value(0).json();
@@ -177,7 +177,7 @@ TEST_F(ClassroomLauncherTest, WhilePendingEveryLaunchIsRefusedWithoutSideEffects
     EXPECT_EQ(launcher.launch(QStringLiteral("c3")), ClassroomLauncher::Pending);
     EXPECT_EQ(launcher.launchReplay(course("c4")), ClassroomLauncher::Pending);
     EXPECT_EQ(other->closeAsked, 1);
-    ASSERT_TRUE(waitUntil([this] { return !entered.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return !entered.isEmpty(); }));
     EXPECT_EQ(service().requests().size(), 1);
     EXPECT_EQ(entered.size(), 1);
 }
@@ -209,7 +209,7 @@ TEST_F(ClassroomLauncherTest, TheNameCheckRejectsBeforeAnythingIsSent) {
     ClassroomLauncher launcher;
     // Off: nothing is checked.
     EXPECT_EQ(launcher.launch(course("c1")), ClassroomLauncher::Started);
-    ASSERT_TRUE(waitUntil([this] { return !entered.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([this] { return !entered.isEmpty(); }));
     EXPECT_TRUE(asked.isEmpty());
 
     launcher.setNameCheckingEnabled();
@@ -222,7 +222,7 @@ TEST_F(ClassroomLauncherTest, TheNameCheckRejectsBeforeAnythingIsSent) {
     EXPECT_EQ(other->closeAsked, 0);
     // By id: the fetched record is the one rejected.
     EXPECT_EQ(launcher.launch(QStringLiteral("c5")), ClassroomLauncher::Started);
-    ASSERT_TRUE(waitUntil([&] { return nameRejected.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return nameRejected.size() == 2; }));
     EXPECT_EQ(nameRejected[1][0].value<CourseInfo>().room_id, 5u);
     EXPECT_EQ(service().requestsTo("/rtc/room/connect").size(), 1);
     EXPECT_EQ(entered.size(), 1);
@@ -256,7 +256,7 @@ TEST_F(ClassroomLauncherTest, RoomConnectRefusalsAndFailuresRejectTheEntry) {
         QObject::connect(&launcher, &ClassroomLauncher::enterRoomRejected, &launcher,
                          [&] { relaunched << launcher.launch(course("c3")); });
         EXPECT_EQ(launcher.launch(course("c1")), ClassroomLauncher::Started) << c.name;
-        ASSERT_TRUE(waitUntil([&] { return !rejected.isEmpty(); }, 10000)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return !rejected.isEmpty(); })) << c.name;
         EXPECT_EQ(rejected[0][0].toString(), c.detail) << c.name;
         EXPECT_EQ(relaunched, QList<int>{ClassroomLauncher::Pending}) << c.name;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -266,7 +266,7 @@ TEST_F(ClassroomLauncherTest, RoomConnectRefusalsAndFailuresRejectTheEntry) {
         // Idle afterwards.
         connectReply(ServedReply::envelope(0, "ok", {{"data", "p"}}));
         EXPECT_EQ(launcher.launch(course("c1")), ClassroomLauncher::Started) << c.name;
-        ASSERT_TRUE(waitUntil([&] { return !entered.isEmpty(); }, 10000)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return !entered.isEmpty(); })) << c.name;
         entered.clear();
     }
 }
@@ -277,10 +277,10 @@ TEST_F(ClassroomLauncherTest, ACourseRecordThatCannotBeFetchedEndsTheLaunch) {
         ClassroomLauncher launcher;
         QSignalSpy failed(&launcher, &ClassroomLauncher::fetchCourseInfoNetError);
         EXPECT_EQ(launcher.launch(QStringLiteral("c1")), ClassroomLauncher::Started);
-        ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !failed.isEmpty(); }));
         EXPECT_TRUE(service().requestsTo("/rtc/room/connect").isEmpty());
         EXPECT_EQ(launcher.launch(course("c2")), ClassroomLauncher::Started);
-        ASSERT_TRUE(waitUntil([&] { return !entered.isEmpty(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !entered.isEmpty(); }));
         entered.clear();
         service().clearRequests();
     }
@@ -320,8 +320,7 @@ TEST_F(ClassroomLauncherTest, TheReplayTable) {
         if (open) {
             EXPECT_EQ(open->closeAsked, 1) << c.name;
         }
-        ASSERT_TRUE(
-            waitUntil([&] { return !rejected.isEmpty() || !entered.isEmpty() || (open && open->shown > 0); }, 10000))
+        ASSERT_TRUE(waitUntil([&] { return !rejected.isEmpty() || !entered.isEmpty() || (open && open->shown > 0); }))
             << c.name;
         QCoreApplication::processEvents();
         if (c.rejection.isEmpty()) {
@@ -356,7 +355,7 @@ TEST_F(ClassroomLauncherTest, AnotherReplayOpensOnlyOnceTheOldWindowIsGone) {
     old->refuseClose = true;
     ClassroomLauncher launcher;
     EXPECT_EQ(launcher.launchReplay(course("r2")), ClassroomLauncher::Started);
-    ASSERT_TRUE(waitUntil([&] { return old->closeAsked == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return old->closeAsked == 2; }));
     QCoreApplication::processEvents();
     // Not pending while it waits.
     EXPECT_TRUE(entered.isEmpty());
@@ -367,7 +366,7 @@ TEST_F(ClassroomLauncherTest, AnotherReplayOpensOnlyOnceTheOldWindowIsGone) {
     EXPECT_EQ(entered[0].info.course_id, QStringLiteral("r2"));
     EXPECT_EQ(entered[0].info.recordurl, QStringLiteral("https://h/new.rec"));
     EXPECT_TRUE(entered[0].replay);
-    ASSERT_TRUE(waitUntil([&] { return entered.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return entered.size() == 2; }));
 
     // A launcher gone before the old window: nothing opens.
     recordReply(recordInfo(1, "https://h/x.rec"));
@@ -377,7 +376,7 @@ TEST_F(ClassroomLauncherTest, AnotherReplayOpensOnlyOnceTheOldWindowIsGone) {
     {
         ClassroomLauncher gone;
         gone.launchReplay(course("r3"));
-        ASSERT_TRUE(waitUntil([&] { return old->closeAsked == 2; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return old->closeAsked == 2; }));
     }
     delete old.data();
     EXPECT_TRUE(entered.isEmpty());
@@ -397,6 +396,6 @@ TEST_F(ClassroomLauncherTest, TheCurrentClassroomIsOwnWhenTheUserHostsIt) {
     ClassroomLauncher launcher;
     LogCapture log;
     EXPECT_EQ(launcher.launch(course("c1")), ClassroomLauncher::Started);
-    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("no classroom window")); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("no classroom window")); }));
     EXPECT_EQ(launcher.launch(course("c1")), ClassroomLauncher::Started);
 }

@@ -26,6 +26,7 @@
 #include "Common/ui/SkinStyleSheet.h"
 #include "ReplayTestSupport.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 #include "parlo/IWBZoneEvent.h"
 
 using Lyn::ClassroomWindow;
@@ -78,9 +79,15 @@ TEST_F(ReplayDisplayTest, DownloadAndFailurePanelsCoverTheWindowBelowTheTitleBar
     wnd->OnDownloadReplayFileNetError(QString(), 5, QStringLiteral("closed"));
     ASSERT_TRUE(wnd->replayDownloadFailPanel());
     EXPECT_FALSE(panel->isVisible());
-    wnd->resize(wnd->width() - 100, wnd->height() - 60);
-    QTest::qWait(100);
-    EXPECT_EQ(wnd->replayDownloadFailPanel()->geometry(), QRect(0, top, wnd->width(), wnd->height() - top));
+    // The window system answers the resize (no narrower than the window's least width); the panel follows
+    // once it has.
+    const QSize smaller = wnd->size() - QSize(100, 60);
+    wnd->resize(smaller);
+    const QSize target = smaller.expandedTo(wnd->minimumSize());
+    const auto below = [&] { return QRect(0, top, wnd->width(), wnd->height() - top); };
+    EXPECT_TRUE(SkyvaneTest::waitUntil(
+        [&] { return wnd->size() == target && wnd->replayDownloadFailPanel()->geometry() == below(); }));
+    EXPECT_EQ(wnd->replayDownloadFailPanel()->geometry(), below());
     shot(wnd, QStringLiteral("download-failed"));
     EXPECT_EQ(rendered(wnd).pixelColor(10, top + 10), QColor(0xF6, 0xF7, 0xF8));
     EXPECT_TRUE(wnd->replayDownloadFailPanel()->reloadButton()->isVisible());

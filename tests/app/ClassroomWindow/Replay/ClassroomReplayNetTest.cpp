@@ -58,7 +58,7 @@ protected:
                      [](const ServedRequest&) { return ServedReply::envelope(0, QStringLiteral("ok")); });
     }
     void TearDown() override {
-        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         ReplayTest::ReplayFixture::TearDown();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -74,7 +74,7 @@ protected:
     }
     size_t replayEntries() const { return fake()->callsNamed("enter_room_replay").size(); }
     QList<ServedRequest> posts(const QByteArray& path) {
-        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         return service().requestsTo(path);
     }
     // The window entered on the recording and the read report delivered.
@@ -106,7 +106,7 @@ TEST_F(ReplayNetTest, MissingRecordingIsFetchedTo100PercentAndReplayed) {
     EXPECT_TRUE(wnd->replayDownloadPanel()->isVisibleTo(wnd));
     EXPECT_EQ(wnd->replayDownloadPanel()->geometry(),
               QRect(0, wnd->getTitleBarSize().height(), wnd->width(), wnd->height() - wnd->getTitleBarSize().height()));
-    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 1; }));
     EXPECT_EQ(wnd->replayDownloadPanel()->progressLabel()->text(), QStringLiteral("100%"));
     EXPECT_FALSE(wnd->replayDownloadPanel()->isVisibleTo(wnd));
     const auto call = fake()->callsNamed("enter_room_replay").front();
@@ -136,7 +136,8 @@ TEST_F(ReplayNetTest, ResetMidwayShowsTheFailPanelAndReloadStartsFromZero) {
     });
     ClassroomWindow* wnd = open(replayCourse(QStringLiteral("b2"), rec, urlOf("/rec/b2.rec")));
     ASSERT_TRUE(wnd);
-    ASSERT_TRUE(waitUntil([&] { return wnd->replayDownloadFailPanel() && wnd->replayDownloadFailPanel()->isVisibleTo(wnd); }, 15000));
+    ASSERT_TRUE(
+        waitUntil([&] { return wnd->replayDownloadFailPanel() && wnd->replayDownloadFailPanel()->isVisibleTo(wnd); }));
     EXPECT_FALSE(wnd->replayDownloadPanel()->isVisibleTo(wnd));
     EXPECT_EQ(replayEntries(), 0u);
     EXPECT_FALSE(QFileInfo::exists(replayPath(QStringLiteral("b2")))) << "no partial file is taken as the recording";
@@ -145,7 +146,7 @@ TEST_F(ReplayNetTest, ResetMidwayShowsTheFailPanelAndReloadStartsFromZero) {
     EXPECT_EQ(wnd->replayDownloadPanel()->progressLabel()->text(), QStringLiteral("0%"));
     EXPECT_TRUE(wnd->replayDownloadPanel()->isVisibleTo(wnd));
     EXPECT_FALSE(wnd->replayDownloadFailPanel()->isVisibleTo(wnd));
-    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 1; }));
     EXPECT_EQ(gets.load(), 2);
     EXPECT_EQ(QFileInfo(replayPath(QStringLiteral("b2"))).size(), rec.bytes.size());
 }
@@ -155,7 +156,7 @@ TEST_F(ReplayNetTest, RecordingOfAnotherSizeIsFetchedAgainAndOneOfTheRightSizeIs
     putRecording(QStringLiteral("c3"), rec.bytes.left(rec.bytes.size() / 2));
     ClassroomWindow* wnd = open(replayCourse(QStringLiteral("c3"), rec, urlOf("/rec/c3.rec")));
     ASSERT_TRUE(wnd);
-    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 1; }));
     EXPECT_EQ(gets.load(), 1);
     EXPECT_EQ(QFileInfo(replayPath(QStringLiteral("c3"))).size(), rec.bytes.size());
     closeWindow();
@@ -175,14 +176,16 @@ TEST_F(ReplayNetTest, UnsafeCourseIdsNameNoFileAndClose) {
         EXPECT_EQ(wnd->replayDownloadPanel(), nullptr);
         closeWindow();
     }
-    QTest::qWait(100);
     EXPECT_EQ(gets.load(), 0);
     EXPECT_EQ(replayEntries(), 0u);
-    // 64 characters of the safe set still name a file.
+    // 64 characters of the safe set still name a file. Its download and entry come after anything the
+    // closed windows had asked for, so they are the only ones.
     ClassroomWindow* wnd = open(replayCourse(QString(64, QLatin1Char('a')), rec, urlOf("/rec/x.rec")));
     ASSERT_TRUE(wnd);
     EXPECT_FALSE(wnd->IsClosingLatched());
-    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 1; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return replayEntries() >= 1; }));
+    EXPECT_EQ(replayEntries(), 1u);
+    EXPECT_EQ(gets.load(), 1);
 }
 
 TEST_F(ReplayNetTest, ReadReportGivesTimesAndAStoredPositionSeeksOnce) {
@@ -296,7 +299,7 @@ TEST_F(ReplayNetTest, PlayRecordReportsAtMostEvery300SecondsAndOnClose) {
     ClassroomWindow* wnd = openAndRead(QStringLiteral("h8"));
     ASSERT_TRUE(wnd);
     ASSERT_EQ(posts("/course/play_record_id").size(), 1);
-    ASSERT_TRUE(waitUntil([&] { return wnd->playRecordId() == 5; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return wnd->playRecordId() == 5; }));
     const QDateTime t0 = clock;
     for (int secs : {10, 299}) {
         setClock(t0.addSecs(secs));
@@ -361,20 +364,20 @@ TEST_F(ReplayNetTest, TheLibrarysReplayerPlaysAClassTheTapRecorded) {
     ASSERT_TRUE(wnd);
     ASSERT_TRUE(library);
     MMMaskLayer* mask = wnd->replayMaskLayer();
-    ASSERT_TRUE(waitUntil([&] { return mask->isVisibleTo(wnd) && mask->toolbar()->slider()->maximum() == 60; }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return mask->isVisibleTo(wnd) && mask->toolbar()->slider()->maximum() == 60; }))
         << "the library's read report gives the recording's length";
     auto present = [](uint uid) { return !PUserManager::getInstance()->getUser(uid).isNull(); };
     auto everyone = [&] { return present(10001) && present(10002) && present(10003); };
-    ASSERT_TRUE(waitUntil([&] { return everyone() && wnd->replayPos() >= 13; }, 15000))
+    ASSERT_TRUE(waitUntil([&] { return everyone() && wnd->replayPos() >= 13; }))
         << "members and playing reports from the library; at " << wnd->replayPos();
     EXPECT_EQ(mask->GetState(), MMMaskLayer::Playing);
 
     // Back with the slider: the library's reader seeks, the room is rebuilt at that time and plays on.
     emit mask->signal_posChanged(11);
     EXPECT_EQ(mask->GetState(), MMMaskLayer::Loading);
-    ASSERT_TRUE(waitUntil([&] { return !wnd->isReplaySeeking() && mask->GetState() == MMMaskLayer::Playing; }, 10000));
-    EXPECT_TRUE(waitUntil(everyone, 5000)) << "the members at the seek's time";
-    EXPECT_TRUE(waitUntil([&] { return mask->GetCurrTime() >= 11; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !wnd->isReplaySeeking() && mask->GetState() == MMMaskLayer::Playing; }));
+    EXPECT_TRUE(waitUntil(everyone)) << "the members at the seek's time";
+    EXPECT_TRUE(waitUntil([&] { return mask->GetCurrTime() >= 11; }));
     EXPECT_LE(mask->GetCurrTime(), 14) << "played on from the seek's time";
 
     // Played to its end: the overlay ends, and closing drops the position.

@@ -26,6 +26,7 @@
 #include "Common/ClassroomQmlTypes.h"
 #include "Common/ui/SkinStyleSheet.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 #include "XTestPointer.h"
 
 using namespace Lyn;
@@ -92,16 +93,19 @@ TEST_F(ScreenShareDisplayTest, ClicksPassThroughWhileSharingExceptOnTheControls)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd));
     EXPECT_TRUE(composed(wnd, under).save(dir + QStringLiteral("/screenshare-selecting.png")));
 
-    // Before the start the window takes every click, over the region too.
+    // Before the start the window takes every click, over the region too. The display hands this process its
+    // input in order: by the time the stop click below has closed the window, this one has long come, and
+    // the window beneath has had one press only, the one while sharing.
     ASSERT_TRUE(XTestPointer::click(300, 300));
-    QTest::qWait(300);
     EXPECT_EQ(under.presses, 0);
 
     wnd->OnClickStartShare();
     ASSERT_TRUE(XTestPointer::moveTo(300, 300));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wnd->isMouseTransparent(); }, 3000)) << "the poll lets the mouse through";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wnd->isMouseTransparent(); }, SkyvaneTest::kWaitMs))
+        << "the poll lets the mouse through";
     ASSERT_TRUE(XTestPointer::click(300, 300));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return under.presses == 1; }, 3000)) << "the click reached the window beneath";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return under.presses == 1; }, SkyvaneTest::kWaitMs))
+        << "the click reached the window beneath";
     QTest::qWait(100);
     EXPECT_TRUE(composed(wnd, under).save(dir + QStringLiteral("/screenshare-sharing.png")));
 
@@ -109,12 +113,13 @@ TEST_F(ScreenShareDisplayTest, ClicksPassThroughWhileSharingExceptOnTheControls)
     QSignalSpy closed(wnd, &ScreenShareSelectWnd::signal_closed);
     const QPoint stop = wnd->cancelButton()->mapToGlobal(wnd->cancelButton()->rect().center());
     ASSERT_TRUE(XTestPointer::moveTo(stop.x(), stop.y()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !wnd->isMouseTransparent(); }, 3000)) << "the stop button takes the mouse";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !wnd->isMouseTransparent(); }, SkyvaneTest::kWaitMs))
+        << "the stop button takes the mouse";
     ASSERT_TRUE(XTestPointer::click(stop.x(), stop.y()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed.size() == 1; }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(stopped.size(), 1);
-    EXPECT_EQ(under.presses, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 3000));
+    EXPECT_EQ(under.presses, 1) << "the click before the start went to the sharing window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, SkyvaneTest::kWaitMs));
 }
 
 TEST_F(ScreenShareDisplayTest, TheChatButtonOpensTheChatAndTheBadgeCountsOnlyWhileItIsClosed) {
@@ -137,7 +142,7 @@ TEST_F(ScreenShareDisplayTest, TheChatButtonOpensTheChatAndTheBadgeCountsOnlyWhi
     EXPECT_EQ(wnd->unreadChatCount(), 1);
     wnd->SetChatView(nullptr);
     wnd->close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return guard.isNull(); }, SkyvaneTest::kWaitMs));
 }
 
 // A full-HD picture of four coloured quarters (red, green / blue, white) in I420.
@@ -182,18 +187,18 @@ TEST_F(ScreenShareDisplayTest, TheViewerShowsTheSharedPictureFittedInTheCanvas) 
         }
     });
     worker.join();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->geometry() == QRect(50, 19, 1000, 562); }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->geometry() == QRect(50, 19, 1000, 562); }, SkyvaneTest::kWaitMs))
         << view->geometry().x() << "," << view->geometry().y() << " " << view->width() << "x" << view->height();
     QImage shot;
     // The display draws on its own schedule: wait for the red quarter.
     const QPoint red = view->geometry().topLeft() + QPoint(250, 140);
-    QTest::qWaitFor(
+    EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             shot = canvas.screen()->grabWindow(canvas.winId()).toImage();
             const QColor c = shot.pixelColor(red);
             return c.red() > 180 && c.green() < 80;
         },
-        5000);
+        SkyvaneTest::kWaitMs));
     EXPECT_TRUE(shot.save(dir + QStringLiteral("/screenshare-viewer.png")));
     const QPoint centres[4] = {{250, 140}, {750, 140}, {250, 420}, {750, 420}};
     const int rgb[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};

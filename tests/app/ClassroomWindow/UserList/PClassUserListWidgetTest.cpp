@@ -80,7 +80,7 @@ protected:
         return page;
     }
     bool waitForAnswer() {
-        return SkyvaneTest::waitUntil([&] { return !page->model()->isRequeting(); }, 10000);
+        return SkyvaneTest::waitUntil([&] { return !page->model()->isRequeting(); });
     }
     QString counts() const { return page->form()->labelOnlineAndAllValue->text(); }
     // Column `column`'s texts, top to bottom as the proxy shows them.

@@ -42,7 +42,7 @@ protected:
     }
     bool settled() {
         return SkyvaneTest::waitUntil(
-            [&] { return !widget->classPage() || !widget->classPage()->model()->isRequeting(); }, 10000);
+            [&] { return !widget->classPage() || !widget->classPage()->model()->isRequeting(); });
     }
     int tabs() const { return widget->tabBar()->items().size(); }
 

@@ -81,7 +81,6 @@ protected:
         view->setGeometry(80, 80, 820, 260);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
-        QTest::qWait(150);
     }
     int row(uint32_t uid) const {
         for (int r = 0; r < view->model()->rowCount(); ++r) {
@@ -89,13 +88,22 @@ protected:
         }
         return -1;
     }
+    // The view's picture once it has stopped changing: grabbed again, with the events between (the model's
+    // changes, layouts, repaints), until two pictures in a row are the same.
     QImage shoot(const QString& name) {
-        QTest::qWait(100);
-        const QPixmap shot = view->grab();
+        QImage shot = view->grab().toImage();
+        SkyvaneTest::waitUntil([&] {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            const QImage next = view->grab().toImage();
+            const bool same = next == shot;
+            shot = next;
+            return same;
+        });
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/userlist-display");
         QDir().mkpath(dir);
         EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + name));
-        return shot.toImage();
+        return shot;
     }
     // The cell's rectangle in the panel's picture.
     QRect cellRect(uint32_t uid, int column) const {
@@ -224,13 +232,13 @@ TEST_F(UserListDisplayTest, TheTeachersDialogWithBothPages) {
     EXPECT_EQ(dialog.pos(), parent.mapToGlobal(QPoint(230, 145)));
     PClassUserListWidget* roster = dialog.userListWidget()->classPage();
     ASSERT_NE(roster, nullptr);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !roster->model()->isRequeting(); }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !roster->model()->isRequeting(); }));
     const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/userlist-display");
     QDir().mkpath(dir);
     QTest::qWait(150);
     EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/dialog-room.png")));
     dialog.userListWidget()->tabBar()->setCurrentId(1);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !roster->model()->isRequeting(); }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !roster->model()->isRequeting(); }));
     QTest::qWait(150);
     EXPECT_TRUE(dialog.grab().save(dir + QStringLiteral("/dialog-roster.png")));
     PCourseUserManager::getInstance()->uninitialize();

@@ -216,7 +216,7 @@ TEST_F(UserListItemModelTest, AUsedUpPraiseQuotaToastsTheQuotaAndPraisesNobody) 
     local(named(kTeacher, 9, "T"));
     join(named(20, 6, "S"));
     users->requestPraise();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return users->getPraiseTotalCount() == 5; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return users->getPraiseTotalCount() == 5; }));
     model->OnUserAdd(named(20, 6, "S"));
     EXPECT_EQ(model->index(0, 6).data(Qt::ToolTipRole).toString(), QStringLiteral("5"));
     EXPECT_EQ(model->index(0, 5).data(Qt::ToolTipRole).toString(), QString());

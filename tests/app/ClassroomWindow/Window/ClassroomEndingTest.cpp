@@ -6,27 +6,27 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScreen>
 #include <QGraphicsOpacityEffect>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-
 #include <atomic>
 
-#include "CanvasTestSupport.h"
 #include "Base/Locale.h"
 #include "Base/ui/CustomMsgBox.h"
+#include "CanvasTestSupport.h"
 #include "ClassroomWindow/ClassOverNotificationWidget.h"
 #include "ClassroomWindow/ClassroomWindow.h"
-#include "ClassroomWindow/PWaterMark.h"
 #include "ClassroomWindow/ClassroomWndTitlebar.h"
+#include "ClassroomWindow/PWaterMark.h"
 #include "Common/Camera/CameraView.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/TimeCalibrator.h"
@@ -40,6 +40,7 @@
 #include "NetTestEnvironment.h"
 #include "PLogin/PLoginManager.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 #include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
 
 using Lyn::ClassOverNotificationWidget;
@@ -134,9 +135,9 @@ protected:
         emit Lyn::CourseDataHolder::getInstance()->sigCountdown(info);
     }
     // The window as it renders itself (on the shared X server another test's window may lie over it), saved
-    // for a person to look at.
+    // for a person to look at. The caller has waited for what it shows; layouts still queued are done first.
     QImage shoot(const QString& name) const {
-        QTest::qWait(100);
+        QCoreApplication::sendPostedEvents();
         const QImage image = wnd->grab().toImage();
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
         QDir().mkpath(dir);
@@ -172,7 +173,8 @@ TEST_F(ClassroomEndingTest, NoticeCountsWholeMinutesAndClosesOneSecondAfterItsLa
 
     QPointer<ClassOverNotificationWidget> one = new ClassOverNotificationWidget(1, wnd);
     EXPECT_EQ(one->countdownText(), QStringLiteral("0分1秒后会议将结束"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return one.isNull(); }, 3000)) << "its own timer closes it at the first tick";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return one.isNull(); }, SkyvaneTest::kWaitMs))
+        << "its own timer closes it at the first tick";
 }
 
 TEST_F(ClassroomEndingTest, NoticeFadesInThenWearsItsShadowAndFollowsTheLayouts) {
@@ -186,8 +188,8 @@ TEST_F(ClassroomEndingTest, NoticeFadesInThenWearsItsShadowAndFollowsTheLayouts)
     const int bar = wnd->getTitleBarSize().height();
     EXPECT_EQ(n->pos(), QPoint(wnd->width() - 210 - 60, cam + bar + 42));
     n->show();
-    // The fade takes 300 ms; a loaded machine may paint its steps late.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return n->fadedIn(); }, 10000));
+    // The fade takes 300 ms; the picture is taken once it has ended, however late a loaded machine gets there.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return n->fadedIn(); }, SkyvaneTest::kWaitMs));
     EXPECT_TRUE(qobject_cast<Lyn::CustomAroundShadowEffect*>(n->graphicsEffect()));
     const QImage shot = shoot(QStringLiteral("class-over-notice.png"));
     // The card is white, its dot red.
@@ -261,8 +263,9 @@ TEST_F(ClassroomEndingTest, ClassOverLeavesOnceShowsOneNoticeAndTellsTheProgram)
     fake()->post([](Parlo::IWBZoneEvent* e) { e->on_class_over_notify(); });
     fake()->post([](Parlo::IWBZoneEvent* e) { e->on_class_over_notify(); });
     fake()->waitIdle();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, 3000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() > 0; }, SkyvaneTest::kWaitMs));
+    // The room's second word was queued behind the first when both had run on the library's thread.
+    QCoreApplication::sendPostedEvents();
     wnd->OnClassOver();
     EXPECT_EQ(calls("leave_room"), 1u);
     EXPECT_EQ(ended.count(), 1);
@@ -298,7 +301,7 @@ TEST_F(ClassroomEndingTest, FinishRepliesEndTheClassOrToast) {
         service().on("POST", "/course/finish", [reply](const ServedRequest&) { return reply; });
         QSignalSpy ended(wnd, &ClassroomWindow::signal_endClass);
         emit wnd->titleBar()->signal_finishClass();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts().isEmpty() || ended.count() > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !toasts().isEmpty() || ended.count() > 0; }, SkyvaneTest::kWaitMs));
         const QList<ServedRequest> asked = service().requestsTo("/course/finish");
         ASSERT_EQ(asked.size(), 1);
         EXPECT_EQ(asked.first().json().value(QStringLiteral("course_id")).toString(), kCourseId);
@@ -428,13 +431,16 @@ TEST_F(ClassroomRebuildTest, LostConnectionRetriesWithBackOffAndEntersAgainUntil
     EXPECT_EQ(rebuildText()->text(), text("IDS_REBUILD_TEXT"));
     ASSERT_TRUE(mask->findChild<Lyn::MovieLabel*>());
     EXPECT_EQ(mask->findChild<Lyn::MovieLabel*>()->size(), QSize(48, 48));
-    QTest::qWait(400);
+    // The picture once the overlay has faded in.
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(mask->graphicsEffect());
+    ASSERT_TRUE(effect);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return effect->opacity() >= 1.0; }, SkyvaneTest::kWaitMs));
     const QImage shot = shoot(QStringLiteral("classroom-rebuild-overlay.png"));
     // Black at 80 % over the window below the title bar.
     const QColor under = shot.pixelColor(20, wnd->height() - 20);
     EXPECT_LT(under.red() + under.green() + under.blue(), 3 * 80);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("enter_room") == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("enter_room") == 1; }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(asked.load(), 4);
     EXPECT_EQ(retryDelays(), (QStringList{QStringLiteral("40"), QStringLiteral("80"), QStringLiteral("100")}));
     const QList<ServedRequest> requests = service().requestsTo("/rtc/room/connect");
@@ -451,7 +457,8 @@ TEST_F(ClassroomRebuildTest, LostConnectionRetriesWithBackOffAndEntersAgainUntil
     EXPECT_EQ(wnd->mainLayout()->indexOf(wnd->cameraView()), 1);
 
     wnd->OnKVSyncNotify({});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mask.isNull(); }, 5000)) << "the overlay fades out after the store";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mask.isNull(); }, SkyvaneTest::kWaitMs))
+        << "the overlay fades out after the store";
     EXPECT_EQ(wnd->rebuildMask(), nullptr);
     EXPECT_EQ(ClassroomWindow::GetCurrentClassroom(), wnd);
 }
@@ -468,23 +475,38 @@ TEST_F(ClassroomRebuildTest, ASecondLossReusesTheOverlayAndTheConnectUnderWay) {
     loseConnection();
     EXPECT_EQ(wnd->rebuildMask(), mask.data());
     EXPECT_EQ(wnd->findChildren<QFrame*>(QStringLiteral("RebuildMask")).size(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("enter_room") >= 1; }, 5000));
-    QTest::qWait(100);
+    // The second loss asks for no connect of its own: it goes on with the first, so one answer, one entry.
+    EXPECT_EQ(logLines().filter(QStringLiteral("rebuild connect already under way")).size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("enter_room") >= 1; }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(asked.load(), 1) << "one connect for both losses";
     EXPECT_EQ(calls("enter_room"), 1u);
 
-    // Lost again while fading out: the same overlay comes back and stays.
-    wnd->OnKVSyncNotify({});
+    // Lost again while fading out: the same overlay comes back and stays. The fade-in has ended; the
+    // fade-out is made to last the whole test, so the loss surely comes while it runs.
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(mask->graphicsEffect());
     ASSERT_TRUE(effect);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return effect->opacity() < 1.0; }, 3000)) << "the fade-out began";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return effect->opacity() >= 1.0; }, SkyvaneTest::kWaitMs));
+    wnd->SetRebuildFadeMs(10 * SkyvaneTest::kWaitMs);
+    wnd->OnKVSyncNotify({});
+    const auto fadeOut = [&]() -> QPropertyAnimation* {
+        for (QPropertyAnimation* fade : mask->findChildren<QPropertyAnimation*>()) {
+            if (fade->state() == QAbstractAnimation::Running && fade->endValue().toDouble() == 0.0) return fade;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fadeOut() && effect->opacity() < 1.0; }, SkyvaneTest::kWaitMs))
+        << "the fade-out began";
+    QPointer<QPropertyAnimation> cut = fadeOut();
     loseConnection();
     ASSERT_FALSE(mask.isNull());
     EXPECT_EQ(wnd->rebuildMask(), mask.data());
     EXPECT_EQ(rebuildText()->text(), text("IDS_REBUILD_TEXT"));
-    QTest::qWait(400);
+    EXPECT_DOUBLE_EQ(effect->opacity(), 1.0);
+    // The cut fade is stopped and goes away; with it gone nothing is left that could delete the overlay.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cut.isNull(); }, SkyvaneTest::kWaitMs));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(mask.isNull()) << "the cut fade deletes nothing";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("enter_room") == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("enter_room") == 2; }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(asked.load(), 2);
 }
 
@@ -492,7 +514,7 @@ TEST_F(ClassroomRebuildTest, ARefusedConnectEndsWithTheServiceTextAndTheOverlayS
     service().on("POST", "/rtc/room/connect",
                  [](const ServedRequest&) { return ServedReply::envelope(-6, QStringLiteral("not a member")); });
     loseConnection();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxTexts().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxTexts().isEmpty(); }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(boxTexts(), QStringList{Lyn::HttpRoomServiceErrorCode::GetErrorCodeDetail(-6, QStringLiteral("not a member"))});
     EXPECT_TRUE(wnd->rebuildMask());
     EXPECT_EQ(calls("enter_room"), 0u);

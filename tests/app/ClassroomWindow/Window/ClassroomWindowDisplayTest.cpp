@@ -18,6 +18,7 @@
 #include "Common/Camera/CameraView.h"
 #include "Common/ui/SkinStyleSheet.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 
 using Lyn::ClassroomWindow;
 
@@ -50,12 +51,15 @@ TEST_F(ClassroomWindowDisplayTest, LiveClassWithAPoorNetwork) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd));
     wnd->titleBar()->SetTitleBtnState();
     wnd->OnStateInfo(QStringLiteral(R"({"inum":12,"rtt":340,"loss":90})"));
-    QTest::qWait(300);
 
-    // The window keeps the canvas area 16:9 below title bar and strip, centred on the screen.
+    // The window keeps the canvas area 16:9 below title bar and strip, centred on the screen (once the
+    // window system has placed it).
     const QRect available = wnd->screen()->availableGeometry();
     const QRect expected = ClassroomWindow::ComputeInitialGeometry(available, wnd->titleBar()->height(),
                                                                    wnd->cameraView()->height());
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
+        return wnd->geometry() == expected && wnd->networkStateLabel() && wnd->networkStateLabel()->isVisible();
+    }));
     EXPECT_EQ(wnd->geometry(), expected);
     EXPECT_EQ(wnd->titleBar()->geometry().top(), 0);
     EXPECT_EQ(wnd->cameraView()->geometry().top(), wnd->titleBar()->height());
@@ -65,11 +69,15 @@ TEST_F(ClassroomWindowDisplayTest, LiveClassWithAPoorNetwork) {
     EXPECT_TRUE(wnd->networkStateLabel()->isVisible());
     EXPECT_TRUE(wnd->rect().contains(wnd->networkStateLabel()->geometry()));
 
-    const QImage image = wnd->screen()->grabWindow(wnd->winId()).toImage();
+    // The title bar is drawn white across the window, once the screen shows it.
+    QImage image;
+    SkyvaneTest::waitUntil([&] {
+        image = wnd->screen()->grabWindow(wnd->winId()).toImage();
+        return image.pixelColor(image.width() / 2, 3) == QColor(Qt::white);
+    });
     const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
     QDir().mkpath(dir);
     EXPECT_TRUE(image.save(dir + QStringLiteral("/classroom-window-live.png")));
-    // The title bar is drawn white across the window.
     EXPECT_EQ(image.pixelColor(image.width() / 2, 3), QColor(Qt::white));
 }
 

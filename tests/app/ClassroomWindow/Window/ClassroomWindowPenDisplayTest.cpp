@@ -23,6 +23,7 @@
 #include "Common/ui/SkinStyleSheet.h"
 #include "ScriptedRobotPenKit.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 
 using Lyn::ClassroomWindow;
 
@@ -64,7 +65,7 @@ TEST_F(ClassroomWindowPenDisplayTest, PenListUnderThePenButton) {
     kit.found("BB:02", "RobotPen T9B");
     ASSERT_NE(wnd->penSearchTimer(), nullptr);
     wnd->penSearchTimer()->setInterval(0);
-    ASSERT_TRUE(QTest::qWaitFor([wnd] { return wnd->penSearchTimer() == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([wnd] { return wnd->penSearchTimer() == nullptr; }, SkyvaneTest::kWaitMs));
     kit.connected = Lyn::RobotPenKitDevice{"AA:01", "RobotPen T7A"};
     kit.state(Lyn::RobotPenKitDelegate::DeviceInfo);
     QCoreApplication::processEvents();
@@ -73,12 +74,12 @@ TEST_F(ClassroomWindowPenDisplayTest, PenListUnderThePenButton) {
     ASSERT_NE(button, nullptr) << "the pen button shows the connection";
     QTest::mouseClick(button, Qt::LeftButton);
     Lyn::BlePenView* view = wnd->blePenView();
-    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }, SkyvaneTest::kWaitMs));
     ASSERT_EQ(view->items().size(), 2);
     const QPoint below = button->mapToGlobal(QPoint(button->width() / 2, button->height()));
     EXPECT_LE(std::abs(view->x() + view->width() / 2 - below.x()), 1) << "centred under the button";
     EXPECT_LE(std::abs(view->y() - (below.y() + 7)), 1) << "7 below it";
-    QTest::qWait(400);
+    QTest::qWait(400);  // the list settles, for the picture only
 
     const QRect area = wnd->frameGeometry().united(view->frameGeometry()).intersected(wnd->screen()->geometry());
     const QImage image = wnd->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();

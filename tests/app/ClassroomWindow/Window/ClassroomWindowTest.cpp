@@ -5,33 +5,34 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
-#include <QScreen>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "Base/Locale.h"
+#include "Base/ui/CustomMsgBox.h"
 #include "CanvasTestSupport.h"
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Canvas/CanvasBGView.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
-#include "ClassroomWindow/Gadget/PK/PKGroupMember.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/ClassroomWindowNotifier.h"
 #include "ClassroomWindow/ClassroomWndTitlebar.h"
+#include "ClassroomWindow/Gadget/PK/PKGroupMember.h"
 #include "ClassroomWindow/ScreenShareSelectWnd.h"
-#include "Base/Locale.h"
-#include "Base/ui/CustomMsgBox.h"
+#include "Common/Camera/CameraView.h"
 #include "Common/Device/DeviceSeletionWidget.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
-#include "Common/Camera/CameraView.h"
 #include "Common/ui/ShadowDlg.h"
 #include "Common/ui/SuperSwineMan.h"
 #include "Common/ui/ToastWidget.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "PLogin/PLoginManager.h"
+#include "TestWait.h"
 #include "model/course/PCourseManager.h"
 #include "model/others/PStageManager.h"
 #include "model/user/PUserManager.h"
@@ -165,7 +166,7 @@ TEST_F(ClassroomWindowTest, EnterFailureShowsOneBoxWhoseConfirmationClosesTheWin
     EXPECT_EQ(boxes.front()->contentLabel()->text(), QStringLiteral("进入会议失败"));
     // Room traffic after the latch changes nothing and raises no second box.
     emit Lyn::ZoneFrameWrapper::GetInstance()->signal_on_error(101);
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();  // what the handler queued
     EXPECT_EQ(wnd->findChildren<Lyn::CustomMsgBox*>().size(), 1);
     // A closing window is not entered again.
     EXPECT_FALSE(ClassroomWindow::EnterRoom(course(QStringLiteral("700123")), QString(), false));
@@ -505,7 +506,7 @@ TEST_F(ClassroomWindowTest, TheWindowSystemBringsAFullScreenWindowBackToNormal) 
     wnd->EnterFullScreen();
     ASSERT_EQ(wnd->WindowMode(), ClassroomWindow::ModeFullScreen);
     wnd->setWindowState(Qt::WindowNoState);
-    QTest::qWait(20);
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return wnd->WindowMode() == ClassroomWindow::ModeNormal; }));
     EXPECT_EQ(wnd->WindowMode(), ClassroomWindow::ModeNormal);
     EXPECT_EQ(wnd->titleBar()->state(), Lyn::ClassroomWndTitlebar::Normal);
     EXPECT_GE(restored.size(), 1);

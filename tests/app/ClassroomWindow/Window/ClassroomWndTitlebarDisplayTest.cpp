@@ -58,13 +58,11 @@ protected:
     void shoot(const QString& name) {
         // The window as it renders itself: on the shared X server another test's window may lie over it.
         QImage image;
-        SkyvaneTest::waitUntil(
-            [&] {
-                QTest::qWait(50);
-                image = window.grab().toImage();
-                return image.pixelColor(600, 3) == QColor(Qt::white);
-            },
-            3000);
+        SkyvaneTest::waitUntil([&] {
+            QTest::qWait(50);
+            image = window.grab().toImage();
+            return image.pixelColor(600, 3) == QColor(Qt::white);
+        });
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
         QDir().mkpath(dir);
         EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name));
@@ -84,7 +82,7 @@ protected:
 TEST_F(TitlebarDisplayTest, NormalWindowPointerAway) {
     bar->SetNetStatus(5, 40);
     QApplication::processEvents();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return named<QLabel>("CloseBtnMask")->isVisible(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return named<QLabel>("CloseBtnMask")->isVisible(); }));
     EXPECT_FALSE(named<QPushButton>("CommonWndCloseBtnMac")->isVisible());
     EXPECT_TRUE(named<QPushButton>("FinishClassBtn")->isVisible());
     EXPECT_EQ(named<QLabel>("CloseBtnMask")->size(), QSize(12, 12));
@@ -96,8 +94,7 @@ TEST_F(TitlebarDisplayTest, FullScreenPointerInCorner) {
     bar->SetPenStatus(true);
     bar->SetNetStatus(120, 320);
     QCursor::setPos(bar->mapToGlobal(QPoint(40, 12)));
-    ASSERT_TRUE(SkyvaneTest::waitUntil(
-        [&] { return named<QPushButton>("WndLeaveFullScreenBtnMac")->isVisible(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return named<QPushButton>("WndLeaveFullScreenBtnMac")->isVisible(); }));
     EXPECT_FALSE(named<QPushButton>("CommonWndMinBtnMac")->isEnabled());
     EXPECT_FALSE(named<QPushButton>("WndFullScreenBtnMac")->isVisible());
     EXPECT_EQ(named<QPushButton>("CommonWndCloseBtnMac")->size(), QSize(12, 12));

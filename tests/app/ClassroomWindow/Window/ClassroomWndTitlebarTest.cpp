@@ -257,21 +257,21 @@ TEST_F(TitlebarTest, CornerPollShowsTheControlsForTheState) {
     EXPECT_FALSE(close->isVisible());
 
     QCursor::setPos(bar->mapToGlobal(QPoint(79, 20)));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return close->isVisible(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return close->isVisible(); }));
     EXPECT_TRUE(min->isVisible());
     EXPECT_TRUE(full->isVisible());
     EXPECT_FALSE(leave->isVisible());
     EXPECT_FALSE(closeMask->isVisible());
 
     bar->SetState(ClassroomWndTitlebar::FullScreen);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return leave->isVisible() && !full->isVisible(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return leave->isVisible() && !full->isVisible(); }));
     EXPECT_FALSE(min->isEnabled());
     EXPECT_FALSE(close->isEnabled());
     EXPECT_EQ(minMask->objectName(), QStringLiteral("MinBtnMaskDisabled"));
     EXPECT_EQ(closeMask->objectName(), QStringLiteral("CloseBtnMaskDisabled"));
 
     QCursor::setPos(bar->mapToGlobal(QPoint(80, 20)));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !close->isVisible(); }, 3000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !close->isVisible(); }));
     EXPECT_FALSE(leave->isVisible());
     EXPECT_TRUE(closeMask->isVisible());
 

@@ -21,6 +21,7 @@
 #include "ClassroomWindow/OERect.h"
 #include "ClassroomWindow/OEScreen.h"
 #include "ClassroomWindow/OEScreenshot.h"
+#include "TestWait.h"
 
 #ifndef CAPTURE_SCALE
 #define CAPTURE_SCALE 1
@@ -67,7 +68,8 @@ protected:
         blocks.setGeometry(QGuiApplication::primaryScreen()->geometry());
         blocks.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&blocks));
-        QTest::qWait(200);
+        ASSERT_TRUE(QTest::qWaitFor(blocksOnScreen, SkyvaneTest::kWaitMs))
+            << "the blocks reach the screen the tool grabs";
         tool = new OEScreenshot(nullptr);
         tool->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(tool));
@@ -78,6 +80,18 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // The screen shows the four blocks as they are, with nothing over them: a tool made now grabs them.
+    static bool blocksOnScreen() {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0, 100, 100, 200, 150).toImage();
+        if (screen.width() < 200) return false;
+        const double s = screen.width() / 200.0;
+        const auto at = [&](int x, int y) {
+            return screen.pixelColor(static_cast<int>(x * s), static_cast<int>(y * s));
+        };
+        return near(at(50, 37), kRed) && near(at(150, 37), kGreen) && near(at(50, 112), kBlue) &&
+               near(at(150, 112), kYellow);
+    }
+
     void drag(const QPoint& from, const QPoint& to) {
         mouse(tool, QEvent::MouseButtonPress, from);
         mouse(tool, QEvent::MouseMove, (from + to) / 2);
@@ -86,7 +100,7 @@ protected:
     }
 
     void shoot(const QString& name) {
-        QTest::qWait(300);
+        QTest::qWait(300);  // the tool's drawing reaches the screen, for the picture only
         const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/classroom-display");
         QDir().mkpath(dir);
         const QString file =
@@ -230,7 +244,7 @@ TEST_F(CaptureDisplayTest, ClickWithoutDragRightClickEscapeAndReturn) {
     EXPECT_TRUE(tool.isNull()) << "a right click with no selection closes";
     EXPECT_EQ(shots.size(), 0);
 
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor(blocksOnScreen, SkyvaneTest::kWaitMs)) << "the closed overlay leaves the screen";
     tool = new OEScreenshot(nullptr);
     tool->show();
     QSignalSpy escaped(tool.data(), &OEScreenshot::gotScreenshot);
@@ -241,7 +255,7 @@ TEST_F(CaptureDisplayTest, ClickWithoutDragRightClickEscapeAndReturn) {
     EXPECT_EQ(escaped.size(), 0);
 
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        QTest::qWait(300);  // the closed overlay leaves the screen before the next grab
+        ASSERT_TRUE(QTest::qWaitFor(blocksOnScreen, SkyvaneTest::kWaitMs)) << "the closed overlay leaves the screen";
         tool = new OEScreenshot(nullptr);
         tool->show();
         QSignalSpy confirmed(tool.data(), &OEScreenshot::gotScreenshot);

@@ -113,7 +113,7 @@ TEST_F(AnswerCardNetTest, ACardFromSettingToRestart) {
     setting->page(1)->options()[2]->click();  // C, then A: "AC"
     setting->page(1)->options()[0]->click();
     setting->startButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return teacher.statisticsWidget() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return teacher.statisticsWidget() != nullptr; }));
     flush();
     EXPECT_EQ(teacher.settingWidget(), nullptr);
     const auto prepares = service().requestsTo(ClassToolService::kPrepareCardPath);
@@ -138,7 +138,7 @@ TEST_F(AnswerCardNetTest, ACardFromSettingToRestart) {
         ASSERT_NE(choice, nullptr);
         choice->page(0)->options()[1]->click();
         choice->commitButton()->click();
-        ASSERT_TRUE(waitUntil([&] { return choice->pages()->currentIndex() == 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return choice->pages()->currentIndex() == 1; }));
         ASSERT_EQ(sentCards(fake).size(), 2u);
         EXPECT_EQ(sentCards(fake)[1].type, 1);
         // Another student's key is refused, and changes nothing.
@@ -149,7 +149,7 @@ TEST_F(AnswerCardNetTest, ACardFromSettingToRestart) {
                                      body.insert("student_key", "10003/张伟");
                                      body.insert("answer", "A");
                                  });
-        ASSERT_TRUE(waitUntil([&] { return refused.size() == 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return refused.size() == 1; }));
         // The student leaves after one answer and comes back at question 2.
         student.destroy();
         flush();
@@ -158,13 +158,13 @@ TEST_F(AnswerCardNetTest, ACardFromSettingToRestart) {
     student.initStatus(AnswerCardGadgetStatus(), canvas.get());
     student.proxy()->setCourseId(kLecture);
     student.proxy()->fetchAnswerCardStatus(true);
-    ASSERT_TRUE(waitUntil([&] { return student.choiceWidget() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return student.choiceWidget() != nullptr; }));
     AnswerChoiceWidget* choice = student.choiceWidget();
     EXPECT_EQ(choice->pages()->currentIndex(), 1);
     choice->page(1)->options()[0]->click();
     choice->page(1)->options()[2]->click();
     choice->commitButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return student.resultWidget() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return student.resultWidget() != nullptr; }));
     flush();
     EXPECT_EQ(student.choiceWidget(), nullptr);
     EXPECT_EQ(student.resultWidget()->caption()->text(), Locale::Text("IDS_WAIT_FOR_RESULTS"));
@@ -178,14 +178,16 @@ TEST_F(AnswerCardNetTest, ACardFromSettingToRestart) {
     for (int i = 0; i < 10; ++i) teacher.processSync(sentCards(fake)[1]);
     EXPECT_EQ(service().requestsTo(ClassToolService::kStatePath).size(), fetchesBefore);
     AnswerStatisticsSummary* summary = teacher.statisticsWidget()->page(0)->summary();
-    ASSERT_TRUE(waitUntil([&] { return summary->countLabel()->text() == QStringLiteral("1/1"); }, 10000));
-    QTest::qWait(250);
+    ASSERT_TRUE(waitUntil([&] { return summary->countLabel()->text() == QStringLiteral("1/1"); }));
+    // That tick's fetch took all ten: nothing is left for a later tick to send.
+    EXPECT_FALSE(teacher.proxy()->isPending());
     EXPECT_EQ(service().requestsTo(ClassToolService::kStatePath).size(), fetchesBefore + 1);
     EXPECT_EQ(summary->rateLabel()->text(), QStringLiteral("100%"));
 
     // End: the end command with the right answers; the student's waiting view fills in.
     teacher.statisticsWidget()->endButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return teacher.statisticsWidget()->restartButton()->isVisibleTo(teacher.statisticsWidget()); }, 10000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return teacher.statisticsWidget()->restartButton()->isVisibleTo(teacher.statisticsWidget()); }));
     sent = sentCards(fake);
     ASSERT_EQ(sent.back().type, 2);
     EXPECT_EQ(sent.back().results, QStringList({"B", "AC"}));
@@ -196,7 +198,7 @@ TEST_F(AnswerCardNetTest, ACardFromSettingToRestart) {
 
     // Restart: the card closes on the service, the close command goes out, a new setting window opens.
     teacher.statisticsWidget()->restartButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return teacher.settingWidget() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return teacher.settingWidget() != nullptr; }));
     flush();
     EXPECT_EQ(teacher.statisticsWidget(), nullptr);
     EXPECT_EQ(sentCards(fake).back().type, 3);
@@ -215,7 +217,7 @@ TEST_F(AnswerCardNetTest, RefusalsAndFailedExchanges) {
     request.options = {"AB"};
     request.results = {"A"};
     proxy.prepareCard(request);
-    ASSERT_TRUE(waitUntil([&] { return prepared.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return prepared.size() == 1; }));
     EXPECT_EQ(prepared[0][0].toInt(), ClassToolService::PermissionDenied);
     EXPECT_EQ(card().value("card_flag").toInt(), 0);
 
@@ -225,21 +227,21 @@ TEST_F(AnswerCardNetTest, RefusalsAndFailedExchanges) {
     QSignalSpy endFailed(&proxy, &AnswerHttpProxy::endAnswerNetError);
     tools->setFault(ClassToolService::kDestroyPath, {ClassToolService::FaultMode::Code, 5, 0, 1});
     proxy.endAnswer();
-    ASSERT_TRUE(waitUntil([&] { return ended.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return ended.size() == 1; }));
     EXPECT_EQ(ended[0][0].toInt(), 5);
     tools->setFault(ClassToolService::kDestroyPath, {ClassToolService::FaultMode::BadJson, 0, 0, 1});
     proxy.endAnswer();
-    ASSERT_TRUE(waitUntil([&] { return ended.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return ended.size() == 2; }));
     EXPECT_EQ(ended[1][0].toInt(), -1);
     for (const auto mode : {ClassToolService::FaultMode::Http500, ClassToolService::FaultMode::Drop}) {
         tools->setFault(ClassToolService::kDestroyPath, {mode, 0, 0, 1});
         const int before = endFailed.size();
         proxy.endAnswer();
-        ASSERT_TRUE(waitUntil([&] { return endFailed.size() == before + 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return endFailed.size() == before + 1; }));
     }
     // No card running: the service refuses the end.
     proxy.endAnswer();
-    ASSERT_TRUE(waitUntil([&] { return ended.size() == 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return ended.size() == 3; }));
     EXPECT_EQ(ended[2][0].toInt(), ClassToolService::InvalidParam);
 
     // An immediate fetch goes at once and leaves the batch alone; a tick with nothing pending sends nothing.
@@ -247,11 +249,19 @@ TEST_F(AnswerCardNetTest, RefusalsAndFailedExchanges) {
     proxy.setRequestIntervalMs(100);
     proxy.fetchAnswerCardStatus(true);
     EXPECT_FALSE(proxy.isPending());
-    ASSERT_TRUE(waitUntil([&] { return service().requestsTo(ClassToolService::kStatePath).size() == before + 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return service().requestsTo(ClassToolService::kStatePath).size() == before + 1; }));
     proxy.fetchAnswerCardStatus(false);
-    QTest::qWait(450);
-    EXPECT_EQ(service().requestsTo(ClassToolService::kStatePath).size(), before + 2);
+    ASSERT_TRUE(waitUntil([&] { return service().requestsTo(ClassToolService::kStatePath).size() == before + 2; }));
     EXPECT_TRUE(proxy.requestTimer()->isActive());
+    // One more tick, with nothing pending; an immediate fetch after it is then the only request more (what
+    // that tick had sent would have come before it).
+    QSignalSpy ticks(proxy.requestTimer(), &QTimer::timeout);
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(ticks));
+    EXPECT_FALSE(proxy.isPending());
+    QSignalSpy statuses(&proxy, &AnswerHttpProxy::answercardStatusUpdated);
+    proxy.fetchAnswerCardStatus(true);
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(statuses));
+    EXPECT_EQ(service().requestsTo(ClassToolService::kStatePath).size(), before + 3);
     proxy.stopRequestTiemr();
     EXPECT_FALSE(proxy.requestTimer()->isActive());
 }

@@ -26,6 +26,7 @@
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/RORirode.h"
 #include "PLogin/PLoginManager.h"
+#include "TestWait.h"
 
 using namespace Lyn;
 using CanvasTest::Role;
@@ -346,7 +347,7 @@ TEST_F(PKContestTest, CloseShowsTheResultAndClearsTheTeams) {
         delete student;
         // The window outlives its contest until its time is over.
         EXPECT_TRUE(watched);
-        EXPECT_TRUE(timeout.wait(2000));
+        EXPECT_TRUE(SkyvaneTest::waitForSignal(timeout));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(watched);
     }
@@ -411,7 +412,7 @@ TEST_F(PKContestTest, PanelScoresSlideAndBadge) {
     // The toggle slides the panel up in 150 ms, renames itself, and the badge follows.
     QSignalSpy in(panel, &PKMainWidget::signalOnToggleIn);
     QTest::mouseClick(panel->toggle(), Qt::LeftButton);
-    ASSERT_TRUE(in.wait(1000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(in));
     EXPECT_EQ(panel->y(), -34);
     EXPECT_TRUE(panel->isToggleInState());
     EXPECT_EQ(panel->toggle()->objectName(), QStringLiteral("PKMainWidgetToggleOutButton"));
@@ -422,7 +423,7 @@ TEST_F(PKContestTest, PanelScoresSlideAndBadge) {
     EXPECT_EQ(panel->pos(), QPoint(700 - panel->width() / 2, -34));
     QSignalSpy out(panel, &PKMainWidget::signalOnToggleOut);
     QTest::mouseClick(panel->toggle(), Qt::LeftButton);
-    ASSERT_TRUE(out.wait(1000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(out));
     EXPECT_EQ(panel->y(), 5);
     EXPECT_EQ(panel->toggle()->objectName(), QStringLiteral("PKMainWidgetToggleInButton"));
 

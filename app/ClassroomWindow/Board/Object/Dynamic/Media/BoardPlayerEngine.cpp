@@ -52,7 +52,7 @@ BoardPlayerEngine::BoardPlayerEngine(QObject* parent)
     connect(m_downloader, &DownloadHelper::signal_downloadFileSucceed, this, &BoardPlayerEngine::onDownloadFileSucceed);
     connect(m_downloader, &DownloadHelper::signal_downloadFileProgress, this, &BoardPlayerEngine::onDownloadProgress);
     m_reloadTimer.setSingleShot(true);
-    connect(&m_reloadTimer, &QTimer::timeout, this, &BoardPlayerEngine::reload);
+    connect(&m_reloadTimer, &QTimer::timeout, this, &BoardPlayerEngine::reloadNow);
     m_captureTimer.setSingleShot(true);
     connect(&m_captureTimer, &QTimer::timeout, this, [this] {
         RUV_LOG_WARNING(
@@ -149,7 +149,7 @@ void BoardPlayerEngine::startPlayer() {
 void BoardPlayerEngine::pause() {
     RUV_LOG_FUNC();
     // A reload still waiting for its turn is dropped: the media was paused meanwhile.
-    if (m_reloadTimer.isActive()) {
+    if (m_reloadWaiting) {
         cancelReload();
         return;
     }
@@ -226,7 +226,7 @@ void BoardPlayerEngine::onStoped() {
             const int delay = m_settings.reloadDelaysMs.at(m_reloads++);
             RUV_LOG_INFO(
                 QStringLiteral("stalled, reloaded in %1 ms:reload=%2,m_id=%3").arg(delay).arg(m_reloads).arg(m_id));
-            m_reloadTimer.start(delay);
+            scheduleReload(delay);
             return;
         }
         // A stream that stalls every time stays stopped; the media shows as ended, so it can be played anew.
@@ -243,13 +243,26 @@ void BoardPlayerEngine::onStoped() {
     if (!m_switching) m_pos = 0;
 }
 
-void BoardPlayerEngine::reload() {
+void BoardPlayerEngine::scheduleReload(int delayMs) {
+    m_reloadWaiting = true;
+    if (m_reloadWait) {
+        m_reloadWait(delayMs);
+    } else {
+        m_reloadTimer.start(delayMs);
+    }
+}
+
+void BoardPlayerEngine::reloadNow() {
+    if (!m_reloadWaiting) return;
+    m_reloadWaiting = false;
+    m_reloadTimer.stop();
     m_reloadOnStop = false;
     startPlayer();
 }
 
 void BoardPlayerEngine::cancelReload() {
-    if (!m_reloadTimer.isActive()) return;
+    if (!m_reloadWaiting) return;
+    m_reloadWaiting = false;
     m_reloadTimer.stop();
     m_reloadOnStop = false;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTimer>
 #include <QVector>
+#include <functional>
 
 #include "Common/media/MediaError.h"
 #include "Common/media/MediaPlayer.h"
@@ -46,6 +47,12 @@ public:
 
     void setSettings(const Settings& timing);
     const Settings& settings() const { return m_settings; }
+    // Who waits before a reload of a stalled stream. Without one (the program) the engine's own timer
+    // waits the delay; a test hands in a function that is told each delay and ends the wait itself with
+    // reloadNow(), so the delays are checked without living through them.
+    void setReloadWait(std::function<void(int delayMs)> wait) { m_reloadWait = std::move(wait); }
+    // Ends the wait before a reload now, if one is running: the stalled stream is loaded again.
+    void reloadNow();
 
     void setId(int id) { m_id = id; }
     int getId() const { return m_id; }
@@ -82,7 +89,7 @@ public slots:
 
 private:
     void onDownloadProgress(const QString& file, qint64 received, qint64 total);
-    void reload();
+    void scheduleReload(int delayMs);
     // play(), then on from the position kept (set before, or where a stalled stream stopped).
     void startPlayer();
     void cancelReload();
@@ -99,6 +106,8 @@ private:
     Settings m_settings;
     int m_reloads = 0;             // reloads since playback last went well past the furthest stall
     qint64 m_stallPositionMs = 0;  // the furthest position a stall happened at
+    bool m_reloadWaiting = false;  // a reload waits for its delay to pass
+    std::function<void(int)> m_reloadWait;
     QTimer m_reloadTimer;
     QTimer m_captureTimer;
     bool m_cacheRefused = false;  // the copy outgrew maxCacheBytes in this engine

@@ -10,6 +10,7 @@
 #include <QGraphicsView>
 #include <QGraphicsWidget>
 #include <QTest>
+#include <functional>
 
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardAudioMediaWidget.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerCapture.h"
@@ -19,6 +20,7 @@
 #include "Common/media/MediaGraphicsItemSink.h"
 #include "MediaFixtures.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 #include "UiTestSupport.h"
 
 // libxkbcommon-x11 copies X atom names that are not NUL-terminated with strndup; the sanitizer's strict
@@ -42,17 +44,23 @@ protected:
         view.setBackgroundBrush(QColor(0xF5, 0xF7, 0xFA));
     }
 
-    QImage shoot(const QString& name, const QSize& size) {
+    // The view's picture once it shows what ready() looks for (what the case's checks read): grabbed again,
+    // with the events between (the widgets lay themselves out and repaint on them), until it does.
+    QImage shoot(const QString& name, const QSize& size, const std::function<bool(const QImage&)>& ready = {}) {
         scene.setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
         view.setFixedSize(size);
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
-        QTest::qWait(300);
-        const QPixmap shot = view.grab();
+        QImage shot;
+        SkyvaneTest::waitUntil([&] {
+            QCoreApplication::sendPostedEvents();
+            shot = view.grab().toImage();
+            return !ready || ready(shot);
+        });
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/media-display");
         QDir().mkpath(dir);
         EXPECT_TRUE(shot.save(dir + QLatin1Char('/') + name));
-        return shot.toImage();
+        return shot;
     }
 
     QGraphicsScene scene;
@@ -81,13 +89,18 @@ TEST_F(BoardMediaDisplayTest, AudioCards) {
     playing->setPos(62);
     playing->setPlay(true);
 
-    const QImage shot = shoot(QStringLiteral("audio_cards.png"), QSize(602, 324));
-    // The card is white on the board's grey; the play button orange.
+    // The card is white on the board's grey; the play button orange; the long name cut short.
+    const QPoint onButton(40 + 21 + 12, 40 + 18 + 32);
+    const auto elided = [playing] { return playing->nameLabel()->text().endsWith(QChar(0x2026)); };
+    const QImage shot = shoot(QStringLiteral("audio_cards.png"), QSize(602, 324), [&](const QImage& i) {
+        const QColor c = i.pixelColor(onButton);
+        return i.pixelColor(300, 60) == QColor(Qt::white) && c.red() > 200 && c.blue() < 80 && elided();
+    });
     EXPECT_EQ(shot.pixelColor(300, 60), QColor(Qt::white));
-    const QColor button = shot.pixelColor(40 + 21 + 12, 40 + 18 + 32);
+    const QColor button = shot.pixelColor(onButton);
     EXPECT_GT(button.red(), 200);
     EXPECT_LT(button.blue(), 80);
-    EXPECT_TRUE(playing->nameLabel()->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(elided());
 }
 
 TEST_F(BoardMediaDisplayTest, VideoCovers) {
@@ -110,9 +123,13 @@ TEST_F(BoardMediaDisplayTest, VideoCovers) {
     covered->setIcon(coverFile);
     covered->setName(QStringLiteral("函数图像 第2讲.mp4"));
 
-    const QImage shot = shoot(QStringLiteral("video_covers.png"), QSize(632, 224));
     // The captured cover shows the clip's colour ramp: red grows from left to right.
-    EXPECT_GT(shot.pixelColor(336 + 240, 40 + 120).red(), shot.pixelColor(336 + 16, 40 + 120).red() + 100);
+    const auto ramp = [](const QImage& i) {
+        return i.pixelColor(336 + 240, 40 + 120).red() - i.pixelColor(336 + 16, 40 + 120).red();
+    };
+    const QImage shot =
+        shoot(QStringLiteral("video_covers.png"), QSize(632, 224), [&](const QImage& i) { return ramp(i) > 100; });
+    EXPECT_GT(ramp(shot), 100);
 }
 
 namespace {
@@ -150,9 +167,11 @@ TEST_F(BoardMediaDisplayTest, PlayerTeacherControls) {
     p.widget->setPos(62);
     p.widget->setPlay(true);
     p.widget->show();
-    const QImage shot = shoot(QStringLiteral("player_teacher.png"), QSize(1632, 918));
     // The close button is on the picture, white on a dark disc.
-    EXPECT_GT(shot.pixelColor(831 + 25, 60 + 25).lightness(), 200);
+    const QPoint onClose(831 + 25, 60 + 25);
+    const QImage shot = shoot(QStringLiteral("player_teacher.png"), QSize(1632, 918),
+                              [&](const QImage& i) { return i.pixelColor(onClose).lightness() > 200; });
+    EXPECT_GT(shot.pixelColor(onClose).lightness(), 200);
 }
 
 TEST_F(BoardMediaDisplayTest, PlayerMaximised) {
@@ -185,7 +204,9 @@ TEST_F(BoardMediaDisplayTest, PlayerStudentFinishNotice) {
     p.widget->resize(1632, 918);
     p.widget->show();
     p.widget->setFinished(true);
-    const QImage shot = shoot(QStringLiteral("player_student_finished.png"), QSize(1632, 918));
     // The notice's dark pill sits in the middle.
-    EXPECT_LT(shot.pixelColor(816 - 70, 459).lightness(), 120);
+    const QPoint onNotice(816 - 70, 459);
+    const QImage shot = shoot(QStringLiteral("player_student_finished.png"), QSize(1632, 918),
+                              [&](const QImage& i) { return i.pixelColor(onNotice).lightness() < 120; });
+    EXPECT_LT(shot.pixelColor(onNotice).lightness(), 120);
 }

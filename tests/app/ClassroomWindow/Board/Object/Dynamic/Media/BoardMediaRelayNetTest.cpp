@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QTest>
 
 #include "BoardMediaTestSupport.h"
 #include "BoardRelay.h"
@@ -23,6 +22,7 @@
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardVideoMediaWidget.h"
 #include "Common/core/PPathManager.h"
 #include "Common/media/MediaGraphicsItemSink.h"
+#include "Common/media/MediaPlayer.h"
 #include "MediaTestSupport.h"
 #include "TestWait.h"
 
@@ -86,7 +86,7 @@ TEST_F(BoardMediaRelayNetTest, VideoPlaysOnBothBoardsAndPauseAndSeekFollow) {
     EXPECT_EQ(seen->getName(), QStringLiteral("lesson.mp4"));
 
     // The cover: captured on the teacher's board, uploaded by the stand-in, announced, shown on the student's.
-    ASSERT_TRUE(waitUntil([&] { return !seen->getIcon().isEmpty(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return !seen->getIcon().isEmpty(); }));
     ASSERT_EQ(standIn->uploaded.size(), 1);
     EXPECT_EQ(own->getIcon(), standIn->uploaded.at(0));
     EXPECT_EQ(seen->getIcon(), own->getIcon());
@@ -106,11 +106,11 @@ TEST_F(BoardMediaRelayNetTest, VideoPlaysOnBothBoardsAndPauseAndSeekFollow) {
     Lyn::BoardPlayerMediaObject* theirPlayer = players.at(0);
     EXPECT_EQ(theirPlayer->getMediaId(), seen->getMediaId());
     EXPECT_EQ(layerOf(student.get())->player(), nullptr);
-    EXPECT_TRUE(waitUntil([&] { return studentEngine->isPlaying(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return layerOf(student.get())->player() == theirPlayer; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return studentEngine->isPlaying(); }));
+    ASSERT_TRUE(waitUntil([&] { return layerOf(student.get())->player() == theirPlayer; }));
     Lyn::MediaGraphicsItemSink* picture = theirPlayer->getRenderer()->getRenderer();
     ASSERT_NE(picture, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return !picture->currentFrame().isNull(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !picture->currentFrame().isNull(); }));
     auto* overlay = qobject_cast<Lyn::BoardPlayerMediaWidget*>(theirPlayer->getWidget());
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->closeButton(), nullptr);  // the student sees no controls
@@ -120,20 +120,31 @@ TEST_F(BoardMediaRelayNetTest, VideoPlaysOnBothBoardsAndPauseAndSeekFollow) {
     Lyn::BoardPlayerMediaObject* ownPlayer = layerOf(teacher.get())->player();
     ASSERT_NE(ownPlayer, nullptr);
     Lyn::BoardPlayerEngine* teacherEngine = layerOf(teacher.get())->currentEngine();
-    ASSERT_TRUE(waitUntil([&] { return teacherEngine->isPlaying(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return teacherEngine->isPlaying(); }));
     ownPlayer->onProgressSliderDragged(5);
     EXPECT_EQ(theirPlayer->getPos(), 5);
-    ASSERT_TRUE(waitUntil([&] { return studentEngine->pos() >= 5 && teacherEngine->pos() >= 5; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return studentEngine->pos() >= 5 && teacherEngine->pos() >= 5; }));
     EXPECT_LE(std::abs(studentEngine->pos() - teacherEngine->pos()), 1);
 
     // Pause follows.
     const quint16 ownPlayerId = ownPlayer->getObjectId();
     ownPlayer->onPauseButtonClicked();
     EXPECT_FALSE(theirPlayer->isPlaying());
-    EXPECT_TRUE(waitUntil([&] { return !studentEngine->isPlaying() && !teacherEngine->isPlaying(); }, 5000));
+    EXPECT_FALSE(studentEngine->isPlaying());
+    EXPECT_FALSE(teacherEngine->isPlaying());
+    // Each player says so itself once its playback has paused, and reports no position while paused. A seek
+    // to where it stands is the student's player's next answer: a position while paused would come first.
+    const auto paused = [](Lyn::BoardPlayerEngine* engine) {
+        return engine->player()->state() == Lyn::MediaPlayer::State::Paused;
+    };
+    ASSERT_TRUE(waitUntil([&] { return paused(studentEngine) && paused(teacherEngine); }));
     const int pausedAt = studentEngine->pos();
-    QTest::qWait(1200);
+    QSignalSpy positionsWhilePaused(studentEngine->player(), &Lyn::MediaPlayer::positionChanged);
+    studentEngine->player()->seek(studentEngine->player()->position());
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(positionsWhilePaused));
+    EXPECT_EQ(positionsWhilePaused.count(), 1);
     EXPECT_EQ(studentEngine->pos(), pausedAt);
+    EXPECT_TRUE(paused(studentEngine));
 
     // The teacher moves on to an audio: both players close, the student's engine of the video goes.
     const QString sound = BoardMediaTest::serve(served, "/media/relay/song.mp3", MediaTest::Fixtures::instance()->longMp3());
@@ -149,7 +160,7 @@ TEST_F(BoardMediaRelayNetTest, VideoPlaysOnBothBoardsAndPauseAndSeekFollow) {
     EXPECT_EQ(layerOf(student.get())->engineOf(seen->getMediaId()), nullptr);
     Lyn::BoardPlayerEngine* songThere = layerOf(student.get())->engineOf(audios.at(0)->getMediaId());
     ASSERT_NE(songThere, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return songThere->isPlaying(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return songThere->isPlaying(); }));
     EXPECT_TRUE(relay.mediaRelayed.contains(QStringLiteral("removed:%1").arg(ownPlayerId)));
 }
 
@@ -163,8 +174,8 @@ TEST_F(BoardMediaRelayNetTest, CoverAddressFromTheRoomIsDownloadedIntoTheCache) 
     video->setObjectId(900);
     video->setCreatorId(kTeacherUid);
     video->setIcon(url);
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(video->getCacheIconPath()); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(video->getCacheIconPath()); }));
     auto* widget = qobject_cast<Lyn::BoardVideoMediaWidget*>(video->getWidget());
     ASSERT_NE(widget, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return !widget->iconLabel()->pixmap(Qt::ReturnByValue).isNull(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !widget->iconLabel()->pixmap(Qt::ReturnByValue).isNull(); }));
 }

@@ -301,6 +301,9 @@ struct ClickCase {
     bool tooFastLogged;
 };
 
+// The case's name in gtest's listings and messages (instead of the struct's bytes).
+void PrintTo(const ClickCase& c, std::ostream* out) { *out << c.name; }
+
 class PlayerClickTest : public MediaWidgetTest, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(PlayerClickTest, ClickOnThePicture) {

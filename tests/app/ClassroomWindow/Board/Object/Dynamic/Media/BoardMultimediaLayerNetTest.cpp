@@ -6,7 +6,7 @@
 
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTest>
+#include <QTimer>
 
 #include "BoardMediaTestSupport.h"
 #include "ClassroomWindow/Board/BoardScene.h"
@@ -33,6 +33,8 @@ using SkyvaneTest::waitUntil;
 namespace {
 
 constexpr unsigned int kOtherUid = 501;
+// The layer's wait in activate() before it starts the playing audio again.
+constexpr int kActivateDelayMs = 20;
 
 class BoardMultimediaLayerNetTest : public BoardFixture {
 protected:
@@ -46,7 +48,7 @@ protected:
         view = activeBoard();
         scene = view->getScene();
         layer = scene->getMultimediaLayer();
-        layer->setActivateDelay(20);
+        layer->setActivateDelay(kActivateDelayMs);
     }
     void TearDown() override {
         view.reset();
@@ -70,8 +72,8 @@ protected:
         QCoreApplication::processEvents();
         return media;
     }
-    bool playing(Lyn::BoardPlayerEngine* engine, int timeoutMs = 10000) {
-        return waitUntil([&] { return engine && engine->isPlaying(); }, timeoutMs);
+    bool playing(Lyn::BoardPlayerEngine* engine) {
+        return waitUntil([&] { return engine && engine->isPlaying(); });
     }
     int engines() const { return layer->findChildren<Lyn::BoardPlayerEngine*>(QString(), Qt::FindDirectChildrenOnly).size(); }
 
@@ -112,12 +114,12 @@ TEST_F(BoardMultimediaLayerNetTest, OneMediaPlaysAtATimeVideoThenAudioThenVideo)
     EXPECT_EQ(layer->player(), nullptr);  // no player for an audio
     ASSERT_TRUE(playing(engineB));
     QSignalSpy positions(engineB, &Lyn::BoardPlayerEngine::posChanged);
-    ASSERT_TRUE(SkyvaneTest::waitForSignal(positions, 5000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(positions));
 
     // Video C: B pauses, C gets a player of its own.
     c->onPlayButtonClicked();
     EXPECT_FALSE(b->isPlaying());
-    ASSERT_TRUE(waitUntil([&] { return !engineB->isPlaying(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !engineB->isPlaying(); }));
     ASSERT_NE(layer->player(), nullptr);
     EXPECT_EQ(layer->player()->getMediaId(), c->getMediaId());
     EXPECT_EQ(itemsOf<BoardPlayerMediaObject>(scene).size(), 1);
@@ -135,7 +137,7 @@ TEST_F(BoardMultimediaLayerNetTest, PlayOnThePlayerReusesItsVideosEngine) {
     Lyn::BoardPlayerEngine* engine = layer->currentEngine();
     ASSERT_TRUE(playing(engine));
     player->onPauseButtonClicked();
-    ASSERT_TRUE(waitUntil([&] { return !engine->isPlaying(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !engine->isPlaying(); }));
     player->onPlayButtonClicked();
     EXPECT_EQ(layer->currentEngine(), engine);
     EXPECT_EQ(layer->player(), player);
@@ -143,7 +145,7 @@ TEST_F(BoardMultimediaLayerNetTest, PlayOnThePlayerReusesItsVideosEngine) {
     EXPECT_EQ(itemsOf<BoardPlayerMediaObject>(scene).size(), 1);
     EXPECT_TRUE(playing(engine));
     // The engine's pictures go to the player item.
-    EXPECT_TRUE(waitUntil([&] { return engine->player()->position() > 0; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return engine->player()->position() > 0; }));
 }
 
 TEST_F(BoardMultimediaLayerNetTest, SqueezingPausesAPlayingAudioAndUnsqueezingResumesIt) {
@@ -160,10 +162,9 @@ TEST_F(BoardMultimediaLayerNetTest, SqueezingPausesAPlayingAudioAndUnsqueezingRe
     EXPECT_TRUE(playing(engine));
     // A paused engine is not squeezed, and so not started by the next unsqueeze.
     b->onPauseButtonClicked();
-    ASSERT_TRUE(waitUntil([&] { return !engine->isPlaying(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !engine->isPlaying(); }));
     layer->squeeze();
-    layer->unsqueeze();
-    QTest::qWait(100);
+    layer->unsqueeze();  // a start here would show at once: play() resumes the player in the call
     EXPECT_FALSE(engine->isPlaying());
 }
 
@@ -190,10 +191,10 @@ TEST_F(BoardMultimediaLayerNetTest, ActivateStartsThePlayingAudioAgainButNotAVid
     Lyn::BoardPlayerEngine* engine = layer->currentEngine();
     ASSERT_TRUE(playing(engine));
     engine->pause();  // the board went to the background meanwhile
-    ASSERT_TRUE(waitUntil([&] { return !engine->isPlaying(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !engine->isPlaying(); }));
     QSignalSpy played(b, &Lyn::BoardMediaObject::played);
     view->activate();
-    ASSERT_TRUE(SkyvaneTest::waitForSignal(played, 2000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(played));
     EXPECT_TRUE(playing(engine));
 
     // Another participant's video playing without its player item: nothing to start.
@@ -209,7 +210,10 @@ TEST_F(BoardMultimediaLayerNetTest, ActivateStartsThePlayingAudioAgainButNotAVid
     QSignalSpy videoPlayed(theirs, &Lyn::BoardMediaObject::played);
     QSignalSpy audioPlayed(b, &Lyn::BoardMediaObject::played);
     view->activate();
-    QTest::qWait(200);
+    // A timer of the same wait started after the layer's fires after it: by then the layer has chosen.
+    bool chosen = false;
+    QTimer::singleShot(kActivateDelayMs, [&chosen] { chosen = true; });
+    ASSERT_TRUE(waitUntil([&chosen] { return chosen; }));
     EXPECT_EQ(videoPlayed.count(), 0);
     EXPECT_EQ(audioPlayed.count(), 0);
 }
@@ -252,11 +256,10 @@ TEST_F(BoardMultimediaLayerNetTest, CoverCaptureGoesAwayWithOrWithoutACover) {
     QSignalSpy uploads(view.get(), &Lyn::BoardView::snapshotToBeUploaded);
     auto* a = add<BoardVideoMediaObject>(Lyn::BoardMultimediaVideo, video("cover"), QStringLiteral("A"));
     ASSERT_NE(a, nullptr);
-    ASSERT_TRUE(SkyvaneTest::waitForSignal(uploads, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(uploads));
     EXPECT_EQ(uploads.at(0).at(1).toString(), a->getTempIconPath());
     EXPECT_FALSE(QImage(a->getTempIconPath()).isNull());
-    ASSERT_TRUE(waitUntil([&] { return layer->findChildren<Lyn::BoardPlayerCapture*>().isEmpty() && engines() == 0; },
-                          5000));
+    ASSERT_TRUE(waitUntil([&] { return layer->findChildren<Lyn::BoardPlayerCapture*>().isEmpty() && engines() == 0; }));
     // A "video" without pictures: its player stops with no cover, and nothing stays decoding.
     auto* silent = add<BoardVideoMediaObject>(
         Lyn::BoardMultimediaVideo,
@@ -264,8 +267,7 @@ TEST_F(BoardMultimediaLayerNetTest, CoverCaptureGoesAwayWithOrWithoutACover) {
         QStringLiteral("S"));
     ASSERT_NE(silent, nullptr);
     EXPECT_EQ(engines(), 1);
-    EXPECT_TRUE(waitUntil([&] { return layer->findChildren<Lyn::BoardPlayerCapture*>().isEmpty() && engines() == 0; },
-                          15000));
+    EXPECT_TRUE(waitUntil([&] { return layer->findChildren<Lyn::BoardPlayerCapture*>().isEmpty() && engines() == 0; }));
     EXPECT_TRUE(silent->getTempIconPath().isEmpty());
     // Another participant's video, or one that has a cover, gets none made here.
     auto* theirs = new BoardVideoMediaObject(layer);
@@ -289,7 +291,7 @@ TEST_F(BoardMultimediaLayerNetTest, ItemMadePlayingByOneRecordStartsOnTheNextTur
     Lyn::BoardPlayerEngine* engine = layer->engineOf(4100);
     ASSERT_NE(engine, nullptr);
     EXPECT_TRUE(playing(engine));
-    EXPECT_TRUE(waitUntil([&] { return engine->pos() >= 3; }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return engine->pos() >= 3; }));
     // A peer's address off the service's hosts stays silent.
     auto* foreign = new BoardAudioMediaObject(layer);
     foreign->setObjectId(4101);

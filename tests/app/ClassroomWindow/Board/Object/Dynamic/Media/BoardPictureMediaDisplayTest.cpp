@@ -128,7 +128,7 @@ TEST_F(BoardPictureMediaDisplayTest, PicturesAudioAndPlayerOnABoard) {
     audio->onPlayButtonClicked();
     Lyn::BoardPlayerEngine* sound = scene->getMultimediaLayer()->currentEngine();
     ASSERT_NE(sound, nullptr);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return sound->isPlaying() && audio->getTime() > 0; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return sound->isPlaying() && audio->getTime() > 0; }));
 
     // A video played: its player shows a picture, made smaller and moved to the right.
     view.addMultimedia(Lyn::BoardMultimediaVideo, MediaTest::Fixtures::instance()->smallClip(), QStringLiteral("实验.mp4"));
@@ -143,29 +143,32 @@ TEST_F(BoardPictureMediaDisplayTest, PicturesAudioAndPlayerOnABoard) {
     player->setSize(player->transformFromScaled(QSizeF(800, 450)), false);
     player->setPosition(QPointF(1080, 560));
     Lyn::MediaGraphicsItemSink* picture = player->getRenderer()->getRenderer();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !picture->currentFrame().isNull(); }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !picture->currentFrame().isNull(); }));
     scene->clearSelection();
-    QTest::qWait(400);
     const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/board-media-display");
     ASSERT_TRUE(QDir().mkpath(dir));
-    const QImage shot = view.grab().toImage();
-    ASSERT_TRUE(shot.save(dir + QStringLiteral("/board-player.png")));
     // The turned picture's red mark (top-left of the file) is at its top-right on the board.
     const QRectF turnedRect = turned->mapRectToScene(turned->rect());
     const QPoint mark = view.mapFromScene(turnedRect.topRight() + QPointF(-turnedRect.width() * 0.05, turnedRect.height() * 0.05));
-    EXPECT_EQ(shot.pixelColor(mark).red() > 200 && shot.pixelColor(mark).green() < 80, true)
-        << shot.pixelColor(mark).name().toStdString();
+    const auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 80; };
     // The player's area shows the clip, not the board's background.
     const QPoint inside = view.mapFromScene(player->mapToScene(player->rect().center()));
-    EXPECT_NE(shot.pixelColor(inside), shot.pixelColor(QPoint(5, shot.height() - 5)));
+    const auto clipShown = [&](const QImage& i) {
+        return i.pixelColor(inside) != i.pixelColor(QPoint(5, i.height() - 5));
+    };
+    const QImage shot =
+        BoardTest::grabWhen(&view, [&](const QImage& i) { return red(i.pixelColor(mark)) && clipShown(i); });
+    ASSERT_TRUE(shot.save(dir + QStringLiteral("/board-player.png")));
+    EXPECT_EQ(red(shot.pixelColor(mark)), true) << shot.pixelColor(mark).name().toStdString();
+    EXPECT_TRUE(clipShown(shot));
     EXPECT_FALSE(audio->isPlaying());  // the video took over
 
     // One media plays at a time: playing the audio again closes the player; the card shows it playing.
     audio->onPlayButtonClicked();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(scene->getMultimediaLayer()->player(), nullptr);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return scene->getMultimediaLayer()->currentEngine()->isPlaying(); }, 10000));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return audio->getPos() >= 1; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return scene->getMultimediaLayer()->currentEngine()->isPlaying(); }));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return audio->getPos() >= 1; }));
     QTest::qWait(200);
     ASSERT_TRUE(view.grab().save(dir + QStringLiteral("/board-audio.png")));
 }

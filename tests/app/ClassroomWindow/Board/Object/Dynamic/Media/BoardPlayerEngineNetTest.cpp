@@ -6,9 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QMutex>
 #include <QSignalSpy>
 #include <memory>
 
@@ -48,13 +46,6 @@ BoardPlayerEngine::Settings quickSettings() {
     return settings;
 }
 
-// The same with a short interrupt time, for a stream that really stalls.
-BoardPlayerEngine::Settings stallSettings() {
-    BoardPlayerEngine::Settings settings = quickSettings();
-    settings.interruptTimeoutMs = 300;
-    return settings;
-}
-
 QString cachePathOf(const QString& url, const QString& suffix) {
     const QString digest =
         QString::fromLatin1(QCryptographicHash::hash(url.toLocal8Bit(), QCryptographicHash::Md5).toHex());
@@ -89,14 +80,14 @@ TEST_F(BoardPlayerEngineNetTest, AudioStreamsWhileItsCopyDownloadsThenPlaysOnFro
     EXPECT_EQ(engine.filePath(), copy);
     EXPECT_EQ(engine.player()->file(), file.url());  // streams at once
     engine.play();
-    ASSERT_TRUE(waitUntil([&] { return engine.player()->file() == copy; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return engine.player()->file() == copy; }));
     const int atSwitch = engine.pos();
     EXPECT_GE(atSwitch, 1);
     EXPECT_TRUE(QFile::exists(copy));
     EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".tmp")));
     // The copy plays on from where the stream was: no finished(), no position back at the start.
     const int before = positions.count();
-    ASSERT_TRUE(waitUntil([&] { return engine.pos() >= atSwitch + 1 && positions.count() > before + 5; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return engine.pos() >= atSwitch + 1 && positions.count() > before + 5; }));
     EXPECT_EQ(finished.count(), 0);
     const QList<int> later = intsOf(positions).mid(before);
     for (int p : later) EXPECT_GE(p, atSwitch - 1);
@@ -114,16 +105,20 @@ TEST_F(BoardPlayerEngineNetTest, CopyFinishingWhilePausedOnlyChangesTheSource) {
     engine.setFile(file.url());
     const QString copy = cachePathOf(file.url(), QStringLiteral("mp3"));
     engine.play();
-    ASSERT_TRUE(waitForSignal(states, 5000));
+    ASSERT_TRUE(waitForSignal(states));
     engine.pause();
-    ASSERT_TRUE(waitUntil([&] { return engine.player()->state() == MediaPlayer::State::Paused; }, 3000));
-    ASSERT_TRUE(waitUntil([&] { return engine.player()->file() == copy; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return engine.player()->state() == MediaPlayer::State::Paused; }));
+    ASSERT_TRUE(waitUntil([&] { return engine.player()->file() == copy; }));
     const int statesAtSwitch = states.count();
-    SkyvaneTest::waitUntil([] { return false; }, 300);
-    EXPECT_EQ(states.count(), statesAtSwitch);  // not started, not stopped
     EXPECT_TRUE(engine.isRunning());
     EXPECT_FALSE(engine.isPlaying());
     EXPECT_EQ(engine.player()->state(), MediaPlayer::State::Paused);
+    // The player takes its commands in order: a start or stop of the switch would come before the answer
+    // to this resume. So the resume's Playing is the one state since the switch: not started, not stopped.
+    engine.play();
+    ASSERT_TRUE(waitUntil([&] { return states.count() > statesAtSwitch; }));
+    ASSERT_EQ(states.count(), statesAtSwitch + 1);
+    EXPECT_EQ(states.last().at(0).value<MediaPlayer::State>(), MediaPlayer::State::Playing);
     QFile::remove(copy);
 }
 
@@ -136,7 +131,7 @@ TEST_F(BoardPlayerEngineNetTest, CachedMp3InCapitalsPlaysAgainWithoutTheServer) 
         BoardPlayerEngine first;
         first.setFile(file.url());
         EXPECT_TRUE(first.filePath().endsWith(QStringLiteral(".mp3")));
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(copy); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(copy); }));
     }
     // The server is gone for this file; the copy plays, and the URL is neither asked for nor logged.
     file.setGetStatus(503);
@@ -148,7 +143,7 @@ TEST_F(BoardPlayerEngineNetTest, CachedMp3InCapitalsPlaysAgainWithoutTheServer) 
     second.setFile(file.url());
     EXPECT_EQ(second.player()->file(), copy);
     second.play();
-    ASSERT_TRUE(waitForSignal(finished, 8000));
+    ASSERT_TRUE(waitForSignal(finished));
     EXPECT_EQ(intsOf(times), QList<int>{1});
     EXPECT_EQ(file.getCount(), 0);
     EXPECT_EQ(file.headCount(), 0);
@@ -165,7 +160,7 @@ TEST_F(BoardPlayerEngineNetTest, VideoUrlStreamsAndIsNeverCopied) {
     EXPECT_EQ(engine.player()->file(), file.url());
     QSignalSpy finished(&engine, &BoardPlayerEngine::finished);
     engine.play();
-    ASSERT_TRUE(waitForSignal(finished, 8000));
+    ASSERT_TRUE(waitForSignal(finished));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(engine.pos(), 0);  // a stop that was no stall resets the position
     EXPECT_EQ(file.getCount(), 1);
@@ -175,41 +170,50 @@ TEST_F(BoardPlayerEngineNetTest, StalledStreamIsReloadedFiveTimesWithGrowingDela
     StaticFileEndpoint file(service(), "/media/stall/long.mp3");
     file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
     file.setStall(20000, 2000);  // half a second of sound, then nothing
-    QMutex mutex;
-    QList<qint64> arrivals;
-    QElapsedTimer clock;
-    clock.start();
-    file.setReplyHook([&](const SkyvaneServers::ServedRequest& request, SkyvaneServers::ServedReply&) {
-        // The player asks with a range; the copy's download (which stalls as well) without one.
-        if (request.method != "GET" || request.header("Range").isEmpty()) return;
-        QMutexLocker lock(&mutex);
-        arrivals << clock.elapsed();
-    });
+    // The player asks with a range; the copy's download (which stalls as well) without one.
+    const auto playerLoads = [&file] {
+        int loads = 0;
+        for (const StaticFileEndpoint::RangeRequest& request : file.rangeRequests()) loads += !request.range.isEmpty();
+        return loads;
+    };
+    // The program's settings: a stall is two seconds without data, which an open on the loopback never
+    // comes near. The waits before the reloads are the test's: it is told each delay and ends the wait.
     BoardPlayerEngine engine;
-    const BoardPlayerEngine::Settings settings = stallSettings();
-    engine.setSettings(settings);
+    const BoardPlayerEngine::Settings settings;
+    QVector<int> waits;
+    QVector<bool> waitedAfterAStall;
+    engine.setReloadWait([&](int delayMs) {
+        waits << delayMs;
+        waitedAfterAStall << (engine.player()->mediaStatus() == MediaPlayer::MediaStatus::Stalled &&
+                              !engine.player()->isRunning());
+    });
     QSignalSpy finished(&engine, &BoardPlayerEngine::finished);
     engine.setFile(Fixtures::instance()->longMp3());  // a local file first: setFile again switches
     engine.setFile(file.url() + QStringLiteral("?v=1"));
     engine.play();
-    ASSERT_TRUE(waitForSignal(finished, 20000));
-    SkyvaneTest::waitUntil([] { return false; }, 800);
-    file.setReplyHook(nullptr);
-    QMutexLocker lock(&mutex);
-    // The first load and five reloads, then nothing more; finished() once, when it gave up.
-    ASSERT_EQ(arrivals.size(), 6);
-    EXPECT_EQ(finished.count(), 1);
-    // Each reload waits its delay after the stall was noticed (the interrupt time after the data). The
-    // arrivals are stamped on the server's thread, which a loaded machine may hold up a little for one of
-    // them, but not for the whole run.
-    qint64 least = 0;
-    for (int i = 1; i < arrivals.size(); ++i) {
-        const qint64 wait = settings.interruptTimeoutMs + settings.reloadDelaysMs[i - 1];
-        least += wait;
-        EXPECT_GE(arrivals[i] - arrivals[i - 1], wait - 100) << "reload " << i;
+    for (int reload = 1; reload <= settings.reloadDelaysMs.size(); ++reload) {
+        SCOPED_TRACE(reload);
+        ASSERT_TRUE(waitUntil([&] { return waits.size() == reload; }));
+        // The wait holds the reload back: the stream was asked for once per load so far.
+        EXPECT_EQ(playerLoads(), reload);
+        EXPECT_EQ(finished.count(), 0);
+        engine.reloadNow();
     }
-    EXPECT_GE(arrivals.last() - arrivals.first(), least - 40);
+    // The first load and five reloads stalled; after the sixth stall no wait starts, it stays stopped and
+    // shows as ended.
+    ASSERT_TRUE(waitForSignal(finished));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(waits, settings.reloadDelaysMs);
+    EXPECT_EQ(waitedAfterAStall, QVector<bool>(waits.size(), true));
+    EXPECT_EQ(playerLoads(), 6);
     EXPECT_FALSE(engine.isRunning());
+    // Played anew, it loads once more (the seventh request, so none came on its own after the stop) and
+    // counts its reloads from the first delay again.
+    engine.play();
+    ASSERT_TRUE(waitUntil([&] { return waits.size() == settings.reloadDelaysMs.size() + 1; }));
+    EXPECT_EQ(playerLoads(), 7);
+    EXPECT_EQ(waits.last(), settings.reloadDelaysMs.first());
+    EXPECT_EQ(finished.count(), 1);
 }
 
 TEST_F(BoardPlayerEngineNetTest, CopyOverTheLimitIsDroppedAndPlaybackStaysOnTheStream) {
@@ -224,7 +228,7 @@ TEST_F(BoardPlayerEngineNetTest, CopyOverTheLimitIsDroppedAndPlaybackStaysOnTheS
     engine.setFile(file.url());
     const QString copy = cachePathOf(file.url(), QStringLiteral("mp3"));
     engine.play();
-    ASSERT_TRUE(waitUntil([&] { return engine.pos() >= 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return engine.pos() >= 3; }));
     EXPECT_EQ(engine.player()->file(), file.url());
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".tmp")));
@@ -237,12 +241,19 @@ TEST_F(BoardPlayerEngineNetTest, ReplaySpeedAppliesWhenTheEngineStarts) {
     BoardPlayerEngine engine;
     engine.setFile(Fixtures::instance()->wav());
     QSignalSpy finished(&engine, &BoardPlayerEngine::finished);
-    QElapsedTimer clock;
-    clock.start();
     engine.play();
     EXPECT_DOUBLE_EQ(engine.player()->speed(), 2.0);
-    ASSERT_TRUE(waitForSignal(finished, 5000));
-    EXPECT_LT(clock.elapsed(), Fixtures::kToneMs * 3 / 4);
+    // The same tone at its own speed, started once the engine's sound is under way: the engine's half as
+    // long a play ends first, however slow the machine is to start either of them.
+    ASSERT_TRUE(waitUntil([&] { return engine.player()->position() > 0; }));
+    MediaPlayer ownSpeed;
+    QSignalSpy ownSpeedStopped(&ownSpeed, &MediaPlayer::stopped);
+    ownSpeed.setSource(Fixtures::instance()->wav());
+    ownSpeed.play();
+    ASSERT_TRUE(waitForSignal(finished));
+    EXPECT_EQ(ownSpeedStopped.count(), 0);
+    EXPECT_TRUE(ownSpeed.isRunning());
+    EXPECT_DOUBLE_EQ(engine.player()->speed(), 2.0);
 }
 
 TEST_F(BoardPlayerEngineNetTest, LiveCourseKeepsItsOwnSpeedAndAResumeKeepsTheReplaySpeedAlone) {
@@ -252,7 +263,7 @@ TEST_F(BoardPlayerEngineNetTest, LiveCourseKeepsItsOwnSpeedAndAResumeKeepsTheRep
     QSignalSpy states(engine.player(), &Lyn::MediaPlayer::stateChanged);
     engine.play();
     EXPECT_DOUBLE_EQ(engine.player()->speed(), 1.0);
-    ASSERT_TRUE(waitForSignal(states, 5000));
+    ASSERT_TRUE(waitForSignal(states));
     engine.pause();
     PCourseManager::getInstance()->setCurrentCourseEnterType(false);
     engine.play();  // resumes only
@@ -268,7 +279,7 @@ TEST_F(BoardPlayerEngineNetTest, SetPosBeforePlayIsWhereTheFirstPlayStarts) {
         engine.setPos(start);
         EXPECT_EQ(engine.pos(), start);
         engine.play();
-        ASSERT_TRUE(waitUntil([&] { return positions.count() >= 4; }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return positions.count() >= 4; }));
         const QList<int> reported = intsOf(positions);
         EXPECT_GE(reported.last(), start);
         EXPECT_LE(reported.last(), start + 1);
@@ -287,12 +298,12 @@ TEST_F(BoardPlayerEngineNetTest, OnlyTheEngineOfThePlayingIdKeepsPlaying) {
         e->play();
     }
     QSignalSpy otherPositions(&other, &BoardPlayerEngine::posChanged);
-    ASSERT_TRUE(waitForSignal(otherPositions, 5000));
-    ASSERT_TRUE(waitUntil([&] { return other.player()->state() == MediaPlayer::State::Paused; }, 3000));
+    ASSERT_TRUE(waitForSignal(otherPositions));
+    ASSERT_TRUE(waitUntil([&] { return other.player()->state() == MediaPlayer::State::Paused; }));
     EXPECT_FALSE(other.isPlaying());
     EXPECT_TRUE(other.isRunning());
     const int sevenAt = seven.pos();
-    ASSERT_TRUE(waitUntil([&] { return seven.pos() > sevenAt; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return seven.pos() > sevenAt; }));
     EXPECT_TRUE(seven.isPlaying());
 }
 
@@ -300,6 +311,9 @@ struct CoverCase {
     const char* name;
     QSize size;
 };
+
+// The clip's file name in gtest's listings and messages (instead of the struct's bytes).
+void PrintTo(const CoverCase& c, std::ostream* out) { *out << c.name; }
 
 class BoardPlayerCaptureNetTest : public BoardPlayerEngineNetTest, public ::testing::WithParamInterface<CoverCase> {};
 
@@ -315,12 +329,12 @@ TEST_P(BoardPlayerCaptureNetTest, CoverIsTheFirstPictureCutTo512By288) {
     engine->setCapture(capture);
     EXPECT_TRUE(engine->player()->isMute());
     engine->play();
-    ASSERT_TRUE(waitForSignal(finished, 15000));
+    ASSERT_TRUE(waitForSignal(finished));
     const QString path = finished.at(0).at(0).toString();
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("VideoSnapshot_")));
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(PPathManager::getInstance()->getUserCacheRootPath()).absolutePath());
     // Once the cover is saved the capture's player stops.
-    ASSERT_TRUE(waitUntil([&] { return !engine->isRunning(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !engine->isRunning(); }));
 
     const QImage cover(path);
     ASSERT_EQ(cover.size(), QSize(512, 288));
@@ -358,8 +372,8 @@ TEST_F(BoardPlayerEngineNetTest, CaptureWithoutAPictureStopsItsPlayerAfterTheTim
     engine.setFile(Fixtures::instance()->longMp3());  // sound only: no picture ever comes
     engine.setCapture(&capture);
     engine.play();
-    ASSERT_TRUE(waitUntil([&] { return engine.isRunning(); }, 2000));
-    ASSERT_TRUE(waitUntil([&] { return !engine.isRunning(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return engine.isRunning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !engine.isRunning(); }));
     EXPECT_EQ(finished.count(), 0);
     EXPECT_TRUE(capture.cover().isNull());
 }

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
-#include <QTest>
 
 #include "Base/Locale.h"
 #include "BoardTestSupport.h"
@@ -93,7 +92,7 @@ TEST_F(BoardPictureNetTest, CloudPictureLandsInTheCacheUnderItsDigestAndIsAnnoun
     QSignalSpy created(picture, &Lyn::BoardStandardObject::created);
     EXPECT_TRUE(picture->isPrepared());
     EXPECT_NE(picture->getObjectId(), 0);
-    ASSERT_TRUE(waitUntil([&] { return !picture->getImage().isNull(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !picture->getImage().isNull(); }));
     const QString digest = QString::fromLatin1(
         QCryptographicHash::hash(file.url().toUtf8(), QCryptographicHash::Md5).toHex());
     const QString cache = picture->getLoader()->getCacheFilePath();
@@ -126,9 +125,8 @@ TEST_F(BoardPictureNetTest, MissingPictureLogsAndShowsNothing) {
     auto* picture = new BoardPictureObject(scene->getObjectLayer());
     picture->show();
     picture->setCloudPath(file.url());
-    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("[Board] Download Picture Error! (File=")); },
-                          10000));
-    QTest::qWait(50);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("[Board] Download Picture Error! (File=")); }));
+    QCoreApplication::sendPostedEvents();  // what the failure queued for the item
     EXPECT_TRUE(picture->getImage().isNull());
     EXPECT_EQ(picture->getSize(), QSizeF(0, 0));
     EXPECT_FALSE(QFile::exists(picture->getLoader()->getCacheFilePath()));
