@@ -307,7 +307,24 @@ void uploader::answer_waiting_callers() {
 
 // ---- hand-over -----------------------------------------------------------------------------------
 
+namespace {
+
+// Counts a caller for as long as it is in scope (the test accessors callers_inside and callers_waiting).
+class counted_caller {
+public:
+    explicit counted_caller(std::atomic<int>& count) : m_count(count) { m_count.fetch_add(1); }
+    ~counted_caller() { m_count.fetch_sub(1); }
+    counted_caller(const counted_caller&) = delete;
+    counted_caller& operator=(const counted_caller&) = delete;
+
+private:
+    std::atomic<int>& m_count;
+};
+
+}  // namespace
+
 int uploader::upload_file(const char* path, std::map<std::string, std::string>& headers) {
+    const counted_caller inside(m_callers_inside);
     std::lock_guard<std::mutex> api(m_api_mutex);
     std::unique_lock<std::mutex> lock(m_request_mutex);
     if (!m_running.load()) return -1;
@@ -316,17 +333,20 @@ int uploader::upload_file(const char* path, std::map<std::string, std::string>& 
     headers.clear();
     m_request_pending = true;
     wake_worker();
+    const counted_caller waiting(m_callers_waiting);
     m_request_cond.wait(lock, [this] { return !m_request_pending; });
     return m_request_result;
 }
 
 int uploader::cancel_upload(const char* path) {
+    const counted_caller inside(m_callers_inside);
     std::lock_guard<std::mutex> api(m_api_mutex);
     std::unique_lock<std::mutex> lock(m_cancel_mutex);
     if (!m_running.load()) return -1;
     m_cancel_path = path;
     m_cancel_pending = true;
     wake_worker();
+    const counted_caller waiting(m_callers_waiting);
     m_cancel_cond.wait(lock, [this] { return !m_cancel_pending; });
     return m_cancel_result;
 }

@@ -100,6 +100,11 @@ public:
     // Tests: a shorter worker pass, the passes made so far, the tracking reports.
     void set_pass_length(std::chrono::microseconds length) { m_pass_us.store(length.count()); }
     uint64_t pass_count() const { return m_passes.load(); }
+    // Tests: callers inside upload_file or cancel_upload, those of them whose request is in its slot
+    // waiting for the worker's answer, and whether the worker is meant to run (false once a stop began).
+    int callers_inside() const { return m_callers_inside.load(); }
+    int callers_waiting() const { return m_callers_waiting.load(); }
+    bool running() const { return m_running.load(); }
     CTrack& track() { return m_track; }
     const std::string& database_path() const { return m_db_path; }
 
@@ -183,6 +188,8 @@ private:
     bool m_wake = false;
     std::atomic<int64_t> m_pass_us{kPassLength.count()};
     std::atomic<uint64_t> m_passes{0};
+    std::atomic<int> m_callers_inside{0};
+    std::atomic<int> m_callers_waiting{0};
 };
 
 extern uploader g_uploader;

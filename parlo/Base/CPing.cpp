@@ -74,6 +74,11 @@ void CPing::Run() {
 }
 
 void CPing::MeasureOnce() {
+    // Counted once the measurement is over, whichever way it ends.
+    struct Counted {
+        std::atomic<uint64_t>& count;
+        ~Counted() { count.fetch_add(1); }
+    } counted{measurements_};
     std::string host;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -181,6 +186,11 @@ int CPing::Ping(unsigned int address, PingReply* reply, unsigned int timeout_ms)
     }
     const uint16_t identifier = local.sin_port;
 
+    struct Waiting {
+        std::atomic<int>& count;
+        explicit Waiting(std::atomic<int>& c) : count(c) { count.fetch_add(1); }
+        ~Waiting() { count.fetch_sub(1); }
+    } waiting(waiting_pings_);
     for (;;) {
         pollfd p{fd, POLLIN, 0};
         int ready = poll(&p, 1, kWaitSliceMs);

@@ -41,6 +41,10 @@ public:
     bool IsRunning() const { return running_.load(); }
     // Milliseconds; 0 before the first measurement, -1 after a failed one.
     int GetCurrRtt() const { return curr_rtt_ms_.load(); }
+    // Tests: the worker's measurements so far (one without a host counts too), and the Ping calls
+    // waiting for their answer now.
+    uint64_t Measurements() const { return measurements_.load(); }
+    int WaitingPings() const { return waiting_pings_.load(); }
 
     // address: IPv4 in network byte order, as in struct in_addr.
     int Ping(unsigned int address, PingReply* reply, unsigned int timeout_ms);
@@ -70,6 +74,8 @@ private:
     std::string host_name_;
     std::atomic<int32_t> curr_rtt_ms_{0};
     std::atomic<uint16_t> seq_{0};
+    std::atomic<uint64_t> measurements_{0};
+    std::atomic<int> waiting_pings_{0};
 };
 
 }  // namespace Base

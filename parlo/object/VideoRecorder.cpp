@@ -228,7 +228,9 @@ void VideoRecorder::Close(bool close_device_here) {
 }
 
 void VideoRecorder::WaitForDeviceClose() const {
+    close_waiters_++;
     while (device_closers_.load() > 0) RealSleep(kCloseWaitMs);
+    close_waiters_--;
 }
 
 void VideoRecorder::ClosePictures() {

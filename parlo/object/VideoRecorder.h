@@ -54,6 +54,8 @@ public:
     // Returns once a device this recorder is closing on a thread of its own is closed, so whoever opens
     // that device next is not closed behind its back.
     void WaitForDeviceClose() const;
+    // Tests: callers inside WaitForDeviceClose now.
+    int DeviceCloseWaiters() const { return close_waiters_.load(); }
 
     void on_local_video(unsigned char pic, const VideoFrame& frame) override;
     void OnVideoEncodeData(unsigned char* data, int length, int is_key) override;
@@ -83,6 +85,7 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<bool> loop_active_{false};
     std::atomic<int> device_closers_{0};
+    mutable std::atomic<int> close_waiters_{0};
 
     mutable std::mutex encoder_mutex_;
     std::shared_ptr<VideoEncoder> video_encoder_;

@@ -10,6 +10,9 @@ static _Atomic int g_initialised;
 static _Atomic(vch_session_t*) g_session;
 static vch_timing_t g_timing;
 static _Atomic int g_have_timing;
+/* The clock the next session reads; null: the monotonic clock. */
+static vch_clock_fn g_clock;
+static void* g_clock_arg;
 
 static vch_session_t* ready(void) { return atomic_load(&g_initialised) ? atomic_load(&g_session) : NULL; }
 
@@ -18,7 +21,17 @@ int api_vch_init(void* owner, vch_event_fn on_event, vch_log_fn on_log, vch_adju
     (void)on_log; /* the video channel logs through the protocol log function */
     if (atomic_exchange(&g_initialised, 1)) return -1;
     su_platform_init();
-    vch_session_t* s = vch_session_create(owner);
+    vch_session_t* s;
+    if (g_clock) {
+        vch_session_options_t o;
+        memset(&o, 0, sizeof(o));
+        o.start_thread = 1;
+        o.clock = g_clock;
+        o.clock_arg = g_clock_arg;
+        s = vch_session_open(owner, &o);
+    } else {
+        s = vch_session_create(owner);
+    }
     if (!s) {
         zone_ext_log(ZONE_LOG_ERROR, "vch_session_create failed");
         return -1;
@@ -45,6 +58,11 @@ void api_vch_set_timing(const vch_timing_t* timing) {
     atomic_store(&g_have_timing, 1);
     vch_session_t* s = ready();
     if (s) vch_session_set_timing(s, &g_timing);
+}
+
+void api_vch_set_clock(vch_clock_fn clock, void* arg) {
+    g_clock = clock;
+    g_clock_arg = arg;
 }
 
 void api_vch_enable_pacer(int on) {

@@ -16,6 +16,9 @@ int api_vch_destroy(void);
 /* Replaces the session timers (tests); NULL restores the real ones. Applies at once and to sessions
  * made later. */
 void api_vch_set_timing(const vch_timing_t* timing);
+/* Replaces the clock of the session the next api_vch_init makes (tests step it past a timer instead of
+ * waiting); NULL restores the monotonic clock. Call it before api_vch_init. */
+void api_vch_set_clock(vch_clock_fn clock, void* arg);
 void api_vch_enable_pacer(int on);
 /* Refused (-1, logged) over the limits: address over 31 characters, course id of 256 characters or
  * more, group over 32 bytes, token over 256 bytes. */

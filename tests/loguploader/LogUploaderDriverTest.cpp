@@ -221,7 +221,8 @@ TEST_F(LogUploaderDriverTest, RefusedFilesEmptyOnesFinishOthersStayAndAreOffered
     EXPECT_EQ(pathsOf(dbPath), QStringList{big});
     EXPECT_FALSE(QFile::exists(empty));
     EXPECT_EQ(uploader.maxCheckExitCount(), 9);
-    SkyvaneTest::waitUntil([] { return false; }, 400);  // some twenty passes
+    // Twenty more passes, run here (the event loop, which would run the pass timer, does not run).
+    for (int pass = 0; pass < 20; ++pass) uploader.OnUploadFileTimer();
     EXPECT_EQ(linesWith("upload library refused the file", big), 3);
     EXPECT_EQ(pathsOf(dbPath), QStringList{big});
     EXPECT_EQ(QFileInfo(big).size(), kBigBytes);

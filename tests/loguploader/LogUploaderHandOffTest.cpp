@@ -36,8 +36,10 @@ protected:
     void TearDown() override {
         Log::GetInstance().UnInit();
         Log::GetInstance().setUploadRecord({});
-        // A started uploader finds no main program any more and ends on its own.
+        // A started uploader finds no main program any more and ends on its own; it must be gone before
+        // the home it works in.
         procfs.removeProcess(kMainProgramPid);
+        EXPECT_TRUE(uploadersEnd(dbPath));
         qputenv("XDG_RUNTIME_DIR", m_savedRuntime);
     }
 
@@ -77,8 +79,10 @@ TEST_F(LogUploaderHandOffTest, QueuedLogsReachTheServiceOnceNoMainProgramRuns) {
     ASSERT_TRUE(waitForUpload(copyName)) << uploadedKeys().join(' ').toStdString();
     EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return !QFile::exists(logDir + "/" + copyName); }));
     EXPECT_TRUE(uploaded(copyName)->content.contains("hand-off marker line"));
-    // The running program's own log waits for it to end.
-    SkyvaneTest::waitUntil([] { return false; }, 5 * kPassMs);
+    // The running program's own log waits for it to end, through five more passes.
+    ASSERT_EQ(log.recordDbPath(), dbPath);
+    const int passes = passesOver(runLogName);
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return passesOver(runLogName) >= passes + 5; }));
     ASSERT_EQ(rowsOf(log.recordDbPath()).size(), 1);
     EXPECT_EQ(rowsOf(log.recordDbPath())[0].first, runLog);
     EXPECT_EQ(rowsOf(log.recordDbPath())[0].second, 0);

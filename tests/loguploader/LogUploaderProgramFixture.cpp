@@ -1,8 +1,12 @@
 #include "LogUploaderProgramFixture.h"
 
+#include <signal.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
+#include "ProcessStacks.h"
 #include "TestPaths.h"
 #include "TestWait.h"
 #include "UploadTestSupport.h"
@@ -42,12 +46,45 @@ void ProgramFixture::startUploader(QProcess& process, const QStringList& argumen
     process.setProcessEnvironment(environment());
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(QStringLiteral(LOGUPLOADER_EXE), arguments);
-    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForStarted(SkyvaneTest::kWaitMs));
 }
 
 bool ProgramFixture::endsWithZero(QProcess& process, int timeoutMs) {
-    if (!process.waitForFinished(timeoutMs)) return false;
+    if (!SkyvaneTest::waitForProcessEnd(process, timeoutMs)) return false;
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QList<qint64> ProgramFixture::uploadersOf(const QString& dbPath) {
+    QList<qint64> pids;
+    const QByteArray wanted = QFile::encodeName(dbPath);
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number) continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> words = cmdline.readAll().split('\0');
+        if (words.size() < 2 ||
+            QFileInfo(QFile::decodeName(words[0])).fileName() != QStringLiteral("skyvane_loguploader"))
+            continue;
+        if (words.contains(wanted)) pids << pid;
+    }
+    return pids;
+}
+
+bool ProgramFixture::uploadersEnd(const QString& dbPath, int timeoutMs) {
+    // Not our children: they are gone when /proc no longer lists them (their parent reaps them).
+    if (SkyvaneTest::waitUntil([&] { return uploadersOf(dbPath).isEmpty(); }, timeoutMs)) return true;
+    for (qint64 pid : uploadersOf(dbPath)) {
+        SkyvaneTest::writeProcessStacks(static_cast<long>(pid), "an uploader did not end");
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    }
+    SkyvaneTest::waitUntil([&] { return uploadersOf(dbPath).isEmpty(); }, SkyvaneTest::kWaitMs);
+    return false;
+}
+
+int ProgramFixture::passesOver(const QString& fileName) const {
+    return uploaderLog(logDir).count(QLatin1Char('"') + fileName + QLatin1Char('"'));
 }
 
 SkyvaneServers::UploadService& ProgramFixture::service() const {

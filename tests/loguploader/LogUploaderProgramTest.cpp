@@ -60,9 +60,9 @@ TEST_F(LogUploaderProgramTest, ReadyFilesGoWhileTheMainProgramRunsTheRestOnceItE
         EXPECT_TRUE(waitForUpload(QString::fromLatin1(key))) << key;
     }
     // Each completion removes the record, then the file made for the upload.
-    EXPECT_TRUE(SkyvaneTest::waitUntil(
-        [&] { return pathsOf(dbPath) == QStringList{held} && !QFile::exists(crash) && !QFile::exists(copy); }, 10000))
-        << pathsOf(dbPath).join(' ').toStdString();
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
+        return pathsOf(dbPath) == QStringList{held} && !QFile::exists(crash) && !QFile::exists(copy);
+    })) << pathsOf(dbPath).join(' ').toStdString();
 
     EXPECT_EQ(uploaded("Skyvane_2026_01_02_08_00_00_000.txt")->content, runLogBytes);
     EXPECT_EQ(uploaded("classroom_20260102080000_4242.crash")->content, crashBytes);
@@ -93,8 +93,11 @@ TEST_F(LogUploaderProgramTest, ReadyFilesGoWhileTheMainProgramRunsTheRestOnceItE
         EXPECT_FALSE(uploadedKeys().contains(QString::fromLatin1(key))) << key;
     }
 
-    // While the main program runs, the held-back record waits and the program goes on.
-    SkyvaneTest::waitUntil([] { return false; }, 5 * kPassMs);
+    // While the main program runs, the held-back record waits through five more passes and the program
+    // goes on.
+    const int passes = passesOver("Skyvane_2026_01_02_09_00_00_000.txt");
+    EXPECT_TRUE(
+        SkyvaneTest::waitUntil([&] { return passesOver("Skyvane_2026_01_02_09_00_00_000.txt") >= passes + 5; }));
     EXPECT_EQ(uploader.state(), QProcess::Running);
     ASSERT_EQ(rowsOf(dbPath).size(), 1);
     EXPECT_EQ(rowsOf(dbPath)[0].second, 0);
@@ -126,17 +129,18 @@ TEST_F(LogUploaderProgramTest, ASecondCopyEndsAtOnceACopyAfterAKilledOneRuns) {
     QProcess second;
     startUploader(second, {otherDb});
     EXPECT_TRUE(endsWithZero(second, 20000));
-    SkyvaneTest::waitUntil([] { return false; }, 3 * kPassMs);
     EXPECT_TRUE(uploadedKeys().isEmpty());
     EXPECT_EQ(pathsOf(otherDb), QStringList{log});
     // The second copy wrote no log of its own.
     EXPECT_EQ(LogUploaderTest::uploaderLogFiles(logDir).size(), 1);
 
     first.kill();
-    first.waitForFinished(10000);
+    ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(first));
     QProcess third;
     startUploader(third, {otherDb});
     EXPECT_TRUE(waitForUpload("Skyvane_2026_01_02_10_00_00_000.txt"));
+    // Uploaded once: by the third copy, not also by the second (whose requests came before).
+    EXPECT_EQ(service().completed().size(), 1);
     EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return pathsOf(otherDb).isEmpty(); }));
     EXPECT_EQ(third.state(), QProcess::Running);
     mainProgram.stop();
@@ -181,10 +185,11 @@ TEST_F(LogUploaderProgramTest, OfTwoArgumentsTheSecondDatabaseIsUsed) {
 TEST_F(LogUploaderProgramTest, MainProgramGoneAndAStalledUploadEndAtTheTenthCheck) {
     const QString log = file(logDir, "Skyvane_2026_01_02_11_00_00_000.txt", LogUploaderTest::pattern(1024 * 1024, 3));
     ASSERT_TRUE(LogUploaderTest::addRows(dbPath, {record(log, 15, 1)}));
-    // Every piece is answered seconds late: the upload cannot end before the program does.
-    SkyvaneServers::UploadService::Fault slow;
-    slow.delayMs = 2500;
-    service().failNext(SkyvaneServers::UploadService::Endpoint::Piece, slow, 1000);
+    // Every piece is refused: the upload cannot end before the program does, however fast it runs.
+    SkyvaneServers::UploadService::Fault refused;
+    refused.httpStatus = 500;
+    refused.keepPiece = false;
+    service().failNext(SkyvaneServers::UploadService::Endpoint::Piece, refused, 1000);
 
     QProcess uploader;
     startUploader(uploader, {dbPath});

@@ -8,6 +8,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include "TestWait.h"
+
 namespace LogUploaderTest {
 
 ProcessFixture::ProcessFixture() = default;
@@ -47,13 +49,13 @@ MainProgramSleeper::~MainProgramSleeper() { stop(); }
 
 bool MainProgramSleeper::start() {
     m_process.start(QStringLiteral(MAIN_PROGRAM_SLEEPER), QStringList{QStringLiteral("noCheckUpdate")});
-    return m_process.waitForStarted(10000);
+    return m_process.waitForStarted(SkyvaneTest::kWaitMs);
 }
 
 void MainProgramSleeper::stop() {
     if (m_process.state() == QProcess::NotRunning) return;
     m_process.kill();
-    m_process.waitForFinished(10000);
+    SkyvaneTest::waitForProcessEnd(m_process);
 }
 
 Lyn::LogUploadRecord::UploadRecord record(const QString& filePath, int logType, int flag) {

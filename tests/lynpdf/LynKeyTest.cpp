@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 #include "LynKey.h"
 #include "LynPdfFixtures.h"
@@ -19,6 +20,8 @@ struct IdCase {
     int scale;
     const char* id;
 };
+// As gtest prints the parameter (and CTest names the case).
+void PrintTo(const IdCase& c, std::ostream* os) { *os << c.id; }
 
 class LynKeyIdTest : public ::testing::TestWithParam<IdCase> {};
 
@@ -41,6 +44,10 @@ struct SizeCase {
     int scale;
     QSize expected;
 };
+// As gtest prints the parameter (and CTest names the case).
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << "w" << c.size.width() << "_h" << c.size.height() << "_s" << c.scale;
+}
 
 class LynKeySizeTest : public ::testing::TestWithParam<SizeCase> {};
 
@@ -64,6 +71,11 @@ struct ValidCase {
     int scale;
     bool valid;
 };
+// As gtest prints the parameter (and CTest names the case).
+void PrintTo(const ValidCase& c, std::ostream* os) {
+    *os << "p" << (c.page < 0 ? "_minus" : "") << std::abs(c.page) << "_of" << c.pageCount << "_w" << c.size.width()
+        << "_h" << c.size.height() << "_s" << c.scale;
+}
 
 class LynKeyValidTest : public ::testing::TestWithParam<ValidCase> {};
 

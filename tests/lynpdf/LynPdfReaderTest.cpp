@@ -114,6 +114,8 @@ struct BadOpen {
     const char* name;
     std::function<QByteArray()> bytes;  // empty function: no file at all
 };
+// As gtest prints the parameter (and CTest names the case).
+void PrintTo(const BadOpen& c, std::ostream* os) { *os << c.name; }
 
 class LynPdfReaderOpenFailureTest : public LynPdfReaderTest, public ::testing::WithParamInterface<BadOpen> {};
 
@@ -261,6 +263,10 @@ struct FocusCase {
     bool isFocus;
     int expectedIndex;
 };
+// As gtest prints the parameter (and CTest names the case).
+void PrintTo(const FocusCase& c, std::ostream* os) {
+    *os << c.pendingBefore << "pending" << (c.isFocus ? "_focus" : "_other");
+}
 
 class LynPdfReaderFocusTest : public LynPdfReaderTest, public ::testing::WithParamInterface<FocusCase> {};
 

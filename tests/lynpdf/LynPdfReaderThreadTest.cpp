@@ -116,7 +116,7 @@ TEST_F(LynPdfReaderThreadTest, StopEndsTheLoopAndTheNextRequestStartsItAgain) {
     EXPECT_TRUE(m_thread.isRunning());
     ASSERT_TRUE(waitUntil([this] { return m_finished.size() == 1; }));
     m_thread.stop();
-    ASSERT_TRUE(m_thread.wait(5000));
+    ASSERT_TRUE(m_thread.wait(SkyvaneTest::kWaitMs));
     EXPECT_FALSE(m_thread.isRunning());
     m_thread.requestRead(key(1));
     EXPECT_TRUE(m_thread.isRunning());

@@ -52,6 +52,11 @@ struct LogCase {
     QtMsgType type;
     QtMsgType written;
 };
+// As gtest prints the parameter (and CTest names the case).
+void PrintTo(const LogCase& c, std::ostream* os) {
+    static const char* const kNames[] = {"debug", "warning", "critical", "fatal", "info"};
+    *os << kNames[c.type];
+}
 
 class LynPdfLogTest : public ::testing::TestWithParam<LogCase> {};
 
@@ -91,6 +96,8 @@ struct BadFile {
     const char* name;
     std::function<bool(const QString& path)> make;
 };
+// As gtest prints the parameter (and CTest names the case).
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 QByteArray validPdfBytes() {
     QTemporaryDir dir;

@@ -50,7 +50,7 @@ public:
     QList<ServedRequest> requestsTo(const QByteArray& path) const;
     void clearRequests();
     // Blocks (without an event loop) until count requests arrived in all; false after the time-out.
-    bool waitForRequests(int count, int timeout_ms = 5000) const;
+    bool waitForRequests(int count, int timeout_ms = 30000) const;
 
     // Used by the server's thread.
     ServedReply dispatch(const ServedRequest& request);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "MD5.h"
+#include "TestWait.h"
 #include "UploadLog.h"
 #include "UploadTestSupport.h"
 #include "uploader.h"
@@ -82,7 +83,7 @@ protected:
         if (queue) args << QString::fromStdString(restartFile);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(UPLOAD_TEST_DRIVER), args);
-        EXPECT_TRUE(process->waitForStarted(10000));
+        EXPECT_TRUE(process->waitForStarted(SkyvaneTest::kWaitMs));
         return process;
     }
     // Three pieces acknowledged, the fourth held by the service, and the driver killed.
@@ -94,9 +95,9 @@ protected:
         service().failNext(UploadService::Endpoint::Piece, UploadService::Fault(), 3);
         service().failNext(UploadService::Endpoint::Piece, hold);
         auto first = driver(60, true);
-        ASSERT_TRUE(server().waitForRequests(6, 30000)) << "credential, try-upload, four pieces";
+        ASSERT_TRUE(server().waitForRequests(6, SkyvaneTest::kWaitMs)) << "credential, try-upload, four pieces";
         first->kill();
-        first->waitForFinished(10000);
+        ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(*first));
         sessionId = requestsTo("/upload")[0].header("Session-Id");
         ASSERT_EQ(service().heldBytes(sessionId), 525312);
         ASSERT_EQ(rows().size(), 1u);
@@ -312,17 +313,22 @@ TEST_F(UploadLibraryTest, ReplacingTheFileBeingUploaded) {
     // New content for the file under way: its attempt ends after the current piece and the new
     // record starts over with a new session.
     ASSERT_TRUE(start());
-    // The first piece is held long enough for the file to change under it even on a loaded machine.
-    UploadService::Fault slow;
-    slow.delayMs = 2000;
-    service().failNext(UploadService::Endpoint::Piece, slow, 3);
+    // The first piece is held by the service until the file has changed and the new upload waits for
+    // the worker.
+    Release first;
+    service().holdNext(UploadService::Endpoint::Piece, first.future());
     const std::string path = makeFile("moving.bin", pattern(900000, 1));
     auto h = headers();
     ASSERT_EQ(upload_file(path.c_str(), h), 0);
-    ASSERT_TRUE(server().waitForRequests(3, 10000));  // credential, try-upload, first piece
+    ASSERT_TRUE(server().waitForRequests(3, SkyvaneTest::kWaitMs));  // credential, try-upload, first piece
     makeFile("moving.bin", pattern(900000, 2));
-    h = headers();
-    EXPECT_EQ(upload_file(path.c_str(), h), 0);
+    auto again = std::async(std::launch::async, [&] {
+        auto map = headers();
+        return upload_file(path.c_str(), map);
+    });
+    EXPECT_TRUE(waitFor([] { return g_uploader.callers_waiting() == 1; }));
+    first.open();
+    EXPECT_EQ(again.get(), 0);
     ASSERT_TRUE(progress.waitFor(path, 100));
     EXPECT_EQ(service().credentialsIssued(), 2);
     ASSERT_EQ(service().completed().size(), 1);
@@ -337,21 +343,34 @@ TEST_F(UploadLibraryTest, Cancel) {
     const std::string other = makeFile("other.txt", pattern(10));
     EXPECT_EQ(cancel_upload(other.c_str()), 0) << "not pending: nothing to do";
 
-    UploadService::Fault slow;
-    slow.delayMs = 300;
-    service().failNext(UploadService::Endpoint::Piece, slow, 10);
+    // The second piece is held by the service until the cancel waits for the worker, which answers it
+    // when that piece comes back.
+    Release second;
+    service().holdNext(UploadService::Endpoint::Piece, second.future(), 1);
     const std::string path = makeFile("c.bin", pattern(1500000));
     auto h = headers();
     ASSERT_EQ(upload_file(path.c_str(), h), 0);
-    ASSERT_TRUE(server().waitForRequests(4, 10000));  // two pieces under way
-    EXPECT_EQ(cancel_upload(path.c_str()), 0);
-    const int pieces = requestsTo("/upload").size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_EQ(requestsTo("/upload").size(), pieces) << "no piece after the cancel";
-    EXPECT_LE(pieces, 3);
+    ASSERT_TRUE(server().waitForRequests(4, SkyvaneTest::kWaitMs));  // credential, try-upload, two pieces
+    auto cancelled = std::async(std::launch::async, [&] { return cancel_upload(path.c_str()); });
+    EXPECT_TRUE(waitFor([] { return g_uploader.callers_waiting() == 1; }));
+    second.open();
+    EXPECT_EQ(cancelled.get(), 0);
+    auto piecesOfThisFile = [&] {
+        int n = 0;
+        for (const auto& r : requestsTo("/upload")) n += r.header("X-Content-Range").endsWith("/1500000") ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(piecesOfThisFile(), 2);
     EXPECT_TRUE(rows().empty());
     EXPECT_EQ(store.size(), 0u);
     for (int p : progress.percentsOf(path)) EXPECT_LT(p, 100);
+    // A file given after the cancel is uploaded whole; the cancelled one, had it gone on, would have
+    // come first.
+    const std::string after = makeFile("after.txt", pattern(100, 3));
+    h = headers();
+    ASSERT_EQ(upload_file(after.c_str(), h), 0);
+    ASSERT_TRUE(progress.waitFor(after, 100));
+    EXPECT_EQ(piecesOfThisFile(), 2) << "no piece after the cancel";
 }
 
 TEST_F(UploadLibraryTest, BackoffPasses) {
@@ -386,34 +405,34 @@ TEST_F(UploadLibraryTest, BackoffPasses) {
 
 TEST_F(UploadLibraryTest, StoppingAnswersWaitingCallers) {
     ASSERT_TRUE(start());
-    UploadService::Fault slowError;
-    slowError.delayMs = 1500;
-    slowError.httpStatus = 500;
-    service().failNext(UploadService::Endpoint::Piece, slowError);
+    // The worker's piece is held by the service until the stop has begun, then refused: the worker
+    // answers no caller before the stop does.
+    Release piece;
+    UploadService::Fault refused;
+    refused.httpStatus = 500;
+    service().failNext(UploadService::Endpoint::Piece, refused);
+    service().holdNext(UploadService::Endpoint::Piece, piece.future());
     const std::string busy = makeFile("busy.txt", pattern(100));
     auto h = headers();
     ASSERT_EQ(upload_file(busy.c_str(), h), 0);
-    ASSERT_TRUE(server().waitForRequests(3, 10000));  // the worker now waits for the slow piece
+    ASSERT_TRUE(server().waitForRequests(3, SkyvaneTest::kWaitMs));  // the worker now waits for the held piece
 
+    // One caller's request waits in its slot; the other caller waits behind it.
     const std::string next = makeFile("next.txt", pattern(100));
-    std::promise<int> uploadResult;
-    std::promise<int> cancelResult;
-    std::thread uploader([&] {
+    auto up = std::async(std::launch::async, [&] {
         auto map = headers();
-        uploadResult.set_value(upload_file(next.c_str(), map));
+        return upload_file(next.c_str(), map);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::thread canceller([&] { cancelResult.set_value(cancel_upload(busy.c_str())); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    destroy_upload_sdk();
-    auto up = uploadResult.get_future();
-    auto cancel = cancelResult.get_future();
-    ASSERT_EQ(up.wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    ASSERT_EQ(cancel.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(waitFor([] { return g_uploader.callers_waiting() == 1; }));
+    auto cancel = std::async(std::launch::async, [&] { return cancel_upload(busy.c_str()); });
+    EXPECT_TRUE(waitFor([] { return g_uploader.callers_inside() == 2; }));
+    auto stopped = std::async(std::launch::async, [] { destroy_upload_sdk(); });
+    EXPECT_TRUE(waitFor([] { return !g_uploader.running(); }));
+    piece.open();
+    stopped.get();
     EXPECT_EQ(up.get(), -1);
     EXPECT_EQ(cancel.get(), -1);
-    uploader.join();
-    canceller.join();
+    EXPECT_EQ(g_uploader.callers_inside(), 0);
 }
 
 TEST_F(UploadLibraryTest, Migrations) {
@@ -518,7 +537,7 @@ TEST_F(UploadLibraryTest, FailingStoreKeepsTheTokenInMemoryOnly) {
 TEST_F(UploadLibraryTest, RestartKilledDriverResumesAtTheServersEnd) {
     killAfterThreePieces();
     auto second = driver(60, false);
-    ASSERT_TRUE(second->waitForFinished(60000));
+    ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(*second, 60000 + SkyvaneTest::kProgramEndMs));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(requestsTo("/filesys/ask_auth").isEmpty());
     EXPECT_TRUE(requestsTo("/filesys/try_upload").isEmpty());
@@ -535,7 +554,7 @@ TEST_F(UploadLibraryTest, RestartChangedFileStartsOverInANewSession) {
     killAfterThreePieces();
     makeFile("restart.bin", pattern(1000000, 12));
     auto second = driver(60, false);
-    ASSERT_TRUE(second->waitForFinished(60000));
+    ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(*second, 60000 + SkyvaneTest::kProgramEndMs));
     EXPECT_EQ(second->exitCode(), 0);
     ASSERT_EQ(requestsTo("/filesys/ask_auth").size(), 1);
     EXPECT_EQ(pieceRanges().front(), "bytes 0-1023/1000000");
@@ -549,7 +568,7 @@ TEST_F(UploadLibraryTest, RestartDeletedFileIsDropped) {
     ASSERT_TRUE(readStore().contains(QByteArray::fromStdString(restartFile)));
     ASSERT_EQ(::unlink(restartFile.c_str()), 0);
     auto second = driver(2, false);
-    ASSERT_TRUE(second->waitForFinished(30000));
+    ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(*second));
     EXPECT_EQ(second->exitCode(), 3) << "nothing completes";
     EXPECT_TRUE(server().requests().isEmpty());
     EXPECT_TRUE(rows().empty());

@@ -6,6 +6,7 @@
 
 #include "Base64.h"
 #include "MD5.h"
+#include "TestWait.h"
 #include "UploadTestSupport.h"
 #include "uploader.h"
 
@@ -115,20 +116,20 @@ TEST_F(UploadProtocolTest, StoredSessionKeepsSchemeAndHost) {
     // The session is stored at the first acknowledgement with the URL the piece went to: HTTPS and
     // its host, never plain HTTP to the address.
     ASSERT_TRUE(start());
-    UploadService::Fault slow;
-    slow.delayMs = 1500;
-    service().failNext(UploadService::Endpoint::Piece, UploadService::Fault(), 1);
-    service().failNext(UploadService::Endpoint::Piece, slow, 1);
+    // The second piece is held by the service while the stored session is read.
+    Release second;
+    service().holdNext(UploadService::Endpoint::Piece, second.future(), 1);
     const std::string path = makeFile("s.bin", pattern(600000));
     auto h = headers();
     ASSERT_EQ(upload_file(path.c_str(), h), 0);
-    ASSERT_TRUE(server().waitForRequests(4, 10000));
+    ASSERT_TRUE(server().waitForRequests(4, SkyvaneTest::kWaitMs));
     ASSERT_TRUE(waitFor([&] { return !rows().empty() && !rows()[0]["session_id"].empty(); }));
     const auto row = rows()[0];
     EXPECT_EQ(QString::fromStdString(row.at("url")), server().url("/upload"));
     EXPECT_EQ(row.at("token"), "");
     EXPECT_EQ(row.at("session_id"), requestsTo("/upload")[0].header("Session-Id").toStdString());
     EXPECT_EQ(store.tokenOf(path), requestsTo("/upload")[0].header("X-Token").toStdString());
+    second.open();
     ASSERT_TRUE(progress.waitFor(path, 100));
 }
 
@@ -197,18 +198,20 @@ TEST_F(UploadProtocolTest, EmptyReplyResetsTheRowAndTheStore) {
     UploadService::Fault closed;
     closed.drop = true;
     closed.keepPiece = false;
-    service().failNext(UploadService::Endpoint::Piece, UploadService::Fault(), 2);
-    UploadService::Fault slow;
-    slow.delayMs = 800;
-    service().failNext(UploadService::Endpoint::Piece, slow);
+    service().failNext(UploadService::Endpoint::Piece, UploadService::Fault(), 3);
     service().failNext(UploadService::Endpoint::Piece, closed);
+    // The third piece is held by the service while the stored session is read.
+    Release third;
+    service().holdNext(UploadService::Endpoint::Piece, third.future(), 2);
     const std::string path = makeFile("e.bin", pattern(1000000, 5));
     auto h = headers();
     ASSERT_EQ(upload_file(path.c_str(), h), 0);
     // While the third piece is under way the session is stored (row and store).
-    ASSERT_TRUE(server().waitForRequests(5, 10000));
+    ASSERT_TRUE(server().waitForRequests(5, SkyvaneTest::kWaitMs));
+    ASSERT_EQ(rows().size(), 1u);
     EXPECT_FALSE(rows().at(0).at("session_id").empty());
     EXPECT_EQ(store.size(), 1u);
+    third.open();
     ASSERT_TRUE(waitForReport([](const std::string& r) { return contains(r, "\"code\":209,"); }));
     ASSERT_TRUE(progress.waitFor(path, 100));
     // The empty reply (code 52) emptied the row and the store: a second credential, from byte 0.
@@ -289,16 +292,22 @@ TEST_F(UploadProtocolTest, APieceIsTriedFourTimesWhenNoHostResolves) {
 TEST_F(UploadProtocolTest, StoredURLThatNoLongerResolvesFallsBackToTheUploadURL) {
     // A session stored by an earlier run whose host is gone: the piece goes to the upload URL.
     ASSERT_TRUE(start());
-    UploadService::Fault slow;
-    slow.delayMs = 1500;
-    slow.keepPiece = false;
+    UploadService::Fault unkept;
+    unkept.keepPiece = false;
     service().failNext(UploadService::Endpoint::Piece, UploadService::Fault());
-    service().failNext(UploadService::Endpoint::Piece, slow);
+    service().failNext(UploadService::Endpoint::Piece, unkept);
+    // The second piece is held by the service until the stop has begun: the worker sends no other.
+    Release second;
+    service().holdNext(UploadService::Endpoint::Piece, second.future(), 1);
     const std::string path = makeFile("g.bin", pattern(400000, 2));
     auto h = headers();
     ASSERT_EQ(upload_file(path.c_str(), h), 0);
-    ASSERT_TRUE(server().waitForRequests(4, 10000));
-    destroy_upload_sdk();
+    ASSERT_TRUE(server().waitForRequests(4, SkyvaneTest::kWaitMs));
+    {
+        auto stopped = std::async(std::launch::async, [] { destroy_upload_sdk(); });
+        EXPECT_TRUE(waitFor([] { return !g_uploader.running(); }));
+        second.open();
+    }
     // Move the stored session to a host that does not resolve.
     {
         sqlite3* db = nullptr;

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <condition_variable>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -133,5 +134,26 @@ private:
 
 // Waits without an event loop.
 bool waitFor(const std::function<bool()>& predicate, int timeout_ms = 20000);
+
+// The release of a request the service holds (UploadService::holdNext). Opened at the latest when it
+// goes out of scope, so a failing test never leaves the server's thread waiting.
+class Release {
+public:
+    Release() : m_future(m_promise.get_future().share()) {}
+    ~Release() { open(); }
+    Release(const Release&) = delete;
+    Release& operator=(const Release&) = delete;
+    std::shared_future<void> future() const { return m_future; }
+    void open() {
+        if (m_open) return;
+        m_open = true;
+        m_promise.set_value();
+    }
+
+private:
+    std::promise<void> m_promise;
+    std::shared_future<void> m_future;
+    bool m_open = false;
+};
 
 }  // namespace UploadTest

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -27,11 +28,12 @@ public:
         return m_reports;
     }
     bool waitForCount(size_t n) const {
-        for (int i = 0; i < 2000; ++i) {
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             std::chrono::steady_clock::now() < until;) {
             if (get().size() >= n) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return false;
+        return get().size() >= n;
     }
 
 private:
@@ -124,9 +126,8 @@ TEST(UploadTrackTest, QueuedReports) {
     // Started again and stopped with an empty queue: the stop returns once the thread took its
     // wake-up entry.
     track.Start();
-    const auto before = std::chrono::steady_clock::now();
-    track.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    auto stopped = std::async(std::launch::async, [&] { track.Stop(); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the stop did not return";
     track.Stop();  // a second stop does nothing
     EXPECT_TRUE(track.UploadTrack("https://track.skyvane.example", "{}", 0));
     EXPECT_EQ(track.GetOrderPrefix(), "");

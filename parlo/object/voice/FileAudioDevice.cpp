@@ -64,7 +64,11 @@ bool FileAudioDevice::Capture(int16_t* block, int64_t time_us) {
         if (position_ >= input_.size() && config_.loop_input) position_ = 0;
         block[i] = position_ < input_.size() ? input_[position_++] : 0;
     }
-    if (capture_file_.is_open() && !capture_file_.Append(time_us, block, kDeviceFramesPer10Ms)) return false;
+    if (capture_file_.is_open()) {
+        if (!capture_file_.Append(time_us, block, kDeviceFramesPer10Ms)) return false;
+        // Readers (tests) count its blocks as the device's time while it grows.
+        capture_file_.Flush();
+    }
     return true;
 }
 

@@ -363,6 +363,7 @@ void PulseAudioDevice::CaptureLoop() {
             VoiceTrace::Add(kTraceError, "PulseAudio: capture failed: %s", pa_strerror(err));
             sink_->OnDeviceError(kVoiceRecordingError);
         }
+        capture_.failed_tries++;
         (void)read_any;
         if (!Sleep(kReopenIntervalMs)) return;
     }
@@ -405,6 +406,7 @@ void PulseAudioDevice::PlayoutLoop() {
             VoiceTrace::Add(kTraceError, "PulseAudio: playout failed: %s", pa_strerror(err));
             sink_->OnDeviceError(kVoicePlayoutError);
         }
+        playout_.failed_tries++;
         if (!Sleep(kReopenIntervalMs)) return;
     }
 }

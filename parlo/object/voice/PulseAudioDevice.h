@@ -42,6 +42,10 @@ public:
     int SpeakerVolume(unsigned& volume) override;
     int SetSpeakerVolume(unsigned volume) override;
     int DelayMs() const override;
+    // Tests: the tries of a flow's stream that failed so far (the first of a run of them is reported).
+    uint64_t FailedTries(DeviceFlow flow) const {
+        return (flow == kFlowCapture ? capture_ : playout_).failed_tries.load();
+    }
 
 private:
     struct Snapshot {
@@ -54,6 +58,7 @@ private:
         std::string device;  // PulseAudio name; empty: the default (under mutex_)
         std::thread thread;
         std::atomic<int64_t> latency_us{0};
+        std::atomic<uint64_t> failed_tries{0};
     };
 
     bool Refresh(Snapshot* out);

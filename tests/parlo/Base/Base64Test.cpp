@@ -16,6 +16,8 @@ struct Case {
     std::string plain;
     std::string encoded;
 };
+// Its size, as gtest prints the parameter (and CTest names the case).
+void PrintTo(const Case& c, std::ostream* os) { *os << "bytes" << c.plain.size(); }
 
 class Base64Vectors : public ::testing::TestWithParam<Case> {};
 

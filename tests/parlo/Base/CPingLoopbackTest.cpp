@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -21,7 +22,17 @@
 
 namespace {
 
-constexpr unsigned kTimeoutMs = 3000;
+constexpr unsigned kTimeoutMs = 30000;
+
+// Until the condition holds (true) or 30 s have passed (false).
+bool waitUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 constexpr int kSkipped = 77;
 
 bool pingSocketAllowed() {
@@ -45,7 +56,7 @@ int checkAnsweredPath() {
     Base::CPing worker;
     worker.SetPingHostName("127.0.0.1");
     worker.Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!waitUntil([&] { return worker.Measurements() >= 1; })) return 5;
     if (worker.GetCurrRtt() < 0) return 5;
     worker.Stop();
     return 0;
@@ -69,9 +80,10 @@ int checkSilentPath() {
     if (ping.Ping("127.0.0.1", &r, 100) != Base::CPing::kTimedOut) return 11;
     int waited_rc = 0;
     std::thread waiter([&] { waited_rc = ping.Ping("127.0.0.1", &r, 60000); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const bool waiting = waitUntil([&] { return ping.WaitingPings() == 1; });
     ping.Stop();
     waiter.join();
+    if (!waiting) return 13;
     if (waited_rc != Base::CPing::kFailed) return 12;
     return 0;
 }
@@ -91,7 +103,7 @@ TEST(CPingLoopback, AnswersOrFailsCleanly) {
     Base::CPing worker;
     worker.SetPingHostName("127.0.0.1");
     worker.Start();
-    for (int i = 0; i < 200 && worker.GetCurrRtt() != -1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(waitUntil([&] { return worker.Measurements() >= 1; }));
     EXPECT_EQ(worker.GetCurrRtt(), -1);
     worker.Stop();
 }

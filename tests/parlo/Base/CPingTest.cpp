@@ -4,9 +4,20 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
+
+// Until the condition holds (true) or 30 s have passed (false).
+bool waitUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 TEST(CPingChecksum, VerifiesToZeroOverItsOwnField) {
     uint8_t buf[Base::CPing::kRequestBytes];
@@ -77,7 +88,8 @@ TEST(CPingLifecycle, WithoutAHostNothingIsMeasured) {
     Base::CPing ping;
     EXPECT_TRUE(ping.Start());
     EXPECT_TRUE(ping.Start());  // running already: nothing happens
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    // The worker's first measurement, at once, finds no host.
+    EXPECT_TRUE(waitUntil([&] { return ping.Measurements() >= 1; }));
     EXPECT_EQ(ping.GetCurrRtt(), 0);
     ping.Stop();
     EXPECT_FALSE(ping.IsRunning());

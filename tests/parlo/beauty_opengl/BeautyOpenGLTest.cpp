@@ -402,13 +402,21 @@ TEST_F(BeautyPipeline, CloseAndReopenWhileAnotherThreadRenders) {
             }
         }
     });
+    // Each open stretch lasts until a picture was rendered in it, each closed one until one was refused.
+    auto another = [](const std::atomic<int>& count) {
+        const int before = count.load();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (count.load() == before && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return count.load() > before;
+    };
     for (int cycle = 0; cycle < 4; ++cycle) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_TRUE(another(rendered)) << cycle;
         std::thread([&] { beauty.close(); }).join();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(another(refused)) << cycle;
         std::thread([&] { EXPECT_TRUE(beauty.open(64, 48, nullptr, "bgr")); }).join();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(another(rendered));
     stop.store(true);
     capture.join();
     EXPECT_GT(rendered.load(), 0);

@@ -28,7 +28,7 @@ public:
     bool connected() const { return display_ != nullptr; }
 
 private:
-    static constexpr int kAttempts = 50;
+    static constexpr int kAttempts = 300;
     static constexpr int kRetryMs = 100;
     Display* display_ = nullptr;
 };

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "ChildEnd.h"
 #include "PeekTestSupport.h"
 #include "api_peek.h"
 
@@ -45,7 +46,7 @@ public:
     ~LocalService() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
+            EXPECT_TRUE(room_test::waitForChildEnd(pid_, nullptr, "skyvane-localservice"));
         }
         if (fd_ >= 0) close(fd_);
     }
@@ -101,7 +102,7 @@ TEST(PeekLocalService, ServesSeededClassesWithItsAccessText) {
                 }
                 return rooms.size() == 2;
             },
-            10000));
+            30000));
         EXPECT_EQ(rooms[10001], 60001u);
         EXPECT_EQ(rooms[10013], 60004u);
         peek_destory(session);

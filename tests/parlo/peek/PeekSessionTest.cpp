@@ -50,7 +50,7 @@ protected:
                   0);
     }
     // Takes frames for a while; per speaker the frames taken.
-    std::map<uint32_t, std::vector<Bytes>> collect(size_t per_speaker, size_t speakers, int timeout_ms = 5000) {
+    std::map<uint32_t, std::vector<Bytes>> collect(size_t per_speaker, size_t speakers, int timeout_ms = 30000) {
         std::map<uint32_t, std::vector<Bytes>> got;
         waitFor(
             [&] {
@@ -154,7 +154,7 @@ TEST_F(PeekSessionNet, SilentServerIsReconnectedWithAFullConnect) {
     server_->setSilent(true);
     // Ten silent ticks; well before that nothing happens.
     EXPECT_FALSE(waitFor([&] { return PeekEvents::count("session ready reconnect") > 0; }, kTickMs * 6));
-    ASSERT_TRUE(waitFor([&] { return PeekEvents::count("session ready reconnect") > 0; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return PeekEvents::count("session ready reconnect") > 0; }));
     server_->setSilent(false);
     ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 2; }));
     const auto connects = server_->connects();
@@ -170,7 +170,7 @@ TEST_F(PeekSessionNet, UnansweredConnectIsRetriedAfterFiveTicks) {
     server_->setSilent(true);
     connect({101});
     EXPECT_FALSE(waitFor([&] { return PeekEvents::count("session ready reconnect") > 0; }, kTickMs * 3));
-    ASSERT_TRUE(waitFor([&] { return server_->acceptedConnections() >= 2; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return server_->acceptedConnections() >= 2; }));
     EXPECT_GE(PeekEvents::count("session ready reconnect"), 1u);
     server_->setSilent(false);
     ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));

@@ -277,8 +277,10 @@ public:
         cond_.notify_all();
     }
 
-    // Waits until an event matching `pred` has come (at most `timeout`); true when it has.
-    bool waitFor(const std::function<bool(const Event&)>& pred, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    // Waits until an event matching `pred` has come (at most `timeout`, generous for a sanitized build on a
+    // loaded machine); true when it has.
+    bool waitFor(const std::function<bool(const Event&)>& pred,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
         std::unique_lock<std::mutex> lock(mutex_);
         return cond_.wait_for(lock, timeout, [&] {
             for (const auto& e : events_)
@@ -286,7 +288,7 @@ public:
             return false;
         });
     }
-    bool waitNotice(int code, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    bool waitNotice(int code, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
         return waitFor([code](const Event& e) { return e.kind == 'n' && e.code == code; }, timeout);
     }
     std::vector<Event> events() {

@@ -68,7 +68,7 @@ TEST_F(ReplayNetTest, ARecordedClassReplaysInItsOrder) {
     info.uid = kC;
     info.replay_path = files[0];
     ASSERT_EQ(replay.start(info), 0);
-    for (int i = 0; i < 3000 && replay.get_state() != Parlo::ReplayerFrame::kFinished; ++i)
+    for (int i = 0; i < 6000 && replay.get_state() != Parlo::ReplayerFrame::kFinished; ++i)
         std::this_thread::sleep_for(5ms);
     ASSERT_EQ(replay.get_state(), Parlo::ReplayerFrame::kFinished);
     // Both members come first (in the order the server announced them), then the class as it was held.
@@ -325,15 +325,21 @@ TEST_F(ReplayClassNetTest, ARecordedClassReplaysThroughTheFacadeWithSeekPauseAnd
     EXPECT_EQ(count(*c, chatLine(hello), seek_from, c->lineCount()), 0u) << "text before the target";
     // The ticks come at half their recorded gaps; a pause between the second and third holds them.
     const int64_t s1 = stampOf(*c, chatLine(ticks[0]), seek_from), s2 = stampOf(*c, chatLine(ticks[1]), seek_from);
+    const int64_t half12 = int64_t(chatAt[2] - chatAt[1]) / 2, half23 = int64_t(chatAt[3] - chatAt[2]) / 2,
+                  half34 = int64_t(chatAt[4] - chatAt[3]) / 2;
     EXPECT_EQ(ask(*c, "rpause"), "OK rpause 0");
     EXPECT_EQ(ask(*c, "rstate"), "OK rstate 0 4");
-    std::this_thread::sleep_for(400ms);
+    // Paused until the stepped clock is past the moment the third tick was due, and a few steps more.
+    auto clockMs = [&] {
+        const std::string answer = ask(*c, "clock");
+        return startsWith(answer, "OK clock 0 ") ? std::stoll(answer.substr(11)) : int64_t(-1);
+    };
+    const int64_t due = s2 + half23 + 40;
+    EXPECT_TRUE(waitUntil([&] { return clockMs() >= due; }, 30000ms)) << "the stepped clock stood still";
     EXPECT_EQ(count(*c, chatLine(ticks[2]), seek_from, c->lineCount()), 0u) << "replayed while paused";
     EXPECT_EQ(ask(*c, "rresume"), "OK rresume 0");
     const int64_t s3 = stampOf(*c, chatLine(ticks[2]), seek_from), s4 = stampOf(*c, chatLine(ticks[3]), seek_from);
     ASSERT_TRUE(s1 > 0 && s2 > 0 && s3 > 0 && s4 > 0) << s1 << ' ' << s2 << ' ' << s3 << ' ' << s4;
-    const int64_t half12 = int64_t(chatAt[2] - chatAt[1]) / 2, half23 = int64_t(chatAt[3] - chatAt[2]) / 2,
-                  half34 = int64_t(chatAt[4] - chatAt[3]) / 2;
     EXPECT_NEAR(double(s2 - s1), double(half12), 25.0) << "recorded gap " << 2 * half12;
     EXPECT_NEAR(double(s4 - s3), double(half34), 25.0) << "recorded gap " << 2 * half34;
     EXPECT_GE(s3 - s2, half23 + 20) << "the pause held the replay's clock";

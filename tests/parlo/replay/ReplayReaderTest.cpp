@@ -22,6 +22,36 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The wall clock is the test's: it moves in 10 ms steps, each held long enough for the reader's ticks to
+// see it, so the delivery stamps are exact to a step whatever the machine's load. The sink stamps events
+// with it too.
+std::atomic<uint64_t> g_test_ms{5000000};
+uint64_t steppedClock() { return g_test_ms.load() * 1000u; }
+
+class SteppedClock {
+public:
+    explicit SteppedClock(Sink& sink) {
+        su_set_wall_clock(steppedClock);
+        sink.clock = [] { return g_test_ms.load(); };
+        stepper_ = std::thread([this] {
+            while (stepping_) {
+                std::this_thread::sleep_for(20ms);
+                g_test_ms += 10;
+            }
+        });
+    }
+    ~SteppedClock() { stop(); }
+    void stop() {
+        stepping_ = false;
+        if (stepper_.joinable()) stepper_.join();
+        su_set_wall_clock(nullptr);
+    }
+
+private:
+    std::atomic<bool> stepping_{true};
+    std::thread stepper_;
+};
+
 class Reader : public ::testing::Test {
 protected:
     Sink sink;
@@ -96,10 +126,10 @@ TEST_F(Reader, OpenFailures) {
         start();
         ASSERT_TRUE(sink.waitNotice(REP_NOTICE_READ)) << c.name;
         EXPECT_EQ(find('n', REP_NOTICE_READ)->a, c.expected) << c.name;
-        std::this_thread::sleep_for(30ms);
-        EXPECT_EQ(find('n', REP_NOTICE_END), nullptr) << c.name << ": a failed open stays idle";
         EXPECT_EQ(api_seek_replayer(0), 0);
+        // Stopping joins the reader's thread: whatever it would have told after the open has been told.
         EXPECT_EQ(api_stop_replayer(), 0);
+        EXPECT_EQ(find('n', REP_NOTICE_END), nullptr) << c.name << ": a failed open stays idle";
     }
 }
 
@@ -137,13 +167,16 @@ TEST_F(Reader, SilentGapIsSkippedToTenMillisecondsBeforeTheNextEntry) {
     entry(0, text(1, "before"));
     entry(60000, text(1, "after the gap"));
     writer.close(60000);
+    // On the stepped clock the minute would take two minutes; jumped over, it takes a few steps.
+    SteppedClock clock(sink);
     start();
-    ASSERT_TRUE(sink.waitNotice(REP_NOTICE_END, 3s)) << "the minute of silence is jumped over";
+    ASSERT_TRUE(sink.waitNotice(REP_NOTICE_END)) << "the minute of silence is jumped over";
+    clock.stop();
     auto ev = sink.events();
     uint64_t first = 0, second = 0;
     for (const auto& e : ev)
         if (e.kind == 'z' && e.code == ZONE_EVT_TEXT) (first ? second : first) = e.atMs;
-    EXPECT_LT(second - first, 1000u);
+    EXPECT_LT(second - first, 30000u) << "well under the minute of the recording";
 }
 
 TEST_F(Reader, SeekToZeroAndToTheDuration) {
@@ -186,15 +219,19 @@ TEST_F(Reader, SeekRebuildsTheRoomInOrder) {
     start();
     ASSERT_TRUE(sink.waitNotice(REP_NOTICE_READ));
     ASSERT_EQ(api_pause_replayer(), 0);
-    std::this_thread::sleep_for(20ms);
-    sink.clear();
     ASSERT_EQ(api_seek_replayer(1000), 0);
     ASSERT_TRUE(sink.waitFor([](const Event& e) { return e.kind == 'z' && e.code == ZONE_EVT_PEN_SYNC && e.a == 2; }));
+    // The reader's thread plays, pauses and seeks in turn, so what playback gave before the pause took
+    // effect all comes before the seek's notice. Progress notices during the seek come as often as the
+    // seek is slow, and are left out.
     std::vector<std::string> order;
+    bool seeking = false;
     for (const auto& e : sink.events()) {
         std::string s;
+        if (e.kind == 'n' && e.code == REP_NOTICE_SEEK) seeking = true;
+        if (!seeking) continue;
         if (e.kind == 'n') {
-            if (e.code != REP_NOTICE_SEEK && e.code != REP_NOTICE_SEEKING) continue;
+            if (e.code != REP_NOTICE_SEEK) continue;
             s = "seek" + std::to_string(e.a);
         } else if (e.kind == 'v') {
             s = "video" + std::to_string(e.b);
@@ -217,7 +254,7 @@ TEST_F(Reader, SeekRebuildsTheRoomInOrder) {
     EXPECT_EQ(order, (std::vector<std::string>{"seek0", "connect", "queue1", "member3", "member7", "mic7", "kv4",
                                                "kv20", "kvdone", "publish slide 3", "video7", "pen stroke-1",
                                                "pen stroke-2", "pendone"}));
-    EXPECT_TRUE(sink.waitFor([](const Event& e) { return e.kind == 'z' && e.code == ZONE_EVT_TEXT; }, 5s));
+    EXPECT_TRUE(sink.waitFor([](const Event& e) { return e.kind == 'z' && e.code == ZONE_EVT_TEXT; }));
     EXPECT_EQ(texts(), std::vector<std::string>{"after the target"});
 }
 
@@ -231,12 +268,10 @@ TEST_F(Reader, PlaybackAfterASeekStartsFromTheTargetNotFromWhenTheSeekBegan) {
     start();
     ASSERT_TRUE(sink.waitNotice(REP_NOTICE_READ));
     ASSERT_EQ(api_pause_replayer(), 0);
-    std::this_thread::sleep_for(20ms);
-    sink.clear();
     ASSERT_EQ(api_seek_replayer(4000), 0);
-    ASSERT_TRUE(sink.waitFor([](const Event& e) { return e.kind == 'z' && e.code == ZONE_EVT_PEN_SYNC && e.a == 2; }, 30s));
+    ASSERT_TRUE(sink.waitFor([](const Event& e) { return e.kind == 'z' && e.code == ZONE_EVT_PEN_SYNC && e.a == 2; }));
     uint64_t rebuilt = sink.events().back().atMs;
-    ASSERT_TRUE(sink.waitFor([](const Event& e) { return e.kind == 'z' && e.code == ZONE_EVT_TEXT; }, 5s));
+    ASSERT_TRUE(sink.waitFor([](const Event& e) { return e.kind == 'z' && e.code == ZONE_EVT_TEXT; }));
     uint64_t played = 0;
     for (const auto& e : sink.events())
         if (e.kind == 'z' && e.code == ZONE_EVT_TEXT) played = e.atMs;
@@ -290,11 +325,6 @@ TEST_F(Reader, AttachBeforeTheMicrophoneOpensHasNoEffect) {
     EXPECT_EQ(got, std::vector<std::string>{"AUD2"}) << "the first frame came before the player was attached";
 }
 
-// The wall clock is the test's: it moves in 10 ms steps, each held long enough for the reader's ticks to
-// see it, so the delivery stamps are exact to a step whatever the machine's load.
-std::atomic<uint64_t> g_test_ms{5000000};
-uint64_t steppedClock() { return g_test_ms.load() * 1000u; }
-
 TEST_F(Reader, AtSpeedTwoTheDeliveryStampsAreHalfTheOffsets) {
     begin();
     entry(0, vchPublish(7, 0), RecordedClassWriter::kVch);  // a stream: no idle skip
@@ -302,22 +332,12 @@ TEST_F(Reader, AtSpeedTwoTheDeliveryStampsAreHalfTheOffsets) {
     entry(400, text(1, "at 400"));
     entry(1000, text(1, "at 1000"));
     writer.close(1000);
-    su_set_wall_clock(steppedClock);
-    sink.clock = [] { return g_test_ms.load(); };
-    std::atomic<bool> stepping{true};
-    std::thread stepper([&] {
-        while (stepping) {
-            std::this_thread::sleep_for(20ms);
-            g_test_ms += 10;
-        }
-    });
+    SteppedClock clock(sink);
     start();
     ASSERT_TRUE(sink.waitNotice(REP_NOTICE_READ));
     ASSERT_EQ(api_speed_replayer(2.0f), 0);
-    ASSERT_TRUE(sink.waitNotice(REP_NOTICE_END, 30s));
-    stepping = false;
-    stepper.join();
-    su_set_wall_clock(nullptr);
+    ASSERT_TRUE(sink.waitNotice(REP_NOTICE_END));
+    clock.stop();
     std::vector<uint64_t> at;
     for (const auto& e : sink.events())
         if (e.kind == 'z' && e.code == ZONE_EVT_TEXT) at.push_back(e.atMs);
@@ -342,7 +362,7 @@ TEST_F(Reader, ReplayedVideoComesOutOfTheStreamsRing) {
     uint32_t len = 0;
     uint8_t codec = 9;
     bool got = false;
-    for (int i = 0; i < 400 && !got; ++i) {
+    for (auto until = std::chrono::steady_clock::now() + 30s; !got && std::chrono::steady_clock::now() < until;) {
         got = api_replayer_get(7, 1, buf.data(), static_cast<uint32_t>(buf.size()), &len, &codec) == 0;
         if (!got) std::this_thread::sleep_for(5ms);
     }

@@ -66,11 +66,7 @@ protected:
         std::lock_guard<std::mutex> lock(mutex);
         return lines;
     }
-    void clear() {
-        std::lock_guard<std::mutex> lock(mutex);
-        lines.clear();
-    }
-    bool waitLine(const std::string& prefix, std::chrono::milliseconds timeout = 5s) {
+    bool waitLine(const std::string& prefix, std::chrono::milliseconds timeout = 30s) {
         auto until = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < until) {
             for (const auto& l : got())
@@ -131,7 +127,6 @@ TEST_F(ReplayObject, SeekRebuildsTheRoomInItsOrder) {
     EXPECT_EQ(replay->seek(1000), 0);
     EXPECT_EQ(replay->get_state(), Parlo::ReplayerFrame::kSeeking);
     EXPECT_EQ(replay->seek(1000), -1) << "no seek while seeking";
-    clear();
     ASSERT_TRUE(waitLine("CB on_graph_sync_data 2"));
     std::vector<std::string> want = {
         "CB on_rep_seek_notify 0",
@@ -147,7 +142,11 @@ TEST_F(ReplayObject, SeekRebuildsTheRoomInItsOrder) {
         "CB on_graph_sync_data 1 7 2 7331",
         "CB on_graph_sync_data 2 0 0 -",
     };
-    EXPECT_EQ(names(), want);
+    // The reader's thread plays and then seeks, so what playback gave before the seek all comes before
+    // the seek's notice.
+    std::vector<std::string> seen = names();
+    seen.erase(seen.begin(), std::find(seen.begin(), seen.end(), "CB on_rep_seek_notify 0"));
+    EXPECT_EQ(seen, want);
     std::map<uint32_t, Parlo::UserInfo> users;
     EXPECT_EQ(replay->get_remote_user_info(users), 0);
     EXPECT_EQ(users.size(), 2u);

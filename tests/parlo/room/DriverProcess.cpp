@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildEnd.h"
 #include "LeakTracerCrash.h"
 
 namespace room_test {
@@ -185,28 +186,21 @@ int DriverProcess::finish() {
     if (in_fd_ >= 0) close(in_fd_);
     in_fd_ = -1;
     int status = 0;
-    // A driver that does not end on its own within the budget is stopped. Ending takes a sanitized class
-    // member some seconds (the leak check walks its whole heap), more on a loaded machine.
-    for (int i = 0; i < 1500; ++i) {
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return exitStatus(status);
-        }
-        usleep(20000);
-    }
-    std::fprintf(stderr, "driver %d: did not end within 30 s of its quit; killed\n", static_cast<int>(pid_));
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
+    // A driver that does not end on its own within the budget says where it stands and is stopped. Ending
+    // takes a sanitized class member some seconds (the leak check walks its whole heap), more on a loaded
+    // machine.
+    const bool ended = waitForChildEnd(pid_, &status, "driver");
     pid_ = -1;
-    return -1;
+    return ended ? exitStatus(status) : -1;
 }
 
 int DriverProcess::exitStatus(int status) {
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code != 1) return code;
-    // What the driver wrote last is in the pipe by now; give the reader a moment to take it.
+    // What the driver wrote last is in the pipe by now; the reader takes it up to the pipe's end (or the
+    // fatal error's line). The bound only matters when the driver's own children keep the pipe open.
     std::string tail;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 500; ++i) {
         {
             std::lock_guard<std::mutex> lock(errors_->mutex);
             tail = errors_->tail;

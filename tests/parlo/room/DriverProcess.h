@@ -32,7 +32,7 @@ public:
     size_t lineCount();
     // Closes stdin and waits for the process to end. A driver whose only failure is LeakSanitizer's own
     // tracer crashing at exit (the leak check never ran, so it found nothing either way) counts as a clean
-    // exit, with a line saying so.
+    // exit, with a line saying so. One still running 60 s after has its stacks written and is killed (-1).
     int finish();
     // Where the driver's standard error is kept (<build>/driver-logs/<program>-<pid>.log).
     const std::string& errorLogPath() const { return error_log_path_; }

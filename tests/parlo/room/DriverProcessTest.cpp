@@ -22,6 +22,8 @@ struct EndCase {
     int exitCode;
     int expected;
 };
+// Its name, as gtest prints the parameter (and CTest names the case).
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class DriverProcessEndTest : public ::testing::TestWithParam<EndCase> {};
 

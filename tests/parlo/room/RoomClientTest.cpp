@@ -1,10 +1,12 @@
 // Room clients, each in a process of its own, against the loopback room server over real UDP.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -35,8 +37,70 @@ constexpr auto kBudget = 15000ms;
 
 bool startsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
+// Until the condition holds (true) or the budget runs out (false).
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds budget = 30000ms) {
+    const auto end = std::chrono::steady_clock::now() + budget;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// One entry of a signal log file.
+struct SignalLogEntry {
+    bool crc_ok = false;
+    uint16_t kind = 0, channel = 0;
+    uint32_t id = 0;
+    std::string payload;
+};
+
+// The entries of a signal log file in order; `whole` tells whether the file ends where an entry does.
+std::vector<SignalLogEntry> readSignalLog(const std::filesystem::path& path, bool* whole = nullptr) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<SignalLogEntry> entries;
+    size_t off = 0;
+    while (off + TRANS_LOG_ENTRY_HEADER <= bytes.size()) {
+        uint32_t crc;
+        uint16_t size;
+        std::memcpy(&crc, &bytes[off], 4);
+        std::memcpy(&size, &bytes[off + 4], 2);
+        if (size < TRANS_LOG_ENTRY_HEADER || off + size > bytes.size()) break;
+        SignalLogEntry e;
+        std::memcpy(&e.kind, &bytes[off + 6], 2);
+        std::memcpy(&e.channel, &bytes[off + 8], 2);
+        std::memcpy(&e.id, &bytes[off + 10], 4);
+        e.crc_ok = crc == crc32(0, &bytes[off + 4], size - 4u);
+        e.payload.assign(reinterpret_cast<const char*>(&bytes[off + TRANS_LOG_ENTRY_HEADER]),
+                         size - TRANS_LOG_ENTRY_HEADER);
+        entries.push_back(std::move(e));
+        off += size;
+    }
+    if (whole) *whole = off == bytes.size();
+    return entries;
+}
+
+// Whether a signal log in dir holds the room's acknowledgement of the pen stroke `text`: a forward past
+// the stroke's own entry.
+bool penAcknowledged(const std::string& dir, const std::string& text) {
+    for (const auto& file : std::filesystem::directory_iterator(dir)) {
+        const auto entries = readSignalLog(file.path());
+        for (const SignalLogEntry& put : entries) {
+            if (put.kind != TRANS_LOG_PUT || put.channel != TRANS_LOG_PEN ||
+                put.payload.find(text) == std::string::npos)
+                continue;
+            for (const SignalLogEntry& e : entries)
+                if (e.kind == TRANS_LOG_FORWARD && e.channel == TRANS_LOG_PEN && e.id > put.id) return true;
+        }
+    }
+    return false;
+}
+
 class RoomClientTest : public ::testing::Test {
 protected:
+    RoomClientTest() = default;
+    explicit RoomClientTest(const RoomServer::Config& config) : server_(config) {}
     void SetUp() override { ASSERT_TRUE(server_.start()); }
 
     // Enters through the server's first address unless another port is given.
@@ -167,8 +231,7 @@ TEST_F(RoomClientTest, LateJoinerGetsStoreAndPenHistoryBeforeLivePen) {
     a->send("kv 2 beta");
     a->send("pen 0 stroke-1");
     a->send("pen 0 stroke-2");
-    for (int i = 0; i < 500 && (server_.kvCount(kZone) < 2 || server_.penHistory(kZone) < 1); ++i)
-        std::this_thread::sleep_for(10ms);
+    waitUntil([&] { return server_.kvCount(kZone) >= 2 && server_.penHistory(kZone) >= 1; });
     ASSERT_EQ(server_.kvCount(kZone), 2u);
     ASSERT_GE(server_.penHistory(kZone), 1u);
 
@@ -204,7 +267,7 @@ TEST_F(RoomClientTest, LateJoinerGetsALargeStoreOverCompressedMultiSegmentPages)
         values.push_back(v);
         a->send("kv " + std::to_string(100 + k) + " " + v);
     }
-    for (int i = 0; i < 500 && server_.kvCount(kZone) < kKeys; ++i) std::this_thread::sleep_for(10ms);
+    waitUntil([&] { return server_.kvCount(kZone) >= kKeys; });
     ASSERT_EQ(server_.kvCount(kZone), kKeys);
     auto c = join(kC, "carol");
     for (uint32_t k = 0; k < kKeys; ++k)
@@ -380,28 +443,18 @@ TEST_F(RoomClientTest, SignalLogIsWrittenAndReadBack) {
     std::snprintf(expected, sizeof(expected), TRANS_LOG_PREFIX_FORMAT, kZone, kA);
     EXPECT_TRUE(startsWith(files[0].filename().string(), expected)) << files[0];
 
-    std::ifstream in(files[0], std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bool whole = false;
     int puts = 0, forwards = 0;
     std::string pen_bytes;
-    for (size_t off = 0; off + TRANS_LOG_ENTRY_HEADER <= bytes.size();) {
-        uint32_t crc;
-        uint16_t size, kind, channel;
-        std::memcpy(&crc, &bytes[off], 4);
-        std::memcpy(&size, &bytes[off + 4], 2);
-        std::memcpy(&kind, &bytes[off + 6], 2);
-        std::memcpy(&channel, &bytes[off + 8], 2);
-        ASSERT_GE(size, TRANS_LOG_ENTRY_HEADER);
-        ASSERT_LE(off + size, bytes.size());
-        EXPECT_EQ(crc, crc32(0, &bytes[off + 4], size - 4u));
-        if (kind == TRANS_LOG_PUT && channel == TRANS_LOG_PEN) {
+    for (const SignalLogEntry& e : readSignalLog(files[0], &whole)) {
+        EXPECT_TRUE(e.crc_ok);
+        if (e.kind == TRANS_LOG_PUT && e.channel == TRANS_LOG_PEN) {
             ++puts;
-            pen_bytes.append(reinterpret_cast<const char*>(&bytes[off + TRANS_LOG_ENTRY_HEADER]),
-                             size - TRANS_LOG_ENTRY_HEADER);
+            pen_bytes += e.payload;
         }
-        if (kind == TRANS_LOG_FORWARD) ++forwards;
-        off += size;
+        if (e.kind == TRANS_LOG_FORWARD) ++forwards;
     }
+    EXPECT_TRUE(whole) << "the file ends inside an entry";
     EXPECT_GE(puts, 1);
     EXPECT_GE(forwards, 1);
     EXPECT_NE(pen_bytes.find("logged-1"), std::string::npos);
@@ -470,12 +523,12 @@ TEST_F(RoomClientTest, TraceAnswersLetTheClientFollowAnotherServerAddress) {
     ASSERT_TRUE(server_.start(0, 2));
     auto a = join(kA, "alice", "0 20000 0 0 0", "-", true, server_.port(1));
     auto b = join(kB, "bob", "", "-", true, 0, server_.port(1));  // B is connected through the second address
-    std::this_thread::sleep_for(1000ms);  // a few trace rounds (every 300 ms)
-    ASSERT_GT(server_.stats().traces.load(), 0u);
+    ASSERT_TRUE(waitUntil([&] { return server_.stats().traces.load() > 0; }));  // trace rounds every 300 ms
     size_t start = a->lineCount();
+    ASSERT_EQ(server_.addressOf(kZone, kA), 0);
     server_.setSilent(0, true);
     // 91 unanswered pings (20 ms apart) make A give up the first address and take the second.
-    std::this_thread::sleep_for(2500ms);
+    ASSERT_TRUE(waitUntil([&] { return server_.addressOf(kZone, kA) == 1; })) << "A stays on the first address";
     b->send("text 1001 through the second address");
     EXPECT_GE(find(*a, "EV 108 0 2002 1001 through the second address", start), 0);
     a->send("text 2002 and back");
@@ -500,9 +553,11 @@ TEST_F(RoomClientTest, WallClockStepBackStallsNoRetransmission) {
     auto a = join(kA, "alice");
     auto b = join(kB, "bob");
     server_.setSilent(true);
+    const uint64_t texts = server_.heard(ZONE_MESSAGE), pens = server_.heard(ZONE_PEN);
     a->send("text 2002 sent before the step");
     a->send("pen 0 drawn-before-the-step");
-    std::this_thread::sleep_for(400ms);  // sent (pen packets go out every 100 ms), not acknowledged
+    // Sent (pen packets go out every 100 ms), not acknowledged.
+    ASSERT_TRUE(waitUntil([&] { return server_.heard(ZONE_MESSAGE) > texts && server_.heard(ZONE_PEN) > pens; }));
     a->send("wallclock -3600");
     ASSERT_GE(find(*a, "OK wallclock 0"), 0);
     server_.setSilent(false);
@@ -514,21 +569,34 @@ TEST_F(RoomClientTest, WallClockStepBackFiresNoTimeout) {
     server_.setSilent(true);
     auto a = join(kA, "alice", "", "-", false);
     ASSERT_GE(find(*a, "OK enter 0"), 0);
-    std::this_thread::sleep_for(300ms);  // the session thread has sent the connect
+    // A time-out that fired early would come in the session thread's next passes; two more copies of the
+    // request, and then the answer to a command, come after them.
+    auto passesGoOn = [&](uint16_t request) {
+        const uint64_t copies = server_.heard(request);
+        EXPECT_TRUE(waitUntil([&] { return server_.heard(request) >= copies + 2; })) << "no copies of " << request;
+        size_t from = a->lineCount();
+        a->send("wallclock 0");
+        EXPECT_GE(find(*a, "OK wallclock 0", from), 0);
+    };
+    ASSERT_TRUE(waitUntil([&] { return server_.heard(ZONE_CONNECT) > 0; }));  // the session thread sent the connect
     a->send("wallclock -3600");
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_GE(find(*a, "OK wallclock 0"), 0);
+    passesGoOn(ZONE_CONNECT);
     EXPECT_EQ(count(*a, "EV 100"), 0) << "the connect time-out is 10 s";
     server_.setSilent(false);
     ASSERT_GE(a->waitPrefix("EV 100 0 0 ", kBudget), 0);
     ASSERT_GE(a->waitPrefix("EV 120 2", kBudget), 0);
 
     server_.setSilent(true);
+    const uint64_t disconnects = server_.heard(ZONE_DISCONNECT);
     a->send("leave");
     ASSERT_GE(find(*a, "OK leave 0"), 0);
-    std::this_thread::sleep_for(300ms);  // the session thread has sent the disconnect
+    // The session thread sent the disconnect.
+    ASSERT_TRUE(waitUntil([&] { return server_.heard(ZONE_DISCONNECT) > disconnects; }));
+    size_t from = a->lineCount();
     a->send("wallclock -3600");
-    ASSERT_GE(find(*a, "OK wallclock 0"), 0);
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_GE(find(*a, "OK wallclock 0", from), 0);
+    passesGoOn(ZONE_DISCONNECT);
     EXPECT_EQ(count(*a, "EV 101"), 0) << "the disconnect time-out is 6 s";
     server_.setSilent(false);
     EXPECT_GE(find(*a, "EV 101 0"), 0);
@@ -542,11 +610,13 @@ TEST_F(RoomClientTest, SignalLogResendsOnlyWhatTheRoomNeverAcknowledged) {
     auto b = join(kB, "bob");
     a->send("pen 0 acknowledged-1");
     ASSERT_GE(find(*b, "EV 119 0 1001 acknowledged-1"), 0);
-    std::this_thread::sleep_for(300ms);  // its acknowledgement reaches A
+    // Its acknowledgement reached A.
+    ASSERT_TRUE(waitUntil([&] { return penAcknowledged(dir.path(), "acknowledged-1"); }));
     server_.setPenInputBlocked(true);
+    const uint64_t pens = server_.heard(ZONE_PEN);
     a->send("pen 0 unacknowledged-1");
     a->send("pen 0 unacknowledged-2");
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(waitUntil([&] { return server_.heard(ZONE_PEN) > pens; }));  // sent, never acknowledged
     a->finish();  // the process ends without leaving the room
     a.reset();
     server_.setPenInputBlocked(false);
@@ -557,8 +627,8 @@ TEST_F(RoomClientTest, SignalLogResendsOnlyWhatTheRoomNeverAcknowledged) {
     // The strokes are shown again locally, as the member's own.
     EXPECT_GE(find(*again, "EV 119 0 1001 unacknowledged-1"), 0);
     again->send("pen 0 afterwards");
+    // B gets A's strokes in their order: a stroke sent twice would have come again before this one.
     EXPECT_GE(find(*b, "EV 119 0 1001 afterwards"), 0);
-    std::this_thread::sleep_for(300ms);
     EXPECT_EQ(count(*b, "EV 119 0 1001 acknowledged-1"), 1);
     EXPECT_EQ(count(*b, "EV 119 0 1001 unacknowledged-1"), 1);
     EXPECT_EQ(count(*b, "EV 119 0 1001 unacknowledged-2"), 1);
@@ -569,8 +639,20 @@ TEST_F(RoomClientTest, SignalLogResendsOnlyWhatTheRoomNeverAcknowledged) {
 // flight: every peer gets every stroke exactly once, and later strokes still arrive, whether 0, 1 or
 // several pen packets had been acknowledged before.
 enum class Ending { kKickout, kClassOver, kRebalance };
+const char* const kEndingNames[] = {"Kickout", "ClassOver", "Rebalance"};
+// Its name, as gtest prints the parameter (and CTest names the case).
+void PrintTo(Ending ending, std::ostream* os) { *os << kEndingNames[static_cast<int>(ending)]; }
 
-class RoomReEntryTest : public RoomClientTest, public ::testing::WithParamInterface<std::tuple<Ending, int>> {};
+// The server's own silence time-out is longer than the test: a connection it drops, it drops at once.
+class RoomReEntryTest : public RoomClientTest, public ::testing::WithParamInterface<std::tuple<Ending, int>> {
+protected:
+    RoomReEntryTest() : RoomClientTest(longSilenceConfig()) {}
+    static RoomServer::Config longSilenceConfig() {
+        RoomServer::Config config;
+        config.client_timeout_us = 600000000;
+        return config;
+    }
+};
 
 TEST_P(RoomReEntryTest, EveryStrokeReachesThePeerExactlyOnce) {
     auto [ending, acknowledged] = GetParam();
@@ -581,11 +663,15 @@ TEST_P(RoomReEntryTest, EveryStrokeReachesThePeerExactlyOnce) {
         a->send("pen 0 acknowledged-" + std::to_string(i));
         ASSERT_GE(find(*b, "EV 119 0 1001 acknowledged-" + std::to_string(i)), 0);
     }
-    std::this_thread::sleep_for(300ms);  // the acknowledgements reach A
+    if (acknowledged > 0) {  // the acknowledgements reached A
+        const std::string last = "acknowledged-" + std::to_string(acknowledged - 1);
+        ASSERT_TRUE(waitUntil([&] { return penAcknowledged(dir.path(), last); }));
+    }
     server_.setPenInputBlocked(true);
+    const uint64_t pens = server_.heard(ZONE_PEN);
     a->send("pen 0 in-flight-1");
     a->send("pen 0 in-flight-2");
-    std::this_thread::sleep_for(300ms);  // sent, never acknowledged
+    ASSERT_TRUE(waitUntil([&] { return server_.heard(ZONE_PEN) > pens; }));  // sent, never acknowledged
 
     size_t from = a->lineCount();
     size_t b_from = b->lineCount();
@@ -603,8 +689,8 @@ TEST_P(RoomReEntryTest, EveryStrokeReachesThePeerExactlyOnce) {
             ASSERT_GE(find(*a, "EV 126 0", from), 0);
             break;
     }
-    // The server drops A's connection at once (not when A's silence runs out).
-    EXPECT_GE(b->waitFor([](const std::string& l) { return l == "EV 103 0 0 1001 alice"; }, 3000ms, b_from), 0);
+    // The server drops A's connection at once (its silence time-out is longer than the test).
+    EXPECT_GE(find(*b, "EV 103 0 0 1001 alice", b_from), 0);
     EXPECT_TRUE(server_.members(kZone) == std::vector<uint32_t>{kB});
     server_.setPenInputBlocked(false);
 
@@ -617,8 +703,8 @@ TEST_P(RoomReEntryTest, EveryStrokeReachesThePeerExactlyOnce) {
     EXPECT_GE(find(*b, "EV 119 0 1001 in-flight-1"), 0);
     EXPECT_GE(find(*b, "EV 119 0 1001 in-flight-2"), 0);
     a->send("pen 0 afterwards");
+    // B gets A's strokes in their order: a stroke sent twice would have come again before this one.
     EXPECT_GE(find(*b, "EV 119 0 1001 afterwards"), 0);
-    std::this_thread::sleep_for(300ms);  // room for a duplicate to show
     for (int i = 0; i < acknowledged; ++i)
         EXPECT_EQ(count(*b, "EV 119 0 1001 acknowledged-" + std::to_string(i)), 1) << i;
     EXPECT_EQ(count(*b, "EV 119 0 1001 in-flight-1"), 1);
@@ -627,9 +713,8 @@ TEST_P(RoomReEntryTest, EveryStrokeReachesThePeerExactlyOnce) {
 }
 
 std::string reEntryName(const ::testing::TestParamInfo<RoomReEntryTest::ParamType>& info) {
-    static const char* const kNames[] = {"Kickout", "ClassOver", "Rebalance"};
-    return std::string(kNames[static_cast<int>(std::get<0>(info.param))]) + std::to_string(std::get<1>(info.param)) +
-           "Acknowledged";
+    return std::string(kEndingNames[static_cast<int>(std::get<0>(info.param))]) +
+           std::to_string(std::get<1>(info.param)) + "Acknowledged";
 }
 
 INSTANTIATE_TEST_SUITE_P(EndingsAndAcknowledgedPackets, RoomReEntryTest,

@@ -60,12 +60,18 @@ TEST(ZoneApiTest, ElementSizesMatchTheRequestTable) {
 // senders are made to stall just before they take the session mutex (the test binary is linked with
 // --wrap=su_mutex_lock), as a thread preempted there would, so destroy runs inside their calls.
 thread_local bool t_stall_before_lock = false;
+// Senders stalled there now.
+std::atomic<int> g_stalled{0};
 
 }  // namespace
 
 extern "C" int __real_su_mutex_lock(su_mutex_t* m);
 extern "C" int __wrap_su_mutex_lock(su_mutex_t* m) {
-    if (t_stall_before_lock) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (t_stall_before_lock) {
+        g_stalled++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        g_stalled--;
+    }
     return __real_su_mutex_lock(m);
 }
 
@@ -90,7 +96,7 @@ TEST(ZoneApiTest, DestroyWhileOtherThreadsSendIsSafe) {
         };
         std::thread audio(sender, 0), pen(sender, 1), blob(sender, 2);
         while (calls.load() < 6) std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));  // every sender is inside a call
+        while (g_stalled.load() < 3) std::this_thread::yield();  // every sender is inside a call
         EXPECT_EQ(api_zone_destroy(), 0);
         long after = calls.load();
         while (calls.load() < after + 30) std::this_thread::yield();  // calls go on against no session

@@ -34,7 +34,7 @@ std::string configReply(int code, const std::string& param_json) {
 }
 
 template <typename Pred>
-bool eventually(Pred pred, int timeout_ms = 10000) {
+bool eventually(Pred pred, int timeout_ms = 30000) {
     for (int waited = 0; waited < timeout_ms; waited += 10) {
         if (pred()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

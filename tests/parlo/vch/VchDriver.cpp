@@ -2,7 +2,7 @@
 // driven by line commands on stdin; events and received frames are written to stdout as lines. The
 // video-channel tests and benchmark start several of these against the loopback video-channel server.
 //
-// Commands: timing <10 numbers of vch_timing_t in order> | pacer 0|1 | log <min level>|off |
+// Commands: timing <10 numbers of vch_timing_t in order> | advance <ms> | pacer 0|1 | log <min level>|off |
 // connect <port> <uid> <rid> [token] | disconnect | publish <pic> <param> <max> <min> <start> |
 // release <pic> | bitrate <pic> <min> <max> <start> | scope <n> |
 // frames <pic> <count (0: until stopped)> <gap ms> <key every> <key min> <key max> <other min> <other max> <seed> |
@@ -35,6 +35,11 @@ namespace {
 std::mutex g_out;
 std::atomic<int> g_log_level{99};
 std::atomic<bool> g_key_wanted[VCH_SENDERS];
+// The session reads the monotonic clock plus this offset: "advance" steps it past a timer, so a test
+// fires a resend, a ping or the end of the key-frame window when it wants instead of waiting for it.
+std::atomic<int64_t> g_clock_offset_ms{0};
+
+int64_t sessionClock(void*) { return static_cast<int64_t>(su_monotonic_ms()) + g_clock_offset_ms.load(); }
 
 void emit(const std::string& line) {
     std::lock_guard<std::mutex> lock(g_out);
@@ -135,6 +140,13 @@ int command(const std::string& line) {
         api_vch_set_timing(&t);
         return 0;
     }
+    if (cmd == "advance") {
+        int64_t ms = 0;
+        in >> ms;
+        if (ms <= 0) return -1;
+        g_clock_offset_ms += ms;
+        return 0;
+    }
     if (cmd == "pacer") {
         int on = 1;
         in >> on;
@@ -228,6 +240,7 @@ int command(const std::string& line) {
 
 int main() {
     zone_ext_set_log_hook(onLog);
+    api_vch_set_clock(sessionClock, nullptr);
     if (api_vch_init(nullptr, onEvent, nullptr, onAdjust, onStats) != 0) {
         emit("FATAL init");
         return 1;

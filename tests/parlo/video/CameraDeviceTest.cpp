@@ -395,7 +395,7 @@ TEST(CameraDeviceV4l2, RealCameraDeliversWhereOneExists) {
     CollectingFilter filter;
     camera.AddFilter(&filter);
     ASSERT_TRUE(camera.Open()) << name;
-    EXPECT_TRUE(waitFor([&] { return filter.count() >= 2; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return filter.count() >= 2; }));
     Parlo::VideoCaptureConfig real{};
     ASSERT_TRUE(camera.GetRealCaptureConfig(real));
     EXPECT_LE(real.frame_rate, 24);

@@ -336,7 +336,7 @@ TEST_F(VideoRecorderTest, CloseHereClosesTheDeviceFirstCloseElsewhereDoesNotWait
         closes_seen = device.closes.load();
         waited = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitFor([&] { return recorder.DeviceCloseWaiters() == 1; }));
     EXPECT_FALSE(waited.load());
     device.release();
     next.join();

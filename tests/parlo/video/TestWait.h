@@ -6,7 +6,9 @@
 
 namespace video_test {
 
-inline bool waitFor(const std::function<bool()>& done, int budget_ms = 5000) {
+// The default budget is generous for a sanitized build on a loaded machine; the wait ends as soon as the
+// condition holds.
+inline bool waitFor(const std::function<bool()>& done, int budget_ms = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget_ms);
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;

@@ -56,6 +56,8 @@ struct LevelCase {
     unsigned bitrate;
     int out_width, out_height;
 };
+// Its input size, as gtest prints the parameter (and CTest names the case).
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.width << 'x' << c.height; }
 
 class VideoCodecLevels : public ::testing::TestWithParam<LevelCase> {};
 
@@ -82,7 +84,10 @@ INSTANTIATE_TEST_SUITE_P(Table, VideoCodecLevels,
                                            LevelCase{1280, 720, 6, 1600, 1280, 720},
                                            LevelCase{1920, 1080, 7, 3200, 1920, 1080},
                                            LevelCase{1000, 700, 6, 1600, 1000, 700},
-                                           LevelCase{2560, 1440, 7, 3200, 2560, 1440}));
+                                           LevelCase{2560, 1440, 7, 3200, 2560, 1440}),
+                         [](const ::testing::TestParamInfo<LevelCase>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 class VideoCodecRoundTrip : public ::testing::TestWithParam<bool> {};
 

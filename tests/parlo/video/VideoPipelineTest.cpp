@@ -140,19 +140,20 @@ TEST_F(VideoPipeline, CameraStreamArrivesInOrderAbove30dB) {
 }
 
 TEST_F(VideoPipeline, ANewSubscribersKeyFrameRequestGivesAKeyPicture) {
-    ASSERT_EQ(b.command("timing 0 0 0 0 0 0 0 0 0 300"), 0);  // requests 300 ms apart are each served
+    // Requests more than 1 ms apart are each served: A's request came before its first picture, C's
+    // comes after A's fifth (a third of a second of pictures later).
+    ASSERT_EQ(b.command("timing 0 0 0 0 0 0 0 0 0 1"), 0);
     ASSERT_TRUE(b.publish(0));
     ASSERT_EQ(b.command("record 0 0 12 320 240 320 240 30"), 0);
     ASSERT_EQ(a.command("play 1002 0 320 240 30"), 0);
     ASSERT_TRUE(a.waitReceived(0, 5, 30s));
-    std::this_thread::sleep_for(400ms);
     Driver c;
     ASSERT_TRUE(c.ok());
     const size_t from = b.process().lineCount();
     ASSERT_TRUE(c.connect(server.port(), 1003));
     const int fir = b.process().waitPrefix("EV 1007 0 0", 20s, from);
     ASSERT_GE(fir, 0);
-    ASSERT_GE(b.process().waitPrefix("SENT 0 1 ", 10s, static_cast<size_t>(fir)), 0);
+    ASSERT_GE(b.process().waitPrefix("SENT 0 1 ", 30s, static_cast<size_t>(fir)), 0);
     // The key picture answers the request within the next two pictures sent.
     std::vector<int> after;
     const auto lines = b.process().lines();

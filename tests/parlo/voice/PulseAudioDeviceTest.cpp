@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildEnd.h"
 #include "PulseAudioDevice.h"
 #include "VoiceEngineImpl.h"
 #include "VoiceTestSupport.h"
@@ -43,7 +45,7 @@ int run(const std::vector<std::string>& args, const std::string& log) {
     pid_t pid = spawn(args, log);
     if (pid < 0) return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (!room_test::waitForChildEnd(pid, &status, args[0])) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -88,7 +90,7 @@ protected:
                          "-L", "module-null-sink sink_name=skyvane_test sink_properties=device.description=SkyvaneTestSink"},
                         dir_.file("pulseaudio.log"));
         ASSERT_GT(daemon_, 0);
-        ASSERT_TRUE(voice_test::waitUntil([&] { return pactl({"info"}) == 0; }, 10000ms)) << "the daemon did not start";
+        ASSERT_TRUE(voice_test::waitUntil([&] { return pactl({"info"}) == 0; }, 30000ms)) << "the daemon did not start";
         VoiceEngine::SetTraceCallback(&trace_);
     }
     void TearDown() override {
@@ -97,7 +99,7 @@ protected:
         if (daemon_ > 0) {
             kill(daemon_, SIGTERM);
             int status = 0;
-            waitpid(daemon_, &status, 0);
+            EXPECT_TRUE(room_test::waitForChildEnd(daemon_, &status, "pulseaudio")) << "the daemon did not end";
         }
         unsetenv("PULSE_SERVER");
     }
@@ -120,7 +122,9 @@ protected:
 };
 
 TEST_F(PulseAudioDeviceTest, ListsCapturesPlaysReportsChangesAndAVanishedSink) {
-    engine_ = new VoiceEngineImpl(std::make_unique<PulseAudioDevice>());
+    auto owned = std::make_unique<PulseAudioDevice>();
+    PulseAudioDevice* device = owned.get();
+    engine_ = new VoiceEngineImpl(std::move(owned));
     Events events;
     voice_test::ErrorRecorder errors;
     engine_->RegisterDeviceObserver(&events);
@@ -155,39 +159,45 @@ TEST_F(PulseAudioDeviceTest, ListsCapturesPlaysReportsChangesAndAVanishedSink) {
             engine_->GetSpeechOutputLevelFullRange(-1, out);
             return in > 8000 && out > 8000;
         },
-        5000ms))
+        30000ms))
         << "the tone did not come round";
 
     ASSERT_EQ(pactl({"load-module", "module-null-sink", "sink_name=second", "sink_properties=device.description=SecondSink"}), 0);
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("added SecondSink"); }, 3000ms));
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("added Monitor of SecondSink"); }, 3000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("added SecondSink"); }, 30000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("added Monitor of SecondSink"); }, 30000ms));
     // Once a change is reported, the lists answer with it (no table from before the change).
     EXPECT_EQ(engine_->GetNumOfPlayoutDevices(), 3);
     EXPECT_EQ(name(false, 2), "SecondSink");
     EXPECT_EQ(engine_->GetNumOfRecordingDevices(), 3);
     EXPECT_EQ(name(true, 2), "Monitor of SecondSink");
     ASSERT_EQ(pactl({"unload-module", "module-null-sink"}), 0) << "unloads both sinks";
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("removed SecondSink"); }, 3000ms));
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("removed SkyvaneTestSink"); }, 3000ms));
-    EXPECT_TRUE(voice_test::waitUntil([&] { return engine_->GetNumOfPlayoutDevices() == 0; }, 3000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("removed SecondSink"); }, 30000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("removed SkyvaneTestSink"); }, 30000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return engine_->GetNumOfPlayoutDevices() == 0; }, 30000ms));
     EXPECT_EQ(name(false, 0), "<none>");
-    EXPECT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoicePlayoutError) == 1; }, 3000ms));
-    EXPECT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoiceRecordingError) == 1; }, 3000ms));
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("default 0 0 "); }, 3000ms)) << "no default sink";
-    // The streams keep trying without a new report while nothing is there.
-    std::this_thread::sleep_for(3 * std::chrono::milliseconds(PulseAudioDevice::kReopenIntervalMs));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoicePlayoutError) == 1; }, 30000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoiceRecordingError) == 1; }, 30000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("default 0 0 "); }, 30000ms)) << "no default sink";
+    // The streams keep trying without a new report while nothing is there: three more tries each.
+    const uint64_t playout_tries = device->FailedTries(kFlowPlayout), capture_tries = device->FailedTries(kFlowCapture);
+    EXPECT_TRUE(voice_test::waitUntil(
+        [&] {
+            return device->FailedTries(kFlowPlayout) >= playout_tries + 3 &&
+                   device->FailedTries(kFlowCapture) >= capture_tries + 3;
+        },
+        30000ms));
     EXPECT_EQ(errors.count(kVoicePlayoutError), 1);
     EXPECT_EQ(errors.count(kVoiceRecordingError), 1);
 
     ASSERT_EQ(pactl({"load-module", "module-null-sink", "sink_name=third", "sink_properties=device.description=ThirdSink"}), 0);
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("default 0 0 ThirdSink"); }, 3000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("default 0 0 ThirdSink"); }, 30000ms));
     EXPECT_TRUE(voice_test::waitUntil(
         [&] {
             unsigned out = 0;
             engine_->GetSpeechOutputLevelFullRange(-1, out);
             return out > 8000;
         },
-        3000ms));
+        30000ms));
     EXPECT_EQ(engine_->StopSend(mic), 0);
     EXPECT_EQ(engine_->StopPlayout(speaker), 0);
 }

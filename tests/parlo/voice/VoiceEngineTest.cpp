@@ -55,7 +55,21 @@ std::vector<int16_t> readLeft(const std::string& path, size_t skip_blocks = 0) {
 // blocks: the file device plays in real time, and on a loaded machine its thread runs late, so a fixed
 // sleep can come up short.
 bool waitForPlayout(const std::string& path, size_t skip_blocks, size_t samples) {
-    return voice_test::waitUntil([&] { return readLeft(path, skip_blocks).size() >= samples; }, 20000ms);
+    return voice_test::waitUntil([&] { return readLeft(path, skip_blocks).size() >= samples; }, 30000ms);
+}
+
+// The 10 ms blocks a record holds: the file device writes one each period, so they count the device's
+// own time (which runs late on a loaded machine).
+size_t blocksOf(const std::string& path) {
+    int rate = 0, ch = 0;
+    std::vector<TimestampedPcmFile::Block> blocks;
+    return TimestampedPcmFile::Read(path, &rate, &ch, &blocks) ? blocks.size() : 0;
+}
+
+// Lets the device run `periods` more periods, as its record at path counts them.
+bool runPeriods(const std::string& path, size_t periods) {
+    const size_t from = blocksOf(path);
+    return voice_test::waitUntil([&] { return blocksOf(path) >= from + periods; }, 30000ms);
 }
 
 class VoiceEngineTest : public ::testing::Test {
@@ -126,7 +140,9 @@ TEST_F(VoiceEngineTest, AToneOnAsMicrophoneIsPlayedAtB) {
 }
 
 TEST_F(VoiceEngineTest, LevelsFollowTheAudioAndCombiningHalvesThePackets) {
-    a_ = make({dir_.file("tone.wav"), true, "", ""});
+    // A's captured blocks are recorded: they count A's periods.
+    const std::string captured = dir_.file("a_in.pcm");
+    a_ = make({dir_.file("tone.wav"), true, "", captured});
     b_ = make({"", true, dir_.file("b.pcm"), ""});
     int ach, bch;
     connect(&ach, &bch);
@@ -138,19 +154,19 @@ TEST_F(VoiceEngineTest, LevelsFollowTheAudioAndCombiningHalvesThePackets) {
             b_->GetSpeechOutputLevelFullRange(bch, ch);
             return in > 8000 && out > 5000 && ch > 5000;
         },
-        3000ms));
+        30000ms));
     unsigned level = 0;
     EXPECT_EQ(b_->GetSpeechOutputLevelFullRange(bch + 100, level), -1);
-    // Opus at 20 ms: 50 packets a second; combined, 25.
+    // Opus at 20 ms: 50 packets in a second of A's periods; combined, 25.
     pipe_.packets = 0;
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(runPeriods(captured, 100));
     int plain = pipe_.packets.load();
     EXPECT_NEAR(plain, 50, 8);
     EXPECT_EQ(pipe_.combined.load(), 0);
     a_->SetCombineStatus(true);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(runPeriods(captured, 10));
     pipe_.packets = 0;
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(runPeriods(captured, 100));
     EXPECT_NEAR(pipe_.packets.load(), 25, 5);
     EXPECT_GT(pipe_.combined.load(), 20);
     // B still hears it: the split parts reach the jitter buffer.
@@ -196,7 +212,7 @@ TEST_F(VoiceEngineTest, ALocalFileLoopsOnItsChannel) {
     EXPECT_EQ(a_->IsPlayingFileLocally(ch), 0);
     ASSERT_EQ(a_->StartPlayingFileLocally(ch, dir_.file("short.wav").c_str(), true, kFileFormatWavFile, 1.0f, 0, 0), 0);
     EXPECT_EQ(a_->IsPlayingFileLocally(ch), 1);
-    std::this_thread::sleep_for(1000ms);
+    ASSERT_TRUE(runPeriods(dir_.file("a.pcm"), 100));  // four times the file's length
     EXPECT_EQ(a_->IsPlayingFileLocally(ch), 1) << "a looping file never ends";
     ASSERT_TRUE(waitForPlayout(dir_.file("a.pcm"), 0, 48000u * 3 / 4));
     ASSERT_EQ(a_->StopPlayingFileLocally(ch), 0);
@@ -241,7 +257,9 @@ TEST_F(VoiceEngineTest, DeviceListsStartWithTheDefaultEntry) {
 
 TEST_F(VoiceEngineTest, AFailingDeviceReportsOncePerFailureAndTheChannelsStayOpen) {
     FileAudioDevice* device = nullptr;
-    a_ = make({dir_.file("tone.wav"), true, dir_.file("a.pcm"), ""}, &device);
+    // The played blocks count the periods while capture fails, the captured ones while playout does.
+    const std::string played = dir_.file("a.pcm"), captured = dir_.file("a_in.pcm");
+    a_ = make({dir_.file("tone.wav"), true, played, captured}, &device);
     voice_test::ErrorRecorder errors;
     a_->RegisterVoiceEngineObserver(errors);
     int ch = a_->CreateChannel();
@@ -249,15 +267,15 @@ TEST_F(VoiceEngineTest, AFailingDeviceReportsOncePerFailureAndTheChannelsStayOpe
     ASSERT_EQ(a_->StartPlayout(ch), 0);
     for (int failure = 1; failure <= 2; ++failure) {
         device->SetFailing(kFlowCapture, true);
-        ASSERT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoiceRecordingError) == failure; }, 2000ms));
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoiceRecordingError) == failure; }, 30000ms));
+        ASSERT_TRUE(runPeriods(played, 20));  // twenty more failing periods
         EXPECT_EQ(errors.count(kVoiceRecordingError), failure) << "a lasting failure is reported once";
         device->SetFailing(kFlowCapture, false);
-        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(runPeriods(captured, 1));  // capturing again: the next failure is a new one
     }
     device->SetFailing(kFlowPlayout, true);
-    ASSERT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoicePlayoutError) == 1; }, 2000ms));
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoicePlayoutError) == 1; }, 30000ms));
+    ASSERT_TRUE(runPeriods(captured, 20));  // twenty more failing periods
     EXPECT_EQ(errors.count(kVoicePlayoutError), 1);
     device->SetFailing(kFlowPlayout, false);
     EXPECT_EQ(errors.count(kVoiceRecordingError), 2);
@@ -265,7 +283,7 @@ TEST_F(VoiceEngineTest, AFailingDeviceReportsOncePerFailureAndTheChannelsStayOpe
     // Still sending: the next packets go out.
     pipe_.from_channel = ch;
     a_->RegisterExternalTransport(&pipe_);
-    ASSERT_TRUE(voice_test::waitUntil([&] { return pipe_.packets.load() > 5; }, 2000ms));
+    ASSERT_TRUE(voice_test::waitUntil([&] { return pipe_.packets.load() > 5; }, 30000ms));
 }
 
 TEST_F(VoiceEngineTest, CodecChoicesAreCheckedWhenSet) {

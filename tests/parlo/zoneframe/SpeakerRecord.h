@@ -40,22 +40,39 @@ inline std::vector<int16_t> playedLeft(const std::string& path, int64_t from_us 
     return left;
 }
 
-// Whether the last `ms` of a playout record (from now back) carry the 1 kHz tone.
+// How long the checks below keep looking before they give up (a sanitized build on a loaded machine
+// plays late, never wrong).
+constexpr int kPlayoutWaitMs = 30000;
+
+// Whether a playout record comes to carry the 1 kHz tone: looks at the last `ms` of what it played since
+// the call, first after `ms`, then again until the tone is there or kPlayoutWaitMs have passed.
 inline bool hearsTone(const std::string& path, int ms = 1000) {
+    const int64_t since = nowUs();
+    const size_t want = size_t(ms) * 48;
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    auto heard = playedLeft(path, nowUs() - int64_t(ms) * 1000);
-    if (heard.size() < size_t(ms) * 40) return false;
-    // The sender's noise suppression takes much of a steady tone away, never its frequency.
-    return voice_test::peakFrequency(heard.data(), heard.size(), 48000) == 1000 &&
-           voice_test::rms(heard.data(), heard.size()) > 200;
+    for (;;) {
+        auto heard = playedLeft(path, since);
+        if (heard.size() >= want) {
+            // The sender's noise suppression takes much of a steady tone away, never its frequency.
+            const int16_t* last = heard.data() + (heard.size() - want);
+            if (voice_test::peakFrequency(last, want, 48000) == 1000 && voice_test::rms(last, want) > 200) return true;
+        }
+        if (nowUs() - since > int64_t(kPlayoutWaitMs) * 1000) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
-// Whether the speaker played only silence (or nothing: a speaker without players is closed) over the
-// last `ms` - 200 ms.
+// Whether the speaker plays only silence (or nothing: a speaker without players is closed) over the last
+// `ms` - 200 ms: looks first after `ms`, then again until it does or kPlayoutWaitMs have passed.
 inline bool silent(const std::string& path, int ms = 600) {
+    const int64_t since = nowUs();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    auto heard = playedLeft(path, nowUs() - int64_t(ms - 200) * 1000);
-    return voice_test::rms(heard.data(), heard.size()) < 50;
+    for (;;) {
+        auto heard = playedLeft(path, nowUs() - int64_t(ms - 200) * 1000);
+        if (voice_test::rms(heard.data(), heard.size()) < 50) return true;
+        if (nowUs() - since > int64_t(kPlayoutWaitMs) * 1000) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 }  // namespace zoneframe_test

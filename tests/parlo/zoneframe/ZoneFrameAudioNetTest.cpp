@@ -225,8 +225,8 @@ TEST_F(ZoneFrameAudioNetTest, InputOffAtAOrOutputOffAtBIsSilenceWhileTheChannels
     EXPECT_EQ(ask(*b, "level " + std::to_string(kA)), "OK level 0");
     EXPECT_EQ(ask(*b, "player " + std::to_string(kA)), "OK player -1") << "the player is still open";
     frames = room_.stats().audio_frames.load();
-    std::this_thread::sleep_for(300ms);
-    EXPECT_GT(room_.stats().audio_frames.load(), frames) << "A still sends";
+    EXPECT_TRUE(voice_test::waitUntil([&] { return room_.stats().audio_frames.load() > frames; }, 30000ms))
+        << "A still sends";
     ask(*b, "outenable 1");
     EXPECT_TRUE(hearsTone("b.pcm"));
 }
@@ -260,8 +260,12 @@ TEST_F(ZoneFrameAudioNetTest, TheMicrophoneTestPlaysLocallyAndSendsNothingToTheR
     EXPECT_TRUE(silent("a.pcm"));
     // Without loopback the test only measures the input.
     EXPECT_EQ(ask(*a, "detectmic 0"), "OK detectmic 0");
-    std::this_thread::sleep_for(400ms);
-    EXPECT_GT(std::stoi(fields(ask(*a, "levels"))[0]), 10);
+    EXPECT_TRUE(voice_test::waitUntil(
+        [&] {
+            const auto levels = fields(ask(*a, "levels"));
+            return !levels.empty() && std::stoi(levels[0]) > 10;
+        },
+        30000ms));
     EXPECT_TRUE(silent("a.pcm"));
     EXPECT_EQ(ask(*a, "stopdetectmic"), "OK stopdetectmic 0");
     EXPECT_EQ(room_.stats().audio_frames.load(), 0u);
@@ -273,7 +277,8 @@ TEST_F(ZoneFrameAudioNetTest, TheSpeakerTestLoopsTheSoundFile) {
     EXPECT_NE(ask(*a, "detectspeaker " + dir_.file("missing.wav")), "OK detectspeaker 0");
     EXPECT_EQ(ask(*a, "detectspeaker " + std::string(PARLO_TEST_SOUND)), "OK detectspeaker 0");
     int64_t t0 = nowUs();
-    std::this_thread::sleep_for(3600ms);
+    // 3.3 s of what the speaker played: the device's own time, late on a loaded machine.
+    ASSERT_TRUE(voice_test::waitUntil([&] { return played("a.pcm", t0).size() >= size_t(48000 * 3.3); }, 30000ms));
     EXPECT_GT(std::stoi(fields(ask(*a, "levels"))[1]), 10);
     EXPECT_EQ(ask(*a, "stopdetectspeaker"), "OK stopdetectspeaker 0");
     // The sound is 1.5 s of three notes; each of the first three 1.2 s windows holds its start again.

@@ -5,8 +5,8 @@
 //
 // Commands: log <min level>|off | zonetiming <connect us> <ping us> <disconnect us> <report us> <pen ms> |
 // vchtiming <10 numbers of vch_timing_t> | stepclock <step ms> <hold ms> (the library's wall clock from then
-// on moves <step ms> every <hold ms> of real time) | replay <uid> <path> | rseek <ms> | rpause | rresume |
-// rspeed <speed> | rstate | pendir <dir> | init [null] | destroy |
+// on moves <step ms> every <hold ms> of real time) | clock (its reading in ms) | replay <uid> <path> |
+// rseek <ms> | rpause | rresume | rspeed <speed> | rstate | pendir <dir> | init [null] | destroy |
 // enter <uid> <room> <course> <nick> <group id> <group name|-> <conn param|-> | leave | status |
 // local | remote <uid> | remotes | list | groups | room |
 // ctrl <to> <pri> <hex> | chat <to> <pri> <group> <hex> | blob <to> <token> <size> | setctrl <op> <uid> <value> |
@@ -405,6 +405,7 @@ std::string command(Parlo::IZoneFrame* f, const std::string& line) {
         SteppedClock::g_clock.start(step_ms, hold_ms);
         return result(0);
     }
+    if (cmd == "clock") return result(0, std::to_string(SteppedClock::g_clock.ms()));
     if (cmd == "vchtiming") {
         vch_timing_t t{};
         uint32_t* fields[] = {&t.timer_pass_ms,      &t.attempt_interval_ms, &t.connect_attempts,  &t.ping_interval_ms,

@@ -93,8 +93,8 @@ TEST_F(ZoneFrameNetTest, LateJoinerGetsTheStoreDecompressedAndTheGraphSyncBefore
     }
     const std::string history = std::string("\x0b\x01\x00\x03", 4) + "before C";
     for (int i = 0; i < 3; ++i) a->send("graph 1 " + hexOf(history));
-    ASSERT_TRUE(waitUntil([&] { return room_.kvCount(kRoom) == 3 && room_.penHistory(kRoom) >= 1; }));
-    std::this_thread::sleep_for(300ms);  // the last pen packet reaches the history
+    // All three strokes are in the room's history.
+    ASSERT_TRUE(waitUntil([&] { return room_.kvCount(kRoom) == 3 && room_.penHistoryCount(kRoom, history) == 3; }));
 
     auto c = start();
     c->send(enterCommand(kC, "carol", 0, "-", connParam()));

@@ -81,11 +81,11 @@ TEST_F(ZoneFrameVideoNetTest, ReplayedVideoDecodesToTheCamerasPictures) {
 
 TEST_F(ZoneFrameVideoNetTest, ANewSubscribersKeyFrameRequestGivesAKeyPicture) {
     auto a = join(kA, "alice");
-    // B's video channel serves key-frame requests 300 ms apart (instead of 2 s).
-    auto b = join(kB, "bob", 0, "-", {"vchtiming 0 0 0 0 0 0 0 0 0 300"});
+    // B's video channel serves key-frame requests more than 1 ms apart (instead of 2 s): A's request came
+    // before A's first picture, C's comes after A's fifth (a third of a second of pictures later).
+    auto b = join(kB, "bob", 0, "-", {"vchtiming 0 0 0 0 0 0 0 0 0 1"});
     cameraStream(*a, *b);
     ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 ") >= 5; }, 30000ms));
-    std::this_thread::sleep_for(400ms);
     const size_t keys_before = lines(*b, "SENT 0 1 ");
     const size_t from = b->lineCount();
     auto c = join(kC, "carol");

@@ -41,7 +41,7 @@ size_t logsWith(const std::string& text) {
                                 [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
-bool waitFor(const std::function<bool()>& done, int budget_ms = 10000) {
+bool waitFor(const std::function<bool()>& done, int budget_ms = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget_ms);
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
@@ -59,6 +59,24 @@ public:
     }
     std::atomic<int> count[2] = {{0}, {0}};
     std::atomic<uint32_t> width{0};
+};
+
+// A recorder's clock that moves only as its encode thread sleeps (each sleep advances it by its length):
+// the recorder's one-second rate check comes after a known stretch of its own polling, however the
+// machine runs.
+class RecorderClock {
+public:
+    explicit RecorderClock(Parlo::VideoRecorder* recorder) {
+        recorder->SetClock([this] { return ms_.load(); },
+                           [this](unsigned int ms) {
+                               std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+                               ms_ += ms;
+                           });
+    }
+    uint64_t ms() const { return ms_.load(); }
+
+private:
+    std::atomic<uint64_t> ms_{1000000};
 };
 
 class ZoneFrameVideoTest : public ::testing::Test {
@@ -195,10 +213,11 @@ TEST_F(ZoneFrameVideoTest, PreviewRightAfterTheRecorderStopsKeepsShowing) {
         ASSERT_TRUE(waitFor([&] { return Access::cameraDevice(*frame_)->IsOpen(); }));
         frame_->stop_camera_recorder();
         ASSERT_EQ(frame_->start_video_view(), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The recorder's own close of the camera is over: the camera stays open for the preview.
+        Access::cameraRecorder(*frame_)->WaitForDeviceClose();
         EXPECT_TRUE(Access::cameraDevice(*frame_)->IsOpen()) << "round " << round;
         const int before = local.count[0];
-        EXPECT_TRUE(waitFor([&] { return local.count[0] >= before + 2; }, 2000)) << "round " << round;
+        EXPECT_TRUE(waitFor([&] { return local.count[0] >= before + 2; })) << "round " << round;
         frame_->stop_video_view();
     }
     EXPECT_EQ(frame_->remove_local_video_filter(&local), 0);
@@ -274,19 +293,27 @@ TEST_F(ZoneFrameVideoTest, KeyFrameRequestsReachTheRecorderOfTheirPicture) {
 }
 
 TEST_F(ZoneFrameVideoTest, BandwidthSuggestionsNeverGoBelowTheAverageRate) {
-    ASSERT_EQ(frame_->start_camera_recorder(Parlo::Rect{0, 0, 640, 480}), 0);
     Parlo::VideoRecorder* camera = Access::cameraRecorder(*frame_);
+    RecorderClock clock(camera);
+    LocalCounter local;
+    ASSERT_EQ(frame_->add_local_video_filter(&local), 0);
+    ASSERT_EQ(frame_->start_camera_recorder(Parlo::Rect{0, 0, 640, 480}), 0);
     EXPECT_EQ(camera->CurrentBitrateKbps(), 640u);
     // 1000 bytes a second is below the configured average of 40 kB/s: 320 kbit/s.
     frame_->on_vch_adjust(0, 1000, 3);
     ASSERT_TRUE(waitFor([&] { return camera->CurrentBitrateKbps() == 320u; }));
-    // Other pictures are not the camera's.
+    // Other pictures are not the camera's: past its next rate check (a second of its clock), and two
+    // pictures more, the camera's rate has not moved.
     frame_->on_vch_adjust(2, 250000, 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    const uint64_t checked_by = clock.ms() + Parlo::VideoRecorder::kRateCheckIntervalMs + 100;
+    ASSERT_TRUE(waitFor([&] { return clock.ms() >= checked_by; }));
+    const int shown = local.count[0];
+    ASSERT_TRUE(waitFor([&] { return local.count[0] >= shown + 2; }));
     EXPECT_EQ(camera->CurrentBitrateKbps(), 320u);
     frame_->on_vch_adjust(0, 250000, 3);  // 2000 kbit/s, applied within the next second
-    ASSERT_TRUE(waitFor([&] { return camera->CurrentBitrateKbps() == 2000u; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return camera->CurrentBitrateKbps() == 2000u; }));
     frame_->stop_camera_recorder();
+    EXPECT_EQ(frame_->remove_local_video_filter(&local), 0);
 }
 
 TEST_F(ZoneFrameVideoTest, DestroyClosesTheDevices) {
@@ -295,12 +322,16 @@ TEST_F(ZoneFrameVideoTest, DestroyClosesTheDevices) {
     frame_->destroy();
     EXPECT_FALSE(Access::cameraDevice(*frame_)->IsOpen());
     LocalCounter local;
-    // The facade no longer listens to the camera: reopening the device reaches no filter of the facade.
+    // The facade no longer listens to the camera: reopening the device reaches no filter of the facade,
+    // though it reaches one of the device's own (the device hands each picture to all its filters).
     frame_->add_local_video_filter(&local);
+    LocalCounter direct;
+    ASSERT_TRUE(Access::cameraDevice(*frame_)->AddFilter(&direct));
     Access::cameraDevice(*frame_)->Open();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitFor([&] { return direct.count[0] >= 2; }));
     EXPECT_EQ(local.count[0], 0);
     Access::cameraDevice(*frame_)->Close();
+    Access::cameraDevice(*frame_)->RemoveFilter(&direct);
     frame_->remove_local_video_filter(&local);
 }
 

@@ -87,9 +87,9 @@ public:
     // Connections, in accept order; connectionOf gives the latest one a uid logged in on (0: none).
     std::vector<uint64_t> connections() const;
     uint64_t acceptedCount() const;
-    bool waitForConnections(size_t count, int timeout_ms = 5000) const;
+    bool waitForConnections(size_t count, int timeout_ms = 30000) const;
     uint64_t connectionOf(uint32_t uid) const;
-    bool waitForLogin(uint32_t uid, int timeout_ms = 5000) const;
+    bool waitForLogin(uint32_t uid, int timeout_ms = 30000) const;
     void dropLinks();
     void dropLink(uint64_t connection);
 
@@ -109,7 +109,7 @@ public:
     std::vector<PushFrame> frames() const;
     std::vector<PushFrame> framesWith(uint16_t msgid) const;
     size_t countOf(uint16_t msgid) const;
-    bool waitForCount(uint16_t msgid, size_t count, int timeout_ms = 5000) const;
+    bool waitForCount(uint16_t msgid, size_t count, int timeout_ms = 30000) const;
     void clearFrames();
     // Login and reconnect lines as the logger got them.
     std::vector<std::string> logins() const;

@@ -153,6 +153,7 @@ struct RoomServer::Impl {
     std::vector<bool> silent_address;
     bool pen_input_blocked = false;
     std::map<uint16_t, uint32_t> drop_next;  // message id -> datagrams still to lose
+    std::map<uint16_t, uint64_t> heard;      // message id -> datagrams read
     uint32_t refuse = 0;
     uint32_t next_sid = 1;
     struct IssuedToken {
@@ -771,6 +772,7 @@ struct RoomServer::Impl {
 
     void onDatagram(const uint8_t* data, size_t len, const sockaddr_in& from, size_t sock, uint64_t now) {
         if (len < ZONE_HEADER_BYTES) return;
+        heard[uint16_t(wb_mach_get_2(data + 4) ^ ZONE_MSGID_MASK)]++;
         if (quiet(sock)) return;
         if (chance(imp.drop_pct)) {
             owner->stats_.dropped++;
@@ -1040,6 +1042,19 @@ std::vector<uint32_t> RoomServer::members(uint32_t zid) {
     return out;
 }
 
+int RoomServer::addressOf(uint32_t zid, uint32_t uid) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Client* c : impl_->roomClients(zid))
+        if (c->uid == uid) return static_cast<int>(c->sock);
+    return -1;
+}
+
+uint64_t RoomServer::heard(uint16_t msg_id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = impl_->heard.find(msg_id);
+    return it == impl_->heard.end() ? 0 : it->second;
+}
+
 size_t RoomServer::kvCount(uint32_t zid) {
     std::lock_guard<std::mutex> lock(mutex_);
     return impl_->rooms[zid].kv.size();
@@ -1048,6 +1063,17 @@ size_t RoomServer::kvCount(uint32_t zid) {
 size_t RoomServer::penHistory(uint32_t zid) {
     std::lock_guard<std::mutex> lock(mutex_);
     return impl_->rooms[zid].pens.size();
+}
+
+size_t RoomServer::penHistoryCount(uint32_t zid, const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t n = 0;
+    if (bytes.empty()) return n;
+    for (const auto& entry : impl_->rooms[zid].pens) {
+        const std::string packet(entry.second.begin(), entry.second.end());
+        for (size_t at = packet.find(bytes); at != std::string::npos; at = packet.find(bytes, at + bytes.size())) ++n;
+    }
+    return n;
 }
 
 void RoomServer::setTap(Tap tap) {

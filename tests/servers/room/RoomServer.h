@@ -72,7 +72,8 @@ public:
     uint16_t port(int address = 0) const { return address < int(ports_.size()) ? ports_[address] : 0; }
 
     void setImpairment(const Impairment& impairment);
-    // While silent nothing is read or sent (on every address, or on one).
+    // While silent nothing is taken in or sent (on every address, or on one); what comes is only counted
+    // (heard) and dropped.
     void setSilent(bool silent);
     void setSilent(int address, bool silent);
     // A non-zero result refuses the following connects with it.
@@ -99,8 +100,15 @@ public:
     std::string issueToken(uint32_t zid, uint32_t uid, uint8_t identity);
 
     std::vector<uint32_t> members(uint32_t zid);
+    // The address (index) a member was last heard through; -1 when it is not a member.
+    int addressOf(uint32_t zid, uint32_t uid);
+    // Datagrams of a message id that reached the server so far, also while silent and those an impairment
+    // then drops.
+    uint64_t heard(uint16_t msg_id);
     size_t kvCount(uint32_t zid);
     size_t penHistory(uint32_t zid);
+    // How often `bytes` occur in the room's pen history (a packet may carry several strokes).
+    size_t penHistoryCount(uint32_t zid, const std::string& bytes);
     const Stats& stats() const { return stats_; }
     // The recording tap: called on the server thread once per message the server sends into a room
     // (a message fanned out to every member counts once, retransmissions not at all), with the datagram

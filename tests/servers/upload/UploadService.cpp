@@ -57,6 +57,24 @@ void UploadService::failNext(Endpoint endpoint, const Fault& fault, int times) {
     for (int i = 0; i < times; ++i) m_faults[static_cast<int>(endpoint)].append(fault);
 }
 
+void UploadService::holdNext(Endpoint endpoint, std::shared_future<void> release, int skip) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QList<std::shared_future<void>>& holds = m_holds[static_cast<int>(endpoint)];
+    for (int i = 0; i < skip; ++i) holds.append(std::shared_future<void>());
+    holds.append(std::move(release));
+}
+
+void UploadService::waitIfHeld(Endpoint endpoint) {
+    std::shared_future<void> release;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        QList<std::shared_future<void>>& holds = m_holds[static_cast<int>(endpoint)];
+        if (!holds.isEmpty()) release = holds.takeFirst();
+    }
+    // Outside the lock: the test reads the service while the request waits.
+    if (release.valid()) release.wait();
+}
+
 void UploadService::setTryUploadStatus(int statusCode) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_tryUploadStatus = statusCode;
@@ -75,6 +93,7 @@ void UploadService::setCompletionHook(std::function<void(const UploadedFile&)> h
 void UploadService::reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_faults.clear();
+    m_holds.clear();
     m_tryUploadStatus = 1;
     m_sessions.clear();
     m_completed.clear();
@@ -173,6 +192,7 @@ ServedReply UploadService::tryUpload(const ServedRequest& r) {
 }
 
 ServedReply UploadService::piece(const ServedRequest& r) {
+    waitIfHeld(Endpoint::Piece);
     std::function<void(const UploadedFile&)> hook;
     UploadedFile done;
     ServedReply reply;

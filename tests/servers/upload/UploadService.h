@@ -7,6 +7,7 @@
 #include <QString>
 #include <climits>
 #include <functional>
+#include <future>
 #include <mutex>
 
 #include "AuthTable.h"
@@ -56,6 +57,10 @@ public:
 
     // The next `times` requests to the endpoint get this answer.
     void failNext(Endpoint endpoint, const Fault& fault, int times = 1);
+    // The request to the endpoint after the next `skip` ones waits on the server's thread until `release`
+    // is ready, then is answered as it would have been (faults included). The test must make it ready:
+    // the server cannot stop while a request waits.
+    void holdNext(Endpoint endpoint, std::shared_future<void> release, int skip = 0);
     void setTryUploadStatus(int statusCode);
     // Keep the bytes of every file (true by default; the benchmark switches it off).
     void setKeepContent(bool keep);
@@ -97,6 +102,8 @@ private:
     ServedReply fetchMeta(const ServedRequest& r);
     ServedReply fileBytes(const ServedRequest& r);
     bool takeFault(Endpoint endpoint, Fault& fault);
+    // Waits for the release of a request held by holdNext.
+    void waitIfHeld(Endpoint endpoint);
     // The session named by the request's Session-Id and X-Token; null when unknown or wrong.
     Session* sessionOf(const ServedRequest& r);
 
@@ -104,6 +111,8 @@ private:
     const AuthTable::Bytes m_table;
     mutable std::mutex m_mutex;
     QMap<int, QList<Fault>> m_faults;
+    // Per endpoint, one entry per coming request: a release to wait for, or none.
+    QMap<int, QList<std::shared_future<void>>> m_holds;
     int m_tryUploadStatus = 1;
     bool m_keepContent = true;
     std::function<void(const UploadedFile&)> m_hook;
