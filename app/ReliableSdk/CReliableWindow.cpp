@@ -22,6 +22,8 @@ CReliableWindow::CReliableWindow(ISocketHandler* socket, IMessageRecver* receive
 
 CReliableWindow::~CReliableWindow() = default;
 
+uint64_t CReliableWindow::nowMs() const { return m_clock ? m_clock() : su_monotonic_ms(); }
+
 void CReliableWindow::setStatus(int status, bool report) {
     m_status = status;
     if (report && m_callback) m_callback->on_window_status(status);
@@ -38,12 +40,12 @@ void CReliableWindow::send_connect_req(uint32_t first, uint32_t second) {
         0) {
         sendPacked(length);
     }
-    m_last_connect_ms = su_monotonic_ms();
+    m_last_connect_ms = nowMs();
     ++m_connect_count;
 }
 
 int CReliableWindow::check_send_login(uint32_t first, uint32_t second) {
-    if (su_monotonic_ms() <= m_last_connect_ms + static_cast<uint64_t>(m_connect_resend_ms)) return 0;
+    if (nowMs() <= m_last_connect_ms + static_cast<uint64_t>(m_connect_resend_ms)) return 0;
     // The last request had its full wait too: only then does the channel give up.
     if (m_connect_count >= m_connect_request_limit) return kConnectGaveUp;
     send_connect_req(first, second);
@@ -123,13 +125,13 @@ int CReliableWindow::on_recv_message(const unsigned char* frame, uint32_t len) {
             uint32_t start = 0;
             CMessageParser::parse_reconnect_resp(m_body, body_len, &start);
             reset_startseq(start);
-            m_last_heartbeat_ms = su_monotonic_ms();
+            m_last_heartbeat_ms = nowMs();
             setStatus(STATUS_RECONNECT_ANSWERED, true);
             setStatus(STATUS_LOGGED_IN, false);
             return RECV_OK;
         }
         case MSG_HEARTBEAT_RESP:
-            m_last_heartbeat_ms = su_monotonic_ms();
+            m_last_heartbeat_ms = nowMs();
             return RECV_OK;
         case MSG_STOP_NOTICE:
             return RECV_STOP_NOTICE;
@@ -150,7 +152,7 @@ int CReliableWindow::on_recv_message(const unsigned char* frame, uint32_t len) {
                 body_len = 0;
             }
             reset_startseq(start);
-            m_last_heartbeat_ms = su_monotonic_ms();
+            m_last_heartbeat_ms = nowMs();
             setStatus(STATUS_LOGGED_IN, true);
             m_connect_count = 0;
             break;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ReliableSdk/ReliableProtocol.h"
+#include "ReliableSdk/ReliableTiming.h"
 
 namespace ReliableSdk {
 
@@ -68,6 +69,9 @@ public:
 
     void set_connect_resend_ms(int ms) { m_connect_resend_ms = ms; }
     void set_connect_request_limit(int count) { m_connect_request_limit = count; }
+    // Null: the system's monotonic clock.
+    void set_clock(MonotonicClock clock) { m_clock = clock; }
+    uint64_t nowMs() const;
 
 private:
     struct HeldFrame {
@@ -100,6 +104,7 @@ private:
     uint64_t m_last_heartbeat_ms = 0;
     int m_connect_resend_ms = kConnectResendMs;
     int m_connect_request_limit = kConnectRequestLimit;
+    MonotonicClock m_clock = nullptr;
     unsigned char m_pack_area[kPackAreaBytes];
     // The body of the frame being handled, with room for the NUL after the largest one.
     unsigned char m_body[kMaxBodyBytes + 1];

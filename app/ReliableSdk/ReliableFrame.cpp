@@ -20,6 +20,7 @@ ReliableFrame::ReliableFrame(const ReliableTiming& timing)
     m_socket->set_reconnect_timeout_ms(m_timing.reconnect_timeout_ms);
     m_window->set_connect_resend_ms(m_timing.connect_resend_ms);
     m_window->set_connect_request_limit(m_timing.connect_request_limit);
+    m_window->set_clock(m_timing.clock);
 }
 
 ReliableFrame::~ReliableFrame() {
@@ -229,7 +230,7 @@ int ReliableFrame::recv_message() {
 
     // A half-open connection answers nothing: heartbeats unanswered for too long count as a drop.
     if (m_status == STATUS_READY &&
-        su_monotonic_ms() > m_window->last_heartbeat_response_ms() + static_cast<uint64_t>(m_timing.heartbeat_timeout_ms)) {
+        m_window->nowMs() > m_window->last_heartbeat_response_ms() + static_cast<uint64_t>(m_timing.heartbeat_timeout_ms)) {
         do_log(SDK_LOG_INFO, "HeartBeat_CheckResponse_Interval:%d", m_timing.heartbeat_timeout_ms / 1000);
         lock();
         m_socket->Destroy(true, CCommonSocket::DESTROY_HEARTBEAT_TIMEOUT);
@@ -268,13 +269,13 @@ int ReliableFrame::recv_message() {
 }
 
 void ReliableFrame::run(const std::atomic<bool>& exit) {
-    uint64_t noted = su_monotonic_ms();
+    uint64_t noted = m_window->nowMs();
     while (!exit) {
         update();
         const int result = recv_message();
         if (result == kRecvStop) break;
         if (result < 1) m_socket->WaitReadable(m_timing.idle_wait_ms);
-        const uint64_t now = su_monotonic_ms();
+        const uint64_t now = m_window->nowMs();
         if (now > noted + static_cast<uint64_t>(m_timing.heartbeat_interval_ms)) {
             do_heartbeat();
             noted = now;

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 namespace ReliableSdk {
+
+// Monotonic milliseconds.
+using MonotonicClock = uint64_t (*)();
 
 // Every interval and limit of the push transport, in one place. The defaults are the channel's real
 // values; tests scale them down (reliable_set_timing).
@@ -16,6 +21,9 @@ struct ReliableTiming {
     int idle_wait_ms = 30;              // longest wait of a loop turn that took no frame
     int destroy_wait_ms = 10000;        // reliable_destroy waits this long for the thread at most
     int destroy_step_ms = 10;           // ... looking every this often
+    // The time the connect resends, the heartbeats and their time-out go by; null: the system's
+    // monotonic clock. A test hands in a clock it moves itself.
+    MonotonicClock clock = nullptr;
 };
 
 }  // namespace ReliableSdk

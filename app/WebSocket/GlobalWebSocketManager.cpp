@@ -66,6 +66,14 @@ void GlobalWebSocketManager::setRetryIntervals(int firstMs, int longestMs) {
     m_reconnectTimer->setInterval(m_retryFirstMs);
 }
 
+int GlobalWebSocketManager::reconnectWaitMs() const {
+    return m_reconnectTimer->isActive() ? m_reconnectTimer->interval() : 0;
+}
+
+bool GlobalWebSocketManager::retryPending() const {
+    return m_reconnectTimer->isActive() || m_createRetryTimer->isActive();
+}
+
 bool GlobalWebSocketManager::create() {
     m_active = true;
     m_createRetryTimer->stop();

@@ -45,6 +45,12 @@ public:
     WebSocketListener* listener() const { return m_listener; }
     // Tests scale the retry waits down.
     void setRetryIntervals(int firstMs, int longestMs);
+    // The back-off as it stands, so a test follows it without a clock: the wait before the next
+    // reconnect attempt (0 while none is due), the wait the next failed create schedules, and whether
+    // any attempt is due at all.
+    int reconnectWaitMs() const;
+    int nextCreateRetryMs() const { return m_createDelayMs; }
+    bool retryPending() const;
 
 signals:
     void websocketFatalError(const QString& detail);

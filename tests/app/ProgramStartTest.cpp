@@ -9,7 +9,6 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTest>
 #include <cstdio>
 
 #include "LeakTracerCrash.h"
@@ -30,19 +29,18 @@ public:
                                            home.appDataPath() + "/config"} +
                                extra);
         m_process.start();
-        EXPECT_TRUE(m_process.waitForStarted(10000));
+        EXPECT_TRUE(m_process.waitForStarted(SkyvaneTest::kWaitMs));
         QByteArray out;
         EXPECT_TRUE(SkyvaneTest::waitUntil(
             [&] {
                 out += m_process.readAllStandardOutput();
                 return out.contains("\nroom udp://");
-            },
-            20000))
+            }))
             << out.constData();
     }
     ~LocalService() {
         m_process.terminate();
-        m_process.waitForFinished(10000);
+        EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(m_process));
     }
 
 private:
@@ -87,7 +85,7 @@ QString runProgram(const SkyvaneTest::TempHome& home, const QStringList& argumen
     };
     EXPECT_TRUE(SkyvaneTest::waitUntil(mainWindowUp, 60000)) << err.toStdString();
     process.terminate();
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(process));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     err += process.readAllStandardError();
     // A leak check that could not run (its tracer crashed) found nothing: the run counts as it ended.
@@ -228,11 +226,11 @@ TEST(ProgramStartTest, AForcedUpdateEndsTheRunWithoutALoginWindow) {
         }
         return text;
     };
-    // The dialog is up once the request has been framed by its second line.
+    // The dialog is up once the request has been framed by its second line: nothing runs an event loop
+    // between that line and the dialog's own, so the quit the signal asks for ends the dialog's loop.
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return logText().count("RUN TIME:update info") == 2; }, 60000));
-    QTest::qWait(500);
     process.terminate();  // the dialog closed without installing
-    ASSERT_TRUE(process.waitForFinished(60000));
+    ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(process));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     const QString text = logText();

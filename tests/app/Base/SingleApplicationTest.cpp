@@ -32,7 +32,7 @@ public:
     ~Helper() {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
-            m_process.waitForFinished();
+            EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(m_process));
         }
     }
     bool waitForLine(const QString& line) {
@@ -41,9 +41,7 @@ public:
             return m_output.split('\n').contains(line);
         });
     }
-    bool waitForExit() {
-        return SkyvaneTest::waitUntil([&] { return m_process.state() == QProcess::NotRunning; });
-    }
+    bool waitForExit() { return SkyvaneTest::waitForProcessEnd(m_process); }
     QString output() {
         m_output += QString::fromUtf8(m_process.readAllStandardOutput());
         return m_output;
@@ -182,7 +180,7 @@ TEST(SingleApplicationTest, KilledFirstCopyDoesNotBlockLaterRuns) {
         Helper crashed({"first", key});
         ASSERT_TRUE(crashed.waitForLine("ready"));
         crashed.process().kill();  // SIGKILL: no clean-up of the segment or the socket file
-        ASSERT_TRUE(crashed.process().waitForFinished());
+        ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(crashed.process()));
         EXPECT_EQ(crashed.process().exitStatus(), QProcess::CrashExit);
     }
     EXPECT_TRUE(QFileInfo::exists(SingleApplication::serverPath(key))) << "the crashed copy left its socket";
@@ -213,7 +211,7 @@ TEST(SingleApplicationTest, PairedStartsLeaveExactlyOneCopy) {
                 return h.output().contains("ready\n") || h.output().contains("running\n");
             };
             return decided(a) && decided(b);
-        }, 20000)) << a.output().toStdString() << "|" << b.output().toStdString();
+        })) << a.output().toStdString() << "|" << b.output().toStdString();
         const bool aRuns = a.output().contains("ready\n");
         const bool bRuns = b.output().contains("ready\n");
         bothRan += (aRuns && bRuns) ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "Http/Global/HttpRequest.h"
 #include "Http/Login/LoginHttpHelper.h"
 #include "Http/Room/RoomModelHooks.h"
+#include "TestWait.h"
 
 namespace SkyvaneNetTest {
 
@@ -55,7 +56,7 @@ bool AccountNetTest::loginAs(const QString& phone, const QString& password) {
     Lyn::LoginHttpHelper helper;
     QSignalSpy response(&helper, &Lyn::LoginHttpHelper::signal_loginResponse);
     helper.Login(Lyn::LoginData::populate(phone, password, false));
-    if (!response.wait(10000)) return false;
+    if (!response.wait(SkyvaneTest::kWaitMs)) return false;
     return response.at(0).at(0).value<Lyn::LoginResponse>().code == 0;
 }
 

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "LoopbackHttpsServer.h"
+#include "RepliesDelivered.h"
 
 namespace SkyvaneNetTest {
 

@@ -43,6 +43,7 @@
 #include "PLogin/PLoginDialog.h"
 #include "PLogin/PLoginManager.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 #include "UiTestSupport.h"
 
 using SkyvaneNetTest::AccountNetTest;
@@ -67,8 +68,9 @@ protected:
         window = new Lyn::MainWindow(nullptr);
         window->show();
         window->move(100, 60);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->navWidget()->avatarLocalPath().isEmpty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, SkyvaneTest::kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->navWidget()->avatarLocalPath().isEmpty(); },
+                                    SkyvaneTest::kWaitMs));
     }
 
     void TearDown() override {
@@ -127,7 +129,7 @@ TEST_F(MainWindowDisplayTest, TheSettingsPopupAndItsDialogs) {
     emit window->navWidget()->avatarLabel()->clicked();
     Lyn::UserSettingWidget* popup = window->navWidget()->userSetting();
     ASSERT_NE(popup, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup, SkyvaneTest::kWaitMs));
     shoot(QStringLiteral("settings-popup.png"));
     EXPECT_EQ(rendered(popup->backgroundFrame()).pixelColor(130, 140), QColor(Qt::white));
 
@@ -139,7 +141,8 @@ TEST_F(MainWindowDisplayTest, TheSettingsPopupAndItsDialogs) {
 
     popup->slotChangeOrg();
     PChangeOrgDlg* org = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (org = window->findChild<PChangeOrgDlg*>()) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (org = window->findChild<PChangeOrgDlg*>()) != nullptr; },
+                                SkyvaneTest::kWaitMs));
     shoot(QStringLiteral("org-dialog.png"));
     // The mask darkens the window around the dialog.
     EXPECT_LT(rendered(window).pixelColor(1000, 600).lightness(), 0xF6);
@@ -148,10 +151,11 @@ TEST_F(MainWindowDisplayTest, TheSettingsPopupAndItsDialogs) {
 
 TEST_F(MainWindowDisplayTest, TheMenuAndTheAboutDialog) {
     window->navWidget()->button(Lyn::NavMenu)->click();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->navWidget()->menu()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->navWidget()->menu(), SkyvaneTest::kWaitMs));
     shoot(QStringLiteral("nav-menu.png"));
     window->navWidget()->menu()->aboutButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->aboutDlg() && window->aboutDlg()->isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->aboutDlg() && window->aboutDlg()->isVisible(); },
+                                SkyvaneTest::kWaitMs));
     shoot(QStringLiteral("about-dialog.png"));
     // The logo tile is orange.
     const QColor logo = rendered(window->aboutDlg()->logo()).pixelColor(12, 40);
@@ -176,15 +180,16 @@ TEST_F(MainWindowDisplayTest, TheCloudFilePage) {
     ASSERT_NE(page, nullptr);
     Lyn::FileSystemTableView* view = page->view;
     view->refresh();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->itemCount() >= 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->itemCount() >= 2; }, SkyvaneTest::kWaitMs));
     shoot(QStringLiteral("cloud-root.png"));
     view->update(QStringLiteral("/课件/"), false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->curPath() == QStringLiteral("/课件/"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->curPath() == QStringLiteral("/课件/"); }, SkyvaneTest::kWaitMs));
     shoot(QStringLiteral("cloud-converting.png"));
     // The second deck fails a second after the first is converted.
     Lyn::FileSystemTransStateMsgBox* box = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (box = window->findChild<Lyn::FileSystemTransStateMsgBox*>()) != nullptr; }, 15000));
+        [&] { return (box = window->findChild<Lyn::FileSystemTransStateMsgBox*>()) != nullptr; },
+        SkyvaneTest::kWaitMs));
     shoot(QStringLiteral("cloud-failure-box.png"));
     box->close();
     int failed = -1;
@@ -207,7 +212,7 @@ TEST_F(MainWindowDisplayTest, TheCloudFilePage) {
 
     page->uploadWidget()->show();
     page->uploadWidget()->move(window->x() + 170, window->y() + 100);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->uploadWidget()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page->uploadWidget(), SkyvaneTest::kWaitMs));
     shoot(QStringLiteral("cloud-upload-list.png"));
     page->uploadWidget()->hide();
     service().clearHandlers();
@@ -224,7 +229,8 @@ TEST_F(MainWindowDisplayTest, TheCourseBadgeAfterTheDemoTeachersSignIn) {
     courses.install(service());
     Lyn::CourseDataHolder::getInstance()->refresh();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); }, 10000));
+        [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); },
+        SkyvaneTest::kWaitMs));
     EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("3"));
     shoot(QStringLiteral("course-badge.png"));
     // The badge paints its own colour, a red unlike the orange tile under it.

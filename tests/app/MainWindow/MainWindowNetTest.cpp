@@ -58,6 +58,7 @@
 #include "MainWindow/UserSetting/UserSettingWidget.h"
 #include "PLogin/PLoginDialog.h"
 #include "PLogin/PLoginManager.h"
+#include "TestWait.h"
 #include "UiTestSupport.h"
 #include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
 
@@ -98,6 +99,16 @@ QByteArray pictureOfSize(qint64 size) {
     return bytes;
 }
 
+// The credential store answers in the order it was asked: once an answer asked for now has come, every
+// earlier one (a login window's remembered account among them) has been handled.
+void waitForEarlierCredentialAnswers() {
+    bool answered = false;
+    QObject context;
+    Lyn::GlobalConfig::GetInstance().GetUserLoginInfo(&context,
+                                                      [&](const QString&, const QByteArray&, int) { answered = true; });
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return answered; }));
+}
+
 class ShellNetTest : public AccountNetTest {
 protected:
     static void SetUpTestSuite() {
@@ -118,6 +129,8 @@ protected:
         delete window.data();
         for (PLoginDialog* dialog : loginDialogs()) delete dialog;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Nothing of one test reaches the service during the next (a keep-alive still out, say).
+        EXPECT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
         Lyn::HttpUiHooks::reset();
         Lyn::MainWindowUiHooks::reset();
         PLoginManager::getInstance()->resetInfo();
@@ -153,7 +166,8 @@ TEST_F(ShellNetTest, KeepAlivePostsTheUidAndTakesTheNewToken) {
     EXPECT_EQ(keeper.interval(), Lyn::TokenKeeper::kKeepAliveIntervalMs);
     keeper.setIntervals(200, 50);
     keeper.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return PLoginManager::getInstance()->getInfo().token != before; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return PLoginManager::getInstance()->getInfo().token != before; },
+                                SkyvaneTest::kWaitMs));
     const ServedRequest sent = service().requestsTo(kKeepAlive).first();
     EXPECT_EQ(QJsonDocument::fromJson(sent.body).object(), (QJsonObject{{"uid", 10001}}));
     EXPECT_TRUE(sent.body.contains('\n'));  // the indented form
@@ -173,9 +187,9 @@ TEST_F(ShellNetTest, KeepAliveWithoutATokenOrWithoutACodeChangesNothing) {
     });
     Lyn::TokenKeeper keeper(nullptr);
     keeper.slotTimeout();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, SkyvaneTest::kWaitMs));
     keeper.slotTimeout();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(service().requestsTo(kKeepAlive).size(), 2);
     EXPECT_EQ(PLoginManager::getInstance()->getInfo().token, before);
 }
@@ -188,12 +202,12 @@ TEST_F(ShellNetTest, KeepAliveTickIsSkippedWhileTheLastRequestIsOut) {
     keeper.slotTimeout();
     keeper.slotTimeout();
     EXPECT_TRUE(keeper.requestPending());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(service().requestsTo(kKeepAlive).size(), 1);
     keeper.slotTimeout();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo(kKeepAlive).size() == 2; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, 10000));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo(kKeepAlive).size() == 2; }, SkyvaneTest::kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !keeper.requestPending(); }, SkyvaneTest::kWaitMs));
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
 }
 
 TEST_F(ShellNetTest, KeepAliveRetriesEveryTwoSecondsWhileTheNetworkIsDown) {
@@ -224,15 +238,14 @@ TEST_F(ShellNetTest, KeepAliveFatalCodeLogsOutOutsideAClassAndOnlyToastsInOne) {
     Lyn::HttpUiHooks::classroomIsInRoom = [&] { return inRoom; };
     Lyn::TokenKeeper keeper(nullptr);
     keeper.slotTimeout();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !errorToasts.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errorToasts.isEmpty(); }, SkyvaneTest::kWaitMs));
     EXPECT_TRUE(logouts.isEmpty());
     inRoom = false;
     keeper.slotTimeout();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !logouts.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !logouts.isEmpty(); }, SkyvaneTest::kWaitMs));
     EXPECT_FALSE(logouts.first().isEmpty());
     Lyn::HttpErrorHandler::unregister(&handler);
-    // The replies go at the next turn of the loop.
-    QTest::qWait(20);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
 }
 
 // --- settings popup
@@ -242,7 +255,7 @@ TEST_F(ShellNetTest, PopupSendsAPictureOfTwoMebibytesAndRefusesOneByteMore) {
     QSignalSpy updated(&popup, &Lyn::UserSettingWidget::avatarUpdated);
     const QString exact = writeFile(QStringLiteral("exact.png"), pictureOfSize(2097152));
     popup.uploadAvatar(exact);
-    ASSERT_TRUE(updated.wait(15000));
+    ASSERT_TRUE(updated.wait(SkyvaneTest::kWaitMs));
     const QList<ServedRequest> uploads = service().requestsTo("/user/upload_photo");
     ASSERT_EQ(uploads.size(), 1);
     EXPECT_EQ(uploads.first().body.size(), 2097152);
@@ -257,7 +270,7 @@ TEST_F(ShellNetTest, PopupSendsAPictureOfTwoMebibytesAndRefusesOneByteMore) {
     popup.uploadAvatar(dir.filePath(QStringLiteral("missing.png")));
     EXPECT_EQ(toastTexts(&popup), (QStringList{Lyn::Locale::Text("IDS_FILE_TOO_BIG"), Lyn::Locale::Text("IDS_INVALID_FORMAT"),
                                                Lyn::Locale::Text("IDS_OPEN_FILE_FAILED")}));
-    QTest::qWait(300);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(service().requestsTo("/user/upload_photo").size(), 1);
 }
 
@@ -276,7 +289,7 @@ TEST_F(ShellNetTest, PopupUploadsNothingWhenTwoFilesAreChosen) {
     QMetaObject::invokeMethod(dialog, "accept");
     ASSERT_EQ(many.count(), 1);
     EXPECT_EQ(many.at(0).at(0).toStringList().size(), 2);
-    QTest::qWait(500);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requestsTo("/user/upload_photo").isEmpty());
     delete popup;
 }
@@ -285,13 +298,13 @@ TEST_F(ShellNetTest, PopupNickChangeIsShownAtOnceAndARefusalChangesNothing) {
     Lyn::UserSettingWidget popup(nullptr);
     QSignalSpy updated(&popup, &Lyn::UserSettingWidget::nickNameUpdated);
     popup.commitNick(QStringLiteral("李老师"));
-    ASSERT_TRUE(updated.wait(10000));
+    ASSERT_TRUE(updated.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(popup.nickLabel()->text(), QStringLiteral("李老师"));
     EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("李老师"));
     // The service refuses a name of blanks: a toast with its message, nothing applied.
     QSignalSpy failed(&popup, &Lyn::UserSettingWidget::updateNickNameFailed);
     popup.commitNick(QStringLiteral("   "));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !toastTexts(&popup).isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !toastTexts(&popup).isEmpty(); }, SkyvaneTest::kWaitMs));
     EXPECT_TRUE(toastTexts(&popup).first().startsWith(Lyn::Locale::Text("IDS_UPDATE_NAME_FAILED") + ", "));
     EXPECT_EQ(updated.count(), 1);
     EXPECT_EQ(failed.count(), 0);
@@ -306,12 +319,13 @@ TEST_F(ShellNetTest, PopupOrganisationSwitchIsShownAtOnce) {
     EXPECT_TRUE(popup.orgLabel()->text().contains(QStringLiteral("Skyvane 示范学校")));
     popup.changeButton()->click();
     PChangeOrgDlg* dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = window->findChild<PChangeOrgDlg*>()) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = window->findChild<PChangeOrgDlg*>()) != nullptr; },
+                                SkyvaneTest::kWaitMs));
     EXPECT_EQ(dialog->form()->orgBox()->count(), 2);
     dialog->form()->orgBox()->setCurrentIndex(1);
     dialog->form()->okButton()->click();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return popup.orgLabel()->text().contains(QStringLiteral("Skyvane 培训中心")); }, 10000));
+        [&] { return popup.orgLabel()->text().contains(QStringLiteral("Skyvane 培训中心")); }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(PLoginManager::getInstance()->getInfo().org_id, AccountService::kDemoTrainingOrg);
 }
 
@@ -326,17 +340,19 @@ TEST_F(ShellNetTest, MainWindowShowsTheUserAndStartsTheServicesOfTheLogin) {
     EXPECT_EQ(Lyn::CourseMateWidget::GetInstance()->parentWidget(), window.data());
     EXPECT_TRUE(Lyn::CourseMateWidget::GetInstance()->isHidden());
     // The shared cloud listing starts at the user's own root.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/netdisk/cd_pc").isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/netdisk/cd_pc").isEmpty(); },
+                                SkyvaneTest::kWaitMs));
     EXPECT_EQ(QJsonDocument::fromJson(service().requestsTo("/netdisk/cd_pc").first().body).object().value("cd_dir"),
               QStringLiteral("/"));
     EXPECT_TRUE(window->tokenKeeper()->isActive());
     EXPECT_EQ(Lyn::HttpErrorHandler::handlerWindow(), window.data());
     EXPECT_EQ(window->navWidget()->nameLabel()->text(), QStringLiteral("王老师"));
     // The demo teacher's photo lands in the user cache.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->navWidget()->avatarLocalPath().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->navWidget()->avatarLocalPath().isEmpty(); },
+                                SkyvaneTest::kWaitMs));
     EXPECT_TRUE(QFile::exists(window->navWidget()->avatarLocalPath()));
     // The clock calibration goes out.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo(kKeepAlive).isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo(kKeepAlive).isEmpty(); }, SkyvaneTest::kWaitMs));
     delete window.data();
     EXPECT_EQ(Lyn::MainWindow::GetMainWindow(), nullptr);
     EXPECT_EQ(Lyn::HttpErrorHandler::handlerWindow(), nullptr);
@@ -361,18 +377,20 @@ TEST_F(ShellNetTest, EveryLogoutPathOpensALoginWindowWithItsReason) {
         openMainWindow();
         QPointer<Lyn::MainWindow> open = window;
         c.trigger(window);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 10000)) << c.label;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, SkyvaneTest::kWaitMs)) << c.label;
         ASSERT_EQ(loginDialogs().size(), 1) << c.label;
         PLoginDialog* login = loginDialogs().first();
         EXPECT_TRUE(login->isVisible()) << c.label;
         const QString reason = c.reason();
         if (!reason.isEmpty()) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return toastTexts(login).contains(reason); }, 5000)) << c.label;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return toastTexts(login).contains(reason); },
+                                        SkyvaneTest::kWaitMs)) << c.label;
         } else if (std::string(c.label) == "menu") {
-            QTest::qWait(200);
+            // The login window puts its page and any toast up on the credential store's answer.
+            waitForEarlierCredentialAnswers();
             EXPECT_TRUE(toastTexts(login).isEmpty()) << c.label;
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !toastTexts(login).isEmpty(); }, 5000)) << c.label;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !toastTexts(login).isEmpty(); }, SkyvaneTest::kWaitMs)) << c.label;
         }
         delete login;
     }
@@ -389,11 +407,11 @@ TEST_F(ShellNetTest, AFailedReloginAfterA401OpensALoginWindowWithTheExpiry) {
     request.setData(QByteArrayLiteral("{}"));
     Lyn::HttpReply* reply = Lyn::GlobalNetworkManager::GetInstance()->post(request);
     QObject::connect(reply, &Lyn::HttpReply::finished, reply, &QObject::deleteLater);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, SkyvaneTest::kWaitMs));
     ASSERT_EQ(loginDialogs().size(), 1);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return toastTexts(loginDialogs().first()).contains(Lyn::Locale::Text("IDS_LOGIN_TOKEN_EXPIRED")); },
-        5000));
+        SkyvaneTest::kWaitMs));
 }
 
 TEST_F(ShellNetTest, CloseIsRefusedDuringAClassAndTheLogoutWaitsForItsEnd) {
@@ -410,7 +428,7 @@ TEST_F(ShellNetTest, CloseIsRefusedDuringAClassAndTheLogoutWaitsForItsEnd) {
     inRoom = false;
     QPointer<Lyn::MainWindow> open = window;
     window->slotForceLogout();  // the classroom closed for the forced logout
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(loginDialogs().size(), 1);
 }
 
@@ -418,7 +436,7 @@ TEST_F(ShellNetTest, AboutDialogIsBuiltOnceAndMasksTheWindowInset) {
     openMainWindow();
     emit window->navWidget()->menuAboutBtnClicked();
     EXPECT_EQ(window->aboutDlg(), nullptr);  // queued: at the next turn of the loop
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->aboutDlg() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->aboutDlg() != nullptr; }, SkyvaneTest::kWaitMs));
     QPointer<Lyn::AboutDlg> first = window->aboutDlg();
     EXPECT_TRUE(first->isVisible());
     first->hide();
@@ -462,13 +480,14 @@ TEST_F(ShellNetTest, AReplayWithoutSpaceStartsOnlyAfterConfirming) {
     Lyn::CourseInfo course;
     course.course_id = QStringLiteral("nospace");
     window->EnterRoomReplay(course);
-    QTest::qWait(300);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requestsTo("/course/record_info").isEmpty());
     Lyn::CustomMsgBox* box = window->findChild<Lyn::CustomMsgBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     box->accept();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/course/record_info").isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/course/record_info").isEmpty(); },
+                                SkyvaneTest::kWaitMs));
     PPathManager::getInstance()->setFreeSpaceProbe(nullptr);
 }
 
@@ -491,7 +510,8 @@ TEST_F(ShellNetTest, ANickNameThatFailsTheCheckAtShowAsksForOneAndEntersNoClass)
     PLoginManager::getInstance()->setNickName(QStringLiteral("Teacher 1"));
     openMainWindow();
     Lyn::CustomInputDlg* prompt = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (prompt = window->findChild<Lyn::CustomInputDlg*>()) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (prompt = window->findChild<Lyn::CustomInputDlg*>()) != nullptr; },
+                                SkyvaneTest::kWaitMs));
     EXPECT_EQ(prompt->findChild<Lyn::CommonTitleBar*>()->titleLabel()->text(), Lyn::Locale::Text("IDS_SET_NAME_TIP"));
     EXPECT_EQ(prompt->tipLabel()->text(), Lyn::Locale::Text("IDS_SET_NAME_CONSTRAINT"));
     // The rule sits on the input line: the digit and the blank never get in.
@@ -499,11 +519,11 @@ TEST_F(ShellNetTest, ANickNameThatFailsTheCheckAtShowAsksForOneAndEntersNoClass)
     EXPECT_EQ(prompt->lineEdit()->text(), QStringLiteral("Zhao"));
     emit prompt->ok(prompt->lineEdit()->text());
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->navWidget()->nameLabel()->text() == QStringLiteral("Zhao"); },
-                                10000));
+                                SkyvaneTest::kWaitMs));
     EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("Zhao"));
     EXPECT_EQ(Lyn::GlobalConfig::GetInstance().getNickNameInfo(), QStringLiteral("Zhao"));
     EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_SET_NAME_SUCCEED")));
-    QTest::qWait(200);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requestsTo("/rtc/room/connect").isEmpty());
 }
 
@@ -517,7 +537,7 @@ TEST_F(ShellNetTest, ARefusedNickNameKeepsTheOldOne) {
     emit prompt->ok(QStringLiteral("Zhao"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return toastTexts(window).contains(Lyn::Locale::Text("IDS_UPDATE_NAME_FAILED") + ", name taken"); },
-        10000));
+        SkyvaneTest::kWaitMs));
     EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("王老师"));
     EXPECT_EQ(window->navWidget()->nameLabel()->text(), QStringLiteral("王老师"));
 }
@@ -531,20 +551,22 @@ TEST_F(ShellNetTest, EnteringAClassWhileOneIsOpenOrLaunching) {
     Lyn::HttpUiHooks::classroomGetCurrentClassroom = [&] { return &classroom; };
     window->EnterRoom(course);
     EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_PLEASE_LEAVE_CLASS")));
-    QTest::qWait(200);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requestsTo("/rtc/room/connect").isEmpty());
     Lyn::HttpUiHooks::classroomGetCurrentClassroom = nullptr;
     window->EnterRoom(course);
     window->EnterRoom(course);
     EXPECT_TRUE(toastTexts(window).contains(Lyn::Locale::Text("IDS_CLASSROOM_LAUNCHING")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service().requestsTo("/rtc/room/connect").size() == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service().requestsTo("/rtc/room/connect").size() == 1; },
+                                SkyvaneTest::kWaitMs));
 }
 
 TEST_F(ShellNetTest, ANickNameRefusedAtClassEntryIsAskedForAndTheClassFollows) {
     PLoginManager::getInstance()->setNickName(QStringLiteral("Teacher 1"));
     openMainWindow();
     // The prompt of the show comes first; it is dismissed.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<Lyn::CustomInputDlg*>() != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->findChild<Lyn::CustomInputDlg*>() != nullptr; },
+                                SkyvaneTest::kWaitMs));
     delete window->findChild<Lyn::CustomInputDlg*>();
     Lyn::CourseInfo course;
     course.course_id = QStringLiteral("c-7");
@@ -557,7 +579,8 @@ TEST_F(ShellNetTest, ANickNameRefusedAtClassEntryIsAskedForAndTheClassFollows) {
     EXPECT_TRUE(service().requestsTo("/rtc/room/connect").isEmpty());
     emit prompt->ok(QStringLiteral("Zhao"));
     // Once the service took the name, the class is entered without a second click.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo("/rtc/room/connect").size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo("/rtc/room/connect").size() == 1; },
+                                SkyvaneTest::kWaitMs));
     EXPECT_EQ(PLoginManager::getInstance()->getInfo().nick_name, QStringLiteral("Zhao"));
 }
 
@@ -574,7 +597,8 @@ TEST_F(ShellNetTest, TheCourseBadgeCountsTheHostedCoursesWithoutCoursewareAfterS
     courses.install(service());
     openMainWindow();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); }, 10000));
+        [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); },
+        SkyvaneTest::kWaitMs));
     // The group class and two of the schedule's courses.
     EXPECT_EQ(window->navWidget()->courseMark()->text(), QStringLiteral("3"));
     EXPECT_EQ(Lyn::CourseDataHolder::getInstance()->courseMap().size(), 5);  // today, tomorrow (+hidden), 2 more days
@@ -598,7 +622,8 @@ TEST_F(ShellNetTest, ACardEntersItsClassThroughTheMainWindow) {
                        SkyvaneServers::CourseService::demoScheduleCourses(now));
     courses.install(service());
     openMainWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Lyn::CourseDataHolder::getInstance()->courseMap().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Lyn::CourseDataHolder::getInstance()->courseMap().isEmpty(); },
+                                SkyvaneTest::kWaitMs));
     const auto soon = Lyn::CourseDataHolder::getInstance()->notifier()->knownCourses().value(
         SkyvaneServers::CourseService::kDemoSoonId);
     ASSERT_NE(soon, nullptr);
@@ -623,7 +648,8 @@ TEST_F(ShellNetTest, ACardEntersItsClassThroughTheMainWindow) {
     service().clearRequests();
     hover();
     card->upperMask()->startButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/rtc/room/connect").isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service().requestsTo("/rtc/room/connect").isEmpty(); },
+                                SkyvaneTest::kWaitMs));
     EXPECT_EQ(QJsonDocument::fromJson(service().requestsTo("/rtc/room/connect").first().body)
                   .object()
                   .value("courseid")
@@ -646,9 +672,11 @@ TEST_F(ShellNetTest, TheBadgeJumpsToTheFirstCourseWithoutCoursewareAndASignInAga
     ASSERT_NE(upcoming, nullptr);
     Lyn::CourseListBaseWidget* list = upcoming->listPage();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return list->courseTree() && list->stack()->currentWidget() == list->courseTree(); }, 10000));
+        [&] { return list->courseTree() && list->stack()->currentWidget() == list->courseTree(); },
+        SkyvaneTest::kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); }, 10000));
+        [&] { return window->navWidget()->courseMark() && window->navWidget()->courseMark()->isVisible(); },
+        SkyvaneTest::kWaitMs));
     const auto top = Lyn::CourseDataHolder::getInstance()->getIncompeleteCourseTop();
     ASSERT_NE(top, nullptr);
     Lyn::CourseTreeWidget* tree = list->courseTree();
@@ -669,7 +697,7 @@ TEST_F(ShellNetTest, TheBadgeJumpsToTheFirstCourseWithoutCoursewareAndASignInAga
     const int asked = service().requestsTo("/course/user_courses").size();
     emit window->reloginSucceed();
     ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo("/course/user_courses").size() == asked + 1; },
-                                10000));
+                                SkyvaneTest::kWaitMs));
     delete window.data();
     service().clearHandlers();
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -36,6 +37,7 @@
 #include "MainWindow/Nav/NavWidget.h"
 #include "PLogin/PLoginManager.h"
 #include "FakeZoneFrame.h"
+#include "TestWait.h"
 #include "UiTestSupport.h"
 #include "update/PVersionInfo.h"
 
@@ -170,7 +172,7 @@ TEST_F(ShellPagesTest, CourseBadgeResetAndChange) {
     nav.onCourseCornerNeedChanged(1);
     EXPECT_EQ(nav.courseMark()->text(), QStringLiteral("3"));
     // Painted against the schedule button's right edge, centred on it.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav, SkyvaneTest::kWaitMs));
     nav.repaint();
     const QPushButton* schedule = nav.button(Lyn::NavSchedule);
     EXPECT_EQ(nav.courseMark()->x(), schedule->x() + schedule->width() - nav.courseMark()->width() - 10);
@@ -204,7 +206,9 @@ TEST_F(ShellPagesTest, ClearCacheIsRefusedWhileAClassroomIsOpen) {
     nav->onMenuClearCacheBtnClicked();
     EXPECT_TRUE(toastTexts(&window).contains(Lyn::Locale::Text("IDS_LEAVE_CLASS_TIP")));
     EXPECT_TRUE(nav->menu()->clearCacheButton()->isEnabled());
-    QTest::qWait(50);
+    // A clean still running shows here; one already over has posted its start, delivered now.
+    EXPECT_FALSE(PPathManager::getInstance()->isCleaning());
+    QCoreApplication::processEvents();
     EXPECT_EQ(started.count(), 0);
 }
 
@@ -360,16 +364,25 @@ TEST_F(ShellPagesTest, AboutLogoShakesTwiceThenFliesAway) {
     EXPECT_EQ(logo->pos(), QPoint(99, 72));
     EXPECT_EQ(Lyn::AboutDlg::clicksLeft(), 3);
     auto toasts = [&] { return toastTexts(about); };
+    // Each click's animation has run to its end.
+    auto settled = [&] {
+        return SkyvaneTest::waitUntil([&] {
+            for (const QPropertyAnimation* animation : about->findChildren<QPropertyAnimation*>()) {
+                if (animation->state() == QAbstractAnimation::Running) return false;
+            }
+            return true;
+        });
+    };
     about->onIconClicked();
     EXPECT_TRUE(toasts().isEmpty());
-    QTest::qWait(600);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(logo->pos(), QPoint(99, 72));
     about->onIconClicked();
     EXPECT_EQ(toasts(), QStringList{Lyn::Locale::Text("IDS_DONT_TOUCH_ME")});
-    QTest::qWait(600);
+    ASSERT_TRUE(settled());
     about->onIconClicked();
     EXPECT_TRUE(toasts().contains(Lyn::Locale::Text("IDS_I_FLY_THE_COOP")));
-    QTest::qWait(600);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(logo->pos(), QPoint(99, 400 + 10));
     about->onIconClicked();  // nothing more
     EXPECT_EQ(Lyn::AboutDlg::clicksLeft(), 0);

@@ -24,6 +24,7 @@
 #include "MainWindow/UserSetting/PChangeOrgDlg.h"
 #include "MainWindow/UserSetting/PChangeOrgWidget.h"
 #include "PLogin/PLoginManager.h"
+#include "TestWait.h"
 #include "UiTestSupport.h"
 
 namespace {
@@ -116,7 +117,7 @@ TEST_F(ShellDialogsTest, NickDialogOkWithAValidNameEmitsOnceAndCloses) {
     QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
     ASSERT_EQ(ok.count(), 1);
     EXPECT_EQ(ok.at(0).at(0).toString(), QStringLiteral("Li") + kIdeograph);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, SkyvaneTest::kWaitMs));
 }
 
 TEST_F(ShellDialogsTest, NickDialogOkWithAnInvalidNameToastsAndStays) {
@@ -165,7 +166,7 @@ TEST_F(ShellDialogsTest, OrgDialogSelectsTheCurrentOrganisationAndOkGivesItsId) 
     ASSERT_EQ(ok.count(), 1);
     EXPECT_EQ(ok.at(0).at(0).toInt(), 33);
     // Closed means deleted: nothing refers to it any more.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, SkyvaneTest::kWaitMs));
 }
 
 TEST_F(ShellDialogsTest, OrgDialogWithoutAMatchShowsTheFirstAndCancelEmitsNothing) {
@@ -179,7 +180,7 @@ TEST_F(ShellDialogsTest, OrgDialogWithoutAMatchShowsTheFirstAndCancelEmitsNothin
     QSignalSpy ok(dialog.data(), &PChangeOrgDlg::sigOK);
     QTest::mouseClick(dialog->form()->cancelButton(), Qt::LeftButton);
     EXPECT_EQ(ok.count(), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isNull(); }, SkyvaneTest::kWaitMs));
 }
 
 TEST_F(ShellDialogsTest, OrgDialogWithAnEmptyListHasOkOff) {

@@ -12,6 +12,7 @@
 #include "PLogin/PLoginDialog.h"
 #include "PLogin/PLoginWidget.h"
 #include "update/PVersionInfo.h"
+#include "TestWait.h"
 
 using LoginTest::localeText;
 
@@ -97,7 +98,7 @@ TEST_F(LoginDialogTest, AppShowRestoresOrActivatesTheWindowAndOtherMessagesDoNot
         EXPECT_FALSE(dialog.isVisible());
         emit guard->messageAvailable(QString::fromLatin1(Lyn::APP_SHOW_MSG));
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, SkyvaneTest::kWaitMs));
         // Hidden again, so its destruction needs no close.
         dialog.hide();
     }

@@ -4,6 +4,9 @@
 // look for the skin's pictures and colours where the pages put them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,7 +86,7 @@ protected:
         dialog = new PLoginDialog(nullptr);
         dialog->move(60, 40);
         dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, SkyvaneTest::kWaitMs));
     }
 
     void TearDown() override {
@@ -94,7 +97,9 @@ protected:
 
     // The window as it is on screen, saved under name.
     QImage shoot(const QString& name) {
-        QTest::qWait(200);
+        // What the last step posted (layouts, polish, repaints) is delivered; grab paints the rest itself.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         const QPixmap shot = dialog->grab();
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/login-display");
         QDir().mkpath(dir);
@@ -147,7 +152,7 @@ TEST_F(LoginDisplayTest, TheAccountPageWithAnErrorLine) {
     LoginTest::typeKeys(page->accountRow()->getEdit(), kTeacher);
     LoginTest::typeKeys(page->passwordRow()->getEdit(), QStringLiteral("wrong-password"));
     QTest::mouseClick(page->loginButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !page->errorLabel()->isHidden() && page->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !page->errorLabel()->isHidden() && page->isEnabled(); }));
     const QImage image = shoot(QStringLiteral("login-account-error.png"));
     EXPECT_GT(pixelsNear(image, in(page->errorLabel()), QColor(0xF1, 0x42, 0x42)), 20);
     EXPECT_GT(pixelsNear(image, in(page->errorIcon()), QColor(0xF1, 0x42, 0x42)), 40);
@@ -179,14 +184,19 @@ TEST_F(LoginDisplayTest, TheAutoLoginPageMidAnimation) {
     GlobalConfig::GetInstance().SetUserLoginInfo(
         kTeacher, Lyn::PasswordEncoder::encrypt(kTeacher.toUtf8(), QByteArray("skyvane123")),
         GlobalConfig::PasswordEncoded);
-    // The answer takes its time, so the page is caught while it waits.
-    service().on("POST", "/user/auth/login",
-                 [this](const ServedRequest& request) { return accounts->login(request).withDelay(4000); });
+    // The answer waits until the page has been looked at, so the page is caught while it waits (the
+    // service's thread holds it; at most the tests' wait if the test stops early).
+    std::promise<void> looked;
+    const std::shared_future<void> seen = looked.get_future().share();
+    service().on("POST", "/user/auth/login", [this, seen](const ServedRequest& request) {
+        seen.wait_for(std::chrono::milliseconds(SkyvaneTest::kWaitMs));
+        return accounts->login(request);
+    });
     dialog->login();
     settle();
     PAutoLoginWidget* page = flow()->autoLoginPage();
     ASSERT_EQ(flow()->stackedWidget()->currentWidget(), page);
-    ASSERT_TRUE(waitUntil([&] { return page->animation()->currentFrame() > 10; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return page->animation()->currentFrame() > 10; }));
     const QImage image = shoot(QStringLiteral("login-auto-animating.png"));
     EXPECT_EQ(page->state(), PAutoLoginWidget::Logining);
     EXPECT_TRUE(page->animation()->isPlaying());
@@ -199,4 +209,5 @@ TEST_F(LoginDisplayTest, TheAutoLoginPageMidAnimation) {
     // Something of the spinner is drawn.
     const QRect spinner = in(page->animation());
     EXPECT_LT(pixelsNear(image, spinner, Qt::white, 10), spinner.width() * spinner.height());
+    looked.set_value();
 }

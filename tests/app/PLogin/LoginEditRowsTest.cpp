@@ -208,7 +208,7 @@ TEST_F(LoginEditRowsTest, TheUnderlineLightsUpOnFocus) {
     other->move(0, 80);
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, SkyvaneTest::kWaitMs));
     const QString inactive = QStringLiteral("border: 1px solid %1;").arg(RORirode::getStyleColor("#CCCCCC"));
     const QString active = QStringLiteral("border: 1px solid %1;").arg(RORirode::getStyleColor("#03B5AD"));
     // The window gives its first edit the focus when it becomes active.
@@ -287,7 +287,7 @@ TEST_F(LoginEditRowsTest, TheCountdownRunsFrom59To0AndThenEnablesTheButton) {
     QObject::connect(code.getTimer(), &QTimer::timeout, &code, [&] {
         shown << (button->isEnabled() ? QStringLiteral("enabled:") + button->text() : button->text());
     });
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !code.isCounting(); }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return !code.isCounting(); }));
     QStringList expected;
     for (int n = 59; n >= 0; --n) expected << localeText("IDS_REFETCH") + QStringLiteral("(%1)").arg(n);
     expected << QStringLiteral("enabled:") + localeText("IDS_FETCH_MSG_CODE");

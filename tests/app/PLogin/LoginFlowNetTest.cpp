@@ -161,12 +161,12 @@ protected:
         smsPage()->codeRow()->setCountdown(60000, PLoginVerifyEditWidget::kCountdownSeconds);
         LoginTest::typeKeys(smsPage()->phoneRow()->getEdit(), phone);
         QTest::mouseClick(smsPage()->codeRow()->verifyButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return !lastSms(phone).isEmpty(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !lastSms(phone).isEmpty(); }));
         LoginTest::typeKeys(smsPage()->codeRow()->getEdit(), lastSms(phone));
     }
 
     bool waitForMainWindow(int count = 1) {
-        return waitUntil([&] { return mainWindows.size() >= count; }, 15000);
+        return waitUntil([&] { return mainWindows.size() >= count; });
     }
 
     // The dialog deleted itself.
@@ -175,8 +175,7 @@ protected:
             [&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 return dialog.isNull();
-            },
-            5000);
+            });
     }
 
     bool pagesEnabled() const { return flow()->isEnabled() && smsPage()->isEnabled() && accountPage()->isEnabled(); }
@@ -213,7 +212,8 @@ TEST_F(LoginFlowNetTest, APasswordLoginFillsTheRecordRemembersThePasswordAndOpen
     ASSERT_TRUE(waitForMainWindow());
     EXPECT_EQ(succeeded.count(), 1);
     EXPECT_TRUE(dialogGone());
-    QTest::qWait(50);
+    // A second answer would have opened a second window by now.
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(mainWindows.size(), 1);
     EXPECT_TRUE(mainWindows[0]->isVisible());
     EXPECT_TRUE(mainWindows[0]->testAttribute(Qt::WA_DeleteOnClose));
@@ -309,7 +309,7 @@ TEST_F(LoginFlowNetTest, AnSmsLoginWithTheIssuedCodeRemembersTheHandedOutDigest)
     Lyn::LoginHttpHelper helper;
     QSignalSpy response(&helper, &Lyn::LoginHttpHelper::signal_loginResponse);
     helper.Login(Lyn::LoginData::populate(kStudent, QString::fromUtf8(record.bytes), true));
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(response.at(0).at(0).value<Lyn::LoginResponse>().code, 0);
 }
 
@@ -324,14 +324,14 @@ TEST_F(LoginFlowNetTest, TheSmsLoginNeedsElevenDigitsBeforeItSends) {
     smsPage()->phoneRow()->getEdit()->setText(QStringLiteral("138000000012"));
     QTest::mouseClick(smsPage()->loginButton(), Qt::LeftButton);
     EXPECT_TRUE(pagesEnabled());
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requestsTo(kCodeLoginPath).isEmpty());
 }
 
 TEST_F(LoginFlowNetTest, RefusedLoginsShowTheServiceTextAndRememberOnlyTheTypedAccount) {
     remember(kStudent, "old bytes", GlobalConfig::PasswordEncoded);
     passwordLogin(kTeacher, QStringLiteral("wrong-password"));
-    ASSERT_TRUE(waitUntil([&] { return pagesEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return pagesEnabled(); }));
     EXPECT_EQ(accountPage()->errorLabel()->text(),
               Lyn::HttpErrorCode::GetErrorCodeDetail(AccountService::WrongAccountOrPassword, QString()));
     EXPECT_FALSE(accountPage()->errorLabel()->isHidden());
@@ -348,7 +348,7 @@ TEST_F(LoginFlowNetTest, RefusedLoginsShowTheServiceTextAndRememberOnlyTheTypedA
     LoginTest::typeKeys(smsPage()->phoneRow()->getEdit(), kStudent);
     LoginTest::typeKeys(smsPage()->codeRow()->getEdit(), QStringLiteral("0000"));
     QTest::mouseClick(smsPage()->loginButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return pagesEnabled() && !smsPage()->errorLabel()->isHidden(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return pagesEnabled() && !smsPage()->errorLabel()->isHidden(); }));
     EXPECT_EQ(smsPage()->errorLabel()->text(),
               Lyn::HttpErrorCode::GetErrorCodeDetail(AccountService::WrongCode, QString()));
     EXPECT_EQ(service().requestsTo(kCodeLoginPath).value(0).json().value("phone").toString(), kStudent);
@@ -369,7 +369,7 @@ TEST_F(LoginFlowNetTest, NetworkErrorsKeepTheRecordAndReleaseThePages) {
     });
     service().on("POST", kCodeLoginPath, [](const ServedRequest&) { return ServedReply().dropped(); });
     passwordLogin(kTeacher, kPassword);
-    ASSERT_TRUE(waitUntil([&] { return pagesEnabled(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return pagesEnabled(); }));
     EXPECT_EQ(accountPage()->errorLabel()->text(), localeText("IDS_NET_ERROR"));
     EXPECT_EQ(accountPage()->loginButton()->text(), localeText("IDS_LOGIN"));
     // The client's one silent resend.
@@ -379,7 +379,7 @@ TEST_F(LoginFlowNetTest, NetworkErrorsKeepTheRecordAndReleaseThePages) {
     LoginTest::typeKeys(smsPage()->codeRow()->getEdit(), QStringLiteral("1234"));
     QTest::mouseClick(smsPage()->loginButton(), Qt::LeftButton);
     EXPECT_FALSE(pagesEnabled());
-    ASSERT_TRUE(waitUntil([&] { return pagesEnabled(); }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return pagesEnabled(); }));
     EXPECT_EQ(smsPage()->errorLabel()->text(), localeText("IDS_MSG_CODE_LOGIN_NET_ERROR"));
     EXPECT_EQ(smsPage()->loginButton()->text(), localeText("IDS_LOGIN"));
     const Remembered record = remembered();
@@ -413,11 +413,11 @@ TEST_F(LoginFlowNetTest, AnAutoLoginSendsTheHashOfModeOneAndTheDigestOfModeTwoAs
     Lyn::VerifyHttpHelper verify;
     QSignalSpy sent(&verify, &Lyn::VerifyHttpHelper::fetchMsgCodeSucceed);
     verify.fetchMsgCode(kStudent, Lyn::LoginBizType);
-    ASSERT_TRUE(sent.wait(10000));
+    ASSERT_TRUE(sent.wait(SkyvaneTest::kWaitMs));
     Lyn::LoginHttpHelper helper;
     QSignalSpy codeLogin(&helper, &Lyn::LoginHttpHelper::signal_verifyCodeLoginResponse);
     helper.LoginWithVerifyCode(Lyn::LoginVerifyData::populate(kStudent, lastSms(kStudent)));
-    ASSERT_TRUE(codeLogin.wait(10000));
+    ASSERT_TRUE(codeLogin.wait(SkyvaneTest::kWaitMs));
     const QString digest = codeLogin.at(0).at(0).value<Lyn::VerifyCodeLoginResponse>().pwd;
     ASSERT_EQ(digest.size(), 32);
     remember(kStudent, digest.toUtf8(), GlobalConfig::PasswordDigest);
@@ -437,7 +437,7 @@ TEST_F(LoginFlowNetTest, AnAutoLoginNetworkErrorOffersARetryThatSucceeds) {
     service().on("POST", kLoginPath, [](const ServedRequest&) { return ServedReply().dropped(); });
     dialog->login();
     settle();
-    ASSERT_TRUE(waitUntil([&] { return autoPage()->state() == PAutoLoginWidget::NetError; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return autoPage()->state() == PAutoLoginWidget::NetError; }));
     EXPECT_FALSE(autoPage()->retryButton()->isHidden());
     EXPECT_EQ(autoPage()->retryButton()->text(), localeText("IDS_RETRY"));
     EXPECT_EQ(autoPage()->stateLabel()->text(), localeText("IDS_NET_ERROR_V2"));
@@ -461,7 +461,7 @@ TEST_F(LoginFlowNetTest, AnAutoLoginRefusalShowsTheSmsPageAndAToast) {
     QSignalSpy failed(autoPage(), &PAutoLoginWidget::sigAutoLoginFailed);
     dialog->login();
     settle();
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     const QString text = Lyn::HttpErrorCode::GetErrorCodeDetail(AccountService::WrongAccountOrPassword, QString());
     EXPECT_EQ(failed.at(0).at(0).toString(), text);
     EXPECT_TRUE(autoPage()->retryButton()->isHidden());
@@ -500,7 +500,7 @@ TEST_F(LoginFlowNetTest, StartingWithANumberButNoSecretShowsTheSmsPageAndSendsNo
     settle();
     EXPECT_EQ(currentPage(), smsPage());
     EXPECT_EQ(smsPage()->phoneRow()->getEdit()->text(), QStringLiteral("138 0000 0001"));
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requestsTo(kLoginPath).isEmpty());
 }
 

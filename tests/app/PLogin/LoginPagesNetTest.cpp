@@ -89,7 +89,7 @@ TEST_F(VerifyLoginPageTest, ANumberThatIsNotElevenDigitsIsRefusedBeforeAnythingI
     page.phoneRow()->getEdit()->setText(QStringLiteral("138000000012"));
     QTest::mouseClick(fetchButton(), Qt::LeftButton);
     EXPECT_FALSE(page.codeRow()->isCounting());
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(requests(kMsgCode), 0);
 }
 
@@ -102,8 +102,8 @@ TEST_F(VerifyLoginPageTest, ElevenDigitsStartTheCountdownAndAskForALoginCode) {
     EXPECT_TRUE(page.codeRow()->isCounting());
     EXPECT_FALSE(fetchButton()->isEnabled());
     EXPECT_EQ(fetchButton()->text(), localeText("IDS_REFETCH") + QStringLiteral("(59)"));
-    ASSERT_TRUE(waitUntil([&] { return !lastSms(QStringLiteral("13800000002")).isEmpty(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return !LoginTest::toastTexts(&page).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !lastSms(QStringLiteral("13800000002")).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !LoginTest::toastTexts(&page).isEmpty(); }));
     EXPECT_EQ(LoginTest::toastTexts(&page), QStringList{localeText("IDS_FETCHING_MSG_CODE")});
     EXPECT_TRUE(page.errorLabel()->isHidden());
     EXPECT_TRUE(page.codeRow()->isCounting());
@@ -151,7 +151,7 @@ TEST_F(VerifyLoginPageTest, ARejectionOrAWaitStopsTheCountdownAndANetworkErrorKe
         const ServedReply reply = c.reply;
         service().on("POST", kMsgCode, [reply](const ServedRequest&) { return reply; });
         QTest::mouseClick(fetchButton(), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return !page.errorLabel()->isHidden(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !page.errorLabel()->isHidden(); }));
         EXPECT_EQ(page.errorLabel()->text(), c.error);
         EXPECT_EQ(page.codeRow()->isCounting(), c.counting);
         EXPECT_EQ(fetchButton()->isEnabled(), !c.counting);
@@ -192,7 +192,7 @@ TEST_F(ResetPasswordPageTest, TheNewPasswordRuleIsCheckedBeforeAnythingIsSent) {
         EXPECT_FALSE(page.errorIcon()->isHidden());
         EXPECT_TRUE(page.tipLabel()->styleSheet().contains(RORirode::getStyleColor(QStringLiteral("#F14242"))));
     }
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(requests(kReset), 0);
     EXPECT_TRUE(PResetPasswordWidget::isValidNewPassword(QStringLiteral("abc12345")));
     EXPECT_TRUE(PResetPasswordWidget::isValidNewPassword(QString(29, 'a') + "123"));
@@ -227,8 +227,8 @@ TEST_F(ResetPasswordPageTest, AResetWithTheIssuedCodeDisablesTheButtonInFlightAn
     LoginTest::typeKeys(page.phoneRow()->getEdit(), QStringLiteral("13800000002"));
     QTest::mouseClick(page.codeRow()->verifyButton(), Qt::LeftButton);
     EXPECT_TRUE(page.codeRow()->isCounting());
-    ASSERT_TRUE(waitUntil([&] { return !lastSms(QStringLiteral("13800000002")).isEmpty(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return !LoginTest::toastTexts(&page).isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !lastSms(QStringLiteral("13800000002")).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !LoginTest::toastTexts(&page).isEmpty(); }));
     EXPECT_EQ(service().requestsTo(kMsgCode).value(0).json().value("biz_type").toString(), QStringLiteral("1"));
     // After the code went out the tip shows the rule, as a hint, not as an error.
     EXPECT_EQ(page.tipLabel()->text(), ruleTip());
@@ -248,8 +248,9 @@ TEST_F(ResetPasswordPageTest, AResetWithTheIssuedCodeDisablesTheButtonInFlightAn
     page.confirmPasswordRow()->getEdit()->setText(QStringLiteral("newpass88"));
     EXPECT_FALSE(page.resetButton()->isEnabled());
     QTest::mouseClick(page.resetButton(), Qt::LeftButton);
-    ASSERT_TRUE(back.wait(10000));
-    QTest::qWait(100);
+    ASSERT_TRUE(back.wait(SkyvaneTest::kWaitMs));
+    // A second reset would have been answered by now.
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     ASSERT_EQ(back.count(), 1);
     EXPECT_EQ(back.at(0).at(0).toString(), QStringLiteral("13800000002"));
     EXPECT_TRUE(back.at(0).at(1).toBool());
@@ -266,7 +267,7 @@ TEST_F(ResetPasswordPageTest, AResetWithTheIssuedCodeDisablesTheButtonInFlightAn
 TEST_F(ResetPasswordPageTest, ARefusalOrANetworkErrorShowsItsTipAndLetsTheUserTryAgain) {
     fill(QStringLiteral("13800000001"), QStringLiteral("0000"), QStringLiteral("abc12345"), QStringLiteral("abc12345"));
     QTest::mouseClick(page.resetButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !page.isResetRunning(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !page.isResetRunning(); }));
     EXPECT_EQ(page.tipLabel()->text(),
               Lyn::HttpErrorCode::GetErrorCodeDetail(AccountService::WrongCode, QStringLiteral("wrong code")));
     EXPECT_FALSE(page.errorIcon()->isHidden());
@@ -275,7 +276,7 @@ TEST_F(ResetPasswordPageTest, ARefusalOrANetworkErrorShowsItsTipAndLetsTheUserTr
 
     service().on("POST", kReset, [](const ServedRequest&) { return ServedReply().dropped(); });
     QTest::mouseClick(page.resetButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !page.isResetRunning(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !page.isResetRunning(); }));
     EXPECT_EQ(page.tipLabel()->text(), localeText("IDS_NET_ERROR"));
     EXPECT_TRUE(page.resetButton()->isEnabled());
 }
@@ -288,13 +289,13 @@ TEST_F(ResetPasswordPageTest, FetchingACodeNeedsElevenDigitsAndEachAnswerSetsThe
     page.codeRow()->setCountdown(60000, PLoginVerifyEditWidget::kCountdownSeconds);
     LoginTest::typeKeys(page.phoneRow()->getEdit(), QStringLiteral("13900000000"));
     QTest::mouseClick(page.codeRow()->verifyButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !page.codeRow()->isCounting(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !page.codeRow()->isCounting(); }));
     EXPECT_EQ(page.tipLabel()->text(), Lyn::HttpErrorCode::GetErrorCodeDetail(AccountService::UnknownAccount,
                                                                               QStringLiteral("invalid account")));
     EXPECT_TRUE(page.codeRow()->verifyButton()->isEnabled());
     service().on("POST", kMsgCode, [](const ServedRequest&) { return ServedReply().dropped(); });
     QTest::mouseClick(page.codeRow()->verifyButton(), Qt::LeftButton);
     ASSERT_TRUE(
-        waitUntil([&] { return page.tipLabel()->text() == localeText("IDS_FETCH_MSG_CODE_NET_ERROR"); }, 10000));
+        waitUntil([&] { return page.tipLabel()->text() == localeText("IDS_FETCH_MSG_CODE_NET_ERROR"); }));
     EXPECT_TRUE(page.codeRow()->isCounting());
 }

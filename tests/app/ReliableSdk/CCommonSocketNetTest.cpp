@@ -11,6 +11,7 @@
 
 using namespace ReliableSdk;
 using ReliableTest::waitUntil;
+using SkyvaneTest::kWaitMs;
 
 namespace {
 
@@ -62,7 +63,7 @@ protected:
         const uint64_t before = server.acceptedCount();
         EXPECT_TRUE(socket.Create("127.0.0.1", server.port(), 1000, false));
         EXPECT_TRUE(socket.CreateSuccess(false));
-        EXPECT_TRUE(server.waitForConnections(before + 1));
+        EXPECT_TRUE(server.waitForConnections(before + 1, kWaitMs));
         const auto ids = server.connections();
         return ids.empty() ? 0 : ids.back();
     }
@@ -195,7 +196,8 @@ TEST_F(CCommonSocketTest, FullSendBufferToAPeerThatReadsNothingDropsTheLink) {
 }
 
 TEST_F(CCommonSocketTest, ReconnectsAtMostOncePerInterval) {
-    socket.set_reconnect_interval_ms(300);
+    // An interval longer than any stall of a loaded machine: the second call below falls inside it.
+    socket.set_reconnect_interval_ms(kWaitMs);
     connect();
     const uint16_t port = server.port();
     server.stop();
@@ -211,9 +213,11 @@ TEST_F(CCommonSocketTest, ReconnectsAtMostOncePerInterval) {
     EXPECT_FALSE(socket.Reconnect());
     EXPECT_EQ(socket.reconnect_count(), 1) << "a second call within the interval makes no attempt";
     EXPECT_TRUE(statuses.take().empty());
+    // The interval over (cut to nothing), the next call tries again.
+    socket.set_reconnect_interval_ms(0);
     ASSERT_TRUE(server.start(port));
     server.setSilent(true);
-    ASSERT_TRUE(waitUntil([&] { return socket.Reconnect(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return socket.Reconnect(); }));
     EXPECT_EQ(socket.socket_status(), CCommonSocket::STATUS_RECONNECTED);
     EXPECT_EQ(socket.reconnect_count(), 0);
     EXPECT_EQ(statuses.take().back(), CCommonSocket::STATUS_RECONNECTED);
@@ -238,7 +242,7 @@ TEST_F(CCommonSocketTest, ReconnectDropsAFrameCutByTheDrop) {
     }));
     ASSERT_TRUE(socket.Reconnect());
     EXPECT_EQ(socket.buffered_count(), 0) << "the partial frame is gone";
-    ASSERT_TRUE(server.waitForConnections(2));
+    ASSERT_TRUE(server.waitForConnections(2, kWaitMs));
     const std::string fresh = frameOf(30, 3);
     ASSERT_TRUE(server.sendRaw(server.connections().back(), fresh));
     EXPECT_TRUE(sameFrame(receive(), fresh));

@@ -13,6 +13,7 @@
 using namespace ReliableSdk;
 using push_test::PushServer;
 using ReliableTest::waitUntil;
+using SkyvaneTest::kWaitMs;
 
 namespace {
 
@@ -28,6 +29,10 @@ bool send(uint16_t msgid, const std::string& payload) {
     return reliable_send_message(msgid, reinterpret_cast<const unsigned char*>(payload.data()),
                                  static_cast<unsigned>(payload.size())) == 0;
 }
+
+// A transport clock that moves only when a test moves it.
+std::atomic<uint64_t> g_transportNowMs{1000000};
+uint64_t transportNow() { return g_transportNowMs.load(); }
 
 bool setToken(const std::string& token) {
     return reliable_set_token(reinterpret_cast<const unsigned char*>(token.data()),
@@ -53,7 +58,7 @@ protected:
 
     void startReady() {
         start();
-        ASSERT_TRUE(server.waitForLogin(kUid));
+        ASSERT_TRUE(server.waitForLogin(kUid, kWaitMs));
         ASSERT_TRUE(waitUntil([] { return frameStatus() == ReliableFrame::STATUS_READY; }));
         peer = server.connectionOf(kUid);
     }
@@ -87,11 +92,11 @@ TEST_F(ReliableFrameTest, ConnectLoginWithStartSequenceTenThenReady) {
     // The sequence channel starts at 10: 9 is late, 10 is due.
     ASSERT_TRUE(server.sendFrame(peer, 600, 3, kUid, 9, "nine"));
     ASSERT_TRUE(server.sendFrame(peer, 600, 3, kUid, 10, "ten"));
-    ASSERT_TRUE(server.waitForCount(PushServer::kAck, 2));
+    ASSERT_TRUE(server.waitForCount(PushServer::kAck, 2, kWaitMs));
     ASSERT_TRUE(waitUntil([&] { return sink.bodies(600).size() == 1; }));
     EXPECT_EQ(sink.bodies(600), (std::vector<std::string>{"ten"}));
     // Heartbeats carry the sink's status text and the uid the server gave.
-    ASSERT_TRUE(server.waitForCount(PushServer::kHeartbeat, 1));
+    ASSERT_TRUE(server.waitForCount(PushServer::kHeartbeat, 1, kWaitMs));
     const auto beat = server.framesWith(PushServer::kHeartbeat).back();
     EXPECT_EQ(beat.status, "{\"status\":2}");
     EXPECT_EQ(beat.uid, kUid);
@@ -102,7 +107,7 @@ TEST_F(ReliableFrameTest, OrderedAndReliableChannelsWithEveryFrameAcked) {
     startReady();
     for (uint32_t seq : {3u, 2u, 1u}) ASSERT_TRUE(server.sendFrame(peer, 600, 3, kUid, seq, "s" + std::to_string(seq)));
     for (uint32_t seq : {5u, 5u, 4u}) ASSERT_TRUE(server.sendFrame(peer, 601, 2, kUid, seq, "r" + std::to_string(seq)));
-    ASSERT_TRUE(server.waitForCount(PushServer::kAck, 6));
+    ASSERT_TRUE(server.waitForCount(PushServer::kAck, 6, kWaitMs));
     ASSERT_TRUE(waitUntil([&] { return sink.bodies(600).size() == 3 && sink.bodies(601).size() == 2; }));
     EXPECT_EQ(sink.bodies(600), (std::vector<std::string>{"s1", "s2", "s3"}));
     EXPECT_EQ(sink.bodies(601), (std::vector<std::string>{"r5", "r4"}));
@@ -121,7 +126,7 @@ TEST_F(ReliableFrameTest, DroppedLinkReconnectsWithTheTokenAndIsReadyAgain) {
     startReady();
     ASSERT_TRUE(setToken("tok-1"));
     server.dropLinks();
-    ASSERT_TRUE(server.waitForCount(PushServer::kReconnect, 1));
+    ASSERT_TRUE(server.waitForCount(PushServer::kReconnect, 1, kWaitMs));
     const auto request = server.framesWith(PushServer::kReconnect)[0];
     EXPECT_EQ(request.token, "tok-1");
     EXPECT_EQ(request.body_uid, kUid);
@@ -133,7 +138,7 @@ TEST_F(ReliableFrameTest, DroppedLinkReconnectsWithTheTokenAndIsReadyAgain) {
     ASSERT_TRUE(server.push(kUid, 120, 3, "after"));
     ASSERT_TRUE(waitUntil([&] { return sink.bodies(120).size() == 1; }));
     EXPECT_TRUE(send(105, "{\"status\":3}"));
-    ASSERT_TRUE(server.waitForCount(105, 1));
+    ASSERT_TRUE(server.waitForCount(105, 1, kWaitMs));
 }
 
 TEST_F(ReliableFrameTest, SilenceGivesSixConnectRequestsThenErrorOne) {
@@ -166,11 +171,20 @@ TEST_F(ReliableFrameTest, StopNoticeGivesErrorTwoAndStops) {
 }
 
 TEST_F(ReliableFrameTest, UnansweredHeartbeatsDropTheLinkAndReconnect) {
+    // The heartbeats and their time-out go by a clock this test moves: three heartbeat periods, each
+    // with its heartbeat, then past the time-out since the login's answer.
     timing.heartbeat_timeout_ms = 500;
+    timing.clock = &transportNow;
     reliable_set_timing(&timing);
     server.setAnswerHeartbeats(false);
     startReady();
-    ASSERT_TRUE(server.waitForCount(PushServer::kReconnect, 1, 5000));
+    for (size_t beat = 1; beat <= 3; ++beat) {
+        g_transportNowMs += timing.heartbeat_interval_ms + 1;
+        ASSERT_TRUE(server.waitForCount(PushServer::kHeartbeat, beat, kWaitMs)) << beat;
+    }
+    EXPECT_EQ(server.countOf(PushServer::kReconnect), 0u) << "inside the time-out the link stays";
+    g_transportNowMs += timing.heartbeat_timeout_ms;
+    ASSERT_TRUE(server.waitForCount(PushServer::kReconnect, 1, kWaitMs));
     EXPECT_GE(server.countOf(PushServer::kHeartbeat), 3u);
     EXPECT_TRUE(log.contains("HeartBeat_CheckResponse_Interval"));
     EXPECT_TRUE(log.contains("reason:7"));
@@ -190,7 +204,7 @@ TEST_F(ReliableFrameTest, PayloadTooLargeForTheSendBufferIsRefusedAndTheLinkStay
     startReady();
     EXPECT_FALSE(send(106, std::string(ReliableFrame::kSendAreaBytes - kHeaderBytes + 1, 'x')));
     EXPECT_TRUE(send(106, std::string(ReliableFrame::kSendAreaBytes - kHeaderBytes, 'y')));
-    ASSERT_TRUE(server.waitForCount(106, 1));
+    ASSERT_TRUE(server.waitForCount(106, 1, kWaitMs));
     EXPECT_EQ(server.framesWith(106)[0].body.size(), ReliableFrame::kSendAreaBytes - kHeaderBytes);
     EXPECT_EQ(server.countOf(PushServer::kReconnect), 0u);
     EXPECT_EQ(frameStatus(), ReliableFrame::STATUS_READY);
@@ -203,7 +217,7 @@ TEST_F(ReliableFrameTest, TokenOf512BytesIsRefusedAndTheOldOneKept) {
     EXPECT_TRUE(setToken(std::string(511, 'u')));
     ASSERT_TRUE(setToken("kept"));
     server.dropLinks();
-    ASSERT_TRUE(server.waitForCount(PushServer::kReconnect, 1));
+    ASSERT_TRUE(server.waitForCount(PushServer::kReconnect, 1, kWaitMs));
     EXPECT_EQ(server.framesWith(PushServer::kReconnect)[0].token, "kept");
 }
 

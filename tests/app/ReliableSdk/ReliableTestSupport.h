@@ -12,11 +12,12 @@
 #include "ReliableSdk/IReliableEvent.h"
 #include "ReliableSdk/ReliableLog.h"
 #include "ReliableSdk/ReliableTiming.h"
+#include "TestWait.h"
 
 namespace ReliableTest {
 
 // Polls the predicate until it holds or the time is up (no event loop).
-inline bool waitUntil(const std::function<bool()>& predicate, int timeout_ms = 5000) {
+inline bool waitUntil(const std::function<bool()>& predicate, int timeout_ms = SkyvaneTest::kWaitMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (!predicate()) {
         if (std::chrono::steady_clock::now() > deadline) return predicate();

@@ -11,6 +11,7 @@
 #include "ReliableSdk/CCommonSocket.h"
 #include "ReliableSdk/TopLevelDomains.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 
 using ReliableSdk::CCommonSocket;
 
@@ -89,7 +90,7 @@ TEST(TopLevelDomainsTest, GeneratorReproducesTheCommittedList) {
     QProcess tool;
     tool.start(python, {SkyvaneTest::sourceDir() + QStringLiteral("/tools/publicsuffix/make_tld_list.py"),
                         QStringLiteral("--output"), output});
-    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(tool));
     ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     QFile generated(output);

@@ -43,7 +43,7 @@ public:
         service.start(QStringLiteral(LOCAL_SERVICE),
                       {"--port", "0", "--state-dir", dir.filePath("service"), "--write-config",
                        data + QStringLiteral("/Skyvane/config")});
-        ASSERT_TRUE(service.waitForStarted());
+        ASSERT_TRUE(service.waitForStarted(SkyvaneTest::kWaitMs));
         ASSERT_TRUE(waitUntil([&] { return output().contains("\nlistening ") || output().startsWith("listening "); },
                               kStartMs))
             << output().toStdString();
@@ -67,8 +67,7 @@ public:
     static void stop(QProcess& p) {
         if (p.state() == QProcess::NotRunning) return;
         p.terminate();
-        if (!p.waitForFinished(15000)) p.kill();
-        p.waitForFinished();
+        EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(p)) << p.program().toStdString();
     }
 
     QTemporaryDir dir;

@@ -66,7 +66,7 @@ protected:
         GlobalWebSocketManager::getInstance()->setRetryIntervals(100, 400);
         ASSERT_TRUE(GlobalWebSocketManager::getInstance()->create());
         ASSERT_TRUE(waitUntil(
-            [&] { return ReliableSdk::get_frame() && ReliableSdk::get_frame()->frame_status() == 3; }, 10000));
+            [&] { return ReliableSdk::get_frame() && ReliableSdk::get_frame()->frame_status() == 3; }));
     }
     void TearDown() override {
         GlobalWebSocketManager::getInstance()->destroy();
@@ -91,20 +91,20 @@ TEST_F(SupervisionPushTest, PushedCoursesReachThePages) {
     ASSERT_TRUE(push(160, QStringLiteral("{not json")));
     ASSERT_TRUE(push(160, jsonOf(course(90, 1002))));
     ASSERT_TRUE(push(160, jsonOf(course(48))));
-    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }));
     ASSERT_TRUE(push(160, jsonOf(course(48))));
     ASSERT_TRUE(push(160, jsonOf(course(49))));  // a third page; the shown one stays
-    ASSERT_TRUE(waitUntil([&] { return countUp.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return countUp.count() == 1; }));
     EXPECT_EQ(countUp.at(0).at(0).toInt(), 3);
     EXPECT_EQ(m.allData().size(), 49);
     EXPECT_EQ(changed.count(), 1);
 
     // A finish on the first page shifts the shown one.
     ASSERT_TRUE(push(161, jsonOf(course(2))));
-    ASSERT_TRUE(waitUntil([&] { return changed.count() == 2 || mate.count() > 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 2 || mate.count() > 0; }));
     EXPECT_EQ(mate.count(), 1) << "48 courses again: two pages";
     ASSERT_TRUE(push(161, jsonOf(course(5))));
-    ASSERT_TRUE(waitUntil([&] { return changed.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 2; }));
     const auto page = changed.at(1).at(0).value<QList<SupervisionCourseInfo>>();
     EXPECT_EQ(page.front().course_id, QStringLiteral("c27"));
     EXPECT_EQ(m.allData().size(), 47);
@@ -120,7 +120,7 @@ TEST_F(SupervisionPushTest, FilteredPagesTakeMatchingPushes) {
     QSignalSpy changed(&m, &SupervisionPageManager::currentPageUpdatedWithoutAdvance);
     ASSERT_TRUE(push(160, jsonOf(course(20))));  // Host20: only the full list
     ASSERT_TRUE(push(160, jsonOf(course(11))));  // Host11: the filtered pages too
-    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }));
     EXPECT_EQ(idsOf(changed.at(0).at(0).value<QList<SupervisionCourseInfo>>()), QStringList({"c1", "c10", "c11"}));
     EXPECT_EQ(m.allData().size(), 12);
 }

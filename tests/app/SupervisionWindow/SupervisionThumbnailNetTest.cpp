@@ -125,7 +125,7 @@ protected:
 TEST_F(SupervisionThumbnailTest, FiveHostsFiveCellsAndPlaceholders) {
     service->initHostInfo(address());
     manager->initPageMate(courses(kHosts));
-    ASSERT_TRUE(waitUntil([&] { return picturesOfAllHosts(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return picturesOfAllHosts(); }));
     const auto connects = server->connects();
     ASSERT_EQ(connects.size(), 1u);
     EXPECT_EQ(connects[0].viewer, 10001u);
@@ -161,11 +161,11 @@ TEST_F(SupervisionThumbnailTest, FiveHostsFiveCellsAndPlaceholders) {
 TEST_F(SupervisionThumbnailTest, SubscriptionsFollowThePages) {
     service->initHostInfo(address());
     manager->initPageMate(courses(30));
-    ASSERT_TRUE(waitUntil([&] { return picturesOfAllHosts(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return picturesOfAllHosts(); }));
     manager->gotoPrevPage();  // page 2: courses 25 to 30
-    ASSERT_TRUE(waitUntil([&] { return server->subscribes().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return server->subscribes().size() == 1; }));
     WebSocketJobDispatcher::getInstance()->dispatch(WS_MSG_SUPERVISION_COURSE_ADDED, jsonOf(course(31)));
-    ASSERT_TRUE(waitUntil([&] { return server->subscribes().size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return server->subscribes().size() == 2; }));
     const auto subs = server->subscribes();
     EXPECT_TRUE(subs[0].flush);
     EXPECT_EQ(subs[0].speakers, (std::vector<uint32_t>{1025, 1026, 1027, 1028, 1029, 1030}));
@@ -183,13 +183,16 @@ TEST_F(SupervisionThumbnailTest, SubscriptionsFollowThePages) {
 TEST_F(SupervisionThumbnailTest, StopShowsTheNoPictureImage) {
     service->initHostInfo(address());
     manager->initPageMate(courses(kHosts));
-    ASSERT_TRUE(waitUntil([&] { return picturesOfAllHosts(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return picturesOfAllHosts(); }));
     QSignalSpy stopped(service.get(), &SupervisionPeekerService::singleUserPeekStopped);
     server->sendStop(1003);
-    ASSERT_TRUE(waitUntil([&] { return stopped.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return stopped.count() == 1; }));
     EXPECT_EQ(stopped.at(0).at(0).toUInt(), 1003u);
     EXPECT_EQ(stopped.at(0).at(1).toUInt(), 3u);
-    QTest::qWait(300);  // the server streams it no more
+    ASSERT_TRUE(waitUntil([&] { return !view->listDelegate()->hasUserImage(1003, 3); }));
+    // The server streams it no more: a later picture of another host comes, none of it.
+    const qint64 other = view->listDelegate()->userImage(1002, 2).cacheKey();
+    ASSERT_TRUE(waitUntil([&] { return view->listDelegate()->userImage(1002, 2).cacheKey() != other; }));
     EXPECT_FALSE(view->listDelegate()->hasUserImage(1003, 3));
     const QImage shot = view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QImage none = QImage(QStringLiteral(":/Image/Camera/bg_leave_bg_black.png")).convertToFormat(QImage::Format_ARGB32);
@@ -208,14 +211,14 @@ TEST_F(SupervisionThumbnailTest, StopShowsTheNoPictureImage) {
 
 TEST_F(SupervisionThumbnailTest, PageBeforeTheAddressConnectsOnItsArrival) {
     manager->initPageMate(courses(3));
-    QTest::qWait(200);
-    EXPECT_TRUE(server->connects().empty());
+    // The service connects as it is told, at once: it was not told.
     EXPECT_FALSE(service->isConnected());
+    EXPECT_TRUE(server->connects().empty());
     service->initHostInfo(QStringLiteral("127.0.0.1"));  // not an address: still waiting
     EXPECT_FALSE(service->isConnected());
     service->initHostInfo(address());
     EXPECT_TRUE(service->isConnected());
-    ASSERT_TRUE(waitUntil([&] { return server->connects().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return server->connects().size() == 1; }));
     EXPECT_EQ(server->connects()[0].speakers, (std::vector<uint32_t>{1001, 1002, 1003}));
     EXPECT_EQ(service->peekHost(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(service->peekPort(), server->port());
@@ -230,7 +233,7 @@ TEST_F(SupervisionThumbnailTest, FailedConnectIsTriedAgain) {
     PLoginManager::getInstance()->updateLoginInfo(QByteArrayLiteral(R"({"uid":10001,"token":"t","phoneno":"1"})"));
     WebSocketJobDispatcher::getInstance()->dispatch(WS_MSG_SUPERVISION_COURSE_ADDED, jsonOf(course(3)));
     EXPECT_TRUE(service->isConnected());
-    ASSERT_TRUE(waitUntil([&] { return server->connects().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return server->connects().size() == 1; }));
     EXPECT_EQ(server->connects()[0].speakers, (std::vector<uint32_t>{1001, 1002, 1003}));
 
     // An address the peek client cannot take leaves the framework free for the next one.
@@ -240,17 +243,17 @@ TEST_F(SupervisionThumbnailTest, FailedConnectIsTriedAgain) {
     EXPECT_FALSE(service->isConnected());
     service->initHostInfo(address());
     EXPECT_TRUE(service->isConnected());
-    ASSERT_TRUE(waitUntil([&] { return server->connects().size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return server->connects().size() == 2; }));
 }
 
 TEST_F(SupervisionThumbnailTest, EmptyFirstPageMakesNoPeekClient) {
     service->initHostInfo(address());
     manager->initPageMate({});
-    QTest::qWait(100);
+    // A connect is made at once when a page asks for one.
     EXPECT_FALSE(service->isConnected());
     WebSocketJobDispatcher::getInstance()->dispatch(WS_MSG_SUPERVISION_COURSE_ADDED, jsonOf(course(1)));
     EXPECT_TRUE(service->isConnected());
-    ASSERT_TRUE(waitUntil([&] { return server->connects().size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return server->connects().size() == 1; }));
 }
 
 TEST_F(SupervisionThumbnailTest, PressesAndCursor) {
@@ -272,10 +275,13 @@ TEST_F(SupervisionThumbnailTest, NoWriteAfterDestroyService) {
     QObject::connect(view.get(), &SupervisionListView::writeImage, view.get(), [&] { writes++; }, Qt::DirectConnection);
     service->initHostInfo(address());
     manager->initPageMate(courses(kHosts));
-    ASSERT_TRUE(waitUntil([&] { return writes.load() >= 10; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return writes.load() >= 10; }));
+    // The peek client's session (its threads with it) has ended when destroyService returns; what it
+    // posted before is delivered here.
     service->destroyService();
     const int after = writes.load();
-    QTest::qWait(500);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_EQ(writes.load(), after);
     EXPECT_FALSE(service->isConnected());
 }

@@ -38,6 +38,7 @@
 #include "MainWindow/Schedule/ScheduleViewV2.h"
 #include "PLogin/PLoginDialog.h"
 #include "PLogin/PLoginManager.h"
+#include "RepliesDelivered.h"
 #include "SupervisionLocalServiceEnvironment.h"
 #include "SupervisionWindow/Data/SupervisionCourseManager.h"
 #include "SupervisionWindow/PSelectDepartmentWidget.h"
@@ -50,6 +51,7 @@
 #include "SupervisionWindow/SupervisionScalingSupport.h"
 #include "SupervisionWindow/SupervisionWindow.h"
 #include "SupervisionWindow/SupervisionWindowHooks.h"
+#include "TestWait.h"
 #include "WebSocket/GlobalWebSocketManager.h"
 
 using namespace Lyn;
@@ -172,8 +174,9 @@ protected:
         SupervisionScalingSupport::reset();
     }
     void TearDown() override {
+        const QPointer<SupervisionWindow> open = SupervisionWindow::currentSupervisionWindow();
         SupervisionWindow::closeSupervisionWindow();
-        QTest::qWait(50);
+        EXPECT_TRUE(waitGone(open, SkyvaneTest::kWaitMs));
         HttpUiHooks::reset();
         SupervisionWindowHooks::reset();
         SupervisionScalingSupport::setAvailableGeometryProvider({});
@@ -254,20 +257,20 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     // A phone substring narrows the grid; one that matches nobody here (the training centre's host) gives
     // the empty state.
     QTest::keyClicks(bar->searchBox()->lineEdit(), QStringLiteral("0011"));
-    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }));
     QTest::mouseClick(bar->searchBox()->clearButton(), Qt::LeftButton);
     QTest::keyClicks(bar->searchBox()->lineEdit(), QStringLiteral("0012"));
-    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900012"}); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900012"}); }));
     QTest::mouseClick(bar->searchBox()->clearButton(), Qt::LeftButton);
     QTest::keyClicks(bar->searchBox()->lineEdit(), QStringLiteral("0014"));
-    ASSERT_TRUE(waitUntil([&] { return shownCourses(window).isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window).isEmpty(); }));
     ASSERT_NE(window->emptyStateWidget(), nullptr);
     EXPECT_TRUE(window->emptyStateWidget()->isVisible());
     EXPECT_FALSE(window->pageSelector()->isVisible());
     EXPECT_EQ(window->emptyStateWidget()->pos(), window->listView()->mapTo(window, QPoint(5, 0)));
     window->grab().save(outputDir() + QStringLiteral("/supervision-empty.png"));
     QTest::mouseClick(bar->searchBox()->clearButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }));
     EXPECT_FALSE(window->emptyStateWidget()->isVisible());
     EXPECT_TRUE(window->pageSelector()->isVisible());
 
@@ -289,19 +292,19 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
         emit picker->columnView()->clicked(found);
     };
     chooseDept(104);
-    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }));
     chooseDept(102);
-    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }));
     EXPECT_EQ(bar->deptBox()->currentText(), QStringLiteral("初中部"));
     window->grab().save(outputDir() + QStringLiteral("/supervision-department-window.png"));
     QTest::qWait(300);
     picker->grab().save(outputDir() + QStringLiteral("/supervision-department-popup.png"));
     saveScreen(QStringLiteral("supervision-screen-department.png"));
     chooseDept(103);
-    ASSERT_TRUE(waitUntil([&] { return shownCourses(window).isEmpty(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window).isEmpty(); }));
     EXPECT_TRUE(window->emptyStateWidget()->isVisible());
     chooseDept(101);
-    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }));
     picker->close();
 
     // The other organisation: its configuration and its running class, asked for with its "biz_type".
@@ -340,7 +343,8 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(cell).center());
     EXPECT_FALSE(window->waitMask()->isVisible());
     EXPECT_FALSE(window->findChildren<ToastWidget*>().isEmpty());
-    QTest::qWait(200);
+    // A launch would have asked the service first: every request has had its answer.
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(entered.size(), 1);
     HttpUiHooks::classroomGetCurrentClassroom = nullptr;
 
@@ -367,10 +371,13 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->peekerService()->isConnected());
     const qint64 atClose = cells->userImage(10011, 800011).cacheKey();
-    // Plain event processing (the deferred deletion waits), over more than two thumbnail periods.
-    EXPECT_FALSE(waitUntil([&] { return !window || cells->userImage(10011, 800011).cacheKey() != atClose; }, 2500));
+    // The close ended the peek session (its threads with it): what they posted before is delivered now,
+    // by plain event processing (the deferred deletion waits), and nothing comes after.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     ASSERT_TRUE(window);
-    ASSERT_TRUE(waitGone(window, 5000));
+    EXPECT_EQ(cells->userImage(10011, 800011).cacheKey(), atClose);
+    ASSERT_TRUE(waitGone(window, SkyvaneTest::kWaitMs));
     SupervisionWindow::closeSupervisionWindow();
 }
 
@@ -412,7 +419,7 @@ TEST_F(SupervisionWindowNetTest, RefusedAddressShowsTheNetErrorAndConfirmingClos
     }, kStartMs));
     EXPECT_EQ(window->findChildren<CustomMsgBox*>().size(), 1);
     QTest::mouseClick(box->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitGone(window, 5000));
+    ASSERT_TRUE(waitGone(window, SkyvaneTest::kWaitMs));
     EXPECT_FALSE(SupervisionWindow::supervisionWindowExist());
 }
 
@@ -438,8 +445,8 @@ TEST_F(SupervisionWindowNetTest, ClosingTheMainWindowOrLoggingOutClosesIt) {
         ASSERT_TRUE(window) << c.name;
         c.leave(main);
         EXPECT_FALSE(SupervisionWindow::supervisionWindowExist()) << c.name;
-        EXPECT_TRUE(waitGone(window, 5000)) << c.name;
-        EXPECT_TRUE(waitGone(main, 5000)) << c.name;
+        EXPECT_TRUE(waitGone(window, SkyvaneTest::kWaitMs)) << c.name;
+        EXPECT_TRUE(waitGone(main, SkyvaneTest::kWaitMs)) << c.name;
         EXPECT_EQ(loginDialogs().size(), c.loginShown ? 1 : 0) << c.name;
         for (PLoginDialog* dialog : loginDialogs()) delete dialog;
         MainWindowUiHooks::reset();

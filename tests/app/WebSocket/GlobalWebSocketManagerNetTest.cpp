@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -108,7 +108,7 @@ protected:
         ReliableSdk::reliable_set_timing(nullptr);
         Lyn::HttpUiHooks::reset();
         server().setAccepting(true);
-        waitUntil([&] { return server().connections().empty(); }, 2000);
+        waitUntil([&] { return server().connections().empty(); });
     }
 
     static PushServer& server() { return PushEnvironment::instance()->server; }
@@ -116,6 +116,13 @@ protected:
     static QStringList lines() {
         std::lock_guard<std::mutex> lock(g_linesMutex);
         return g_lines;
+    }
+    // Once the transport's thread has let go of its frame it neither connects nor reports again; what
+    // it posted before is delivered here, so every reaction of the manager to it has run.
+    static void waitForTheTransportsEnd() {
+        ASSERT_TRUE(waitUntil([] { return !ReliableSdk::get_frame(); }));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     // create, then the login the server answered.
@@ -190,34 +197,29 @@ TEST_F(GlobalWebSocketManagerTest, ConnectingInsideAClassSendsLoginThenStatus) {
 TEST_F(GlobalWebSocketManagerTest, ErrorOneReconnectsBackingOffUntilOneSucceeds) {
     // No connect response: six requests, error 1, then the server is gone for a while.
     server().setConnectAnswer(PushServer::ConnectAnswer::Withhold);
-    std::vector<qint64> failures;
-    QElapsedTimer clock;
-    clock.start();
+    // The wait each failed attempt schedules before the next (the manager's own handler runs first).
+    std::vector<int> failures;
     QObject guard;
     QObject::connect(manager()->listener(), &WebSocketListener::reconnectFailed, &guard,
-                     [&] { failures.push_back(clock.elapsed()); });
+                     [&] { failures.push_back(manager()->reconnectWaitMs()); });
     QSignalSpy succeeded(manager()->listener(), &WebSocketListener::reconnectSucceed);
     ASSERT_TRUE(manager()->create());
     ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kConnect) >= 5; }));
     server().setAccepting(false);
-    ASSERT_TRUE(waitUntil([&] { return failures.size() >= 5; }, 8000));
+    ASSERT_TRUE(waitUntil([&] { return failures.size() >= 5; }));
     EXPECT_EQ(server().countOf(PushServer::kConnect), 6u);
     server().setConnectAnswer(PushServer::ConnectAnswer::Accept);
     server().setAccepting(true);
-    ASSERT_TRUE(waitUntil([&] { return succeeded.count() >= 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return succeeded.count() >= 1; }));
     ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kLogin) == 1; }));
-    // The waits between failed attempts grow from the first to the longest (Qt's coarse timers may
-    // fire up to 5 % early).
+    // The waits between failed attempts double from the first up to the longest.
     ASSERT_GE(failures.size(), 5u);
-    const qint64 first = failures[1] - failures[0];
-    const qint64 later = failures[4] - failures[3];
-    EXPECT_GE(first, kRetryFirstMs * 9 / 10);
-    EXPECT_LT(first, kRetryLongestMs * 9 / 10);
-    EXPECT_GE(later, kRetryLongestMs * 9 / 10);
-    EXPECT_LT(later, kRetryLongestMs * 3);
-    const size_t failed = failures.size();
-    QTest::qWait(kRetryLongestMs * 2);
-    EXPECT_EQ(failures.size(), failed) << "no attempt after one succeeded";
+    EXPECT_EQ(failures[0], kRetryFirstMs);
+    for (size_t i = 1; i < failures.size(); ++i) {
+        EXPECT_EQ(failures[i], std::min(failures[i - 1] * 2, kRetryLongestMs)) << i;
+    }
+    EXPECT_EQ(failures.back(), kRetryLongestMs);
+    EXPECT_FALSE(manager()->retryPending()) << "no attempt after one succeeded";
 }
 
 TEST_F(GlobalWebSocketManagerTest, StopNoticeAndMessage150ForceALogout) {
@@ -236,20 +238,30 @@ TEST_F(GlobalWebSocketManagerTest, RefusedConnectStopsThePushChannel) {
     ASSERT_TRUE(manager()->create());
     ASSERT_TRUE(waitUntil([&] { return fatal.count() == 1; }));
     const uint64_t accepted = server().acceptedCount();
-    QTest::qWait(kRetryLongestMs * 2);
-    EXPECT_EQ(server().acceptedCount(), accepted) << "nothing tries again";
+    // Nothing tries again: the transport has ended and the manager has no attempt due.
+    waitForTheTransportsEnd();
+    EXPECT_FALSE(manager()->retryPending()) << "nothing tries again";
+    EXPECT_EQ(server().acceptedCount(), accepted);
     EXPECT_TRUE(manager()->listener()->isClosed());
 }
 
 TEST_F(GlobalWebSocketManagerTest, RenewedTokenReachesLaterReconnectsWithoutANewLogin) {
     connectAndLogIn();
+    // Counted on this thread after the manager's own queued handling of the same notice.
+    int reconnected = 0;
+    QObject guard;
+    QObject::connect(manager()->listener(), &WebSocketListener::reconnected, &guard, [&] { ++reconnected; },
+                     Qt::QueuedConnection);
     PLoginManager::getInstance()->setToken(QStringLiteral("tok-B"));
     manager()->setReliableToken(QStringLiteral("ignored"));
     server().dropLinks();
     ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kReconnect) >= 1; }));
     EXPECT_EQ(server().framesWith(PushServer::kReconnect)[0].token, "tok-B");
     EXPECT_EQ(server().framesWith(PushServer::kReconnect)[0].body_uid, kUid);
-    QTest::qWait(200);
+    // A login the reconnect set off would go out on the link before a status message sent after it.
+    ASSERT_TRUE(waitUntil([&] { return reconnected >= 1; }));
+    manager()->slotEnterRoom();
+    ASSERT_TRUE(waitUntil([&] { return server().countOf(105) == 1; }));
     EXPECT_EQ(server().countOf(PushServer::kLogin), 1u) << "the renewed token does not log in again";
 }
 
@@ -262,26 +274,29 @@ TEST_F(GlobalWebSocketManagerTest, DestroyLogsOutAndNothingConnectsAfterwards) {
     EXPECT_TRUE(manager()->listener()->isClosed());
     ASSERT_TRUE(waitUntil([&] { return server().connections().empty(); }));
     const uint64_t accepted = server().acceptedCount();
-    QTest::qWait(kRetryLongestMs * 2);
+    waitForTheTransportsEnd();
+    EXPECT_FALSE(manager()->retryPending()) << "nothing connects afterwards";
     EXPECT_EQ(server().acceptedCount(), accepted);
 }
 
 TEST_F(GlobalWebSocketManagerTest, DestroyStopsAPendingCreateRetry) {
     server().setAccepting(false);
-    std::vector<qint64> attempts;
-    QElapsedTimer clock;
-    clock.start();
+    // The wait each failing attempt (inside create) is about to schedule before the next one.
+    std::vector<int> attempts;
     QObject guard;
     QObject::connect(manager()->listener(), &WebSocketListener::disconnected, &guard,
-                     [&] { attempts.push_back(clock.elapsed()); });
+                     [&] { attempts.push_back(manager()->nextCreateRetryMs()); });
     EXPECT_FALSE(manager()->create());
-    ASSERT_TRUE(waitUntil([&] { return attempts.size() >= 4; }, 5000)) << "create tries again by itself";
-    EXPECT_GE(attempts[3] - attempts[2], attempts[1] - attempts[0]) << "and backs off";
+    ASSERT_TRUE(waitUntil([&] { return attempts.size() >= 4; })) << "create tries again by itself";
+    EXPECT_EQ(std::vector<int>(attempts.begin(), attempts.begin() + 4),
+              (std::vector<int>{kRetryFirstMs, kRetryFirstMs * 2, kRetryLongestMs, kRetryLongestMs}))
+        << "and backs off";
     manager()->destroy();
     server().setAccepting(true);
     const uint64_t accepted = server().acceptedCount();
-    QTest::qWait(kRetryLongestMs * 2);
-    EXPECT_EQ(server().acceptedCount(), accepted) << "no retry after destroy";
+    EXPECT_FALSE(manager()->retryPending()) << "no retry after destroy";
+    EXPECT_FALSE(ReliableSdk::get_frame());
+    EXPECT_EQ(server().acceptedCount(), accepted);
     // The next create connects.
     connectAndLogIn();
 }

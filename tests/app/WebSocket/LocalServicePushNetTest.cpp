@@ -46,7 +46,7 @@ public:
                        {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--push-port"),
                         QStringLiteral("0"), QStringLiteral("--state-dir"), m_home->path() + QStringLiteral("/state"),
                         QStringLiteral("--write-config"), configPath});
-        ASSERT_TRUE(service->waitForStarted(10000));
+        ASSERT_TRUE(service->waitForStarted(SkyvaneTest::kWaitMs));
         const QRegularExpression push(QStringLiteral("^push tcp://127\\.0\\.0\\.1:(\\d+)$"),
                                       QRegularExpression::MultilineOption);
         const QRegularExpression https(QStringLiteral("^listening (https://\\S+)$"), QRegularExpression::MultilineOption);
@@ -54,8 +54,7 @@ public:
             [&] {
                 output += service->readAllStandardOutput();
                 return push.match(QString::fromUtf8(output)).hasMatch();
-            },
-            30000))
+            }))
             << output.constData() << service->readAllStandardError().constData();
         pushPort = push.match(QString::fromUtf8(output)).captured(1).toUShort();
         baseUrl = https.match(QString::fromUtf8(output)).captured(1);
@@ -66,7 +65,7 @@ public:
         Lyn::GlobalNetworkManager::GetInstance()->exitThread();
         if (service) {
             service->terminate();
-            service->waitForFinished(10000);
+            EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(*service));
         }
     }
 
@@ -95,7 +94,7 @@ QJsonObject postToService(const QString& path, const QJsonObject& body) {
     request.setData(QJsonDocument(body).toJson(QJsonDocument::Compact));
     Lyn::HttpReply* reply = Lyn::GlobalNetworkManager::GetInstance()->post(request);
     QSignalSpy finished(reply, &Lyn::HttpReply::finished);
-    EXPECT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished.wait(SkyvaneTest::kWaitMs));
     const QJsonObject answer = QJsonDocument::fromJson(reply->resp()).object();
     reply->deleteLater();
     return answer;
@@ -119,7 +118,7 @@ TEST(LocalServicePushTest, ManagerReachesTheServiceAndReceivesItsPushes) {
                               &Lyn::WebSocketCourseDispatchAgent::historyListUpdatedNotify);
     GlobalWebSocketManager* manager = GlobalWebSocketManager::getInstance();
     ASSERT_TRUE(manager->create());
-    ASSERT_TRUE(waitUntil([&] { return loginResponse.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return loginResponse.count() == 1; }));
     EXPECT_TRUE(waitUntil([] {
         return LocalServiceEnvironment::instance()->serviceOutput().contains(QStringLiteral("push login uid=777 accepted"));
     }));
@@ -128,7 +127,7 @@ TEST(LocalServicePushTest, ManagerReachesTheServiceAndReceivesItsPushes) {
         QStringLiteral("/local/push"), {{QStringLiteral("uid"), 777}, {QStringLiteral("msgid"), 120},
                                         {QStringLiteral("channel"), 3}, {QStringLiteral("data"), QStringLiteral("{}")}});
     EXPECT_EQ(pushed.value(QStringLiteral("code")).toInt(-1), 0);
-    EXPECT_TRUE(waitUntil([&] { return historyChanged.count() == 1; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return historyChanged.count() == 1; }));
 
     const QJsonObject nobody = postToService(QStringLiteral("/local/push"),
                                              {{QStringLiteral("uid"), 778}, {QStringLiteral("msgid"), 120}});
@@ -169,7 +168,7 @@ TEST(LocalServicePushTest, OnceTokensAreIssuedOnlyAnIssuedTokenLogsIn) {
         QStringLiteral(R"({"uid":%1,"token":"%2"})").arg(uidText, token).toUtf8());
     QSignalSpy loginResponse(WebSocketJobDispatcher::getInstance(), &WebSocketJobDispatcher::loginResponseNotify);
     ASSERT_TRUE(manager->create());
-    EXPECT_TRUE(waitUntil([&] { return loginResponse.count() == 1; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return loginResponse.count() == 1; }));
     EXPECT_TRUE(waitUntil([&] {
         return LocalServiceEnvironment::instance()->serviceOutput().contains(
             QStringLiteral("push login uid=%1 accepted").arg(uidText));

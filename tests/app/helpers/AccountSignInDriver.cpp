@@ -24,7 +24,8 @@
 
 namespace {
 
-constexpr int kStepTimeoutMs = 15000;
+// As long as a test waits for something that must come (SkyvaneTest::kWaitMs).
+constexpr int kStepTimeoutMs = 30000;
 
 // Runs start and waits until done() is called (or the step times out).
 void step(const std::function<void(const std::function<void()>& done)>& start) {

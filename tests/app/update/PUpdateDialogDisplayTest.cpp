@@ -10,6 +10,7 @@
 
 #include "TempHome.h"
 #include "TestPaths.h"
+#include "TestWait.h"
 #include "UiTestSupport.h"
 #include "UpdateTestSupport.h"
 #include "ui_PUpdateDialog.h"
@@ -39,9 +40,11 @@ protected:
     QImage shoot(PUpdateDialog& dialog, const QString& name) {
         if (!dialog.isVisible()) {
             dialog.show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, SkyvaneTest::kWaitMs));
         }
-        QTest::qWait(150);
+        // The layout and polish requests the show posted are delivered; grab paints the rest itself.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         const QImage image = dialog.grab().toImage();
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/update-display");
         QDir().mkpath(dir);

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "Common/core/PPathManager.h"
+#include "Common/network/PDownloadObject.h"
 #include "Common/network/PDownloadSettings.h"
 #include "EngineTestSupport.h"
 #include "NetTestEnvironment.h"
@@ -66,8 +67,8 @@ protected:
         file->setLastModified("Sun, 20 Dec 2026 10:00:00 GMT");
     }
     void TearDown() override {
-        EXPECT_TRUE(waitUntil([this] { return file->inFlight() == 0; }, 10000));
-        EXPECT_TRUE(SkyvaneNetTest::waitForEngineIdle(10000));
+        EXPECT_TRUE(waitUntil([this] { return file->inFlight() == 0; }));
+        EXPECT_TRUE(SkyvaneNetTest::waitForEngineIdle(SkyvaneTest::kWaitMs));
         NetTest::TearDown();
     }
     QString target() const { return updateFolder() + QStringLiteral("/v_1.4.0.7.deb"); }
@@ -84,7 +85,7 @@ protected:
         dialog.show();
         QTest::mouseClick(dialog.form().btn_update_ok, Qt::LeftButton);
         ASSERT_TRUE(waitUntil(
-            [&] { return finished.count() > 0 || dialog.currentPage() == PUpdateDialog::PAGE_RESULT; }, 30000));
+            [&] { return finished.count() > 0 || dialog.currentPage() == PUpdateDialog::PAGE_RESULT; }));
         QCoreApplication::processEvents();
     }
 };
@@ -109,8 +110,15 @@ TEST_F(PUpdateDialogNetTest, DownloadsChecksAndHandsThePackageOverOnce) {
     EXPECT_EQ(SkyvaneTest::readFile(target()), content);
     EXPECT_FALSE(QFile::exists(PDownloadSettings::getSettingsFile(target())));
     EXPECT_FALSE(QFile::exists(PDownloadSettings::getTempFile(target())));
-    // No late signal.
-    QTest::qWait(200);
+    // No late signal: a report comes only through the download object, and it is gone with every
+    // request of it.
+    ASSERT_TRUE(waitUntil([this] { return file->inFlight() == 0; }));
+    ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle(SkyvaneTest::kWaitMs));
+    ASSERT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return dialog.findChildren<PDownloadObject*>().isEmpty();
+    }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(opener.urls().size(), 1);
 }
@@ -176,8 +184,8 @@ TEST_F(PUpdateDialogNetTest, FailedOrUnverifiedDownloadsEndOnTheFailurePage) {
         QCoreApplication::processEvents();
         ASSERT_EQ(finished.count(), 1);
         EXPECT_FALSE(finished.at(0).at(0).toBool());
-        ASSERT_TRUE(waitUntil([this] { return file->inFlight() == 0; }, 10000));
-        ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle(10000));
+        ASSERT_TRUE(waitUntil([this] { return file->inFlight() == 0; }));
+        ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle(SkyvaneTest::kWaitMs));
     }
 }
 
@@ -222,7 +230,7 @@ TEST_F(PUpdateDialogNetTest, APackageCompleteFromAnEarlierRunIsCheckedWithoutAGe
             EXPECT_TRUE(opener.urls().isEmpty());
             EXPECT_FALSE(QFile::exists(target()));
         }
-        ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle(10000));
+        ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle(SkyvaneTest::kWaitMs));
     }
 }
 
@@ -326,7 +334,7 @@ TEST_F(StartupUpdateNetTest, AnUpdateHandedToTheInstallerShutsDown) {
     whenDialogShows([](PUpdateDialog* dialog) {
         QTest::mouseClick(dialog->form().btn_update_ok, Qt::LeftButton);
         QTimer::singleShot(0, dialog, [dialog] {
-            ASSERT_TRUE(waitUntil([dialog] { return dialog->currentPage() == PUpdateDialog::PAGE_RESULT; }, 20000));
+            ASSERT_TRUE(waitUntil([dialog] { return dialog->currentPage() == PUpdateDialog::PAGE_RESULT; }));
             QTest::mouseClick(dialog->form().btn_finished, Qt::LeftButton);
         });
     });

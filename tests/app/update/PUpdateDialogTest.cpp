@@ -18,6 +18,7 @@
 #include "Common/DesktopOpener.h"
 #include "Common/network/PDownloadObject.h"
 #include "TempHome.h"
+#include "TestWait.h"
 #include "UiTestSupport.h"
 #include "UpdateTestSupport.h"
 #include "ui_PUpdateDialog.h"
@@ -173,7 +174,7 @@ TEST_F(PUpdateDialogTest, NotNowAndEscapeEndWithOneSignal) {
         PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), QString()));
         QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, SkyvaneTest::kWaitMs));
         QTest::mouseClick(dialog.form().btn_update_cancel, Qt::LeftButton);
         QCoreApplication::processEvents();
         ASSERT_EQ(finished.count(), 1);
@@ -185,7 +186,7 @@ TEST_F(PUpdateDialogTest, NotNowAndEscapeEndWithOneSignal) {
         PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), QString(), forced ? 1 : 0));
         QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, SkyvaneTest::kWaitMs));
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCoreApplication::processEvents();
         ASSERT_EQ(finished.count(), 1) << forced;
@@ -222,7 +223,7 @@ TEST_F(PUpdateDialogTest, PressAndHoverMovesDragTheDialog) {
     PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), QString()));
     dialog.move(100, 100);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, SkyvaneTest::kWaitMs));
     const QPoint start = dialog.pos();
     const auto hover = [&dialog](const QPoint& at) {
         QHoverEvent event(QEvent::HoverMove, QPointF(at), QPointF(at));

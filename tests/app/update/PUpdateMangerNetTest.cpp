@@ -46,7 +46,7 @@ protected:
         manager()->setRequestUrl(QString());
     }
     void TearDown() override {
-        EXPECT_TRUE(SkyvaneNetTest::waitForEngineIdle(10000));
+        EXPECT_TRUE(SkyvaneNetTest::waitForEngineIdle(SkyvaneTest::kWaitMs));
         manager()->setActionTiming(
             {PUpdateRequestAction::kTimeoutMs, PUpdateRequestAction::kMaxRetryTime, PRequesAction::kRetryDelayMs});
         manager()->setRequestUrl(QString());
@@ -57,13 +57,13 @@ protected:
     void answer(const ServedReply& reply) {
         service().on("POST", kCheckPath, [reply](const ServedRequest&) { return reply; });
     }
-    // One check; returns how many times it reported (waiting a little past the first report, so a
-    // second one would be seen).
-    int check(int timeout_ms = 5000) {
+    // One check; returns how many times it reported. A report comes only from a request action, so once
+    // every action has deleted itself after the first report, a second one would have been seen.
+    int check() {
         QSignalSpy finished(manager(), &PUpdateManger::sigRequestUpdateInfoFinished);
         manager()->requestUpdateInfo();
-        if (!SkyvaneTest::waitForSignal(finished, timeout_ms)) return 0;
-        QTest::qWait(150);
+        if (!SkyvaneTest::waitForSignal(finished)) return 0;
+        if (!SkyvaneNetTest::waitForEngineIdle(SkyvaneTest::kWaitMs)) return 0;
         return finished.count();
     }
     // A known answer to start from.
@@ -183,20 +183,24 @@ TEST_F(PUpdateMangerNetTest, FailuresReportOnceWithoutRetryAndKeepTheAnswer) {
         SCOPED_TRACE(c.name);
         prime();
         c.arrange();
+        // check() returns once the check's action is gone: no late reply can change the answer now.
         EXPECT_EQ(check(), 1);
-        // Time enough for a retry (none is made) and for a late reply (it changes nothing). Qt's own
-        // connection layer sends a request again when its connection closes before any answer, so a
-        // dropped connection may see more than one; it still reports once.
-        QTest::qWait(400);
-        if (std::string(c.name) != "dropped") EXPECT_LE(service().requestsTo(kCheckPath).size(), 1);
         const PUpdateManger::UpdateInfo info = manager()->getUpdateInfo();
         EXPECT_EQ(info.version, QStringLiteral("1.0.0.1"));
         EXPECT_EQ(info.upgrade_type, 2);
         EXPECT_FALSE(info.needUpdate());
-        ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle(10000));
         manager()->setActionTiming(
             {PUpdateRequestAction::kTimeoutMs, PUpdateRequestAction::kMaxRetryTime, PRequesAction::kRetryDelayMs});
         manager()->setRequestUrl(QString());
+        // A retry would have gone out before the report; the server, one thread, has seen it before a
+        // later check from this program. Qt's own connection layer sends a request again when its
+        // connection closes before any answer, so a dropped connection may see more than one; it still
+        // reports once.
+        answer(ServedReply::json(QJsonObject{{"version", "1.0.0.1"}}));
+        ASSERT_EQ(check(), 1);
+        if (std::string(c.name) != "dropped") {
+            EXPECT_LE(service().requestsTo(kCheckPath).size(), 2) << "the failed check's one request and the later one";
+        }
     }
     // The initial answer of a program whose check failed offers nothing.
     EXPECT_FALSE(PUpdateManger::UpdateInfo().needUpdate());
@@ -209,6 +213,7 @@ TEST_F(PUpdateMangerNetTest, AnEarlierCheckFinishingLateIsIgnored) {
         if (calls->fetch_add(1) == 0) return ServedReply::json(QJsonObject{{"version", "9.9.9.9"}}).withDelay(800);
         return ServedReply::json(QJsonObject{{"version", "1.3.0.12"}});
     });
+    LogCapture log;
     QSignalSpy finished(manager(), &PUpdateManger::sigRequestUpdateInfoFinished);
     manager()->requestUpdateInfo();
     ASSERT_TRUE(waitUntil([this] { return service().requestsTo(kCheckPath).size() == 1; }));
@@ -216,7 +221,8 @@ TEST_F(PUpdateMangerNetTest, AnEarlierCheckFinishingLateIsIgnored) {
     ASSERT_TRUE(SkyvaneTest::waitForSignal(finished));
     EXPECT_EQ(manager()->getUpdateInfo().version, QStringLiteral("1.3.0.12"));
     // The first reply comes in after its successor's and changes nothing.
-    QTest::qWait(1300);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("an earlier check finished late, ignored")); }));
+    ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle(SkyvaneTest::kWaitMs));
     EXPECT_EQ(calls->load(), 2);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(manager()->getUpdateInfo().version, QStringLiteral("1.3.0.12"));
@@ -323,11 +329,11 @@ TEST_F(UpdateServiceNetTest, AnswersTheAskingVersionUntilAnUpdateIsOffered) {
     QProcess dpkg;
     dpkg.start(QStringLiteral("dpkg-deb"),
                {QStringLiteral("--field"), deb, QStringLiteral("Package"), QStringLiteral("Version")});
-    ASSERT_TRUE(dpkg.waitForFinished(30000));
+    ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(dpkg));
     EXPECT_EQ(QString::fromUtf8(dpkg.readAllStandardOutput()),
               QStringLiteral("Package: skyvane-demo-update\nVersion: 1.3.0.12\n"));
     dpkg.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--contents"), deb});
-    ASSERT_TRUE(dpkg.waitForFinished(30000));
+    ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(dpkg));
     const QString contents = QString::fromUtf8(dpkg.readAllStandardOutput());
     EXPECT_TRUE(contents.contains(QStringLiteral("./usr/share/doc/skyvane-demo-update/README")))
         << contents.toStdString();

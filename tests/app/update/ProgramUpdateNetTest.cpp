@@ -1,5 +1,6 @@
 // The real program runs the update check at start-up against the service its "config" names (the
 // loopback service of these tests), and skips it with "noCheckUpdate".
+#include <QDir>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "NetTestEnvironment.h"
+#include "TempHome.h"
 #include "TestPaths.h"
 #include "TestWait.h"
 #include "update/PBaseRequestAction.h"
@@ -33,24 +35,37 @@ protected:
         if (program.state() != QProcess::NotRunning) {
             // Past start-up the program waits for a person (the login window): its update step is done.
             program.kill();
-            program.waitForFinished(10000);
+            EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(program));
         }
         NetTest::TearDown();
     }
+    // The program's log folder in this process's home.
+    static QString logDir() { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Skyvane/log"); }
     // Starts the program in this process's home, where "config" sends it to the loopback service.
     void start(const QStringList& arguments) {
+        QDir(logDir()).removeRecursively();  // a run before this one logged there, too
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(SkyvaneTest::binaryDir() + QStringLiteral("/bin/Skyvane"), arguments);
-        ASSERT_TRUE(program.waitForStarted(10000));
+        ASSERT_TRUE(program.waitForStarted(SkyvaneTest::kWaitMs));
     }
-    // Waits until the program ended (exit code 0) or sat still for settle_ms after the condition held.
-    void waitForStartupPast(const std::function<bool()>& done, int settle_ms) {
-        ASSERT_TRUE(
-            SkyvaneTest::waitUntil([&] { return done() || program.state() == QProcess::NotRunning; }, kProgramMs));
-        program.waitForFinished(settle_ms);
+    bool logged(const QString& line) const {
+        for (const QString& name : QDir(logDir()).entryList({QStringLiteral("Skyvane_*.txt")}, QDir::Files)) {
+            const QString text = QString::fromUtf8(SkyvaneTest::readFile(logDir() + QLatin1Char('/') + name));
+            if (text.contains(line)) return true;
+        }
+        return false;
+    }
+    // Waits until the program logged that its update step is over (a check it made has been answered by
+    // then), or ended (with 0).
+    void waitForTheUpdateStepOver() {
+        ASSERT_TRUE(SkyvaneTest::waitUntil(
+            [&] {
+                return logged(QStringLiteral("RUN TIME:update finished")) || program.state() == QProcess::NotRunning;
+            },
+            kProgramMs));
         if (program.state() == QProcess::NotRunning) {
             EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
             EXPECT_EQ(program.exitCode(), 0);
@@ -62,7 +77,7 @@ protected:
 
 TEST_F(ProgramUpdateNetTest, AsksTheServiceOnceAtStartUp) {
     start({});
-    waitForStartupPast([this] { return !service().requestsTo(kCheckPath).isEmpty(); }, 3000);
+    waitForTheUpdateStepOver();
     const QList<ServedRequest> checks = service().requestsTo(kCheckPath);
     ASSERT_EQ(checks.size(), 1);
     EXPECT_EQ(checks.first().method, QByteArray("POST"));
@@ -72,9 +87,8 @@ TEST_F(ProgramUpdateNetTest, AsksTheServiceOnceAtStartUp) {
 
 TEST_F(ProgramUpdateNetTest, NoCheckUpdateSkipsTheCheck) {
     start({QStringLiteral("noCheckUpdate")});
-    // Ended, or waiting for a person well past where the check would have run.
-    SkyvaneTest::waitUntil([this] { return program.state() == QProcess::NotRunning; }, 15000);
-    if (program.state() == QProcess::NotRunning) EXPECT_EQ(program.exitCode(), 0);
+    // Past where the check would have run and been answered.
+    waitForTheUpdateStepOver();
     EXPECT_TRUE(service().requestsTo(kCheckPath).isEmpty());
 }
 

@@ -56,6 +56,9 @@ public:
     void retry(int row);
     UploadFileInfoItem* findItemByNetPath(const QString& netPath) const;
     bool checkIfAllFinished() const;
+    // Calls into the upload library (hand-overs and cancels) queued or running; every hand-over of a
+    // file to the library goes through one, so a test reads here that none was started.
+    int pendingLibraryCalls() const { return static_cast<int>(m_libraryCalls.size()); }
     // The status text of an entry without an error: waiting, or the amount sent of its size.
     static QString getRatioMsg(const UploadFileInfoItem* item);
 

@@ -67,7 +67,7 @@ TEST_F(LogHandOffTest, StartMarksLeftoversReadyBeforeTheUploaderStarts) {
     EXPECT_EQ(log.recordDbPath(), logDir() + "/upload_info");
     log.StartUploadProc();
 
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return QFile::exists(out); }, 20000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return QFile::exists(out); }));
     const QString seen = QString::fromUtf8(SkyvaneTest::readFile(out));
     EXPECT_TRUE(seen.startsWith("argc=1\narg=" + logDir() + "/upload_info\n")) << seen.toStdString();
     EXPECT_TRUE(seen.contains("row=" + logDir() + "/Skyvane_killed.txt|1")) << seen.toStdString();
@@ -186,7 +186,7 @@ ChildCrash crashChild(const SkyvaneTest::TempHome& childHome, const QString& how
     QStringList args{how, QString::number(lines)};
     if (chain) args << "chain";
     child.start(SkyvaneTest::binaryDir() + "/tests/app/app_crashing_child", args);
-    EXPECT_TRUE(child.waitForFinished(30000));
+    EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(child));
     result.exitStatus = child.exitStatus();
     result.crashDir = childHome.appDataPath() + "/CrashReports";
     const QStringList reports = QDir(result.crashDir).entryList({"classroom*.crash"}, QDir::Files);
@@ -299,9 +299,15 @@ TEST_F(LogHandOffTest, RotatedPartsOfTheRunLogAreQueuedReady) {
         const int before = rotatedParts().size();
         log.SetMaxFileSize(3000);
         for (int i = 0; i < 60; ++i) RUV_LOG_INFO(QStringLiteral("%1:i=%2").arg(QString::fromLatin1(what)).arg(i));
-        EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return rotatedParts().size() > before; }, 10000)) << what;
+        EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return rotatedParts().size() > before; })) << what;
         log.SetMaxFileSize(Log::kMaxLogFileBytes);
-        SkyvaneTest::waitUntil([] { return false; }, 100);  // the log thread writes what is queued
+        // The log thread writes in order: once a line logged now is in the file, what was queued before
+        // it is written and its parts moved aside.
+        const QString mark = QStringLiteral("%1:written").arg(QString::fromLatin1(what));
+        RUV_LOG_INFO(mark);
+        EXPECT_TRUE(SkyvaneTest::waitUntil(
+            [&] { return QString::fromUtf8(SkyvaneTest::readFile(current.absoluteFilePath())).contains(mark); }))
+            << what;
     };
 
     fillUp("before login");
@@ -315,7 +321,7 @@ TEST_F(LogHandOffTest, RotatedPartsOfTheRunLogAreQueuedReady) {
     EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
         QCoreApplication::processEvents();
         return readyParts().size() == partsNow;
-    }, 10000));
+    }));
     EXPECT_EQ(readyParts(), rotatedParts());
     Ruv::g_log_settings = saved;
 }

@@ -15,6 +15,7 @@
 #include "Common/core/PPathManager.h"
 #include "GlobalInit.h"
 #include "TempHome.h"
+#include "TestWait.h"
 
 using Lyn::Log;
 
@@ -130,17 +131,33 @@ TEST_F(LogTest, LinesFromManyThreadsKeepPerThreadOrder) {
 
 TEST_F(LogTest, StoppingWhileOtherThreadsLogIsSafe) {
     start();
+    constexpr int kThreads = 4;
     std::atomic<bool> stop{false};
+    std::atomic<int> calls[kThreads] = {};
     std::vector<std::unique_ptr<QThread>> threads;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back(QThread::create([&stop] {
-            while (!stop.load()) RUV_LOG_INFO(QStringLiteral("busy"));
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back(QThread::create([&stop, &calls, t] {
+            while (!stop.load()) {
+                RUV_LOG_INFO(QStringLiteral("busy"));
+                ++calls[t];
+            }
         }));
         threads.back()->start();
     }
-    QThread::msleep(20);
+    // Every thread logs before the stop and goes on logging after it.
+    const auto eachPast = [&](const int* marks) {
+        return SkyvaneTest::waitUntil([&] {
+            for (int t = 0; t < kThreads; ++t) {
+                if (calls[t].load() <= marks[t]) return false;
+            }
+            return true;
+        });
+    };
+    int marks[kThreads] = {};
+    EXPECT_TRUE(eachPast(marks));
     Log::GetInstance().UnInit();
-    QThread::msleep(5);
+    for (int t = 0; t < kThreads; ++t) marks[t] = calls[t].load();
+    EXPECT_TRUE(eachPast(marks));
     stop = true;
     for (auto& th : threads) th->wait();
     SUCCEED();

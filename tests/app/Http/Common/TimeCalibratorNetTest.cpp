@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             return service().requestsTo("/user/auth/keepalive").size() > before &&
                    Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0;
-        }, 10000));
+        }));
         QCoreApplication::processEvents();
     }
     static QByteArray ahead(qint64 seconds) {
@@ -156,7 +156,7 @@ protected:
         EXPECT_TRUE(waitUntil([&] {
             return service().requestsTo("/event/report").size() > before &&
                    Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0;
-        }, 10000));
+        }));
         return service().requestsTo("/event/report").last().json();
     }
 };
@@ -203,6 +203,6 @@ TEST_F(StatisticTest, UnreachableServiceOnlyLogs) {
     Lyn::Statistic::EventData event;
     event.id = 10015;
     postAndRead(event);
-    ASSERT_TRUE(waitUntil([&] { return capture.contains(QStringLiteral("Statistic::PostEvent failed")); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return capture.contains(QStringLiteral("Statistic::PostEvent failed")); }));
     EXPECT_TRUE(capture.contains(QStringLiteral("event_data.id=10015")));
 }

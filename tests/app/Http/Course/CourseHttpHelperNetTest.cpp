@@ -61,9 +61,9 @@ protected:
         AllSignals spies(&helper);
         op.call(helper);
         if (!op.signal.isEmpty()) {
-            ASSERT_TRUE(waitUntil([&] { return spies.total() > 0; }, 10000));
+            ASSERT_TRUE(waitUntil([&] { return spies.total() > 0; }));
         } else {
-            ASSERT_TRUE(waitUntil([&] { return deletions.count() > 0; }, 10000));
+            ASSERT_TRUE(waitUntil([&] { return deletions.count() > 0; }));
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
@@ -114,7 +114,7 @@ TEST_F(CourseHttpHelperTest, DetailIsTheTextOfTheCodeAndAServiceFailureIsStillAR
         CourseHttpHelper helper;
         QSignalSpy reply(&helper, &CourseHttpHelper::fetchCourseInfoReply);
         helper.fetchCourseInfo(FetchCourseInfoRequest{QStringLiteral("c1")});
-        ASSERT_TRUE(reply.wait(10000)) << c.body.constData();
+        ASSERT_TRUE(reply.wait(SkyvaneTest::kWaitMs)) << c.body.constData();
         const auto r = reply.at(0).at(0).value<QSharedPointer<FetchCourseInfoResponse>>();
         EXPECT_EQ(r->code, c.code) << c.body.constData();
         EXPECT_EQ(r->detail, c.detail) << c.body.constData();
@@ -132,7 +132,7 @@ TEST_F(CourseHttpHelperTest, TwoRequestsOfOneKindAreMatchedByTheirReplies) {
     QSignalSpy reply(&helper, &CourseHttpHelper::fetchCourseInfoReply);
     helper.fetchCourseInfo(FetchCourseInfoRequest{QStringLiteral("slow")});
     helper.fetchCourseInfo(FetchCourseInfoRequest{QStringLiteral("fast")});
-    ASSERT_TRUE(waitUntil([&] { return reply.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return reply.count() == 2; }));
     const auto first = reply.at(0).at(0).value<QSharedPointer<FetchCourseInfoResponse>>();
     const auto second = reply.at(1).at(0).value<QSharedPointer<FetchCourseInfoResponse>>();
     EXPECT_EQ(first->course_id, QStringLiteral("fast"));
@@ -164,7 +164,7 @@ TEST_F(CourseHttpHelperTest, TransportFailuresGiveTheKindsNetError) {
         LogCapture log;
         helper.getPraiseRequest(GetPraiseRequest{QStringLiteral("c1")});
         helper.requestStudens(QStringLiteral("c1"));
-        ASSERT_TRUE(waitUntil([&] { return spies.total() == 2; }, 10000)) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return spies.total() == 2; })) << c.name;
         QCoreApplication::processEvents();
         EXPECT_EQ(spies.total(), 2) << c.name;
         const QList<QList<QVariant>> praise = spies.of("getPraiseNetError");
@@ -193,7 +193,7 @@ TEST_F(CourseHttpHelperTest, LogsShowPhoneNumbersByTheirLastDigitsAndNoInvitatio
     helper.queryCourseList(CourseListRequest{1, QStringLiteral("13800000001"), 1});
     helper.createTrial(CreateTrialRequest{QStringLiteral("13800000009")});
     helper.joinCourse(JoinCourseRequest{QStringLiteral("SECRET42")});
-    ASSERT_TRUE(waitUntil([&] { return spies.total() == 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return spies.total() == 3; }));
     EXPECT_TRUE(log.contains(QStringLiteral("request.kind=1 ,request.account=*******0001 ")));
     EXPECT_TRUE(log.contains(QStringLiteral("request.host_phone=*******0009 ")));
     EXPECT_TRUE(log.contains(QStringLiteral("request.invite_code=<8 characters> ")));
@@ -213,7 +213,7 @@ TEST_F(CourseHttpHelperTest, AClientGoneBeforeItsReplyLeavesNothingBehind) {
         CourseHttpHelper helper;
         helper.finishClass(CourseCommonRequest{QStringLiteral("c1")});
     }
-    ASSERT_TRUE(waitUntil([&] { return deletions.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return deletions.count() == 1; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(deletions.allGone());
 }

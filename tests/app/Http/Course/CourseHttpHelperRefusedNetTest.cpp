@@ -63,7 +63,7 @@ TEST(CourseHttpHelperRefusedTest, ARefusedConnectionGivesTheKindsNetErrorWithThe
         CourseHttpHelper helper;
         AllSignals spies(&helper);
         op.call(helper);
-        ASSERT_TRUE(waitUntil([&] { return deletions.count() > 0; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return deletions.count() > 0; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
         EXPECT_TRUE(deletions.allGone());

@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         // Replies told to stop still finish on the worker; let them before the next test.
-        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         NetTest::TearDown();
     }
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -60,7 +60,7 @@ TEST_F(DownloadTest, CompleteDownloadIsPutInPlace) {
     auto task = GlobalDownloadManager::getInstance()->download(url("doc.pdf"), path("doc.pdf"));
     QSignalSpy finished(task.data(), &DownloadTask::finished);
     QSignalSpy progress(task.data(), &DownloadTask::progressChanged);
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(finished.at(0).at(0).toString(), path("doc.pdf"));
     EXPECT_EQ(readFile(path("doc.pdf")), content);
     EXPECT_FALSE(QFile::exists(path("doc.pdf.tmp")));
@@ -74,7 +74,7 @@ TEST_F(DownloadTest, FailedRedownloadKeepsTheGoodFile) {
     auto task = GlobalDownloadManager::getInstance()->download(url("gone.pdf"), path("gone.pdf"));
     QSignalSpy failed(task.data(), &DownloadTask::taskNetError);
     QSignalSpy finished(task.data(), &DownloadTask::finished);
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(failed.at(0).at(1).toInt(), 404);
     EXPECT_EQ(failed.at(0).at(2).toString(), QStringLiteral("task net error"));
     EXPECT_EQ(readFile(path("gone.pdf")), QByteArray("good old data"));
@@ -84,7 +84,7 @@ TEST_F(DownloadTest, FailedRedownloadKeepsTheGoodFile) {
     ASSERT_TRUE(writeFile(path("doc.pdf"), "old version"));
     auto again = GlobalDownloadManager::getInstance()->download(url("doc.pdf"), path("doc.pdf"));
     QSignalSpy done(again.data(), &DownloadTask::finished);
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(readFile(path("doc.pdf")), content);
 }
 
@@ -92,7 +92,7 @@ TEST_F(DownloadTest, EncodedUrlReachesTheServer) {
     DownloadHelper helper;
     QSignalSpy ok(&helper, &DownloadHelper::signal_downloadFileSucceed);
     helper.DownloadFile(service().url(QStringLiteral("/files/课 a.pdf")), path("课件.pdf"));
-    ASSERT_TRUE(ok.wait(10000));
+    ASSERT_TRUE(ok.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(readFile(path("课件.pdf")), content);
 }
 
@@ -103,13 +103,13 @@ TEST_F(DownloadTest, SilentTransferTimesOutAndLeavesNoFile) {
     QSignalSpy finished(task.data(), &DownloadTask::finished);
     QSignalSpy stopped(task.data(), &DownloadTask::stopped);
     ASSERT_TRUE(GlobalDownloadManager::getInstance()->download(task));
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(failed.at(0).at(1).toInt(), DownloadTask::kInactivityErrorCode);
     EXPECT_FALSE(QFile::exists(path("stall.bin")));
     EXPECT_FALSE(QFile::exists(path("stall.bin.tmp")));
     EXPECT_FALSE(GlobalDownloadManager::getInstance()->isRepeatTask(path("stall.bin")));
     // The abandoned transfer ends on the worker without a second end of this run.
-    ASSERT_TRUE(waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000));
+    ASSERT_TRUE(waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }));
     EXPECT_EQ(failed.count(), 1);
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(stopped.count(), 0);
@@ -121,7 +121,7 @@ TEST_F(DownloadTest, SlowTransferThatKeepsMovingNeverTimesOut) {
     QSignalSpy finished(task.data(), &DownloadTask::finished);
     QSignalSpy failed(task.data(), &DownloadTask::taskNetError);
     ASSERT_TRUE(GlobalDownloadManager::getInstance()->download(task));
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(failed.count(), 0);
     EXPECT_EQ(readFile(path("slow.bin")), content.left(20000));
 }
@@ -131,9 +131,9 @@ TEST_F(DownloadTest, StopEndsWithStoppedAndLeavesTheTable) {
     QSignalSpy progress(task.data(), &DownloadTask::progressChanged);
     QSignalSpy stopped(task.data(), &DownloadTask::stopped);
     QSignalSpy finished(task.data(), &DownloadTask::finished);
-    ASSERT_TRUE(progress.wait(10000));
+    ASSERT_TRUE(progress.wait(SkyvaneTest::kWaitMs));
     task->stopReply();
-    ASSERT_TRUE(stopped.wait(10000));
+    ASSERT_TRUE(stopped.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(finished.count(), 0);
     EXPECT_FALSE(QFile::exists(path("slow.bin.tmp")));
     EXPECT_FALSE(QFile::exists(path("slow.bin")));
@@ -146,7 +146,7 @@ TEST_F(DownloadTest, FailedPutInPlaceIsAFailure) {
     auto task = GlobalDownloadManager::getInstance()->download(url("doc.pdf"), path("doc.pdf"));
     QSignalSpy failed(task.data(), &DownloadTask::taskNetError);
     QSignalSpy finished(task.data(), &DownloadTask::finished);
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(failed.at(0).at(1).toInt(), DownloadTask::kWriteErrorCode);
     EXPECT_EQ(finished.count(), 0);
     EXPECT_FALSE(QFile::exists(path("doc.pdf.tmp")));
@@ -162,7 +162,7 @@ TEST_F(DownloadTest, ManagerRefusesASecondTaskForThePath) {
     EXPECT_FALSE(prepared->isRunning());
     EXPECT_FALSE(manager->addDownloadTask({}));
     QSignalSpy finished(first.data(), &DownloadTask::finished);
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(requestsFor("slow.bin"), 1);
     EXPECT_EQ(requestsFor("doc.pdf"), 0);
 }
@@ -197,8 +197,8 @@ TEST_F(DownloadTest, TwoOwnersShareOneDownloadAndEachHearsItOnce) {
     a.DownloadFile(url("slow.bin"), path("shared.bin"));
     b.DownloadFile(url("doc.pdf"), path("shared.bin"));
     EXPECT_EQ(a.taskCount(), 1);
-    ASSERT_TRUE(waitUntil([&] { return okA.count() >= 1 && okB.count() >= 1; }, 10000));
-    waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+    ASSERT_TRUE(waitUntil([&] { return okA.count() >= 1 && okB.count() >= 1; }));
+    waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
     EXPECT_EQ(okA.count(), 1);
     EXPECT_EQ(okB.count(), 1);
     EXPECT_EQ(requestsFor("slow.bin") + requestsFor("doc.pdf"), 1);
@@ -214,7 +214,7 @@ TEST_F(DownloadTest, DestroyingOneOwnerDoesNotStopAnothersDownload) {
         leaver.DownloadFile(url("slow.bin"), path("kept.bin"));
         keeper.DownloadFile(url("slow.bin"), path("kept.bin"));
     }
-    ASSERT_TRUE(ok.wait(10000));
+    ASSERT_TRUE(ok.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(readFile(path("kept.bin")), content.left(20000));
 
     DownloadHelper alone;
@@ -223,7 +223,7 @@ TEST_F(DownloadTest, DestroyingOneOwnerDoesNotStopAnothersDownload) {
     EXPECT_EQ(stopped.count(), 0);
     alone.DownloadFile(url("slow.bin"), path("alone.bin"));
     alone.cancel();
-    ASSERT_TRUE(stopped.wait(10000));
+    ASSERT_TRUE(stopped.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(alone.taskCount(), 0);
 }
 
@@ -235,7 +235,7 @@ TEST_F(DownloadTest, RefusedPreparedTaskJoinsTheRunningDownload) {
     first.DownloadFile(url("slow.bin"), path("joined.bin"));
     second.DownloadFile(GlobalDownloadManager::makeTask(path("joined.bin"), url("doc.pdf")));
     EXPECT_EQ(second.taskCount(), 1);
-    ASSERT_TRUE(waitUntil([&] { return okFirst.count() == 1 && okSecond.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return okFirst.count() == 1 && okSecond.count() == 1; }));
     EXPECT_EQ(requestsFor("doc.pdf"), 0);
 }
 
@@ -243,7 +243,7 @@ TEST_F(DownloadTest, HelperReportsTheHttpStatusOfAMissingFile) {
     DownloadHelper helper;
     QSignalSpy failed(&helper, &DownloadHelper::signal_downloadFileNetError);
     helper.DownloadFile(url("nothing.bin"), path("nothing.bin"));
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(failed.at(0).at(1).toInt(), 404);
     EXPECT_FALSE(QFile::exists(path("nothing.bin")));
 }

@@ -65,14 +65,14 @@ protected:
         FileSystemHttpHelper helper;
         QSignalSpy spy(&helper, &FileSystemHttpHelper::cdReply);
         helper.cd_pc(folder, isPublic);
-        EXPECT_TRUE(waitUntil([&] { return spy.count() == 1; }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return spy.count() == 1; }));
         return spy.isEmpty() ? nullptr : spy[0][0].value<QSharedPointer<FSCDResponse>>();
     }
     FSFileResponse fetch(const QString& path, bool isPublic) {
         FileSystemHttpHelper helper;
         QSignalSpy spy(&helper, &FileSystemHttpHelper::fetchFileReply);
         helper.fetchFile(path, isPublic);
-        EXPECT_TRUE(waitUntil([&] { return spy.count() == 1; }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return spy.count() == 1; }));
         if (spy.isEmpty()) return {};
         const auto resp = spy[0][0].value<QSharedPointer<FSGetFileResponse>>();
         EXPECT_EQ(resp->code, 0);
@@ -175,7 +175,7 @@ TEST_F(CoursewareDemoFilesTest, DocumentsConvertOnceOpened) {
         QTest::qWait(kConversionMs + 300);
         EXPECT_EQ(fetch(c.path, c.isPublic).trans_status, 1u);
         FSFileResponse done;
-        ASSERT_TRUE(waitUntil([&] { return (done = fetch(c.path, c.isPublic)).trans_status != 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return (done = fetch(c.path, c.isPublic)).trans_status != 1; }));
         EXPECT_EQ(done.trans_status, c.transStatus);
         EXPECT_EQ(done.trans_result_code, c.code);
         if (c.transStatus == 2) {

@@ -101,7 +101,7 @@ TEST_F(FileSystemHttpHelperTest, EveryOperationSendsItsExactBodyAndTheStandardHe
         helper.deleteTaskCount = 1;
         AllSignals spies(&helper);
         op.call(helper);
-        ASSERT_TRUE(waitUntil([&] { return spies.total() > 0 && deletions.count() > 0; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return spies.total() > 0 && deletions.count() > 0; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const ServedRequest r = only(op.path);
         EXPECT_EQ(r.method, QByteArray("POST"));
@@ -123,7 +123,7 @@ TEST_F(FileSystemHttpHelperTest, ListingIsInflatedAndItsRecordsRead) {
     FileSystemHttpHelper helper;
     QSignalSpy spy(&helper, &FileSystemHttpHelper::cdReply);
     helper.cd_pc(QStringLiteral("/课件/"), false);
-    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }));
     const auto resp = spy[0][0].value<QSharedPointer<FSCDResponse>>();
     EXPECT_EQ(resp->code, 0);
     EXPECT_EQ(resp->cd_dir, "/课件/");
@@ -139,7 +139,7 @@ TEST_F(FileSystemHttpHelperTest, GzipBodyOfARecordFetchIsNotInflated) {
     FileSystemHttpHelper helper;
     QSignalSpy spy(&helper, &FileSystemHttpHelper::fetchFileReply);
     helper.fetchFile(QStringLiteral("/a.pdf"), false);
-    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }));
     EXPECT_EQ(spy[0][0].value<QSharedPointer<FSGetFileResponse>>()->code, -1);
 }
 
@@ -154,13 +154,13 @@ TEST_F(FileSystemHttpHelperTest, Http500FailsAFolderDeleteButAFileDeleteReadsThe
     QSignalSpy finished(&helper, &FileSystemHttpHelper::deleteTaskFinished);
     helper.deleteTaskCount = 2;
     helper.delDir(QStringLiteral("/截图/"), false);
-    ASSERT_TRUE(waitUntil([&] { return dirError.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return dirError.count() == 1; }));
     EXPECT_EQ(dirError[0][0].toInt(), 0);
     EXPECT_FALSE(dirError[0][1].toString().isEmpty());
     EXPECT_EQ(dirReply.count(), 0);
     EXPECT_EQ(helper.deleteTaskCount, 1);
     helper.delFile(QStringLiteral("/课件/第一课.pptx"), false);
-    ASSERT_TRUE(waitUntil([&] { return fileReply.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return fileReply.count() == 1; }));
     EXPECT_EQ(fileReply[0][0].value<QSharedPointer<FSDelFileResponse>>()->code, 1009);
     EXPECT_EQ(helper.deleteTaskCount, 0);
     EXPECT_EQ(finished.count(), 1);
@@ -171,7 +171,7 @@ TEST_F(FileSystemHttpHelperTest, NonJsonBodyGivesTheRecordWithCodeMinusOne) {
     FileSystemHttpHelper helper;
     QSignalSpy spy(&helper, &FileSystemHttpHelper::createDirReply);
     helper.createDir(QStringLiteral("/x/"), false);
-    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }));
     const auto resp = spy[0][0].value<QSharedPointer<FSCreateDirResponse>>();
     EXPECT_EQ(resp->code, -1);
     EXPECT_TRUE(resp->msg.isEmpty());
@@ -186,7 +186,7 @@ TEST_F(FileSystemHttpHelperTest, BadFilesElementIsSkippedOverTheWire) {
     FileSystemHttpHelper helper;
     QSignalSpy spy(&helper, &FileSystemHttpHelper::cdReply);
     helper.cd_pc(QStringLiteral("/a/"), true);
-    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }));
     const auto resp = spy[0][0].value<QSharedPointer<FSCDResponse>>();
     EXPECT_EQ(resp->files.size(), 2);
     EXPECT_EQ(resp->dirs.size(), 1);
@@ -210,7 +210,7 @@ TEST_F(FileSystemHttpHelperTest, BatchOfThreeEndsOnceAlsoWhenOneFailsInTransport
         helper.delFile(QStringLiteral("/课件/第一课.pptx"), false);
         helper.delFile(QStringLiteral("/课件/第二课.pptx"), false);
         helper.delFile(QStringLiteral("/课件/数学/函数讲义.pdf"), false);
-        ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 20000));
+        ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(finished.count(), 1);
         EXPECT_EQ(helper.deleteTaskCount, 0);
@@ -231,7 +231,7 @@ TEST_F(FileSystemHttpHelperTest, AddressesWithBlanksCjkAndAPortAreEncoded) {
     FileSystemHttpHelper helper;
     QSignalSpy spy(&helper, &FileSystemHttpHelper::fetchFileReply);
     helper.fetchFile(file.path, false);
-    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return spy.count() == 1; }));
     const FSFileResponse got = spy[0][0].value<QSharedPointer<FSGetFileResponse>>()->file;
     EXPECT_EQ(got.fileurl, "https://127.0.0.1:8443/%E8%AF%BE%E4%BB%B6/a%20b.pdf?e=1");
     EXPECT_EQ(got.transurl, "https://127.0.0.1:8443/t/a%20b/");
@@ -249,7 +249,7 @@ TEST_F(FileSystemHttpHelperTest, RepliesOfADestroyedClientAreReleased) {
         ufreq.filename = QStringLiteral("a.pdf");
         helper.uploadFile(ufreq);
     }
-    ASSERT_TRUE(waitUntil([&] { return deletions.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return deletions.count() == 1; }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(deletions.allGone());
 }
@@ -274,7 +274,7 @@ TEST_F(CloudFileServiceTest, PrecheckAnswersAndFinishedUploadsJoinTheTree) {
         r.file_size = 10;
         const int before = spy.count();
         helper.uploadFile(r);
-        EXPECT_TRUE(waitUntil([&] { return spy.count() == before + 1; }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return spy.count() == before + 1; }));
         return spy.last()[0].value<QSharedPointer<FSUploadFileResponse>>();
     };
     // The same content already in that folder: nothing to send.
@@ -291,7 +291,7 @@ TEST_F(CloudFileServiceTest, PrecheckAnswersAndFinishedUploadsJoinTheTree) {
     QSignalSpy fetched(&helper, &FileSystemHttpHelper::fetchFileReply);
     helper.fetchFile("/新文件夹/a.pdf", false);
     helper.fetchFile("/新文件夹/a.pdf", false);
-    ASSERT_TRUE(waitUntil([&] { return fetched.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return fetched.count() == 2; }));
     QList<quint32> states;
     for (const auto& f : fetched) states << f[0].value<QSharedPointer<FSGetFileResponse>>()->file.upload_status;
     std::sort(states.begin(), states.end());
@@ -314,7 +314,7 @@ TEST_F(CloudFileServiceTest, DemoConversionsArePushedAfterTheFirstRequest) {
     ASSERT_TRUE(waitUntil([&] {
         std::lock_guard<std::mutex> lock(mutex);
         return pushes.size() >= 2;
-    }, 10000));
+    }));
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(pushes[0].value("filepath").toString(), "/课件/第一课.pptx");
     EXPECT_EQ(pushes[0].value("trans_status").toInt(), 2);

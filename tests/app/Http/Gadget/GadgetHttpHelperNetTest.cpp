@@ -49,7 +49,7 @@ protected:
         QSignalSpy ok(&helper, &GadgetHttpHelper::gadgetOperationOk);
         QSignalSpy error(&helper, &GadgetHttpHelper::gadgetOperationError);
         call(helper);
-        EXPECT_TRUE(waitUntil([&] { return ok.size() + error.size() > 0; }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return ok.size() + error.size() > 0; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(ok.size() + error.size(), 1);
         return ok.size() == 1;
@@ -164,7 +164,7 @@ TEST_F(GadgetHttpHelperNetTest, DestroySignalsInOrder) {
         QObject::connect(&helper, &GadgetHttpHelper::destroyGadgetSucceed, [&] { order << "succeed"; });
         QObject::connect(&helper, &GadgetHttpHelper::destroyGadgetFailed, [&] { order << "failed"; });
         helper.destroyGadget(GadgetTypeRace);
-        ASSERT_TRUE(waitUntil([&] { return order.size() == 2; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return order.size() == 2; }));
         EXPECT_EQ(order, accepted ? QStringList({"ok", "succeed"}) : QStringList({"failed", "error"}));
         EXPECT_EQ(lastBody(ClassToolService::kDestroyPath), QJsonObject({{"course_id", kLecture}, {"type", 2}}));
     }
@@ -196,7 +196,7 @@ TEST_F(GadgetHttpHelperNetTest, StateFetchReadsAGzipReply) {
         });
         QObject::connect(&helper, &GadgetHttpHelper::answercardStatusUpdated, [&] { order << "card"; });
         helper.fetchAllGadgetStatus();
-        ASSERT_TRUE(waitUntil([&] { return order.size() == 2; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return order.size() == 2; }));
         EXPECT_EQ(order, QStringList({"state", "card"}));
         EXPECT_EQ(got.sifter_result, 0);
         EXPECT_EQ(got.preempt_remain, -1);
@@ -219,18 +219,21 @@ TEST_F(GadgetHttpHelperNetTest, StateFetchRetriesUntilTheFirstValidReply) {
     QSignalSpy prepared(&helper, &GadgetHttpHelper::gadgetsStatePrepared);
     QSignalSpy updated(&helper, &GadgetHttpHelper::answercardStatusUpdated);
     helper.fetchAllGadgetStatus();
-    ASSERT_TRUE(waitUntil([&] { return service().requestsTo(ClassToolService::kStatePath).size() == 1; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return helper.isRetrying(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return service().requestsTo(ClassToolService::kStatePath).size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return helper.isRetrying(); }));
     tools->setFault(ClassToolService::kStatePath, {Mode::Code, 5, 0, 1});
-    ASSERT_TRUE(waitUntil([&] { return service().requestsTo(ClassToolService::kStatePath).size() == 2; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return !helper.isFetching(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return service().requestsTo(ClassToolService::kStatePath).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return !helper.isFetching(); }));
     tools->setFault(ClassToolService::kStatePath, {Mode::Drop, 5, 0, 1});
-    ASSERT_TRUE(waitUntil([&] { return service().requestsTo(ClassToolService::kStatePath).size() == 3; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return prepared.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return service().requestsTo(ClassToolService::kStatePath).size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return prepared.size() == 1; }));
     EXPECT_EQ(updated.size(), 1);
     EXPECT_FALSE(helper.isRetrying());
     EXPECT_EQ(service().requestsTo(ClassToolService::kStatePath).size(), 4);
-    QTest::qWait(500);
+    // Nothing more comes: no fetch is out and no retry is due.
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+    EXPECT_FALSE(helper.isFetching());
+    EXPECT_FALSE(helper.isRetrying());
     EXPECT_EQ(service().requestsTo(ClassToolService::kStatePath).size(), 4);
     EXPECT_EQ(prepared.size(), 1);
 }
@@ -245,10 +248,13 @@ TEST_F(GadgetHttpHelperNetTest, NeverTwoStateFetchesInFlight) {
     QSignalSpy prepared(&helper, &GadgetHttpHelper::gadgetsStatePrepared);
     helper.fetchAllGadgetStatus();
     helper.fetchAllGadgetStatus();
-    ASSERT_TRUE(waitUntil([&] { return helper.isRetrying(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return helper.isRetrying(); }));
     tools->setFault(ClassToolService::kStatePath, {Mode::Slow, 5, 800, 1});
-    ASSERT_TRUE(waitUntil([&] { return prepared.size() == 1; }, 10000));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return prepared.size() == 1; }));
+    // A fetch started beside the slow one would be answered by now; none is out and no retry is due.
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+    EXPECT_FALSE(helper.isFetching());
+    EXPECT_FALSE(helper.isRetrying());
     EXPECT_EQ(service().requestsTo(ClassToolService::kStatePath).size(), 2);
     EXPECT_EQ(prepared.size(), 1);
 }
@@ -261,7 +267,7 @@ TEST_F(GadgetHttpHelperNetTest, ABadJsonStateIsRetriedAndTheLogHoldsNoAnswers) {
     helper.setRetryIntervalMs(100);
     QSignalSpy prepared(&helper, &GadgetHttpHelper::gadgetsStatePrepared);
     helper.fetchAllGadgetStatus();
-    ASSERT_TRUE(waitUntil([&] { return prepared.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return prepared.size() == 1; }));
     EXPECT_EQ(service().requestsTo(ClassToolService::kStatePath).size(), 2);
     bool sawResponse = false;
     for (const QString& line : log.lines()) {

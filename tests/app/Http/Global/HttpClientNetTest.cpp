@@ -49,7 +49,7 @@ HttpReply* postAndWait(const QString& url, const QByteArray& body = "{}") {
     request.setData(body);
     HttpReply* reply = GlobalNetworkManager::GetInstance()->post(request);
     QSignalSpy finished(reply, &HttpReply::finished);
-    EXPECT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished.wait(SkyvaneTest::kWaitMs));
     return reply;
 }
 
@@ -109,7 +109,7 @@ TEST_F(NetTest, FiftyConcurrentPostsAllComplete) {
         QObject::connect(reply, &HttpReply::finished, [&finished] { ++finished; });
         replies.emplace_back(reply);
     }
-    ASSERT_TRUE(waitUntil([&] { return finished == 50; }, 20000)) << finished;
+    ASSERT_TRUE(waitUntil([&] { return finished == 50; })) << finished;
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(replies[i]->error(), 0);
         EXPECT_EQ(replies[i]->httpError(), 200);
@@ -130,7 +130,7 @@ TEST_F(NetTest, NotFoundFinishesOnceAndReachesNoClientHandler) {
         EXPECT_TRUE(reply->hasError());
     }
     manager->postJsonRequest(service().url("/missing"), "{}", &client);
-    ASSERT_TRUE(waitUntil([manager] { return manager->pendingReplies() == 0; }, 10000));
+    ASSERT_TRUE(waitUntil([manager] { return manager->pendingReplies() == 0; }));
     EXPECT_EQ(service().requestsTo("/missing").size(), 2);
     EXPECT_TRUE(client.bodies.isEmpty());
     EXPECT_TRUE(client.netErrors.isEmpty());
@@ -150,8 +150,8 @@ TEST_F(NetTest, UnauthorizedRaisesTheFatalSignalOnceAndIsForwarded) {
     QObject::connect(&listener, &Lyn::NetStatusListener::httpFatalErrorOccurred, [&forwarded] { ++forwarded; });
     QSignalSpy fatal(GlobalNetworkManager::GetInstance(), &GlobalNetworkManager::httpFatalErrorOccurred);
     GlobalNetworkManager::GetInstance()->postJsonRequest(service().url("/auth"), "{}", &client);
-    ASSERT_TRUE(fatal.wait(10000));
-    ASSERT_TRUE(waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000));
+    ASSERT_TRUE(fatal.wait(SkyvaneTest::kWaitMs));
+    ASSERT_TRUE(waitUntil([] { return GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }));
     EXPECT_EQ(fatal.count(), 1);
     EXPECT_EQ(forwarded, 1);
     EXPECT_TRUE(client.bodies.isEmpty());
@@ -174,23 +174,23 @@ TEST_F(NetTest, TransportFailureAndRecoveryGiveEachSignalOnce) {
     QList<QString> order;
     QObject::connect(reply, &HttpReply::netError, [&order] { order << QStringLiteral("netError"); });
     QObject::connect(reply, &HttpReply::finished, [&order] { order << QStringLiteral("finished"); });
-    ASSERT_TRUE(waitUntil([&] { return order.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 2; }));
     EXPECT_EQ(order, (QList<QString>{QStringLiteral("netError"), QStringLiteral("finished")}));
     EXPECT_EQ(reply->error(), CURLE_COULDNT_CONNECT);
     EXPECT_EQ(reply->httpError(), 0);
     delete reply;
 
     manager->postJsonRequest(dead, "{}", &client);
-    ASSERT_TRUE(waitUntil([&] { return client.netErrors.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return client.netErrors.size() == 1; }));
     EXPECT_EQ(client.netErrors, QList<int>{CURLE_COULDNT_CONNECT});
     ASSERT_EQ(state.count(), 1);
     EXPECT_EQ(state.at(0).at(0).toInt(), 1);
     EXPECT_EQ(recovered, 0);
 
     manager->postJsonRequest(service().url("/ok"), "{}", &client);
-    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 1; }));
     manager->postJsonRequest(service().url("/ok"), "{}", &client);
-    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 2; }));
     ASSERT_EQ(state.count(), 2);
     EXPECT_EQ(state.at(1).at(0).toInt(), 0);
     EXPECT_EQ(recovered, 1);
@@ -204,7 +204,7 @@ TEST_F(NetTest, DroppedConnectionIsATransportFailure) {
     service().on("POST", "/drop", [](const ServedRequest&) { return ServedReply::envelope(0, "ok").dropped(); });
     RecordingClient client;
     GlobalNetworkManager::GetInstance()->postJsonRequest(service().url("/drop"), "{}", &client);
-    ASSERT_TRUE(waitUntil([&] { return client.netErrors.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return client.netErrors.size() == 1; }));
     EXPECT_NE(client.netErrors[0], 0);
     EXPECT_TRUE(client.bodies.isEmpty());
     // Recover for the following tests.
@@ -220,12 +220,12 @@ TEST_F(NetTest, GzipGetBodiesInflateForTheClient) {
     });
     RecordingClient client;
     GlobalNetworkManager::GetInstance()->getUrlRequest(service().url("/gz"), &client);
-    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 1; }));
     EXPECT_EQ(client.bodies[0], body);
 
     // A POST collects no header text, so its gzip body is not inflated by the routing.
     GlobalNetworkManager::GetInstance()->postJsonRequest(service().url("/gz"), "{}", &client);
-    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 2; }));
     EXPECT_NE(client.bodies[1], body);
     EXPECT_EQ(Lyn::HttpUtil::uncompressByteResp(client.bodies[1]), body);
 }
@@ -237,7 +237,7 @@ TEST_F(NetTest, RedirectIsFollowedAndTheFinalStatusReported) {
     service().on("GET", "/new", [](const ServedRequest&) { return ServedReply::envelope(0, "here"); });
     RecordingClient client;
     GlobalNetworkManager::GetInstance()->getUrlRequest(service().url("/old"), &client);
-    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 1; }));
     EXPECT_TRUE(client.bodies[0].contains("here"));
     EXPECT_EQ(service().requestsTo("/new").size(), 1);
 }
@@ -247,7 +247,7 @@ TEST_F(NetTest, UntrustedCertificateFails) {
     other.on("POST", "/x", [](const ServedRequest&) { return ServedReply::envelope(0, "ok"); });
     RecordingClient client;
     GlobalNetworkManager::GetInstance()->postJsonRequest(other.url("/x"), "{}", &client);
-    ASSERT_TRUE(waitUntil([&] { return client.netErrors.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return client.netErrors.size() == 1; }));
     EXPECT_EQ(client.netErrors[0], CURLE_PEER_FAILED_VERIFICATION);
     EXPECT_TRUE(client.bodies.isEmpty());
     EXPECT_TRUE(other.requestsTo("/x").isEmpty());
@@ -266,9 +266,9 @@ TEST_F(NetTest, StoppedDownloadEndsWithProgressStoppedAndKeepsTheState) {
     QSignalSpy progress(reply.get(), &Lyn::HttpProgressReply::progressChanged);
     QSignalSpy stopped(reply.get(), &HttpReply::progressStopped);
     QSignalSpy finished(reply.get(), &HttpReply::finished);
-    ASSERT_TRUE(waitUntil([&] { return reply->now() > 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return reply->now() > 0; }));
     reply->setStopped(true);
-    ASSERT_TRUE(stopped.wait(10000));
+    ASSERT_TRUE(stopped.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(reply->error(), 42);
     EXPECT_FALSE(reply->hasError());
     EXPECT_EQ(finished.count(), 0);
@@ -286,7 +286,7 @@ TEST_F(NetTest, DownloadOnAPlainReplyIsFetchedWithoutProgress) {
     reply->setMethod(HttpReply::DOWNLOAD);
     QSignalSpy finished(reply.get(), &HttpReply::finished);
     Lyn::GlobalHttpTaskHolder::getInstance()->push(reply.get());
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(reply->error(), 0);
     EXPECT_EQ(reply->httpError(), 200);
     EXPECT_EQ(reply->resp(), QByteArray(50000, 'f'));
@@ -301,7 +301,7 @@ TEST_F(NetTest, RequestLogsNeverShowTheSecrets) {
     RecordingClient client;
     GlobalNetworkManager::GetInstance()->postJsonRequest(service().url("/user/auth/login"),
                                                          R"({"phone":"13812345678","pwd":"pw-secret"})", &client);
-    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return client.bodies.size() == 1; }));
     EXPECT_TRUE(capture.contains(QStringLiteral("13812345678")));
     EXPECT_TRUE(capture.contains(QStringLiteral("HTTP RESPONSE (login)")));
     for (const char* secret : {"pw-secret", "tok-secret-9", "tok-from-server", "room-key"}) {

@@ -24,16 +24,20 @@ TEST_F(NetTest, StoppingTheWorkerDuringADownloadReturnsWithoutAnOutcome) {
     std::unique_ptr<Lyn::HttpProgressReply> reply(manager->download(request));
     QSignalSpy finished(reply.get(), &Lyn::HttpReply::finished);
     QSignalSpy stopped(reply.get(), &Lyn::HttpReply::progressStopped);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return reply->now() > 0; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return reply->now() > 0; }));
     manager->exitThread();
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(stopped.count(), 0);
-    // Requests after the stop are never transferred.
+    // Requests after the stop are never transferred: handed over on the next turn of the loop, the
+    // request stays in the queue no worker takes from any more.
     std::unique_ptr<Lyn::HttpReply> late(manager->post(request));
     QSignalSpy lateFinished(late.get(), &Lyn::HttpReply::finished);
-    EXPECT_FALSE(lateFinished.wait(300));
+    QCoreApplication::processEvents();
     // Nothing of the worker is left, so the test may free the replies itself.
-    while (Lyn::GlobalHttpTaskHolder::getInstance()->pop()) {
-    }
+    QList<Lyn::HttpReply*> queued;
+    while (Lyn::HttpReply* left = Lyn::GlobalHttpTaskHolder::getInstance()->pop()) queued << left;
+    EXPECT_TRUE(queued.contains(late.get()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lateFinished.count(), 0);
 }

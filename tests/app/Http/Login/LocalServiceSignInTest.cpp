@@ -29,7 +29,7 @@ public:
         return m_lines;
     }
     // The first line that starts with prefix, waiting for it.
-    QString wait(const QString& prefix, int timeout_ms = 20000) {
+    QString wait(const QString& prefix, int timeout_ms = SkyvaneTest::kWaitMs) {
         QString found;
         waitUntil(
             [&] {
@@ -63,7 +63,7 @@ TEST(LocalServiceSignInTest, TheDemoAccountsSignInByPasswordAndByThePrintedCode)
                           data + QStringLiteral("/Skyvane/config")});
     service.setProcessChannelMode(QProcess::SeparateChannels);
     service.start();
-    ASSERT_TRUE(service.waitForStarted(10000));
+    ASSERT_TRUE(service.waitForStarted(SkyvaneTest::kWaitMs));
     Lines serviceOut(service);
     const QString roomLine = serviceOut.wait(QStringLiteral("room udp://127.0.0.1:"));
     ASSERT_FALSE(roomLine.isEmpty()) << service.readAllStandardError().constData();
@@ -86,7 +86,7 @@ TEST(LocalServiceSignInTest, TheDemoAccountsSignInByPasswordAndByThePrintedCode)
         driver.setProgram(QStringLiteral(SIGNIN_DRIVER));
         driver.setArguments({QString::fromLatin1(account.phone), QStringLiteral("skyvane123")});
         driver.start();
-        ASSERT_TRUE(driver.waitForStarted(10000));
+        ASSERT_TRUE(driver.waitForStarted(SkyvaneTest::kWaitMs));
         Lines out(driver);
         EXPECT_EQ(out.wait("password "), QStringLiteral("password 0 ") + account.uid) << account.phone;
         EXPECT_EQ(out.wait("room "), QStringLiteral("room 0 ") + roomAddress);
@@ -97,12 +97,12 @@ TEST(LocalServiceSignInTest, TheDemoAccountsSignInByPasswordAndByThePrintedCode)
         driver.write(code.captured(1).toLatin1() + "\n");
         EXPECT_EQ(out.wait("code "), QStringLiteral("code 0 %1 32").arg(account.uid));
         EXPECT_EQ(out.wait("digest "), QStringLiteral("digest 0"));
-        ASSERT_TRUE(driver.waitForFinished(20000));
+        ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(driver));
         // LeakSanitizer's tracer crashing at the driver's exit is no failure of the sign-in (LeakTracerCrash.h).
         const QByteArray errors = driver.readAllStandardError();
         EXPECT_TRUE(driver.exitCode() == 0 || SkyvaneTest::onlyLeakTracerCrashed(driver.exitCode(), errors.toStdString()))
             << driver.exitCode() << " " << errors.constData();
     }
     service.terminate();
-    ASSERT_TRUE(service.waitForFinished(10000));
+    ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(service));
 }

@@ -62,7 +62,7 @@ TEST_F(LoginHttpHelperTest, PasswordLoginSendsTheExactBodyAndHeaders) {
     LoginHttpHelper helper;
     QSignalSpy response(&helper, &LoginHttpHelper::signal_loginResponse);
     helper.Login(LoginData::populate(kTeacher, QStringLiteral("skyvane123"), false));
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     const QList<ServedRequest> got = service().requestsTo("/user/auth/login");
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got[0].body,
@@ -92,7 +92,7 @@ TEST_F(LoginHttpHelperTest, ALoginFillsTheUserRecordAndTheNextRequestCarriesIt) 
     LoginHttpHelper helper;
     QSignalSpy response(&helper, &LoginHttpHelper::signal_loginResponse);
     helper.Login(LoginData::populate(kTeacher, QStringLiteral("skyvane123"), false));
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     const LoginResponse r = response.at(0).at(0).value<LoginResponse>();
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.uid, SkyvaneServers::AccountService::kDemoTeacherUid);
@@ -110,7 +110,7 @@ TEST_F(LoginHttpHelperTest, ALoginFillsTheUserRecordAndTheNextRequestCarriesIt) 
     Lyn::AvatarSettingHttpHelper user;
     QSignalSpy orgs(PLoginManager::getInstance(), &PLoginManager::sigFetchOrgListFinished);
     user.fetchOrgList();
-    ASSERT_TRUE(orgs.wait(10000));
+    ASSERT_TRUE(orgs.wait(SkyvaneTest::kWaitMs));
     const ServedRequest next = service().requestsTo("/user/org/list").value(0);
     EXPECT_EQ(next.header("lyn-uid"), QByteArray::number(r.uid));
     EXPECT_EQ(next.header("lyn-token"), r.token.toLatin1());
@@ -127,7 +127,7 @@ TEST_F(LoginHttpHelperTest, ATransportFailureIsSentAgainOnceSilentlyPerHelper) {
         QSignalSpy response(&helper, &LoginHttpHelper::signal_loginResponse);
         QSignalSpy netError(&helper, &LoginHttpHelper::signal_loginNetworkError);
         helper.Login(LoginData::populate(kTeacher, QStringLiteral("x"), false));
-        ASSERT_TRUE(response.wait(10000));
+        ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
         EXPECT_EQ(netError.count(), 0);
         EXPECT_EQ(script.count->load(), 2);
         const QList<ServedRequest> got = service().requestsTo("/user/auth/login");
@@ -141,12 +141,12 @@ TEST_F(LoginHttpHelperTest, ATransportFailureIsSentAgainOnceSilentlyPerHelper) {
     LoginHttpHelper helper;
     QSignalSpy netError(&helper, &LoginHttpHelper::signal_loginNetworkError);
     helper.Login(LoginData::populate(kTeacher, QStringLiteral("x"), false));
-    ASSERT_TRUE(netError.wait(10000));
+    ASSERT_TRUE(netError.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(script.count->load(), 2);
     EXPECT_NE(netError.at(0).at(0).toInt(), 0);
     EXPECT_FALSE(netError.at(0).at(1).toString().isEmpty());
     helper.Login(LoginData::populate(kTeacher, QStringLiteral("x"), false));
-    ASSERT_TRUE(waitUntil([&] { return netError.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return netError.count() == 2; }));
     EXPECT_EQ(script.count->load(), 3);
 }
 
@@ -160,7 +160,7 @@ TEST_F(LoginHttpHelperTest, AnHttpErrorStatusIsANetworkErrorAfterTheRetryAndLeav
     QSignalSpy response(&helper, &LoginHttpHelper::signal_loginResponse);
     QSignalSpy netError(&helper, &LoginHttpHelper::signal_loginNetworkError);
     helper.Login(LoginData::populate(kTeacher, QStringLiteral("x"), false));
-    ASSERT_TRUE(netError.wait(10000));
+    ASSERT_TRUE(netError.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(script.count->load(), 2);
     EXPECT_EQ(netError.at(0).at(0).toInt(), 0);
     EXPECT_EQ(netError.at(0).at(1).toString(), QStringLiteral("HTTP 500"));
@@ -174,7 +174,7 @@ TEST_F(LoginHttpHelperTest, ARefusalIsSignalledWithItsCodeAndKeepsTheRecord) {
     LoginHttpHelper helper;
     QSignalSpy response(&helper, &LoginHttpHelper::signal_loginResponse);
     helper.Login(LoginData::populate(kTeacher, QStringLiteral("wrong"), false));
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     const LoginResponse r = response.at(0).at(0).value<LoginResponse>();
     EXPECT_EQ(r.code, SkyvaneServers::AccountService::WrongAccountOrPassword);
     EXPECT_FALSE(r.msg.isEmpty());
@@ -189,7 +189,7 @@ TEST_F(LoginHttpHelperTest, TheLogShowsNoPasswordTokenOrDigest) {
     LoginHttpHelper helper;
     QSignalSpy response(&helper, &LoginHttpHelper::signal_loginResponse);
     helper.Login(LoginData::populate(kTeacher, QStringLiteral("skyvane123"), false));
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     const QString token = response.at(0).at(0).value<LoginResponse>().token;
     ASSERT_FALSE(token.isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("login_data.account=13800000001")));
@@ -208,7 +208,7 @@ TEST_F(LoginHttpHelperTest, SmsCodeLoginSendsTheDigestAndTheCodeAndReadsPwd) {
     LoginHttpHelper helper;
     QSignalSpy response(&helper, &LoginHttpHelper::signal_verifyCodeLoginResponse);
     helper.LoginWithVerifyCode(LoginVerifyData::populate(kTeacher, QStringLiteral("1234")));
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     const ServedRequest got = service().requestsTo("/user/auth/code_login").value(0);
     const QByteArray expected = QStringLiteral(R"({"code":"1234","ctype":"70","phone":"13800000001","ver":"1.3.0.11",)"
                                                R"("verify_code":"%1"})")
@@ -230,7 +230,7 @@ TEST_F(LoginHttpHelperTest, PasswordResetSendsItsBodyWithTheCommonHeadersOnly) {
     LoginHttpHelper helper;
     QSignalSpy response(&helper, &LoginHttpHelper::signalResetPwdResponse);
     helper.resetPassword(kTeacher, QStringLiteral("0000"), QLatin1String(kDemoDigest));
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     const ServedRequest got = service().requestsTo("/user/auth/reset_password").value(0);
     EXPECT_EQ(got.body,
               QByteArray(R"({"code":"0000","password":"9b2d1b847e115743ea894cbd76f62af9","phoneno":"13800000001"})"));
@@ -244,7 +244,7 @@ TEST_F(LoginHttpHelperTest, PasswordResetSendsItsBodyWithTheCommonHeadersOnly) {
     service().on("POST", "/user/auth/reset_password", [failing](const ServedRequest&) { return failing; });
     QSignalSpy netError(&helper, &LoginHttpHelper::signalResetPwdNetworkError);
     helper.resetPassword(kTeacher, QStringLiteral("0000"), QLatin1String(kDemoDigest));
-    ASSERT_TRUE(netError.wait(10000));
+    ASSERT_TRUE(netError.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(netError.at(0).at(0).toInt(), 0);
     EXPECT_EQ(netError.at(0).at(1).toString(), QStringLiteral("HTTP 503"));
 }

@@ -52,7 +52,7 @@ TEST_F(ReloginHttpHelperTest, ModeOneSendsTheDigestOfTheDecodedPassword) {
     QSignalSpy failed(&helper, &ReloginHttpHelper::reloginFailed);
     helper.relogin();
     EXPECT_TRUE(helper.isBusy());
-    ASSERT_TRUE(succeed.wait(10000));
+    ASSERT_TRUE(succeed.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(failed.count(), 0);
     EXPECT_FALSE(helper.isBusy());
     EXPECT_EQ(sentPwd(), Lyn::LoginData::passwordDigest("skyvane123"));
@@ -69,7 +69,7 @@ TEST_F(ReloginHttpHelperTest, ModeTwoSendsTheDigestAsItIsAndTwoCallsMakeOneReque
     QSignalSpy succeed(&helper, &ReloginHttpHelper::reloginSucceed);
     helper.relogin();
     helper.relogin();
-    ASSERT_TRUE(succeed.wait(10000));
+    ASSERT_TRUE(succeed.wait(SkyvaneTest::kWaitMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(succeed.count(), 1);
     EXPECT_EQ(service().requestsTo("/user/auth/login").size(), 1);
@@ -77,7 +77,7 @@ TEST_F(ReloginHttpHelperTest, ModeTwoSendsTheDigestAsItIsAndTwoCallsMakeOneReque
     EXPECT_EQ(GlobalConfig::GetInstance().getNickNameInfo(), QStringLiteral("n8"));
     // Idle again: the next call sends.
     helper.relogin();
-    ASSERT_TRUE(waitUntil([&] { return succeed.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return succeed.count() == 2; }));
     EXPECT_EQ(service().requestsTo("/user/auth/login").size(), 2);
 }
 
@@ -88,7 +88,7 @@ TEST_F(ReloginHttpHelperTest, ARefusalOrANetworkFailureEndsInReloginFailedAndCle
     QSignalSpy succeed(&helper, &ReloginHttpHelper::reloginSucceed);
     QSignalSpy failed(&helper, &ReloginHttpHelper::reloginFailed);
     helper.relogin();
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(succeed.count(), 0);
     EXPECT_FALSE(helper.isBusy());
     EXPECT_TRUE(GlobalConfig::GetInstance().getNickNameInfo().isEmpty());
@@ -100,7 +100,7 @@ TEST_F(ReloginHttpHelperTest, ARefusalOrANetworkFailureEndsInReloginFailedAndCle
         return ServedReply().dropped();
     });
     helper.relogin();
-    ASSERT_TRUE(waitUntil([&] { return failed.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 2; }));
     EXPECT_EQ(count->load(), 2);
     EXPECT_FALSE(helper.isBusy());
     EXPECT_EQ(succeed.count(), 0);
@@ -111,7 +111,7 @@ TEST_F(ReloginHttpHelperTest, NothingRememberedSendsAnEmptyAccountAndFails) {
     ReloginHttpHelper helper;
     QSignalSpy failed(&helper, &ReloginHttpHelper::reloginFailed);
     helper.relogin();
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     const QJsonObject body = service().requestsTo("/user/auth/login").value(0).json();
     EXPECT_EQ(body.value("phone").toString(), QString());
     // An empty password is hashed like any other.

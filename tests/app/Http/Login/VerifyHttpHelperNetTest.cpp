@@ -44,7 +44,7 @@ protected:
                          [&](int c, const QString& m) { seen << QStringLiteral("net:%1:%2").arg(c).arg(m); });
         const int before = service().requestsTo("/user/auth/msg_code").size();
         helper.fetchMsgCode(phone, biz);
-        EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return !seen.isEmpty(); }, 10000));
+        EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return !seen.isEmpty(); }));
         // Nothing else follows.
         QCoreApplication::processEvents();
         EXPECT_EQ(service().requestsTo("/user/auth/msg_code").size(), before + 1);
@@ -55,7 +55,7 @@ protected:
         LoginHttpHelper helper;
         QSignalSpy response(&helper, &LoginHttpHelper::signal_verifyCodeLoginResponse);
         helper.LoginWithVerifyCode(LoginVerifyData::populate(phone, code));
-        EXPECT_TRUE(response.wait(10000));
+        EXPECT_TRUE(response.wait(SkyvaneTest::kWaitMs));
         return response.isEmpty() ? VerifyCodeLoginResponse() : response.at(0).at(0).value<VerifyCodeLoginResponse>();
     }
 
@@ -63,7 +63,7 @@ protected:
         LoginHttpHelper helper;
         QSignalSpy response(&helper, &LoginHttpHelper::signal_loginResponse);
         helper.Login(LoginData::populate(phone, password, isEncoded));
-        EXPECT_TRUE(response.wait(10000));
+        EXPECT_TRUE(response.wait(SkyvaneTest::kWaitMs));
         return response.isEmpty() ? LoginResponse() : response.at(0).at(0).value<LoginResponse>();
     }
 
@@ -71,7 +71,7 @@ protected:
         LoginHttpHelper helper;
         QSignalSpy response(&helper, &LoginHttpHelper::signalResetPwdResponse);
         helper.resetPassword(phone, code, LoginData::passwordDigest(password));
-        EXPECT_TRUE(response.wait(10000));
+        EXPECT_TRUE(response.wait(SkyvaneTest::kWaitMs));
         return response.isEmpty() ? -100 : response.at(0).at(0).value<Lyn::CommonResponse>().code;
     }
 };

@@ -59,7 +59,7 @@ protected:
         QSignalSpy response(&client, &QtHttpRoomService::signal_connectRoomResponse);
         QSignalSpy netError(&client, &QtHttpRoomService::signal_connectRoomNetError);
         client.ConnectRoom(request(123, 456, QStringLiteral("c1")));
-        EXPECT_TRUE(waitUntil([&] { return response.count() + netError.count() > 0; }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return response.count() + netError.count() > 0; }));
         QCoreApplication::processEvents();
         EXPECT_EQ(response.count() + netError.count(), 1);
         if (!netError.isEmpty()) {
@@ -175,7 +175,7 @@ TEST_F(QtHttpRoomServiceTest, TwoInFlightKeepTheirClassType) {
                      });
     client.ConnectRoom(request(1, 456, QStringLiteral("slow"), 3));
     client.ConnectRoom(request(2, 456, QStringLiteral("fast"), 7));
-    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
     EXPECT_EQ(seen[0], qMakePair(QStringLiteral("fast"), 7));
     EXPECT_EQ(seen[1], qMakePair(QStringLiteral("slow"), 3));
 }
@@ -205,7 +205,7 @@ TEST_F(QtHttpRoomServiceTest, TheModuleAnswersTheTokensUidWithTheRoomServersAddr
     QtHttpRoomService client;
     QSignalSpy response(&client, &QtHttpRoomService::signal_connectRoomResponse);
     client.ConnectRoom(request(room, uid, lecture, 1));
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     const auto r = response.at(0).at(0).value<QSharedPointer<ConnectRoomResponse>>();
     EXPECT_EQ(response.at(0).at(1).toInt(), 1);
     ASSERT_EQ(r->status_code, 0);
@@ -225,7 +225,7 @@ TEST_F(QtHttpRoomServiceTest, TheModuleAnswersTheTokensUidWithTheRoomServersAddr
         return QByteArray("issued-room-token");
     });
     client.ConnectRoom(request(room, uid, lecture));
-    ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }));
     const auto withIssuer = response.at(1).at(0).value<QSharedPointer<ConnectRoomResponse>>();
     ASSERT_EQ(withIssuer->status_code, 0);
     Parlo::ConnectParamInfo issuedInfo;
@@ -236,12 +236,12 @@ TEST_F(QtHttpRoomServiceTest, TheModuleAnswersTheTokensUidWithTheRoomServersAddr
 
     // Another user's uid is refused, and so is a request without an issued token.
     client.ConnectRoom(request(room, uid + 1, lecture));
-    ASSERT_TRUE(waitUntil([&] { return response.count() == 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return response.count() == 3; }));
     EXPECT_EQ(response.at(2).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
               SkyvaneServers::CourseService::RoomIdentityFailed);
     PLoginManager::getInstance()->resetInfo();
     client.ConnectRoom(request(room, uid, lecture));
-    ASSERT_TRUE(waitUntil([&] { return response.count() == 4; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return response.count() == 4; }));
     EXPECT_EQ(response.at(3).at(0).value<QSharedPointer<ConnectRoomResponse>>()->status_code,
               AccountService::TokenInvalid);
     EXPECT_EQ(rosterRequests, 2);

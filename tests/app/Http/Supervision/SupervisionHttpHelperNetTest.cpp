@@ -70,7 +70,7 @@ TEST_F(SupervisionHttpHelperTest, RunningCoursesOfTheChosenOrganisation) {
     });
     LogCapture log;
     helper.fetchFullCourse(-1);
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
     // -1 is the caller's current organisation (1001), as for the configuration.
     const auto current = finished.at(0).at(0).value<QVector<SupervisionCourseInfo>>();
     ASSERT_EQ(current.size(), 1);
@@ -84,7 +84,7 @@ TEST_F(SupervisionHttpHelperTest, RunningCoursesOfTheChosenOrganisation) {
     EXPECT_TRUE(log.contains(QStringLiteral("*******0501")));
 
     helper.fetchFullCourse(1002);
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 2; }));
     const auto one = finished.at(1).at(0).value<QVector<SupervisionCourseInfo>>();
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(one[0].course_id, QStringLiteral("s2"));
@@ -100,7 +100,7 @@ TEST_F(SupervisionHttpHelperTest, AddressAndConfiguration) {
     EXPECT_FALSE(supervision->isViewerAdmitted(10001));
     helper.fetchMonitorHost();
     helper.fetchOrgConf(-1);
-    ASSERT_TRUE(waitUntil([&] { return addr.count() == 1 && conf.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return addr.count() == 1 && conf.count() == 1; }));
     EXPECT_EQ(addr.at(0).at(0).toString(), QStringLiteral("127.0.0.1:4567"));
     EXPECT_TRUE(supervision->isViewerAdmitted(10001));
     const QList<ServedRequest> gets = service().requestsTo("/course/monitor/addr");
@@ -126,7 +126,7 @@ TEST_F(SupervisionHttpHelperTest, UserWithoutTheRightIsRefused) {
     helper.fetchFullCourse(-1);
     helper.fetchMonitorHost();
     helper.fetchOrgConf(1001);
-    ASSERT_TRUE(waitUntil([&] { return courseError.count() && addrError.count() && conf.count(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return courseError.count() && addrError.count() && conf.count(); }));
     EXPECT_FALSE(conf.at(0).at(1).toBool());
     EXPECT_EQ(conf.at(0).at(0).value<GetOrgConfReponse>().code, SupervisionService::PermissionDenied);
     EXPECT_FALSE(supervision->isViewerAdmitted(10002));
@@ -136,7 +136,7 @@ TEST_F(SupervisionHttpHelperTest, ForeignOrganisationIsRefused) {
     SupervisionHttpHelper helper;
     QSignalSpy courseError(&helper, &SupervisionHttpHelper::fetchCourseNetError);
     helper.fetchFullCourse(4242);
-    ASSERT_TRUE(waitUntil([&] { return courseError.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return courseError.count() == 1; }));
 }
 
 TEST_F(SupervisionHttpHelperTest, ServiceErrorsAndTransportFailures) {
@@ -148,7 +148,7 @@ TEST_F(SupervisionHttpHelperTest, ServiceErrorsAndTransportFailures) {
     serve("/course/org_conf", R"({"code":5,"msg":"busy"})");
     helper.fetchFullCourse(-1);
     helper.fetchOrgConf(-1);
-    ASSERT_TRUE(waitUntil([&] { return courseError.count() == 1 && conf.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return courseError.count() == 1 && conf.count() == 1; }));
     EXPECT_EQ(finished.count(), 0);
     EXPECT_FALSE(conf.at(0).at(1).toBool());
     EXPECT_EQ(conf.at(0).at(0).value<GetOrgConfReponse>().code, 5);
@@ -158,7 +158,7 @@ TEST_F(SupervisionHttpHelperTest, ServiceErrorsAndTransportFailures) {
     service().on("POST", "/course/monitor/rtclass", [](const ServedRequest&) { return ServedReply::raw(500, "x"); });
     helper.fetchOrgConf(-1);
     helper.fetchFullCourse(-1);
-    ASSERT_TRUE(waitUntil([&] { return courseError.count() == 2 && conf.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return courseError.count() == 2 && conf.count() == 2; }));
     const auto failed = conf.at(1).at(0).value<GetOrgConfReponse>();
     EXPECT_EQ(failed.code, -1);
     EXPECT_EQ(failed.orgId, 0);
@@ -186,7 +186,7 @@ TEST_F(SupervisionHttpHelperTest, OnlyHostAndPortIsAnAddress) {
         QSignalSpy addr(&helper, &SupervisionHttpHelper::fetchMonitorHostReply);
         QSignalSpy error(&helper, &SupervisionHttpHelper::fetchMonitorHostNetError);
         helper.fetchMonitorHost();
-        ASSERT_TRUE(waitUntil([&] { return addr.count() + error.count() == 1; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return addr.count() + error.count() == 1; }));
         if (c.address) {
             ASSERT_EQ(addr.count(), 1);
             EXPECT_EQ(addr.at(0).at(0).toString(), QString::fromLatin1(c.address));
@@ -208,8 +208,8 @@ TEST_F(SupervisionHttpHelperTest, LateReplyForAnotherOrganisationIsDropped) {
     LogCapture log;
     helper.fetchFullCourse(1001);
     helper.fetchFullCourse(1002);
-    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("no longer chosen")); }, 10000));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("no longer chosen")); }));
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     ASSERT_EQ(finished.count(), 1);
     const auto got = finished.at(0).at(0).value<QVector<SupervisionCourseInfo>>();
     ASSERT_EQ(got.size(), 1);

@@ -57,7 +57,7 @@ protected:
     // Waits until the reply of the last request to path was handled (the client deletes it then).
     void settle() {
         auto* manager = Lyn::GlobalNetworkManager::GetInstance();
-        ASSERT_TRUE(waitUntil([manager] { return manager->pendingReplies() == 0; }, 10000));
+        ASSERT_TRUE(waitUntil([manager] { return manager->pendingReplies() == 0; }));
         QCoreApplication::processEvents();
     }
 
@@ -105,7 +105,7 @@ TEST_F(AvatarSettingHttpHelperTest, UploadSendsTheRawPictureAndTheServiceServesI
     AvatarSettingHttpHelper helper;
     QSignalSpy response(&helper, &AvatarSettingHttpHelper::signal_uploadAvatarResponse);
     helper.UploadAvatar(QStringLiteral("/tmp/我的头像.png"), picture);
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     const auto record = response.at(0).at(0).value<QSharedPointer<UploadAvatarResponse>>();
     EXPECT_EQ(response.at(0).at(1).toString(), QStringLiteral("/tmp/我的头像.png"));
     EXPECT_EQ(record->code, 0);
@@ -124,7 +124,7 @@ TEST_F(AvatarSettingHttpHelperTest, UploadSendsTheRawPictureAndTheServiceServesI
     request.setUrl(record->url);
     std::unique_ptr<Lyn::HttpReply> reply(Lyn::GlobalNetworkManager::GetInstance()->get(request));
     QSignalSpy finished(reply.get(), &Lyn::HttpReply::finished);
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(reply->httpError(), 200);
     EXPECT_EQ(reply->resp(), picture);
     EXPECT_EQ(accounts->account("13800000001")->photoUrl, record->url);
@@ -136,13 +136,13 @@ TEST_F(AvatarSettingHttpHelperTest, UploadRefusalsReachTheReceiverInTheRecord) {
     QSignalSpy response(&helper, &AvatarSettingHttpHelper::signal_uploadAvatarResponse);
     QByteArray big(AccountService::kMaxAvatarBytes + 1, 'x');
     helper.UploadAvatar(QStringLiteral("big.png"), big);
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(response.at(0).at(0).value<QSharedPointer<UploadAvatarResponse>>()->code, AccountService::UploadFailed);
     // A reply that is not JSON.
     service().on("POST", "/user/upload_photo",
                  [](const ServedRequest&) { return ServedReply::raw(200, "oops", "text/plain"); });
     helper.UploadAvatar(QStringLiteral("a.png"), "abc");
-    ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }));
     const auto record = response.at(1).at(0).value<QSharedPointer<UploadAvatarResponse>>();
     EXPECT_EQ(record->code, -1);
     EXPECT_TRUE(record->msg.isEmpty());
@@ -152,7 +152,7 @@ TEST_F(AvatarSettingHttpHelperTest, UploadRefusalsReachTheReceiverInTheRecord) {
     service().on("POST", "/user/upload_photo", [](const ServedRequest&) { return ServedReply().dropped(); });
     QSignalSpy netError(&helper, &AvatarSettingHttpHelper::signal_uploadAvatarNetError);
     helper.UploadAvatar(QStringLiteral("a.png"), "abc");
-    ASSERT_TRUE(netError.wait(10000));
+    ASSERT_TRUE(netError.wait(SkyvaneTest::kWaitMs));
     EXPECT_NE(netError.at(0).at(0).toInt(), 0);
 }
 
@@ -161,13 +161,13 @@ TEST_F(AvatarSettingHttpHelperTest, NickNameChange) {
     AvatarSettingHttpHelper helper;
     QSignalSpy response(&helper, &AvatarSettingHttpHelper::signal_updateNicknameResponse);
     helper.UpdateNickName(QStringLiteral("小李"));
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(service().requestsTo("/user/nickname").value(0).body, QByteArray(R"({"nick_name":"小李"})"));
     EXPECT_EQ(response.at(0).at(0).value<QSharedPointer<Lyn::UpdateNickResponse>>()->code, 0);
     EXPECT_EQ(response.at(0).at(1).toString(), QStringLiteral("小李"));
     EXPECT_EQ(accounts->account("13800000002")->nickName, QStringLiteral("小李"));
     helper.UpdateNickName(QStringLiteral("   "));
-    ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }));
     const auto refused = response.at(1).at(0).value<QSharedPointer<Lyn::UpdateNickResponse>>();
     EXPECT_EQ(refused->code, AccountService::InvalidName);
     EXPECT_EQ(refused->detail, HttpErrorCode::GetErrorCodeDetail(AccountService::InvalidName, refused->msg));
@@ -185,7 +185,7 @@ TEST_F(AvatarSettingHttpHelperTest, ProfilesReadUnsignedUidsAndEveryElement) {
     AvatarSettingHttpHelper helper;
     QSignalSpy response(&helper, &AvatarSettingHttpHelper::signal_fetchUserInfoResponse);
     helper.fetchUserInfo({1, 3000000000u});
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(service().requestsTo("/user/user_info").value(0).body, QByteArray(R"({"uids":[1,3000000000]})"));
     const auto record = response.at(0).at(0).value<QSharedPointer<UserInfoResponse>>();
     EXPECT_EQ(record->code, 0);
@@ -202,7 +202,7 @@ TEST_F(AvatarSettingHttpHelperTest, ProfilesReadUnsignedUidsAndEveryElement) {
     // No "infos": an empty list; an empty uid list goes out as an empty array.
     service().on("POST", "/user/user_info", [](const ServedRequest&) { return ServedReply::envelope(0, "ok"); });
     helper.fetchUserInfo({});
-    ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return response.count() == 2; }));
     EXPECT_EQ(service().requestsTo("/user/user_info").value(1).body, QByteArray(R"({"uids":[]})"));
     EXPECT_TRUE(response.at(1).at(0).value<QSharedPointer<UserInfoResponse>>()->infos.isEmpty());
 }
@@ -212,7 +212,7 @@ TEST_F(AvatarSettingHttpHelperTest, ProfilesFromTheModule) {
     AvatarSettingHttpHelper helper;
     QSignalSpy response(&helper, &AvatarSettingHttpHelper::signal_fetchUserInfoResponse);
     helper.fetchUserInfo({AccountService::kDemoStudentUid2, 99, AccountService::kDemoTeacherUid});
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     const auto record = response.at(0).at(0).value<QSharedPointer<UserInfoResponse>>();
     ASSERT_EQ(record->infos.size(), 2);
     EXPECT_EQ(record->infos[0].uid, AccountService::kDemoStudentUid2);
@@ -228,7 +228,7 @@ TEST_F(AvatarSettingHttpHelperTest, GroupsGoOutIndentedAndComeBackAsItems) {
     QSignalSpy response(&helper, &AvatarSettingHttpHelper::signal_fetchUserGroupInfoResponse);
     helper.fetchUserGroupInfo({AccountService::kDemoStudentUid2, AccountService::kDemoStudentUid1},
                               QStringLiteral("c1"));
-    ASSERT_TRUE(response.wait(10000));
+    ASSERT_TRUE(response.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(service().requestsTo("/course/group_info").value(0).body,
               QByteArray("{\n    \"courseid\": \"c1\",\n    \"uids\": [\n        10003,\n        10002\n    ]\n}\n"));
     const auto record = response.at(0).at(0).value<QSharedPointer<UserGroupInfoResponse>>();
@@ -291,7 +291,7 @@ TEST_F(AvatarSettingHttpHelperTest, OrganisationListAndSwitch) {
     AvatarSettingHttpHelper helper;
     QSignalSpy listed(PLoginManager::getInstance(), &PLoginManager::sigFetchOrgListFinished);
     helper.fetchOrgList();
-    ASSERT_TRUE(listed.wait(10000));
+    ASSERT_TRUE(listed.wait(SkyvaneTest::kWaitMs));
     EXPECT_TRUE(service().requestsTo("/user/org/list").value(0).body.isEmpty());
     const QList<PLoginManager::OrgInfo> orgs = PLoginManager::getInstance()->getInfo().org_list;
     ASSERT_EQ(orgs.size(), 2);
@@ -301,18 +301,18 @@ TEST_F(AvatarSettingHttpHelperTest, OrganisationListAndSwitch) {
     QSignalSpy switched(PLoginManager::getInstance(), &PLoginManager::sigUpdateDefaultOrg);
     QSignalSpy switchError(&helper, &AvatarSettingHttpHelper::sigUpdateOrgError);
     helper.updateOrg(AccountService::kDemoTrainingOrg);
-    ASSERT_TRUE(switched.wait(10000));
+    ASSERT_TRUE(switched.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(service().requestsTo("/user/org/update").value(0).body, QByteArray(R"({"org_id":1002})"));
     EXPECT_EQ(PLoginManager::getInstance()->getInfo().org_id, AccountService::kDemoTrainingOrg);
     EXPECT_EQ(PLoginManager::getInstance()->getInfo().org_name, QStringLiteral("Skyvane 培训中心"));
     // Later requests name the new organisation.
     helper.fetchOrgList();
-    ASSERT_TRUE(waitUntil([&] { return listed.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return listed.count() == 2; }));
     EXPECT_EQ(service().requestsTo("/user/org/list").value(1).header("lyn-orgid"), QByteArray("1002"));
 
     // Another's organisation is refused and changes nothing.
     helper.updateOrg(4242);
-    ASSERT_TRUE(switchError.wait(10000));
+    ASSERT_TRUE(switchError.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(switchError.at(0).at(0).toInt(), AccountService::PermissionDenied);
     EXPECT_EQ(switchError.at(0).at(1).toString(),
               HttpErrorCode::GetErrorCodeDetail(AccountService::PermissionDenied, "x"));
@@ -328,28 +328,28 @@ TEST_F(AvatarSettingHttpHelperTest, ScriptedOrganisationReplies) {
     QSignalSpy listError(&helper, &AvatarSettingHttpHelper::sigFetchOrgError);
     service().on("POST", "/user/org/update", [](const ServedRequest&) { return ServedReply::envelope(0, "ok"); });
     helper.updateOrg(7);
-    ASSERT_TRUE(switched.wait(10000));
+    ASSERT_TRUE(switched.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(PLoginManager::getInstance()->getInfo().org_id, 7);
     service().on("POST", "/user/org/update", [](const ServedRequest&) { return ServedReply::envelope(5, "busy"); });
     helper.updateOrg(8);
-    ASSERT_TRUE(switchError.wait(10000));
+    ASSERT_TRUE(switchError.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(switchError.at(0).at(0).toInt(), 5);
     EXPECT_EQ(switchError.at(0).at(1).toString(), HttpErrorCode::GetErrorCodeDetail(5, "busy"));
     EXPECT_EQ(PLoginManager::getInstance()->getInfo().org_id, 7);
     service().on("POST", "/user/org/update", [](const ServedRequest&) { return ServedReply().dropped(); });
     helper.updateOrg(9);
-    ASSERT_TRUE(waitUntil([&] { return switchError.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return switchError.count() == 2; }));
     EXPECT_NE(switchError.at(1).at(0).toInt(), 0);
 
     service().on("POST", "/user/org/list", [](const ServedRequest&) { return ServedReply::json({{"code", "0"}}); });
     helper.fetchOrgList();
-    ASSERT_TRUE(listError.wait(10000));
+    ASSERT_TRUE(listError.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(listError.at(0).at(0).toInt(), -1);
     ServedReply http500 = ServedReply::envelope(0, "ok");
     http500.status = 500;
     service().on("POST", "/user/org/list", [http500](const ServedRequest&) { return http500; });
     helper.fetchOrgList();
-    ASSERT_TRUE(waitUntil([&] { return listError.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return listError.count() == 2; }));
     EXPECT_EQ(listError.at(1).at(0).toInt(), 0);
     EXPECT_EQ(listError.at(1).at(1).toString(), QStringLiteral("HTTP 500"));
     EXPECT_EQ(switched.count(), 1);
@@ -360,6 +360,6 @@ TEST_F(AvatarSettingHttpHelperTest, WithoutAnIssuedTokenTheModuleRefusesWithCode
     AvatarSettingHttpHelper helper;
     QSignalSpy listError(&helper, &AvatarSettingHttpHelper::sigFetchOrgError);
     helper.fetchOrgList();
-    ASSERT_TRUE(listError.wait(10000));
+    ASSERT_TRUE(listError.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(listError.at(0).at(0).toInt(), AccountService::TokenInvalid);
 }

@@ -55,7 +55,7 @@ protected:
     void TearDown() override {
         panel.reset();
         // A record request the last tick sent is answered before the next test (or the exit).
-        EXPECT_TRUE(waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000));
+        EXPECT_TRUE(waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }));
         if (upload) {
             // Unblocks calls still waiting for the library's worker, then lets them end; the next test
             // has no uploader again.
@@ -134,7 +134,7 @@ TEST_F(ClassRoomUploadWidgetTest, DroppedFilesAndAPictureEachComeBackWithTheirRe
     for (const QString& net : nets) finished(net);
     EXPECT_TRUE(panel->getPendingPaths().isEmpty());
     EXPECT_TRUE(panel->isTicking());
-    ASSERT_TRUE(waitUntil([this] { return done.size() == 4; }, 10000)) << done.join(',').toStdString();
+    ASSERT_TRUE(waitUntil([this] { return done.size() == 4; })) << done.join(',').toStdString();
     QStringList sorted = done;
     sorted.sort();
     QStringList expected = nets;
@@ -176,7 +176,7 @@ TEST_F(ClassRoomUploadWidgetTest, RequestsBackOffAndAFileNeverStoredIsGivenUp) {
     panel->addFile(QStringLiteral("/"), makeFile(QStringLiteral("slow.pdf")), false);
     store(QStringLiteral("/slow.pdf"), 1000000);
     finished(QStringLiteral("/slow.pdf"));
-    ASSERT_TRUE(waitUntil([this] { return !panel->isTicking(); }, 20000));
+    ASSERT_TRUE(waitUntil([this] { return !panel->isTicking(); }));
     EXPECT_TRUE(done.isEmpty());
     EXPECT_TRUE(panel->getAwaitingRecords().isEmpty());
     // Over 600 ticks, doubling from 1 to at most 30 between requests: 1+2+4+8+16 then 30 each.
@@ -215,7 +215,7 @@ TEST_F(ClassRoomUploadWidgetTest, RealUploadsComeBackWithTheirRecordsAndARefused
 
     const QStringList nets = {QStringLiteral("/讲义.pdf"), QStringLiteral("/习题.docx"), QStringLiteral("/听力.mp3"),
                               QStringLiteral("/截图/课堂.png")};
-    ASSERT_TRUE(waitUntil([this] { return done.size() == 4; }, 30000)) << done.join(',').toStdString();
+    ASSERT_TRUE(waitUntil([this] { return done.size() == 4; })) << done.join(',').toStdString();
     QStringList sorted = done;
     sorted.sort();
     QStringList expected = nets;

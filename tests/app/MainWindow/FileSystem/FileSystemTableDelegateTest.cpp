@@ -54,7 +54,7 @@ protected:
         view->horizontalHeader()->setStretchLastSection(true);
         view->resize(1000, 400);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), SkyvaneTest::kWaitMs));
     }
     void TearDown() override {
         view.reset();
@@ -67,7 +67,7 @@ protected:
                                                         {"dirs", dirs}, {"files", files}}));
         QSignalSpy changed(model.get(), &Model::pathChanged);
         model->reset("/", isPublic);
-        return waitUntil([&] { return changed.count() > 0; }, 10000);
+        return waitUntil([&] { return changed.count() > 0; });
     }
     QPoint centreOf(int row, int column) const { return view->visualRect(model->index(row, column)).center(); }
     void send(QEvent::Type type, const QPoint& pos, Qt::MouseButtons buttons) {
@@ -183,15 +183,15 @@ TEST_F(FileSystemTableDelegateTest, DraggingAFileOntoAnOwnFolderMovesIt) {
     dragRow(2, 1);
     dragRow(2, 3);
     dragRow(0, 2);
-    QTest::qWait(200);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(moves().isEmpty());
 
     dragRow(2, 0);
-    ASSERT_TRUE(waitUntil([&] { return !moves().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !moves().isEmpty(); }));
     const QJsonObject body = QJsonDocument::fromJson(moves().first().body).object();
     EXPECT_EQ(body.value("src_path").toString(), "/a/x.pdf");
     EXPECT_EQ(body.value("dest_path").toString(), "/b/x.pdf");
-    ASSERT_TRUE(waitUntil([&] { return done.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return done.count() == 1; }));
     EXPECT_EQ(moves().size(), 1);
 }
 

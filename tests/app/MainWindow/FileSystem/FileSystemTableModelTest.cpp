@@ -56,7 +56,7 @@ protected:
     bool list(const QString& path, bool isPublic = false) {
         QSignalSpy changed(model.get(), &Model::pathChanged);
         if (!model->reset(path, isPublic)) return false;
-        return waitUntil([&] { return changed.count() > 0; }, 10000);
+        return waitUntil([&] { return changed.count() > 0; });
     }
     QStringList names() const {
         QStringList out;
@@ -229,9 +229,10 @@ TEST_F(FileSystemTableModelTest, ASlowListingOfThePreviousFolderDoesNotReplaceTh
     QSignalSpy changed(model.get(), &Model::pathChanged);
     ASSERT_TRUE(model->reset("/a/", false));
     ASSERT_TRUE(model->enterPath("/b/", false));
-    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }));
     EXPECT_EQ(model->currentPath(), "/b/");
-    QTest::qWait(1200);
+    // The slow listing has come in by now, and was dropped.
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(model->currentPath(), "/b/");
     EXPECT_EQ(names(), QStringList{"new.pdf"});
@@ -239,7 +240,7 @@ TEST_F(FileSystemTableModelTest, ASlowListingOfThePreviousFolderDoesNotReplaceTh
     // A reply without "cd_dir" keeps the path and still announces the listing with its public flag.
     cloud->failNext("/netdisk/cd_pc", ServedReply::envelope(0, "ok", {{"public", 1}, {"files", QJsonArray{}}}));
     ASSERT_TRUE(model->reset("/b/", false));
-    ASSERT_TRUE(waitUntil([&] { return changed.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 2; }));
     EXPECT_EQ(changed.at(1), (QVariantList{QStringLiteral("/b/"), true}));
     EXPECT_EQ(model->rowCount(), 0);
 }
@@ -254,18 +255,18 @@ TEST_F(FileSystemTableModelTest, EnterPathRulesAndFailures) {
     EXPECT_FALSE(model->enterPath(model->index(9, 1)));   // past the end
     EXPECT_FALSE(model->enterPath(QModelIndex()));
     EXPECT_FALSE(model->reset(QString(), false));
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(service().requestsTo("/netdisk/cd_pc").size(), sent);
 
     QSignalSpy changed(model.get(), &Model::pathChanged);
     ASSERT_TRUE(model->enterPath(model->index(0, 1)));
-    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }));
     EXPECT_EQ(model->currentPath(), "/a/");
     EXPECT_EQ(lastListingBody().value("cd_dir").toString(), "/a/");
 
     // The root is always asked for in the own space.
     ASSERT_TRUE(model->enterPath("/", true));
-    ASSERT_TRUE(waitUntil([&] { return changed.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 2; }));
     EXPECT_EQ(lastListingBody().value("public").toInt(), 0);
     EXPECT_EQ(model->rowCount(), 2);
 
@@ -273,12 +274,12 @@ TEST_F(FileSystemTableModelTest, EnterPathRulesAndFailures) {
     QSignalSpy failed(model.get(), &Model::netError);
     cloud->failNext("/netdisk/cd_pc", ServedReply::envelope(CloudFileService::kCodeNotFound, "no such folder"));
     ASSERT_TRUE(model->reset("/gone/", false));
-    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
     EXPECT_EQ(model->rowCount(), 2);
     EXPECT_EQ(model->currentPath(), "/");
     cloud->failNext("/netdisk/cd_pc", ServedReply().dropped());
     ASSERT_TRUE(model->reset("/", false));
-    ASSERT_TRUE(waitUntil([&] { return failed.count() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 2; }));
     EXPECT_EQ(model->rowCount(), 0);
 }
 
@@ -327,7 +328,7 @@ TEST_F(FileSystemTableModelTest, ARealScriptedConversionFailureTurnsTheRowFailed
     });
     cloud->scriptConversion(kUid, "/第二课.pptx", 3, 1005, 200);
     ASSERT_TRUE(list("/"));
-    ASSERT_TRUE(waitUntil([&] { return model->getFile(0)->transStatus == 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return model->getFile(0)->transStatus == 3; }));
     EXPECT_EQ(model->getFile(0)->transResultCode(), 1005);
 }
 

@@ -46,7 +46,7 @@ protected:
         view->setModel(model.get());
         view->resize(1000, 500);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), SkyvaneTest::kWaitMs));
     }
     void TearDown() override {
         view.reset();
@@ -61,7 +61,7 @@ protected:
     bool waitFor(const std::function<void()>& action) {
         QSignalSpy changed(view.get(), &FileSystemTableView::currentDirChanged);
         action();
-        return waitUntil([&] { return changed.count() > 0; }, 10000);
+        return waitUntil([&] { return changed.count() > 0; });
     }
     QPoint centreOf(int row, int column) const { return view->visualRect(model->index(row, column)).center(); }
     void moveTo(const QPoint& pos) {
@@ -97,7 +97,7 @@ TEST_F(FileSystemTableViewTest, DoubleClickReturnAndDelete) {
     view->fileHeader()->checkAllBox->setChecked(true);
     // Column 0 of a folder does nothing.
     emit view->doubleClicked(model->index(0, 0));
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());  // a listing it asked for would be in by now
     EXPECT_EQ(view->curPath(), "/");
     ASSERT_TRUE(waitFor([&] { emit view->doubleClicked(model->index(0, 1)); }));
     EXPECT_EQ(view->curPath(), "/a/");
@@ -108,7 +108,7 @@ TEST_F(FileSystemTableViewTest, DoubleClickReturnAndDelete) {
     // Return on a selected file, or with nothing selected, is consumed and does nothing.
     view->selectRow(1);
     QTest::keyClick(view.get(), Qt::Key_Return);
-    QTest::qWait(150);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(view->curPath(), "/");
     view->selectRow(0);
     ASSERT_TRUE(waitFor([&] { QTest::keyClick(view.get(), Qt::Key_Return); }));
@@ -170,7 +170,7 @@ TEST_F(FileSystemTableViewTest, AListingFailureShowsThePanelAndRelistsOnceOnReco
     QSignalSpy failed(model.get(), &Model::netError);
     view->refresh();
     EXPECT_TRUE(view->loadingLabel()->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return failed.count() == 1; }));
     EXPECT_TRUE(view->getMsgWidget()->isVisible());
     EXPECT_EQ(view->getMsgWidget()->iconLabel()->objectName(), "FileSystemTableMsgWidget_errorIcon");
     EXPECT_FALSE(view->loadingLabel()->isVisible());
@@ -179,8 +179,8 @@ TEST_F(FileSystemTableViewTest, AListingFailureShowsThePanelAndRelistsOnceOnReco
     const int before = service().requestsTo("/netdisk/cd_pc").size();
     FileSystemHttpHelper other;
     other.fetchFile("/a/in.pdf", false);
-    ASSERT_TRUE(waitUntil([&] { return view->itemCount() == 1; }, 10000));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return view->itemCount() == 1; }));
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(service().requestsTo("/netdisk/cd_pc").size(), before + 1);
     EXPECT_FALSE(view->getMsgWidget()->isVisible());
 

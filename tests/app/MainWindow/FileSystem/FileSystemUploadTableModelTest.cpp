@@ -189,7 +189,7 @@ TEST_F(FileSystemUploadTableModelTest, AFileIsCheckedPreCheckedUploadedWithItsHe
     EXPECT_EQ(precheck.value("file_size").toInt(), content.size());
     EXPECT_EQ(precheck.value("public").toInt(), 0);
 
-    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }));
     const SkyvaneServers::UploadedFile done = upload->completed()[0];
     EXPECT_EQ(headerOf(done, "X-Key-Biz"), "velto");
     EXPECT_EQ(headerOf(done, "X-Key-Uid"), "10001");
@@ -245,7 +245,8 @@ TEST_F(FileSystemUploadTableModelTest, AFileIsCheckedPreCheckedUploadedWithItsHe
     EXPECT_TRUE(log.contains(QStringLiteral("upload item not found")));
     EXPECT_TRUE(item(0)->isSucceed());
     EXPECT_EQ(item(0)->err(), UPLOAD_NO_ERROR);
-    QTest::qWait(200);
+    // A second upload would have begun with a hand-over to the library, queued at once.
+    EXPECT_EQ(model->pendingLibraryCalls(), 0);
     EXPECT_EQ(service().requestsTo("/filesys/try_upload").size(), 1);
     EXPECT_EQ(spy->finished.size(), 2);
 }
@@ -307,7 +308,7 @@ TEST_F(FileSystemUploadTableModelTest, PreCheckAnswersOtherThanTheTransferCodeSe
     EXPECT_EQ(spy->finished, QStringList({QStringLiteral("/dropped.pdf")}));
     // Other entries still carry errors.
     EXPECT_EQ(spy->allFinished, 0);
-    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }));
 }
 
 TEST_F(FileSystemUploadTableModelTest, TheChecksStopAFileBeforeThePreCheckAtTheirLimits) {
@@ -379,8 +380,13 @@ TEST_F(FileSystemUploadTableModelTest, RemoveCancelsARunningUploadAndAnErrorRowA
     EXPECT_EQ(spy->counts, QList<int>({1, 2, 1}));
     EXPECT_TRUE(spy->removed.isEmpty());
     EXPECT_EQ(spy->allFinished, 0);  // the error row is still there
+    // The cancel has returned: the piece on its way then may still arrive. The library's worker sends
+    // a piece and waits for its answer inside one pass; once it has made more passes than a held
+    // record waits between attempts, a file it still held would have sent another.
     const int piecesAtRemoval = service().requestsTo("/upload").size();
-    QTest::qWait(1000);
+    g_uploader.set_pass_length(std::chrono::microseconds(1000));
+    const uint64_t passes = g_uploader.pass_count();
+    ASSERT_TRUE(waitUntil([&] { return g_uploader.pass_count() > passes + uploader::kProgressWait + 2; }));
     EXPECT_LE(service().requestsTo("/upload").size(), piecesAtRemoval + 1);
     EXPECT_EQ(upload->completed().size(), completedBefore);
     EXPECT_TRUE(spy->finished.isEmpty());
@@ -402,7 +408,7 @@ TEST_F(FileSystemUploadTableModelTest, TheSameLocalFileIntoASecondFolderWaitsFor
     model->pushFront(QStringLiteral("/乙/"), local, true);
     ASSERT_EQ(model->rowCount(), 2);
     ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 2; }, 2 * kUploadMs));
-    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 2; }));
     QStringList paths;
     for (const auto& file : upload->completed()) {
         paths << headerOf(file, "X-Dorva-Filepath");
@@ -435,11 +441,13 @@ TEST_F(FileSystemUploadTableModelTest, AFileTheLibraryGivesUpOnShowsFailedAndARe
     EXPECT_EQ(cell(0, Model::ActionColumn, Model::kOptionRole).toInt(), Model::Retry);
     EXPECT_TRUE(spy->finished.isEmpty());
 
-    // The library was told to drop it, so nothing goes on behind the failed row.
+    // The library was told to drop it, so nothing goes on behind the failed row: the cancel has
+    // returned, and the worker has made more passes than its longest wait between two attempts.
     upload->reset();
     QThreadPool::globalInstance()->waitForDone();
     service().clearRequests();
-    QTest::qWait(300);
+    const uint64_t passes = g_uploader.pass_count();
+    ASSERT_TRUE(waitUntil([&] { return g_uploader.pass_count() > passes + 2 * uploader::kBackoffDoublingLimit + 2; }));
     EXPECT_TRUE(service().requestsTo("/filesys/ask_auth").isEmpty());
 
     model->retry(0);
@@ -463,7 +471,7 @@ TEST_F(FileSystemUploadTableModelTest, AnotherUsersLoginSendsTheNextFileAsThatUs
     signIn(10002, "13800000002", "student");
     model->pushFront(QStringLiteral("/"), makeFile(QStringLiteral("second.pdf"), pattern(1200)), false);
     ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 2; }, kUploadMs));
-    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 2; }));
     EXPECT_EQ(upload->completed()[1].uid, QByteArray("10002"));
     EXPECT_TRUE(cloud->file(10002, false, QStringLiteral("/second.pdf")).has_value());
 }

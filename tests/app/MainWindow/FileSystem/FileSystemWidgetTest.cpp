@@ -60,7 +60,7 @@ protected:
         page = std::make_unique<FileSystemWidget>();
         page->resize(1000, 640);
         page->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get(), SkyvaneTest::kWaitMs));
         ASSERT_TRUE(listRoot());
     }
     void TearDown() override {
@@ -70,7 +70,7 @@ protected:
     bool listRoot() {
         QSignalSpy changed(page->view, &FileSystemTableView::currentDirChanged);
         page->view->update("/", false);
-        return waitUntil([&] { return changed.count() > 0; }, 10000);
+        return waitUntil([&] { return changed.count() > 0; });
     }
     int listings() { return service().requestsTo("/netdisk/cd_pc").size(); }
     // The box class has no meta object of its own: find it by its C++ type.
@@ -129,9 +129,9 @@ TEST_F(FileSystemWidgetTest, AConfirmedDeleteOfTwoTickedEntriesRemovesBothWithOn
     // Ticks changed while the box is open do not change what goes.
     model->setData(model->index(1, 0), true, FileSystemTableModel::FolderOrTickRole);
     boxes.first()->accept();
-    ASSERT_TRUE(waitUntil([&] { return page->view->itemCount() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page->view->itemCount() == 1; }));
     EXPECT_EQ(page->view->getFile(0)->fileName, "b.pdf");
-    QTest::qWait(200);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(listings(), before + 1);
     EXPECT_EQ(service().requestsTo("/netdisk/file/del").size(), 2);
 }
@@ -160,10 +160,10 @@ TEST_F(FileSystemWidgetTest, FolderNameValidatorAndCreation) {
 
     const int before = listings();
     emit dialog->ok(QStringLiteral("新文件夹"));
-    ASSERT_TRUE(waitUntil([&] { return !service().requestsTo("/netdisk/dir/create").isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !service().requestsTo("/netdisk/dir/create").isEmpty(); }));
     EXPECT_EQ(QJsonDocument::fromJson(service().requestsTo("/netdisk/dir/create").first().body).object().value("create_dir"),
               QStringLiteral("/新文件夹"));
-    ASSERT_TRUE(waitUntil([&] { return listings() > before && page->view->itemCount() == 4; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return listings() > before && page->view->itemCount() == 4; }));
 }
 
 TEST_F(FileSystemWidgetTest, UploadByTheDialogAndByADropOfTwoFiles) {
@@ -233,21 +233,22 @@ TEST_F(FileSystemWidgetTest, RemovingTheLastUploadRowClosesTheWindow) {
     while (queue->rowCount() > 0) {
         const int before = queue->rowCount();
         queue->remove(0);
-        ASSERT_TRUE(waitUntil([&] { return queue->rowCount() < before; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return queue->rowCount() < before; }));
     }
     FileSystemUploadWidget window;
     window.show();
     window.addFiles("/", {empty}, false);
-    ASSERT_TRUE(waitUntil([&] { return queue->rowCount() >= 1; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return queue->rowCount() >= 1; }));
     // An empty file fails the checks: a red row offering removal.
-    ASSERT_TRUE(waitUntil(
-        [&] { return queue->index(0, 5).data(FileSystemUploadTableModel::kOptionRole).toInt() == FileSystemUploadTableModel::Delete; },
-        5000));
+    ASSERT_TRUE(waitUntil([&] {
+        return queue->index(0, 5).data(FileSystemUploadTableModel::kOptionRole).toInt() ==
+               FileSystemUploadTableModel::Delete;
+    }));
     ASSERT_EQ(queue->rowCount(), 1);
     const QRect cell = window.table()->visualRect(queue->index(0, 5));
     QTest::mouseClick(window.table()->viewport(), Qt::LeftButton, {}, cell.bottomRight() - QPoint(2, 2));
-    ASSERT_TRUE(waitUntil([&] { return queue->rowCount() == 0; }, 10000));
-    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return queue->rowCount() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return !window.isVisible(); }));
     EXPECT_FALSE(window.emptyMessage()->isHidden());
 }
 

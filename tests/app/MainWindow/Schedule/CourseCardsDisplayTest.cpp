@@ -108,9 +108,12 @@ TEST_F(CourseCardsDisplayTest, CardsAndBadges) {
     // only mask is the one this test asks for.
     page.move(0, 0);
     page.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    QCursor::setPos(page.screen()->geometry().bottomRight());
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, SkyvaneTest::kWaitMs));
+    const QPoint away = page.screen()->geometry().bottomRight();
+    QCursor::setPos(away);
+    // The pointer is there once the X server answers so; the crossing events of the move came before.
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return QCursor::pos() == away; }));
+    QCoreApplication::processEvents();
     for (auto* card : cards) {
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(card->upper(), &leave);
@@ -118,10 +121,9 @@ TEST_F(CourseCardsDisplayTest, CardsAndBadges) {
     // The mask on the fourth card.
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(cards[3]->upper(), &enter);
-    QTest::qWait(300);
-    save(&page, "cards.png");
 
-    // The urgent card paints orange behind its name; the plain one white.
+    // The urgent card paints orange behind its name; the plain one white. Each card is painted here, as it
+    // stands now.
     const auto at = [](QWidget* w, int x, int y) {
         const QImage image = w->grab().toImage();
         return image.pixelColor(int(x * image.devicePixelRatioF()), int(y * image.devicePixelRatioF()));
@@ -135,6 +137,9 @@ TEST_F(CourseCardsDisplayTest, CardsAndBadges) {
     // The mask darkens its card.
     EXPECT_LT(at(cards[3], 250, 60).lightness(), 160);
     EXPECT_GT(at(cards[5], 250, 60).lightness(), 240);
+    // The picture for a person to look at, once the page has settled.
+    QTest::qWait(300);
+    save(&page, "cards.png");
 }
 
 TEST_F(CourseCardsDisplayTest, ThePopUpOverTheCloudFiles) {
@@ -147,12 +152,12 @@ TEST_F(CourseCardsDisplayTest, ThePopUpOverTheCloudFiles) {
     window.setStyleSheet("QWidget#MainWindowStandIn { background: #F6F6F6; }");
     CourseMateWidget* popup = CourseMateWidget::CreateInstance(&window);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, SkyvaneTest::kWaitMs));
     popup->setOwnerCourseId("900022");
     popup->show();
     QSignalSpy changed(popup->fileTable(), &FileSystemTableView::currentDirChanged);
     popup->fileTable()->update("/课件/", false);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return changed.count() > 0; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return changed.count() > 0; }));
     QTest::qWait(400);
     save(popup, "courseware-popup.png");
     EXPECT_EQ(popup->grab().size() / popup->devicePixelRatioF(), QSize(730, 550));

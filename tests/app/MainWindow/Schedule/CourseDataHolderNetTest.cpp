@@ -78,7 +78,7 @@ protected:
         Lyn::GlobalWebSocketManager::getInstance()->setRetryIntervals(100, 400);
         ASSERT_TRUE(Lyn::GlobalWebSocketManager::getInstance()->create());
         // The client logs in from the event loop once connected.
-        ASSERT_TRUE(waitUntil([] { return pushServer().connectionOf(kTeacherUid) != 0; }, 10000));
+        ASSERT_TRUE(waitUntil([] { return pushServer().connectionOf(kTeacherUid) != 0; }));
         store = std::make_unique<CourseDataHolder>();
     }
     void TearDown() override {
@@ -92,7 +92,7 @@ protected:
     bool refresh() {
         QSignalSpy finished(store.get(), &CourseDataHolder::refreshFinished);
         store->refresh();
-        return finished.wait(10000);
+        return finished.wait(SkyvaneTest::kWaitMs);
     }
     bool local(const QJsonObject& body) {
         const ServedReply r = courses->localCourse([&] {
@@ -129,15 +129,14 @@ TEST_F(CourseDataHolderNetTest, TheDemoScheduleAndThePushesOfItsChanges) {
                 if (r.path.startsWith("/local/files/")) return true;
             }
             return false;
-        },
-        10000));
+        }));
 
     // A hosted course without courseware is pushed: +1; its courseware: -1.
     ASSERT_TRUE(local({{"op", "add"}, {"course_id", "910077"}, {"name", "加课"}, {"start_minutes", 120}}));
-    ASSERT_TRUE(waitUntil([&] { return changed.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return changed.size() == 1; }));
     EXPECT_EQ(changed[0][0].toInt(), 1);
     ASSERT_TRUE(local({{"op", "mate"}, {"course_id", "910077"}, {"net_path", "/课件/数学/函数讲义.pdf"}}));
-    ASSERT_TRUE(waitUntil([&] { return changed.size() == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return changed.size() == 2; }));
     EXPECT_EQ(changed[1][0].toInt(), -1);
 
     // One second later: a new object for the course.
@@ -153,7 +152,7 @@ TEST_F(CourseDataHolderNetTest, TheDemoScheduleAndThePushesOfItsChanges) {
     ASSERT_NE(before, nullptr);
     QSignalSpy gone(before.data(), &Lyn::CourseInfoObject::deleted);
     ASSERT_TRUE(local({{"op", "move"}, {"course_id", "910077"}, {"start_seconds", 120 * 60 + 1}}));
-    ASSERT_TRUE(waitUntil([&] { return gone.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return gone.size() == 1; }));
     ASSERT_NE(findId("910077"), nullptr);
     EXPECT_NE(findId("910077"), before);
     EXPECT_EQ(findId("910077")->data().course_time, before->data().course_time + 1);
@@ -161,20 +160,20 @@ TEST_F(CourseDataHolderNetTest, TheDemoScheduleAndThePushesOfItsChanges) {
     // app_hide flips: the course moves to its day's hidden group.
     QSignalSpy updated(store.get(), &CourseDataHolder::courseUpdated);
     ASSERT_TRUE(local({{"op", "update"}, {"course_id", CourseService::kDemoTomorrowBId}, {"app_hide", 1}}));
-    ASSERT_TRUE(waitUntil([&] { return updated.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return updated.size() == 1; }));
     EXPECT_EQ(layout(*store)[2], d + "hide:" + CourseService::kDemoTomorrowBId + "," + CourseService::kDemoHiddenId);
 
     // The last course of a day takes the day with it.
     const int daysBefore = store->courseMap().size();
     QSignalSpy deleted(store.get(), &CourseDataHolder::courseDeleted);
     ASSERT_TRUE(local({{"op", "delete"}, {"course_id", CourseService::kDemoFourthDayId}}));
-    ASSERT_TRUE(waitUntil([&] { return deleted.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return deleted.size() == 1; }));
     EXPECT_EQ(store->courseMap().size(), daysBefore - 1);
 
     // The countdown passes through.
     QSignalSpy countdown(store.get(), &CourseDataHolder::sigCountdown);
     ASSERT_TRUE(local({{"op", "countdown"}, {"course_id", CourseService::kDemoLectureId}, {"end_minutes", 5}}));
-    ASSERT_TRUE(countdown.wait(10000));
+    ASSERT_TRUE(countdown.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(countdown[0][0].value<Lyn::CourseCountdownInfo>().course_end_time, now + 5 * 60);
 }
 
@@ -185,8 +184,8 @@ TEST_F(CourseDataHolderNetTest, PushesBeforeTheFirstListAreReplayedInOrder) {
     ASSERT_TRUE(
         local({{"op", "add"}, {"course_id", CourseService::kDemoSoonId}, {"name", "重排"}, {"start_minutes", 15}}));
     ASSERT_TRUE(local({{"op", "countdown"}, {"course_id", CourseService::kDemoLectureId}}));
-    ASSERT_TRUE(countdown.wait(10000));  // the countdown is never parked
-    ASSERT_TRUE(waitUntil([&] { return store->notifier()->parkedCount() == 2; }, 10000));
+    ASSERT_TRUE(countdown.wait(SkyvaneTest::kWaitMs));  // the countdown is never parked
+    ASSERT_TRUE(waitUntil([&] { return store->notifier()->parkedCount() == 2; }));
     ASSERT_TRUE(refresh());
     EXPECT_EQ(store->notifier()->parkedCount(), 0);
     bool found = false;
@@ -204,7 +203,7 @@ TEST_F(CourseDataHolderNetTest, AFailedRefreshEmptiesTheStoreAndTheBadge) {
     service().on("POST", "/course/user_courses",
                  [](const ServedRequest&) { return ServedReply::envelope(36, QStringLiteral("service busy")); });
     store->refresh();
-    ASSERT_TRUE(error.wait(10000));
+    ASSERT_TRUE(error.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(error[0][0].toInt(), 36);
     EXPECT_TRUE(store->courseMap().isEmpty());
     EXPECT_EQ(reset.back()[0].toInt(), 0);
@@ -215,7 +214,7 @@ TEST_F(CourseDataHolderNetTest, AFailedRefreshEmptiesTheStoreAndTheBadge) {
     service().on("POST", "/course/user_courses",
                  [](const ServedRequest&) { return ServedReply::raw(200, "").dropped(); });
     store->refresh();
-    ASSERT_TRUE(netError.wait(15000));
+    ASSERT_TRUE(netError.wait(SkyvaneTest::kWaitMs));
     EXPECT_TRUE(store->courseMap().isEmpty());
     EXPECT_EQ(reset.back()[0].toInt(), 0);
 }

@@ -51,7 +51,7 @@ TEST_F(CourseDownloadManagerTest, TwoAsksForOnePathShareOneTransfer) {
             reported = first->filePath();
         });
     }
-    ASSERT_TRUE(waitUntil([&] { return finished == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return finished == 2; }));
     EXPECT_EQ(reported, path);
     EXPECT_EQ(SkyvaneTest::readFile(path), picture);
     EXPECT_EQ(service().requestsTo("/photos/wang.png").size(), 1);
@@ -61,7 +61,7 @@ TEST_F(CourseDownloadManagerTest, TwoAsksForOnePathShareOneTransfer) {
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again, first);
     QSignalSpy done(again, &CourseDownloadTag::downloadFinished);
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(service().requestsTo("/photos/wang.png").size(), 2);
 }
 
@@ -76,7 +76,7 @@ TEST_F(CourseDownloadManagerTest, FailuresAndStopsFreeThePath) {
     CourseDownloadTag* tag = manager()->downloadFile(service().url("/photos/missing.png"), path);
     ASSERT_NE(tag, nullptr);
     QSignalSpy failed(tag, &CourseDownloadTag::downloadNetError);
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     EXPECT_TRUE(manager()->isNeedDownload(path));
     EXPECT_FALSE(QFile::exists(path));
 
@@ -87,17 +87,17 @@ TEST_F(CourseDownloadManagerTest, FailuresAndStopsFreeThePath) {
     CourseDownloadTag* stopped = manager()->downloadFile(service().url("/photos/slow.png"), path);
     ASSERT_NE(stopped, nullptr);
     QSignalSpy stopFailed(stopped, &CourseDownloadTag::downloadNetError);
-    ASSERT_TRUE(waitUntil([&] { return !service().requestsTo("/photos/slow.png").isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !service().requestsTo("/photos/slow.png").isEmpty(); }));
     const QSharedPointer<Lyn::DownloadTask> running = Lyn::GlobalDownloadManager::getInstance()->runningTask(path);
     ASSERT_NE(running, nullptr);
     running->stopReply();
-    ASSERT_TRUE(waitUntil([&] { return stopFailed.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return stopFailed.size() == 1; }));
     EXPECT_TRUE(manager()->isNeedDownload(path));
     service().on("GET", "/photos/missing.png",
                  [](const ServedRequest&) { return ServedReply::raw(200, QByteArray(100, 'q'), "image/png"); });
     CourseDownloadTag* next = manager()->downloadFile(service().url("/photos/missing.png"), path);
     ASSERT_NE(next, nullptr);
     QSignalSpy ok(next, &CourseDownloadTag::downloadFinished);
-    ASSERT_TRUE(waitUntil([&] { return ok.size() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return ok.size() == 1; }));
     EXPECT_EQ(SkyvaneTest::readFile(path).size(), 100);
 }

@@ -68,8 +68,7 @@ TEST_F(CourseInfoBoxNetTest, TwoCardsOfOneTeacherFetchThePhotoOnce) {
     auto* b = CourseInfoBoxFactory::createInfoBoxByKind(courseWithPhoto("b", url), 0, &parent);
     const QString path = CourseInfoBoxWidget::teacherPhotoPath(url);
     ASSERT_TRUE(waitUntil(
-        [&] { return !a->upper()->photo()->currentKey().isEmpty() && !b->upper()->photo()->currentKey().isEmpty(); },
-        10000));
+        [&] { return !a->upper()->photo()->currentKey().isEmpty() && !b->upper()->photo()->currentKey().isEmpty(); }));
     EXPECT_EQ(service().requestsTo("/photos/wang.png").size(), 1);
     EXPECT_EQ(a->upper()->photo()->currentKey(), b->upper()->photo()->currentKey());
     EXPECT_TRUE(a->upper()->photo()->currentKey().contains(path));
@@ -78,7 +77,7 @@ TEST_F(CourseInfoBoxNetTest, TwoCardsOfOneTeacherFetchThePhotoOnce) {
     // On disk already: a third card shows it without a fetch.
     auto* c = CourseInfoBoxFactory::createInfoBoxByKind(courseWithPhoto("c", url), 0, &parent);
     EXPECT_TRUE(c->upper()->photo()->currentKey().contains(path));
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(service().requestsTo("/photos/wang.png").size(), 1);
 }
 
@@ -90,11 +89,11 @@ TEST_F(CourseInfoBoxNetTest, TheHoverShadowGoesBackToRest) {
     EXPECT_EQ(card->shadow()->blurRadius(), 4.0);
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(card, &enter);
-    ASSERT_TRUE(waitUntil([&] { return card->shadow()->distance() == 3.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return card->shadow()->distance() == 3.0; }));
     EXPECT_EQ(card->shadow()->blurRadius(), 20.0);
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(card, &leave);
-    ASSERT_TRUE(waitUntil([&] { return card->shadow()->distance() == 0.0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return card->shadow()->distance() == 0.0; }));
     EXPECT_EQ(card->shadow()->blurRadius(), 4.0);
     EXPECT_EQ(card->shadow()->offset(), QPoint(0, 2));
 }

@@ -91,7 +91,7 @@ protected:
         const auto& day = store.courseMap().first();
         for (const auto& obj : day) cards << CourseInfoBoxFactory::createInfoBoxByKind(obj, 0, &window);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, SkyvaneTest::kWaitMs));
     }
     void TearDown() override {
         CourseMateWidget::DestroyInstance();
@@ -104,7 +104,7 @@ protected:
         if (!CourseMateWidget::GetInstance()->isVisible()) return false;
         QSignalSpy changed(table(), &FileSystemTableView::currentDirChanged);
         table()->update(folder, false);
-        return waitUntil([&] { return changed.count() > 0 && table()->model()->rowCount() > 0; }, 10000);
+        return waitUntil([&] { return changed.count() > 0 && table()->model()->rowCount() > 0; });
     }
     QModelIndex rowOf(const QString& path) {
         for (int row = 0; row < table()->model()->rowCount(); ++row) {
@@ -156,8 +156,8 @@ TEST_F(CourseMateWidgetTest, RefusedEntriesShowTheirReasons) {
     EXPECT_FALSE(CourseMateWidget::GetInstance()->isVisible());
     EXPECT_TRUE(CourseMateWidget::GetInstance()->ownerId().isEmpty());
     // The owner card sends it on; its answer comes back before the next test.
-    ASSERT_TRUE(waitUntil([&] { return mateRequests().size() == 1; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return cards[0]->course()->data().mate_info.net_path == "/板书.bs"; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return mateRequests().size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return cards[0]->course()->data().mate_info.net_path == "/板书.bs"; }));
 }
 
 TEST_F(CourseMateWidgetTest, APdfGoesToTheServiceForTheOwnerCardOnly) {
@@ -169,13 +169,13 @@ TEST_F(CourseMateWidgetTest, APdfGoesToTheServiceForTheOwnerCardOnly) {
     QSignalSpy changed(table(), &FileSystemTableView::currentDirChanged);
     CourseMateWidget::GetInstance()->slotFileSelected(rowOf("/课件/"));
     ASSERT_TRUE(
-        waitUntil([&] { return changed.count() > 0 && rowOf("/课件/第一课 函数与图像.pdf").isValid(); }, 10000));
+        waitUntil([&] { return changed.count() > 0 && rowOf("/课件/第一课 函数与图像.pdf").isValid(); }));
     EXPECT_TRUE(CourseMateWidget::GetInstance()->isVisible());
 
     QSignalSpy badge(&store, &CourseDataHolder::incompleteCountChanged);
     CourseMateWidget::GetInstance()->slotFileSelected(rowOf("/课件/第一课 函数与图像.pdf"));
     EXPECT_FALSE(CourseMateWidget::GetInstance()->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return badge.count() == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return badge.count() == 1; }));
     ASSERT_EQ(mateRequests().size(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(mateRequests()[0].body).object(),
               (QJsonObject{{"course_id", cards[0]->course()->data().course_id},
@@ -196,7 +196,7 @@ TEST_F(CourseMateWidgetTest, APdfGoesToTheServiceForTheOwnerCardOnly) {
     EXPECT_EQ(cards[1]->bottom()->coursewareButton()->text(), Locale::Text("IDS_ADD_CW"));
     ASSERT_TRUE(open(cards[0], "/课件/"));
     CourseMateWidget::GetInstance()->slotFileSelected(rowOf("/课件/第一课 函数与图像.pdf"));
-    QTest::qWait(300);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(mateRequests().size(), 1);
 }
 
@@ -206,8 +206,8 @@ TEST_F(CourseMateWidgetTest, ARefusedChangeKeepsTheCardAndShowsTheServiceText) {
     HttpUiHooks::toastDisplay = [&](QWidget*, const QString& text, int) { shown << text; };
     ASSERT_TRUE(open(cards[0]));
     CourseMateWidget::GetInstance()->slotFileSelected(rowOf("/板书.bs"));
-    ASSERT_TRUE(waitUntil([&] { return mateRequests().size() == 1; }, 10000));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntil([&] { return mateRequests().size() == 1; }));
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());  // a second try would have been asked by now
     EXPECT_EQ(mateRequests().size(), 1);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], HttpErrorCode::GetErrorCodeDetail(27, QStringLiteral("不能设置")));

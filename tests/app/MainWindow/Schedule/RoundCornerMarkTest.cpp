@@ -2,10 +2,12 @@
 // keyboard slides.
 #include <gtest/gtest.h>
 
+#include <QPropertyAnimation>
 #include <QTest>
 #include <QWidget>
 
 #include "MainWindow/Schedule/RoundCornerMark.h"
+#include "TestWait.h"
 
 using Lyn::RoundCornerMark;
 
@@ -65,10 +67,13 @@ TEST(RoundCornerMarkTest, OneBounceAtATime) {
     mark.startColorAni({50, 50}, {50, 30});
     EXPECT_TRUE(mark.isBouncing());
     mark.startColorAni({10, 10}, {10, 0});  // ignored
-    QTest::qWait(RoundCornerMark::kBounceMs / 2);
+    const QList<QPropertyAnimation*> bounces = mark.findChildren<QPropertyAnimation*>();
+    ASSERT_EQ(bounces.size(), 1);
+    // Half-way through its own time the bounce is at its peak; from there it runs on to its end.
+    bounces[0]->setCurrentTime(RoundCornerMark::kBounceMs / 2);
     EXPECT_LT(mark.y(), 50);
     EXPECT_EQ(mark.x(), 50);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !mark.isBouncing(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !mark.isBouncing(); }, SkyvaneTest::kWaitMs));
     EXPECT_EQ(mark.pos(), QPoint(50, 50));
     EXPECT_NE(mark.color(), before);
     EXPECT_EQ(mark.color().alpha(), 255);
@@ -83,7 +88,7 @@ TEST(RoundCornerMarkTest, KeyReleasesSlideTheBadge) {
     parent.show();
     const auto release = [&](int key, QPoint expected) {
         QTest::keyRelease(&mark, static_cast<Qt::Key>(key));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !mark.isSliding(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !mark.isSliding(); }, SkyvaneTest::kWaitMs));
         EXPECT_EQ(mark.pos(), expected) << key;
     };
     release(Qt::Key_Left, {30, 10});
@@ -95,8 +100,9 @@ TEST(RoundCornerMarkTest, KeyReleasesSlideTheBadge) {
     // Right and down stay inside the parent (100 - 18, 60 - 13).
     for (int i = 0; i < 3; ++i) release(Qt::Key_Right, {std::min(82, 70 + 20 * i), 10});
     for (int i = 0; i < 3; ++i) release(Qt::Key_Down, {82, std::min(47, 30 + 20 * i)});
-    // A press alone moves nothing.
+    // A press alone moves nothing: a move starts its slide while the key event is handled.
     QTest::keyPress(&mark, Qt::Key_Left);
-    QTest::qWait(RoundCornerMark::kSlideMs + 50);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(mark.isSliding());
     EXPECT_EQ(mark.pos(), QPoint(82, 47));
 }

@@ -138,13 +138,13 @@ TEST_F(SchedulePagesDisplayTest, BothPagesOnTheirData) {
     future.resize(1060, 630);
     future.show();
     future.Refresh();
-    ASSERT_TRUE(waitUntil([&] { return future.listPage()->courseTree() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return future.listPage()->courseTree() != nullptr; }));
     EXPECT_TRUE(save(future, "upcoming"));
     // The dotted time line runs down the left of the tree, through the second day's header.
     const QImage shot = future.grab().toImage();
     QImage(shot.copy(0, 40, 60, 300)).scaled(240, 1200).save(pictureDir() + "/timeline-zoom.png");
     // The window itself, where the cards draw their kept shadows: the same picture as the grab.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&future));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&future, SkyvaneTest::kWaitMs));
     future.repaint();
     QApplication::processEvents();
     const QImage screen = QGuiApplication::primaryScreen()->grabWindow(future.winId()).toImage();
@@ -157,7 +157,7 @@ TEST_F(SchedulePagesDisplayTest, BothPagesOnTheirData) {
     history.resize(1060, 630);
     history.show();
     history.Refresh();
-    ASSERT_TRUE(waitUntil([&] { return history.listPage()->courseTree() != nullptr; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return history.listPage()->courseTree() != nullptr; }));
     auto* paged = qobject_cast<Lyn::CoursePagedTreeWidget*>(history.listPage()->courseTree());
     ASSERT_NE(paged, nullptr);
     EXPECT_NE(paged->loadingItem(), nullptr);
@@ -169,12 +169,12 @@ TEST_F(SchedulePagesDisplayTest, BothPagesOnTheirData) {
     });
     future.Refresh();
     ASSERT_TRUE(
-        waitUntil([&] { return future.listPage()->tipPanel()->panelType() == Lyn::TipPanel::PanelNoClass; }, 10000));
+        waitUntil([&] { return future.listPage()->tipPanel()->panelType() == Lyn::TipPanel::PanelNoClass; }));
     EXPECT_TRUE(save(future, "upcoming-empty"));
     service().on("POST", "/course/history_meta", [](const ServedRequest&) { return ServedReply::raw(503, "down"); });
     history.Refresh();
     ASSERT_TRUE(
-        waitUntil([&] { return history.listPage()->tipPanel()->panelType() == Lyn::TipPanel::PanelNetError; }, 10000));
+        waitUntil([&] { return history.listPage()->tipPanel()->panelType() == Lyn::TipPanel::PanelNetError; }));
     EXPECT_TRUE(save(history, "history-network"));
 }
 
@@ -216,16 +216,18 @@ TEST_F(SchedulePagesDisplayTest, TheReportOpensOnlyOnTheServiceHost) {
         EXPECT_TRUE(view->page()->profile()->isOffTheRecord());
         EXPECT_TRUE(view->testAttribute(Qt::WA_DeleteOnClose));
         QPointer<QWebEngineView> gone(view);
+        QPointer<QWebEngineProfile> profile(view->page()->profile());
         view->close();
         EXPECT_TRUE(waitUntil(
             [&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 return gone.isNull();
-            },
-            5000));
+            }));
         // Its profile goes after it.
-        QTest::qWait(100);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QTest::qWait(100);
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return profile.isNull();
+            }));
     }
 }

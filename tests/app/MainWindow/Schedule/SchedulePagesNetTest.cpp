@@ -160,7 +160,7 @@ TEST_F(SchedulePagesNetTest, HistoryMetaAndPagesAsTheServiceNumbersThem) {
         QObject::connect(&holder, &CoursePagedDataHolder::dataModify, &holder,
                          [&](CourseDataMap& m) { increments << m.size(); });
         holder.refresh();
-        ASSERT_TRUE(done.wait(10000));
+        ASSERT_TRUE(done.wait(SkyvaneTest::kWaitMs));
         EXPECT_EQ(offsetsAsked(service()), row.asked);
         EXPECT_TRUE(increments.isEmpty());
         EXPECT_EQ(courseCount(holder.courseMap()), row.newest + 10 * row.asked.size());
@@ -169,7 +169,7 @@ TEST_F(SchedulePagesNetTest, HistoryMetaAndPagesAsTheServiceNumbersThem) {
         int expectedPage = row.pages - 2 - row.asked.size();
         while (holder.getNextPage()) {
             const int before = increments.size();
-            ASSERT_TRUE(waitUntil([&] { return increments.size() > before; }, 10000));
+            ASSERT_TRUE(waitUntil([&] { return increments.size() > before; }));
             EXPECT_EQ(offsetsAsked(service()).last(), expectedPage--);
             EXPECT_EQ(increments.last(), 10);
         }
@@ -194,7 +194,7 @@ TEST_F(SchedulePagesNetTest, OverlappingPagesGiveEachCourseOnceAndADayAcrossPage
     CoursePagedDataHolder holder;
     QSignalSpy done(&holder, &CoursePagedDataHolder::refreshDone);
     holder.refresh();
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(layout(holder.courseMap()),
               QStringList({"2026-03-22:n1", "2026-03-21:n2", "2026-03-20:d15,d09", "2026-03-19:o1"}));
 }
@@ -212,32 +212,33 @@ TEST_F(SchedulePagesNetTest, AFailedPageIsAskedAgainAndALateReplyIsDropped) {
     int modified = 0;
     QObject::connect(&holder, &CoursePagedDataHolder::dataModify, &holder, [&](CourseDataMap&) { ++modified; });
     holder.refresh();
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(SkyvaneTest::kWaitMs));
     ASSERT_TRUE(holder.getNextPage());
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(holder.pagedMeta().curIndex, 2);
     ASSERT_TRUE(holder.getNextPage());
-    ASSERT_TRUE(waitUntil([&] { return modified == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return modified == 1; }));
     EXPECT_EQ(offsetsAsked(service()), QList<int>({1, 1}));
     EXPECT_EQ(courseCount(holder.courseMap()), 20);
 
     // A failed meta request steps nothing back: no older page appears.
     service().on("POST", "/course/history_meta", [](const ServedRequest&) { return ServedReply::raw(500, "busy"); });
     holder.refresh();
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     EXPECT_TRUE(holder.isFinal());
 
     // A page asked for before a refresh and answered after it is not merged into the new list.
     service().on("POST", "/course/history_meta", [](const ServedRequest&) { return page(30, 3, days(0, 10)); });
     holder.refresh();
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(SkyvaneTest::kWaitMs));
     service().on("POST", "/course/history_page",
                  [](const ServedRequest&) { return page(30, 3, {course("late", at(1, 10))}).withDelay(400); });
     ASSERT_TRUE(holder.getNextPage());
     service().on("POST", "/course/history_meta", [](const ServedRequest&) { return page(3, 1, days(0, 3)); });
     holder.refresh();
-    ASSERT_TRUE(done.wait(10000));
-    QTest::qWait(800);
+    ASSERT_TRUE(done.wait(SkyvaneTest::kWaitMs));
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());  // the late page among them
+    EXPECT_EQ(offsetsAsked(service()), QList<int>({1, 1, 1}));
     EXPECT_EQ(courseCount(holder.courseMap()), 3);
     EXPECT_EQ(modified, 1);
 }
@@ -251,7 +252,7 @@ TEST_F(SchedulePagesNetTest, PushesAboutPastCourses) {
     CoursePagedDataHolder holder;
     QSignalSpy done(&holder, &CoursePagedDataHolder::refreshDone);
     holder.refresh();
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(SkyvaneTest::kWaitMs));
     QSharedPointer<Lyn::CourseInfoObject> p2 = holder.courseMap().last().first();
     ASSERT_EQ(p2->data().course_id, "p2");
     QSignalSpy updated(p2.data(), &Lyn::CourseInfoObject::updated);
@@ -267,9 +268,9 @@ TEST_F(SchedulePagesNetTest, PushesAboutPastCourses) {
     EXPECT_EQ(layout(holder.courseMap()), QStringList({"2026-03-21:p2", "2026-03-20:p1"}));
     // 113 of a past course and 120 reload the history.
     push(113, {{"courseid", "p1"}, {"course_flag", 1}});
-    EXPECT_TRUE(waitUntil([&] { return metas == 2; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return metas == 2; }));
     push(120, {});
-    EXPECT_TRUE(waitUntil([&] { return metas == 3; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return metas == 3; }));
 }
 
 TEST_F(SchedulePagesNetTest, UpcomingListLoadsFailsAndRefreshesOnceTheNetworkIsBack) {
@@ -289,7 +290,7 @@ TEST_F(SchedulePagesNetTest, UpcomingListLoadsFailsAndRefreshesOnceTheNetworkIsB
     page.show();
     page.Refresh();
     EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelLoading);
-    ASSERT_TRUE(waitUntil([&] { return list->state() == Lyn::CourseListBaseWidget::StateNetError; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return list->state() == Lyn::CourseListBaseWidget::StateNetError; }));
     EXPECT_EQ(list->stack()->currentWidget(), list->tipPanel());
     EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelNetError);
     EXPECT_TRUE(page.refreshButton()->isEnabled());
@@ -299,26 +300,26 @@ TEST_F(SchedulePagesNetTest, UpcomingListLoadsFailsAndRefreshesOnceTheNetworkIsB
     Lyn::CourseDataHolder elsewhere;
     elsewhere.refresh();
     ASSERT_TRUE(
-        waitUntil([&] { return list->courseTree() && list->stack()->currentWidget() == list->courseTree(); }, 10000));
-    QTest::qWait(300);
+        waitUntil([&] { return list->courseTree() && list->stack()->currentWidget() == list->courseTree(); }));
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(lists, 3);
     EXPECT_EQ(list->state(), Lyn::CourseListBaseWidget::StateReady);
     elsewhere.refresh();
-    QTest::qWait(300);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(lists, 4);
 
     // An HTTP 500 is a failure too: no page waits for ever.
     answer = Status500;
     QTest::mouseClick(page.refreshButton(), Qt::LeftButton);
     EXPECT_FALSE(page.refreshButton()->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return list->state() == Lyn::CourseListBaseWidget::StateNetError; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return list->state() == Lyn::CourseListBaseWidget::StateNetError; }));
     EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelNetError);
     // The refresh button waits 200 ms, then reloads; it comes back with the new tree.
     answer = Good;
-    ASSERT_TRUE(waitUntil([&] { return page.refreshButton()->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page.refreshButton()->isEnabled(); }));
     QTest::mouseClick(page.refreshButton(), Qt::LeftButton);
     EXPECT_FALSE(page.refreshButton()->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return page.refreshButton()->isEnabled() && list->state() == 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page.refreshButton()->isEnabled() && list->state() == 0; }));
     EXPECT_EQ(list->stack()->currentWidget(), list->courseTree());
     EXPECT_EQ(lists, 6);
 }
@@ -338,13 +339,13 @@ TEST_F(SchedulePagesNetTest, ErrorAnswersLogOutOrShowTheirText) {
     auto* list = page.listPage();
     page.show();
     page.Refresh();
-    ASSERT_TRUE(waitUntil([&] { return !logouts.isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !logouts.isEmpty(); }));
     EXPECT_EQ(logouts.first(), Lyn::HttpErrorCode::GetErrorCodeDetail(3, QString()));
     EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelLoading);
 
     code = 27;
     page.Refresh();
-    ASSERT_TRUE(waitUntil([&] { return list->state() == Lyn::CourseListBaseWidget::StateNetError; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return list->state() == Lyn::CourseListBaseWidget::StateNetError; }));
     EXPECT_EQ(list->tipPanel()->textLabel()->text(), Lyn::HttpErrorCode::GetErrorCodeDetail(27, "x"));
     EXPECT_NE(list->tipPanel()->textLabel()->text(), Locale::Text("IDS_NET_EXCEPTION"));
     EXPECT_TRUE(page.refreshButton()->isEnabled());
@@ -367,7 +368,8 @@ TEST_F(SchedulePagesNetTest, EntryBoxJoinsByCodeAndOpensReplaysById) {
                                new Lyn::CourseListFutureWidget(nullptr, &store));
     future.show();
     future.Refresh();
-    ASSERT_TRUE(waitUntil([&] { return future.refreshButton()->isEnabled() && !store.courseMap().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return future.refreshButton()->isEnabled() && !store.courseMap().isEmpty(); }));
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
 
     SkyvaneNetTest::LogCapture log;
     // A held course's code (blanks around it) enters at once, without asking.
@@ -375,12 +377,12 @@ TEST_F(SchedulePagesNetTest, EntryBoxJoinsByCodeAndOpensReplaysById) {
     future.onInviteCodeEntered();
     EXPECT_TRUE(log.contains("no main window to enter course_id=u1"));
     EXPECT_TRUE(future.editBox()->GetCurrText().isEmpty());
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requestsTo("/course/join").isEmpty());
     // Another code is asked for, and the reply's course entered.
     future.editBox()->SetCurrText("7654321\t");
     QTest::mouseClick(future.editBox()->goButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return log.contains("no main window to enter course_id=j1"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("no main window to enter course_id=j1"); }));
     ASSERT_EQ(service().requestsTo("/course/join").size(), 1);
     EXPECT_EQ(service().requestsTo("/course/join").first().json(), QJsonObject({{"invite_code", "7654321"}}));
     // While a class window is open nothing is sent and the box keeps its text.
@@ -421,9 +423,9 @@ TEST_F(SchedulePagesNetTest, EntryBoxJoinsByCodeAndOpensReplaysById) {
         history.editBox()->SetCurrText(QString(22, '1'));
         history.onInviteCodeEntered();
         if (row.expect.startsWith("log:")) {
-            EXPECT_TRUE(waitUntil([&] { return log.contains(row.expect.mid(4)); }, 10000));
+            EXPECT_TRUE(waitUntil([&] { return log.contains(row.expect.mid(4)); }));
         } else {
-            EXPECT_TRUE(waitUntil([&] { return toasts(&history).contains(row.expect); }, 10000));
+            EXPECT_TRUE(waitUntil([&] { return toasts(&history).contains(row.expect); }));
         }
     }
     EXPECT_EQ(service().requestsTo("/course/record_info").last().json(),
@@ -445,7 +447,7 @@ TEST_F(SchedulePagesNetTest, TrialClassesTooOftenGiveTheWaitTextsAndHoldTheButto
     page.show();
     page.Refresh();
     // The empty list shows its try button.
-    ASSERT_TRUE(waitUntil([&] { return list->tipPanel()->panelType() == TipPanel::PanelNoClass; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return list->tipPanel()->panelType() == TipPanel::PanelNoClass; }));
     EXPECT_TRUE(list->tipPanel()->tryButton()->isVisible());
     const QString head = Locale::Text("IDS_TRY_FREQUENT_TIP") + ", " + Locale::Text("IDS_TRY_FREQUENT_TIP_PRE");
     const QString tail = Locale::Text("IDS_TRY_FREQUENT_TIP_POST");
@@ -453,14 +455,14 @@ TEST_F(SchedulePagesNetTest, TrialClassesTooOftenGiveTheWaitTextsAndHoldTheButto
     QTest::mouseClick(list->tipPanel()->tryButton(), Qt::LeftButton);
     EXPECT_FALSE(list->tipPanel()->tryButton()->isEnabled());
     EXPECT_FALSE(page.triesButton()->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return list->tipPanel()->tryButton()->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return list->tipPanel()->tryButton()->isEnabled(); }));
     EXPECT_TRUE(page.triesButton()->isEnabled());
     EXPECT_TRUE(toasts(list).contains(head + QStringLiteral("2分30秒") + tail));
 
     QTest::mouseClick(page.triesButton(), Qt::LeftButton);
     EXPECT_FALSE(page.triesButton()->isEnabled());
     EXPECT_FALSE(list->tipPanel()->tryButton()->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return page.triesButton()->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page.triesButton()->isEnabled(); }));
     EXPECT_TRUE(toasts(&page).contains(head + QStringLiteral("2分钟30秒") + tail));
     const QList<ServedRequest> asked = service().requestsTo("/course/create_trial");
     ASSERT_EQ(asked.size(), 2);
@@ -483,7 +485,7 @@ TEST_F(SchedulePagesNetTest, TheTrialButtonRaisesTheOpenTrialClassAndAResumeRelo
                              new Lyn::CourseListFutureWidget(nullptr, &store));
     page.show();
     page.Refresh();
-    ASSERT_TRUE(waitUntil([&] { return page.refreshButton()->isEnabled() && store.isTrialCourseExist(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return page.refreshButton()->isEnabled() && store.isTrialCourseExist(); }));
     ASSERT_EQ(lists, 1);
 
     // The trial class is open but minimized: the button brings it back instead of asking for another.
@@ -503,15 +505,15 @@ TEST_F(SchedulePagesNetTest, TheTrialButtonRaisesTheOpenTrialClassAndAResumeRelo
     QTest::mouseClick(page.triesButton(), Qt::LeftButton);
     EXPECT_TRUE(classroom.isMinimized());
     EXPECT_TRUE(log.contains("no main window to enter course_id=t1"));
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requestsTo("/course/create_trial").isEmpty());
 
     // Back from a sleep the page loads again, once.
     auto* listener = page.findChild<Lyn::AppStatusListener*>();
     ASSERT_NE(listener, nullptr);
     emit listener->systemResume();
-    ASSERT_TRUE(waitUntil([&] { return lists == 2 && page.refreshButton()->isEnabled(); }, 10000));
-    QTest::qWait(100);
+    ASSERT_TRUE(waitUntil([&] { return lists == 2 && page.refreshButton()->isEnabled(); }));
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(lists, 2);
     EXPECT_FALSE(page.isDirty());
 }
@@ -541,16 +543,16 @@ TEST_F(SchedulePagesNetTest, SwitcherReloadsTheShownPageAndMarksTheHiddenOne) {
     manager.setHistoryView(history);
     manager.setCurrentView(future);
     history->Refresh();
-    ASSERT_TRUE(waitUntil([&] { return metas == 1 && !store.courseMap().isEmpty(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return metas == 1 && !store.courseMap().isEmpty(); }));
 
     // A course that ends while the upcoming page shows: the past page reloads once when shown.
     push(116, {{"courseid", "u1"}});
     EXPECT_TRUE(history->isDirty());
     manager.setCurrentView(history);
-    ASSERT_TRUE(waitUntil([&] { return metas == 2; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return metas == 2; }));
     manager.setCurrentView(future);
     manager.setCurrentView(history);
-    QTest::qWait(300);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(metas, 2);
     // Any other widget makes the past page current.
     manager.setCurrentView(&area);
@@ -558,14 +560,14 @@ TEST_F(SchedulePagesNetTest, SwitcherReloadsTheShownPageAndMarksTheHiddenOne) {
 
     // The push channel's login after a reconnection: toast, the shown page reloads, the other is marked.
     push(101, {{"start_seq", 5}, {"reconnect", 1}});
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(metas, 2);
     push(101, {{"start_seq", 0}, {"reconnect", 1}});
-    ASSERT_TRUE(waitUntil([&] { return metas == 3; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return metas == 3; }));
     EXPECT_TRUE(toasts(history).contains(Locale::Text("IDS_SCHEDULE_REFRESH")));
     EXPECT_TRUE(future->isDirty());
     manager.setCurrentView(future);
-    EXPECT_TRUE(waitUntil([&] { return lists == 2; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return lists == 2; }));
 }
 
 TEST_F(SchedulePagesNetTest, HistoryTreeLoadsOlderPagesFromItsLoadingRow) {
@@ -584,7 +586,7 @@ TEST_F(SchedulePagesNetTest, HistoryTreeLoadsOlderPagesFromItsLoadingRow) {
     CoursePagedDataHolder holder;
     QSignalSpy done(&holder, &CoursePagedDataHolder::refreshDone);
     holder.refresh();
-    ASSERT_TRUE(done.wait(10000));
+    ASSERT_TRUE(done.wait(SkyvaneTest::kWaitMs));
     Lyn::CoursePagedTreeWidget tree(nullptr, &holder);
     tree.resize(1060, 600);
     tree.initTree();
@@ -608,7 +610,7 @@ TEST_F(SchedulePagesNetTest, HistoryTreeLoadsOlderPagesFromItsLoadingRow) {
     tree.onVerScrollBarMoved();
     EXPECT_TRUE(tree.isLoading());
     EXPECT_EQ(loading->movieLabel()->movie()->state(), QMovie::Running);
-    ASSERT_TRUE(waitUntil([&] { return !tree.isLoading(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !tree.isLoading(); }));
     EXPECT_EQ(offsetsAsked(service()), QList<int>({1}));
     // March 19 now holds both pages' courses, the newer page's first; the loading row moved behind.
     EXPECT_EQ(tree.builtCount(), 19);
@@ -624,7 +626,7 @@ TEST_F(SchedulePagesNetTest, HistoryTreeLoadsOlderPagesFromItsLoadingRow) {
     QApplication::processEvents();
     bar->setValue(bar->maximum());
     tree.onVerScrollBarMoved();
-    ASSERT_TRUE(waitUntil([&] { return !tree.isLoading(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !tree.isLoading(); }));
     EXPECT_EQ(tree.loadingItem(), nullptr);
     EXPECT_TRUE(toasts(&tree).contains(Locale::Text("IDS_COURSE_PAGED_NET_ERROR")));
     EXPECT_TRUE(holder.getNextPage());
@@ -653,10 +655,10 @@ TEST_F(SchedulePagesNetTest, TheContentAreaBuildsBothPagesAndTheSwitcher) {
         ASSERT_NE(manager, nullptr);
         EXPECT_EQ(manager->currentView(), future);
         // Both pages load while the area is built; switching shows the page without reloading it.
-        EXPECT_TRUE(waitUntil([&] { return metas == 1 && lists == 1; }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return metas == 1 && lists == 1; }));
         area.transTo(Lyn::ContentWidget::History);
         EXPECT_EQ(manager->currentView(), history);
-        QTest::qWait(200);
+        ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
         EXPECT_EQ(metas, 1);
     }
     Lyn::MainWindowUiHooks::reset();
@@ -675,8 +677,7 @@ TEST_F(SchedulePagesNetTest, PushedCoursesSwitchBetweenTheTreeAndTheEmptyPanelOn
     Lyn::ScheduleViewV2 page(Lyn::ScheduleViewV2::FutureView, nullptr, list);
     page.show();
     page.Refresh();
-    ASSERT_TRUE(waitUntil([&] { return list->courseTree() && list->stack()->currentWidget() == list->courseTree(); },
-                          10000));
+    ASSERT_TRUE(waitUntil([&] { return list->courseTree() && list->stack()->currentWidget() == list->courseTree(); }));
     // The last course goes: the empty panel with its try button; a pushed course brings the tree back.
     push(113, {{"courseid", "u1"}});
     EXPECT_EQ(list->stack()->currentWidget(), list->tipPanel());
@@ -692,13 +693,13 @@ TEST_F(SchedulePagesNetTest, PushedCoursesSwitchBetweenTheTreeAndTheEmptyPanelOn
     push(111, {{"course", course("u4", at(30, 16), 0)}});
     EXPECT_EQ(list->stack()->currentWidget(), list->tipPanel());
     EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelLoading);
-    ASSERT_TRUE(waitUntil([&] { return list->courseTree() != before; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return list->courseTree() != before; }));
     EXPECT_EQ(list->stack()->currentWidget(), list->courseTree());
     delayMs = 0;
     // While the network panel shows, a pushed course leaves it there.
     broken = true;
     page.Refresh();
-    ASSERT_TRUE(waitUntil([&] { return list->state() == Lyn::CourseListBaseWidget::StateNetError; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return list->state() == Lyn::CourseListBaseWidget::StateNetError; }));
     push(111, {{"course", course("u3", at(30, 14), 0)}});
     EXPECT_EQ(list->stack()->currentWidget(), list->tipPanel());
     EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelNetError);

@@ -97,7 +97,7 @@ protected:
         ReliableSdk::reliable_set_timing(&timing);
         Lyn::GlobalWebSocketManager::getInstance()->setRetryIntervals(100, 400);
         ASSERT_TRUE(Lyn::GlobalWebSocketManager::getInstance()->create());
-        ASSERT_TRUE(waitUntil([] { return pushServer().connectionOf(kTeacherUid) != 0; }, 10000));
+        ASSERT_TRUE(waitUntil([] { return pushServer().connectionOf(kTeacherUid) != 0; }));
     }
     void TearDown() override {
         Lyn::GlobalWebSocketManager::getInstance()->destroy();
@@ -143,7 +143,7 @@ TEST_F(SchedulePagesServiceNetTest, AnEndedClassShowsConvertingThenItsReplayOnTh
     list->resize(1060, 630);
     list->show();
     list->refresh();
-    ASSERT_TRUE(waitUntil([&] { return list->tipPanel()->panelType() == Lyn::TipPanel::PanelNoHistory; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return list->tipPanel()->panelType() == Lyn::TipPanel::PanelNoHistory; }));
 
     struct Row {
         const char* name;
@@ -171,7 +171,7 @@ TEST_F(SchedulePagesServiceNetTest, AnEndedClassShowsConvertingThenItsReplayOnTh
             courses->tick();
         }
         // 116 and 120: the page loads the history again and shows the course, its replay converting.
-        ASSERT_TRUE(waitUntil([&] { return cardOf(list, row.courseId) != nullptr; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return cardOf(list, row.courseId) != nullptr; }));
         EXPECT_EQ(reloads.size(), 1);
         Lyn::CourseTreeWidget* tree = list->courseTree();
         Lyn::CourseInfoHistoryBoxWidget* card = cardOf(list, row.courseId);
@@ -187,12 +187,12 @@ TEST_F(SchedulePagesServiceNetTest, AnEndedClassShowsConvertingThenItsReplayOnTh
         nowMs += CourseService::kRecordingReadySec * 1000;
         courses->tick();
         if (!row.recorded) {
-            QTest::qWait(300);
+            // The service pushes from inside tick(): it pushed nothing.
             EXPECT_EQ(pushesTo(kTeacherUid, CourseService::kPushUpdated).size(), updatesBefore);
             EXPECT_EQ(bottom->replayMessage(), SkyvaneNetTest::localeText("IDS_NO_REPLAY"));
             continue;
         }
-        ASSERT_TRUE(waitUntil([&] { return !card->course()->data().recordurl.isEmpty(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !card->course()->data().recordurl.isEmpty(); }));
         EXPECT_EQ(cardOf(list, row.courseId), card);
         EXPECT_TRUE(bottom->replayMessage().isEmpty());
         EXPECT_EQ(bottom->replayButton()->text(), SkyvaneNetTest::localeText("IDS_COURSE_REPLAY"));

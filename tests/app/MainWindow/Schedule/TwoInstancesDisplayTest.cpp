@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -30,9 +31,8 @@ namespace {
 const char* const kTeacher = "13800000001";
 const char* const kStudent = "13800000002";
 const char* const kLecture = "900001";
-
-// Hover effects follow the pointer by polling: the pointer rests this long before a click.
-constexpr int kRestMs = 600;
+// The programs' double-click time (Qt's own on X11, without desktop settings).
+constexpr int kDoubleClickMs = 400;
 
 QString picturePath(const QString& name) {
     const QString dir = SkyvaneTest::binaryDir() + "/schedule-display";
@@ -68,25 +68,40 @@ public:
         XDestroyImage(image);
         return out;
     }
+    // The server takes the fake events in order, so a program sees a move before a press that follows it.
     void move(QPoint p) {
         XTestFakeMotionEvent(m_display, -1, p.x(), p.y(), CurrentTime);
-        XFlush(m_display);
+        XSync(m_display, False);
     }
-    // Rests the pointer on p, then presses and releases the left button there.
+    // Moves the pointer to p, then presses and releases the left button there. A press at the place of
+    // the last one waits out the double-click time first: it is a click of its own.
     void click(QPoint p) {
         move(p);
-        QTest::qWait(kRestMs);
+        if (p == m_lastPress) {
+            EXPECT_TRUE(waitUntil([&] { return m_sinceLastPress.elapsed() > 2 * kDoubleClickMs; }));
+        }
         XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XFlush(m_display);
-        QTest::qWait(40);
         XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
-        XFlush(m_display);
+        XSync(m_display, False);
+        m_lastPress = p;
+        m_sinceLastPress.start();
+    }
+    // A control that a program shows only while the pointer rests on it (it looks for the pointer now
+    // and then): moves there, waits until the screen around p changed, then clicks.
+    void clickWhenShown(QPoint p) {
+        const QRect around(p - QPoint(8, 8), QSize(16, 16));
+        const QImage before = shot().copy(around);
+        move(p);
+        EXPECT_TRUE(waitUntil([&] { return shot().copy(around) != before; })) << p.x() << "," << p.y();
+        click(p);
     }
 
 private:
     SkyvaneTest::PrivateXvfb m_server;
     QString m_name;
     Display* m_display = nullptr;
+    QPoint m_lastPress{-1, -1};
+    QElapsedTimer m_sinceLastPress;
 };
 
 // The main window's top left corner: the first lit pixel on the screen's black (the window is light, even
@@ -133,13 +148,14 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(SkyvaneTest::binaryDir() + "/bin/Skyvane", QStringList());
-        EXPECT_TRUE(m_process.waitForStarted(10000));
+        EXPECT_TRUE(m_process.waitForStarted(SkyvaneTest::kWaitMs));
     }
     ~Program() {
         m_process.terminate();
-        if (!m_process.waitForFinished(60000)) m_process.kill();
-        m_process.waitForFinished(10000);
+        EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(m_process));
     }
+    // Lines of the log from character from on that contain text.
+    int count(const QString& text, int from) const { return log().mid(from).count(text); }
     QString log() const {
         const QString dir = m_home.path() + "/.local/share/Skyvane/log";
         QString text;
@@ -180,14 +196,13 @@ TEST(TwoInstancesDisplayTest, TheTeachersCoursewareReachesTheStudentsCardAndBoth
     service.setArguments({"--port", "0", "--state-dir", teacherHome.path() + "/service", "--write-config",
                           teacherData + "/config"});
     service.start();
-    ASSERT_TRUE(service.waitForStarted(10000));
+    ASSERT_TRUE(service.waitForStarted(SkyvaneTest::kWaitMs));
     QByteArray serviceOut;
     ASSERT_TRUE(waitUntil(
         [&] {
             serviceOut += service.readAllStandardOutput();
             return serviceOut.contains("\nroom udp://");
-        },
-        30000))
+        }))
         << serviceOut.constData();
     // The student's program talks to the same service: the same "config" and upload folder.
     QDir().mkpath(studentData + "/upload");
@@ -221,32 +236,37 @@ TEST(TwoInstancesDisplayTest, TheTeachersCoursewareReachesTheStudentsCardAndBoth
             teacherAt = windowCorner(shot);
             const QRgb icon = shot.pixel(teacherAt + kFailureBoxIcon);
             return teacherAt.x() >= 0 && qRed(icon) > 200 && qGreen(icon) < 120;
-        },
-        30000))
+        }))
         << (teacherScreen.shot().save(picturePath("instances-teacher-failed.png")), "corner ")
         << teacherAt.x() << "," << teacherAt.y();
-    teacherScreen.click(teacherAt + kFailureBoxClose);
+    teacherScreen.clickWhenShown(teacherAt + kFailureBoxClose);
     // Off the cards, whose look changes under the pointer.
     teacherScreen.move(teacherAt + kAside);
     studentScreen.move(studentAt + kAside);
-    ASSERT_TRUE(waitUntil([&] { return isCardOrange(teacherScreen.shot().pixel(teacherAt + kLectureCardTop)); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return isCardOrange(teacherScreen.shot().pixel(teacherAt + kLectureCardTop)); }));
     studentScreen.shot().save(picturePath("instances-student-before.png"));
     const QRect studentMateRow(studentAt + kLectureMate - QPoint(120, 10), QSize(260, 20));
     const QImage studentRowBefore = studentScreen.shot().copy(studentMateRow);
 
-    // The teacher picks "/课件/第一课.pptx" for the lecture on its card.
+    // The teacher picks "/课件/第一课.pptx" for the lecture on its card; each click on the pop-up's rows
+    // waits for the listing it acts on (the reply's line comes before the pop-up takes it, and the click
+    // is handled after).
     const int studentLogBefore = student->log().size();
+    const QString listing = QStringLiteral("/netdisk/cd_pc");
+    int from = teacher->log().size();
     teacherScreen.click(teacherAt + kLectureMate);
-    QTest::qWait(1500);
+    ASSERT_TRUE(waitUntil([&] { return teacher->count(listing, from) >= 1; }))
+        << teacher->log().mid(from).toStdString();
+    from = teacher->log().size();
     teacherScreen.click(teacherAt + kMateSecondRow);  // the folder "课件"
-    QTest::qWait(1500);
+    ASSERT_TRUE(waitUntil([&] { return teacher->count(listing, from) >= 1; }))
+        << teacher->log().mid(from).toStdString();
     teacherScreen.click(teacherAt + kMateSecondRow);  // "第一课.pptx"
     teacherScreen.move(teacherAt + kAside);
     ASSERT_TRUE(waitUntil(
         [&] {
             return teacher->logged(QStringLiteral("request.course_id=900001 ,request.icmd=1 ,request.net_path=/课件/第一课.pptx"));
-        },
-        15000))
+        }))
         << teacher->log().right(3000).toStdString();
     // The service's 117 reaches the student, whose card redraws with it.
     ASSERT_TRUE(waitUntil(
@@ -254,14 +274,12 @@ TEST(TwoInstancesDisplayTest, TheTeachersCoursewareReachesTheStudentsCardAndBoth
             const QString log = student->log().mid(studentLogBefore);
             const int push = log.indexOf(QStringLiteral("[C:msgid=117,msg={\"courseid\":\"900001\",\"mate_info\":{\"net_path\":\"/课件/第一课.pptx\""));
             return push >= 0 && log.indexOf(QStringLiteral("[C:slotCourseInfoUpdated]"), push) >= 0;
-        },
-        15000))
+        }))
         << student->log().mid(studentLogBefore).toStdString();
-    QTest::qWait(500);
-    const QImage studentAfter = studentScreen.shot();
-    studentAfter.save(picturePath("instances-student-courseware.png"));
+    EXPECT_TRUE(waitUntil([&] { return studentScreen.shot().copy(studentMateRow) != studentRowBefore; }))
+        << "the student's card shows the new courseware";
+    studentScreen.shot().save(picturePath("instances-student-courseware.png"));
     teacherScreen.shot().save(picturePath("instances-teacher-courseware.png"));
-    EXPECT_NE(studentAfter.copy(studentMateRow), studentRowBefore) << "the student's card shows the new courseware";
 
     // Both enter the running lecture from its card: the room connect answers, and its connect parameters
     // reach the class window through the launcher (only their length is logged).
@@ -273,8 +291,7 @@ TEST(TwoInstancesDisplayTest, TheTeachersCoursewareReachesTheStudentsCardAndBoth
             [&] {
                 return program->logged(
                     QStringLiteral("[C:course_id=%1, replay=0, conn_param length=").arg(kLecture), from);
-            },
-            20000))
+            }))
             << program->log().mid(from).toStdString();
         const QString log = program->log().mid(from);
         EXPECT_TRUE(log.contains(QStringLiteral("couse_info.room_id=800001 ,couse_info.host_uid=10001 ,couse_info.course_id=900001")));
@@ -288,5 +305,5 @@ TEST(TwoInstancesDisplayTest, TheTeachersCoursewareReachesTheStudentsCardAndBoth
     student.reset();
     teacher.reset();
     service.terminate();
-    service.waitForFinished(10000);
+    EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(service));
 }

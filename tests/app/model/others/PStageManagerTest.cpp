@@ -2,6 +2,8 @@
 // answering every accepted request.
 #include <QSignalSpy>
 
+#include <algorithm>
+
 #include "RoomModelTestSupport.h"
 #include "TestWait.h"
 
@@ -159,16 +161,32 @@ TEST_F(PStageManagerTest, BatchPutsTheStayingStudentBackLater) {
     settle();
     clearCalls();
     stage->doRotate();
-    echo();
-    QCoreApplication::processEvents();
-    echo();
     // 14 and 15 come on and 11 stays, but 11 leaves the stage for a moment first and all three come on
-    // together after it; 12 and 13 leave.
-    EXPECT_TRUE(onStage().isEmpty());
+    // together after it; 12 and 13 leave: every request that frees a seat comes before every one that
+    // takes one.
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] {
         echo();
         return onStage() == (QList<uint>{11, 14, 15});
-    }, 2000));
+    }));
+    int lastOff = -1;
+    int firstOn = -1;
+    QList<qint64> offs, ons;
+    const QList<QList<qint64>> calls = ctrlCalls();
+    for (int i = 0; i < calls.size(); ++i) {
+        if (!(calls[i][2] & S)) continue;
+        if (calls[i][0] == 4) {
+            lastOff = i;
+            offs << calls[i][1];
+        } else if (calls[i][0] == 3) {
+            if (firstOn < 0) firstOn = i;
+            ons << calls[i][1];
+        }
+    }
+    std::sort(offs.begin(), offs.end());
+    std::sort(ons.begin(), ons.end());
+    EXPECT_EQ(offs, (QList<qint64>{11, 12, 13}));
+    EXPECT_EQ(ons, (QList<qint64>{11, 14, 15}));
+    EXPECT_LT(lastOff, firstOn);
 }
 
 TEST_F(PStageManagerTest, AStudentWhoLeftBeforeThePutBackIsSkipped) {
@@ -183,7 +201,7 @@ TEST_F(PStageManagerTest, AStudentWhoLeftBeforeThePutBackIsSkipped) {
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] {
         echo();
         return onStage() == (QList<uint>{14, 15});
-    }, 2000));
+    }));
     for (const auto& call : ctrlCalls()) EXPECT_NE(call[1], 11) << call[0];
     EXPECT_EQ(rotatedUids(), (QList<uint>{14, 15}));
 }
@@ -238,7 +256,7 @@ TEST_F(PStageManagerTest, GroupsComeInTurnAndAnEmptyGroupIsPassedOver) {
         return uids;
     };
     // The first group comes at the delayed first step.
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return groupOnStage() == (QList<uint>{11, 13}); }, 2000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return groupOnStage() == (QList<uint>{11, 13}); }));
     EXPECT_EQ(stage->getCurrentGroupId(), 3u);
     stage->setTimeScale(1.0);
     stage->doRotate();

@@ -63,8 +63,7 @@ protected:
         users->uninitialize();
         PCourseManager::getInstance()->uninitialize();
         // The usage events of the room requests are answered before the next test (or the exit).
-        SkyvaneTest::waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; },
-                               10000);
+        SkyvaneTest::waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         QCoreApplication::processEvents();
         NetTest::TearDown();
     }

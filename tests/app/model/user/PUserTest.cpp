@@ -314,7 +314,7 @@ TEST_F(PUserTest, PraiseThroughTheCourseService) {
     join(member(kStudent, 6));
     const auto student = users->getUser(kStudent);
     users->requestPraise();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return users->getPraiseTotalCount() == 10; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return users->getPraiseTotalCount() == 10; }));
     EXPECT_EQ(student->getPraiseCount(), 5);
     EXPECT_TRUE(users->canPraise());  // 9 of 10
 
@@ -326,7 +326,7 @@ TEST_F(PUserTest, PraiseThroughTheCourseService) {
     EXPECT_EQ(static_cast<int>(changes[0][1].value<PUser::ChangeTypes>()), PUser::ChangePraised);
     EXPECT_FALSE(users->praiseUser(kStudent));  // one at a time
     EXPECT_EQ(fake->callsNamed("send_ctrl_message").size(), 1u);
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return changes.size() == 2; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return changes.size() == 2; }));
     EXPECT_EQ(static_cast<int>(changes[1][1].value<PUser::ChangeTypes>()), PUser::ChangePraiseCount);
     EXPECT_EQ(student->getPraiseCount(), 5);
 
@@ -334,11 +334,11 @@ TEST_F(PUserTest, PraiseThroughTheCourseService) {
     giveCode = 0;
     service().clearRequests();
     ASSERT_TRUE(users->praiseUser(kStudent));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return service().requestsTo("/course/praise/give").size() == 1; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return service().requestsTo("/course/praise/give").size() == 1; }));
     const QJsonObject body = QJsonDocument::fromJson(service().requestsTo("/course/praise/give")[0].body).object();
     EXPECT_EQ(body.value("uid").toInt(), static_cast<int>(kStudent));
     EXPECT_EQ(body.value("course_id").toString(), QStringLiteral("c1"));
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return users->praiseUser(kStudent) || !users->canPraise(); }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return users->praiseUser(kStudent) || !users->canPraise(); }));
     EXPECT_EQ(student->getPraiseCount(), 6);
     EXPECT_FALSE(users->canPraise());
 
@@ -349,7 +349,7 @@ TEST_F(PUserTest, PraiseThroughTheCourseService) {
         return ServedReply::envelope(0, "ok", {{"total", 10}});
     });
     users->requestPraise();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return users->getPraiseTotalCount() == 10; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return users->getPraiseTotalCount() == 10; }));
     fake->setResult("send_ctrl_message", -1);
     EXPECT_FALSE(users->praiseUser(kStudent));
     fake->setResult("send_ctrl_message", 0);
@@ -367,12 +367,12 @@ TEST_F(PUserTest, AnErrorPraiseListKeepsQuotaAndCounts) {
     joinLocal(member(kTeacher, 9));
     join(member(kStudent, 6));
     users->requestPraise();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return users->getPraiseTotalCount() == 10; }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return users->getPraiseTotalCount() == 10; }));
     code = 500;
     service().clearRequests();
     SkyvaneNetTest::LogCapture log;
     users->requestPraise();
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return log.contains(QStringLiteral("request praise info is error")); }, 10000));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return log.contains(QStringLiteral("request praise info is error")); }));
     EXPECT_EQ(users->getPraiseTotalCount(), 10);
     EXPECT_EQ(users->getUser(kStudent)->getPraiseCount(), 2);
 }

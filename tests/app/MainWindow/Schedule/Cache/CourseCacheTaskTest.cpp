@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
+
 #include "Common/core/FileUtility.h"
 #include "Http/Download/Manager/GlobalDownloadManager.h"
 #include "Http/Global/GlobalNetworkManager.h"
@@ -51,7 +55,7 @@ protected:
         });
     }
     void TearDown() override {
-        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         NetTest::TearDown();
     }
     QSharedPointer<CourseCacheTask> make(const QString& name, const QString& path) {
@@ -79,8 +83,7 @@ TEST_F(CourseCacheTaskTest, ZipCoursewareArrivesInItsTmpAndEndsAsTheEntryDirecto
         [&] {
             sawTmp = sawTmp || QFile::exists(task->getDownloadTmpPath());
             return finished.count() > 0 || failed.count() > 0;
-        },
-        15000));
+        }));
     ASSERT_EQ(failed.count(), 0);
     EXPECT_TRUE(sawTmp);
     const QString entry = task->info().cachedPath();
@@ -100,7 +103,7 @@ TEST_F(CourseCacheTaskTest, PlainCoursewareWithCjkNameAndRenameByContent) {
     const QString entry = task->getDownloadFilePath();
     QSignalSpy finished(task.data(), &DownloadTask::finished);
     ASSERT_TRUE(GlobalDownloadManager::getInstance()->download(task.staticCast<DownloadTask>()));
-    ASSERT_TRUE(finished.wait(15000));
+    ASSERT_TRUE(finished.wait(SkyvaneTest::kWaitMs));
     const QString renamed = entry + Lyn::FileUtility::GetFileUrlMd5(pdf);
     EXPECT_EQ(finished.at(0).at(0).toString(), renamed);
     EXPECT_EQ(task->getDownloadFilePath(), renamed);
@@ -116,6 +119,9 @@ struct FailCase {
     int code;
 };
 
+// How gtest shows a case in its listing and its messages.
+void PrintTo(const FailCase& c, std::ostream* out) { *out << c.path << " -> " << c.code; }
+
 class CourseCacheTaskFailTest : public CourseCacheTaskTest, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(CourseCacheTaskFailTest, EndsInAnErrorAndLeavesNothing) {
@@ -123,7 +129,7 @@ TEST_P(CourseCacheTaskFailTest, EndsInAnErrorAndLeavesNothing) {
     QSignalSpy failed(task.data(), &DownloadTask::taskNetError);
     QSignalSpy finished(task.data(), &DownloadTask::finished);
     ASSERT_TRUE(GlobalDownloadManager::getInstance()->download(task.staticCast<DownloadTask>()));
-    ASSERT_TRUE(failed.wait(15000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(failed.at(0).at(1).toInt(), GetParam().code);
     EXPECT_EQ(finished.count(), 0);
     EXPECT_TRUE(cacheEntries(task->getDownloadFilePath()).isEmpty());
@@ -133,7 +139,12 @@ TEST_P(CourseCacheTaskFailTest, EndsInAnErrorAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(Failures, CourseCacheTaskFailTest,
                          ::testing::Values(FailCase{"stall.pdf", "/cw/stall.pdf", DownloadTask::kInactivityErrorCode},
                                            FailCase{"gone.pdf", "/cw/gone.pdf", 404},
-                                           FailCase{"broken.zip", "/cw/broken.zip", -1}));
+                                           FailCase{"broken.zip", "/cw/broken.zip", -1}),
+                         [](const ::testing::TestParamInfo<FailCase>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
 
 TEST_F(CourseCacheTaskTest, TwoDownloadsOfOneEntryStartOneTransfer) {
     auto first = make(QStringLiteral("h5.zip"), "/cw/h5.zip");
@@ -142,6 +153,6 @@ TEST_F(CourseCacheTaskTest, TwoDownloadsOfOneEntryStartOneTransfer) {
     QSignalSpy finished(first.data(), &DownloadTask::finished);
     ASSERT_TRUE(GlobalDownloadManager::getInstance()->download(first.staticCast<DownloadTask>()));
     EXPECT_FALSE(GlobalDownloadManager::getInstance()->download(second.staticCast<DownloadTask>()));
-    ASSERT_TRUE(finished.wait(15000));
+    ASSERT_TRUE(finished.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(hits("/cw/h5.zip"), 1);
 }

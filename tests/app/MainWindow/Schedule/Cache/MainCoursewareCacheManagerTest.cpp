@@ -40,11 +40,11 @@ protected:
     }
     void TearDown() override {
         manager()->stopAll();
-        waitUntil([] { return manager()->downloading().isEmpty(); }, 10000);
+        waitUntil([] { return manager()->downloading().isEmpty(); });
         manager()->stopAll();
         manager()->slotCloseRoom();
         manager()->stopAll();
-        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }, 10000);
+        waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
         Lyn::HttpUiHooks::reset();
         NetTest::TearDown();
     }
@@ -85,18 +85,17 @@ TEST_F(MainCoursewareCacheManagerTest, CoursesRunOneAtATimeEarliestFirst) {
         [&] {
             maxRunning = std::max(maxRunning, running());
             return QFile::exists(entryOf(c300)) && QFile::exists(entryOf(c100)) && QFile::exists(entryOf(c200));
-        },
-        30000));
+        }));
     EXPECT_EQ(maxRunning, 1);
     EXPECT_EQ(arrivals(), (QStringList{"c300.pdf", "c100.pdf", "c200.pdf"}));
     EXPECT_EQ(SkyvaneTest::readFile(entryOf(c100)), body);
-    ASSERT_TRUE(waitUntil([&] { return running() == 0; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return running() == 0; }));
     // Cached entries make no task and no request.
     service().clearRequests();
     manager()->download(c100);
     EXPECT_EQ(running(), 0);
     EXPECT_EQ(manager()->queue().size(), 0);
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requests().isEmpty());
 }
 
@@ -105,22 +104,24 @@ TEST_F(MainCoursewareCacheManagerTest, LiveClassStopsRequeuesAndClosingRestarts)
     manager()->download(a);
     manager()->download(b);
     const QString tmp = entryOf(a) + ".tmp";
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(tmp); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(tmp); }));
     manager()->slotEnterRoom();
-    ASSERT_TRUE(waitUntil([&] { return running() == 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return running() == 0; }));
     EXPECT_FALSE(QFile::exists(tmp));
     EXPECT_FALSE(QFile::exists(entryOf(a)));
     EXPECT_TRUE(manager()->queue().isBlocked());
     EXPECT_EQ(manager()->queue().size(), 2);
-    // Nothing starts while the class is open, not even a new course.
+    // Nothing starts while the class is open, not even a new course: a start would be a running task
+    // at once.
     manager()->download(course("live-c", 5));
-    QTest::qWait(300);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(running(), 0);
+    EXPECT_EQ(manager()->queue().size(), 3);
     EXPECT_EQ(service().requestsTo("/mate/live-b.pdf").size(), 0);
     service().clearRequests();
     manager()->slotCloseRoom();
     EXPECT_EQ(running(), 1);
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a)) && QFile::exists(entryOf(b)); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a)) && QFile::exists(entryOf(b)); }));
     // The earliest first, a from the beginning again.
     EXPECT_EQ(arrivals(), (QStringList{"live-c.pdf", "live-a.pdf", "live-b.pdf"}));
     EXPECT_EQ(SkyvaneTest::readFile(entryOf(a)), body);
@@ -138,18 +139,17 @@ TEST_F(MainCoursewareCacheManagerTest, ClosingAReplayWhileDownloadingStartsNoSec
         [&] {
             maxRunning = std::max(maxRunning, running());
             return QFile::exists(entryOf(course("r2", 2)));
-        },
-        30000));
+        }));
     EXPECT_EQ(maxRunning, 1);
 }
 
 TEST_F(MainCoursewareCacheManagerTest, ClassClosedBeforeTheStopArrivedStillRestarts) {
     const CourseInfo a = course("quick", 1);
     manager()->download(a);
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a) + ".tmp"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a) + ".tmp"); }));
     manager()->slotEnterRoom();
     manager()->slotCloseRoom();
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a)); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a)); }));
 }
 
 TEST_F(MainCoursewareCacheManagerTest, UpdatesOfTheCourseInClassAreLeftAlone) {
@@ -189,7 +189,7 @@ TEST_F(MainCoursewareCacheManagerTest, InvalidMateInfoAndClosingOverACachedEntry
     manager()->slotCloseRoom();
     EXPECT_EQ(running(), 0);
     EXPECT_EQ(manager()->queue().size(), 0);
-    QTest::qWait(100);
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requests().isEmpty());
 }
 
@@ -198,13 +198,15 @@ TEST_F(MainCoursewareCacheManagerTest, DestroyDropsTheWaitingAndRequeuesOnlyTheS
     manager()->download(a);
     manager()->download(course("d2", 2));
     manager()->download(course("d3", 3));
-    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a) + ".tmp"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entryOf(a) + ".tmp"); }));
     MainCoursewareCacheManager::destroy();
     EXPECT_EQ(manager()->queue().size(), 0);
-    ASSERT_TRUE(waitUntil([&] { return running() == 0; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return running() == 0; }));
     ASSERT_EQ(manager()->queue().size(), 1);
-    QTest::qWait(300);
+    // The stop's own reports have come in and what they posted has run: nothing restarted.
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(running(), 0);
+    EXPECT_EQ(manager()->queue().size(), 1);
     EXPECT_FALSE(QFile::exists(entryOf(a)));
 }
 
@@ -228,7 +230,7 @@ TEST_F(MainCoursewareCacheManagerTest, TheDemoCoursesMainCoursewareFromTheLocalS
     const CourseInfo group = demo(SkyvaneServers::CoursewareFiles::kGroupPdf, QString());
     manager()->download(lecture);
     manager()->download(group);
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo(entryOf(lecture)).isDir() && QFile::exists(entryOf(group)); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo(entryOf(lecture)).isDir() && QFile::exists(entryOf(group)); }));
     EXPECT_TRUE(SkyvaneTest::readFile(entryOf(lecture) + "/index.html").contains("函数与图像"));
     EXPECT_TRUE(QFileInfo(entryOf(lecture) + QStringLiteral("/data/空白 记录.txt")).isFile());
     EXPECT_EQ(SkyvaneTest::readFile(entryOf(group)),

@@ -7,11 +7,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <ostream>
+
 #include "Common/core/PPathManager.h"
 #include "MainWindow/Schedule/Cache/CourseCompressedCacheTask.h"
 #include "MainWindow/Schedule/Cache/CoursewareCacheNecessaryInfo.h"
 #include "MainWindow/Schedule/Cache/UncompressZipTask.h"
 #include "TempHome.h"
+#include "TestWait.h"
 #include "ZipArchiveWriter.h"
 
 using Lyn::CourseCompressedCacheTask;
@@ -106,6 +109,9 @@ struct BadArchive {
     qint64 maxBytes;
 };
 
+// How gtest shows a case in its listing and its messages.
+void PrintTo(const BadArchive& archive, std::ostream* out) { *out << archive.label; }
+
 class UncompressZipRejectTest : public UncompressZipTaskTest, public ::testing::WithParamInterface<BadArchive> {};
 
 TEST_P(UncompressZipRejectTest, FailsAndWritesNothingOutside) {
@@ -161,7 +167,7 @@ TEST_F(UncompressZipTaskTest, CompressedTaskUnpacksOnThePoolAndTakesTheEntryPath
     QSignalSpy finished(&task, &CourseCompressedCacheTask::finished);
     QSignalSpy failed(&task, &CourseCompressedCacheTask::taskNetError);
     task.uncompress();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(finished.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(failed.count(), 0);
     EXPECT_EQ(finished.at(0).at(0).toString(), info.cachedPath());
     EXPECT_TRUE(QFileInfo(info.cachedPath()).isDir());
@@ -180,7 +186,7 @@ TEST_F(UncompressZipTaskTest, FailedUnpackingRemovesTheZipAndTheStagingDirectory
     QSignalSpy finished(&task, &CourseCompressedCacheTask::finished);
     QSignalSpy failed(&task, &CourseCompressedCacheTask::taskNetError);
     task.uncompress();
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
     EXPECT_EQ(failed.at(0).at(0).toString(), info.cachedPath());
     EXPECT_EQ(failed.at(0).at(1).toInt(), -1);
     EXPECT_EQ(failed.at(0).at(2).toString(), QString());
