@@ -98,15 +98,17 @@ TEST_F(ClassroomBarsTest, TwoQuickHandUpPressesRaiseOneHand) {
     auto b = join("13800000002");
     ASSERT_TRUE(a->ok() && b->ok());
     const std::string raised = "handup " + sB;
-    // Long enough for both presses to land inside it under a sanitizer build, short enough to wait out.
-    EXPECT_EQ(b->ask("handuplock 3000"), "OK handuplock 3000");
+    // A lock that outlasts any run: both presses land inside it; the test ends it below.
+    EXPECT_EQ(b->ask("handuplock 3600000"), "OK handuplock 3600000");
     EXPECT_EQ(b->ask("bbpress 1"), "OK bbpress 1");
     EXPECT_EQ(b->ask("bbpress 1"), "OK bbpress 1");
     ASSERT_GE(a->find(raised), 0);
-    EXPECT_EQ(b->ask("wait 1000"), "OK wait 1000");
+    // A second hand would have come before B's later message.
+    passedOn(*b, kB, {a.get()});
     EXPECT_EQ(countLines(*a, raised), 1u) << a->transcript();
 
     // Once the lock ends, the button raises the hand again.
+    EXPECT_EQ(b->ask("handuplock 1"), "OK handuplock 1");
     EXPECT_TRUE(b->waitState(handupEnabled));
     const size_t from = a->mark();
     EXPECT_EQ(b->ask("bbpress 1"), "OK bbpress 1");

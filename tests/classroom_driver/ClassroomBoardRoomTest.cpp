@@ -121,8 +121,9 @@ protected:
     }
     static QJsonObject board(DriverClient& d) { return d.json("bdump", "BOARD "); }
     // Asks for the shown board until pred holds or the budget runs out (a failure with the last dump).
-    static QJsonObject waitBoard(DriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
-        const auto end = std::chrono::steady_clock::now() + DriverClient::kBudget;
+    static QJsonObject waitBoard(DriverClient& d, const std::function<bool(const QJsonObject&)>& pred,
+                                 std::chrono::milliseconds budget = DriverClient::kBudget) {
+        const auto end = std::chrono::steady_clock::now() + budget;
         QJsonObject last = board(d);
         while (!pred(last) && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -272,15 +273,22 @@ TEST_F(ClassroomBoardRoomTest, LateMembersAndABoardThatIsNotThereYet) {
               1);
     quitAll({&again});
 
-    // A PDF that late B gets only seconds after joining: B's board for it is not there yet, and A's ink
-    // and text on it wait at B until B has read the file.
-    SkyvaneServers::StaticFileEndpoint file(service(), "/files/book.pdf");
-    file.setContent(SkyvaneServers::CoursewareFiles::pdf("waiting board"));
-    ASSERT_EQ(a->ask("cwopen book.pdf " + file.url().toStdString()), "OK cwopen 1");
+    // A PDF that late B gets only a while after joining: B's board for it is not there yet, and A's ink
+    // and text on it wait at B until B has read the file. B's answer comes in pieces a second apart
+    // (a download that moves on is not a stalled one) for longer than the steps up to the check of B's
+    // board take under load; that it was still coming then is checked too.
+    // A name of its own: the members' courseware cache (the process's home) keeps files by name, and
+    // another case of this program may have left a "book.pdf" there.
+    SkyvaneServers::StaticFileEndpoint file(service(), "/files/waiting.pdf");
+    const QByteArray content = SkyvaneServers::CoursewareFiles::pdf("waiting board");
+    file.setContent(content);
+    ASSERT_EQ(a->ask("cwopen waiting.pdf " + file.url().toStdString()), "OK cwopen 1");
     const QJsonObject pdfOnA = waitBoard(*a, [](const QJsonObject& s) { return s.value(QStringLiteral("ready")).toBool(); });
     const int pdf = pdfOnA.value(QStringLiteral("id")).toInt();
     ASSERT_GT(pdf, 1);
-    file.setGetDelay(8000);
+    constexpr int kHeldSeconds = 25;
+    file.setThrottle(std::max(1, static_cast<int>(content.size()) / kHeldSeconds), 1000);
+    const int answered = file.getCount();
     auto b = joinAt(kStudentBPhone, "1.5");
     ASSERT_TRUE(waitDisplay(*b, pdf));
     ASSERT_EQ(a->ask("draw 4000 4000 9000 4000 5").rfind("OK draw ", 0), 0u);
@@ -288,9 +296,11 @@ TEST_F(ClassroomBoardRoomTest, LateMembersAndABoardThatIsNotThereYet) {
     const QJsonObject onPdf = waitBoard(*a, [](const QJsonObject& s) { return strokes(s).size() == 1 && allPlaced(s, 1); });
     // Sent while B had no board for them.
     EXPECT_TRUE(board(*b).isEmpty()) << text(QJsonValue(board(*b)));
-    const QJsonObject waited = waitBoard(*b, [&](const QJsonObject& s) {
-        return strokes(s) == strokes(onPdf) && itemIds(s) == itemIds(onPdf);
-    });
+    EXPECT_GT(file.getCount(), answered) << "B asked for the file";
+    EXPECT_GT(file.inFlight(), 0) << "B's file was still coming when its board was read";
+    const QJsonObject waited = waitBoard(
+        *b, [&](const QJsonObject& s) { return strokes(s) == strokes(onPdf) && itemIds(s) == itemIds(onPdf); },
+        DriverClient::kBudget + std::chrono::seconds(kHeldSeconds));
     EXPECT_EQ(strokes(waited), strokes(onPdf));
     EXPECT_EQ(itemIds(waited), itemIds(onPdf));
     quitAll({&b, &a});
@@ -321,6 +331,25 @@ TEST_F(ClassroomBoardRoomTest, ABoardDataFileLoadedWithSendingShowsOnTheOtherBoa
     ASSERT_TRUE(strokes(emptyOnA).empty() && items(emptyOnA).isEmpty());
     const uint32_t zid = roomOf(*a);
     ASSERT_NE(zid, 0u);
+    // A's pointer travels with the pen strokes: what it adds to the room's pen history, for the check that
+    // follows the load below with it.
+    const auto pointerAt = [](int x) {
+        return [x](const QJsonObject& s) {
+            const QJsonObject p = s.value(QStringLiteral("pointer")).toObject();
+            return p.value(QStringLiteral("shown")).toBool() &&
+                   std::abs(p.value(QStringLiteral("x")).toInt() - x) <= 40;
+        };
+    };
+    const auto pointerHidden = [](const QJsonObject& s) {
+        return !s.value(QStringLiteral("pointer")).toObject().value(QStringLiteral("shown")).toBool();
+    };
+    const size_t beforePointer = room.penHistory(zid);
+    EXPECT_EQ(a->ask("bpointer show"), "OK bpointer 0");
+    EXPECT_EQ(a->ask("bpointer 4800 2700"), "OK bpointer 0");
+    ASSERT_TRUE(pointerAt(4800)(waitBoard(*b, pointerAt(4800))));
+    const size_t pointerPens = room.penHistory(zid) - beforePointer;
+    EXPECT_EQ(a->ask("bpointer hide"), "OK bpointer 0");
+    ASSERT_TRUE(pointerHidden(waitBoard(*b, pointerHidden)));
     const size_t keys = room.kvCount(zid);
     const size_t pens = room.penHistory(zid);
 
@@ -334,19 +363,17 @@ TEST_F(ClassroomBoardRoomTest, ABoardDataFileLoadedWithSendingShowsOnTheOtherBoa
     for (const QJsonValue& item : items(localOnly)) {
         EXPECT_EQ(item.toObject().value(QStringLiteral("creator")).toInt(), static_cast<int>(kA)) << text(item);
     }
-    EXPECT_EQ(a->ask("wait 500"), "OK wait 500");
-    EXPECT_EQ(room.kvCount(zid), keys);
-    EXPECT_EQ(room.penHistory(zid), pens);
-    // What A sends after it reaches B; the load before it did not.
+    // What A sends after it reaches B (and the room before B); the load before it reached neither.
     EXPECT_EQ(a->ask("bpointer show"), "OK bpointer 0");
     EXPECT_EQ(a->ask("bpointer 9600 5400"), "OK bpointer 0");
-    const QJsonObject onB = waitBoard(*b, [](const QJsonObject& s) {
-        return s.value(QStringLiteral("pointer")).toObject().value(QStringLiteral("shown")).toBool();
-    });
+    const QJsonObject onB = waitBoard(*b, pointerAt(9600));
     EXPECT_TRUE(strokes(onB).empty());
     EXPECT_TRUE(items(onB).isEmpty());
     EXPECT_EQ(room.kvCount(zid), keys);
+    EXPECT_EQ(room.penHistory(zid), pens + pointerPens) << "the pointer's entries only";
     EXPECT_EQ(a->ask("bpointer hide"), "OK bpointer 0");
+    ASSERT_TRUE(pointerHidden(waitBoard(*b, pointerHidden)));
+    const size_t pensBeforeSending = room.penHistory(zid);
 
     // With sending (the board loaded again): B shows the same stroke and objects, all of them A's.
     loaded = a->ask("bload " + file + " 1");
@@ -362,7 +389,7 @@ TEST_F(ClassroomBoardRoomTest, ABoardDataFileLoadedWithSendingShowsOnTheOtherBoa
     EXPECT_PRED2(sameItems, items(shown), items(onA));
     EXPECT_EQ(std::stoull(strokes(onA).at(0).substr(0, strokes(onA).at(0).find(' '))) & 0xFFFFFFFFu, kA);
     EXPECT_EQ(room.kvCount(zid), keys + 3);
-    EXPECT_GT(room.penHistory(zid), pens);
+    EXPECT_GT(room.penHistory(zid), pensBeforeSending);
     quitAll({&b, &a});
 }
 

@@ -44,6 +44,10 @@ using SkyvaneServers::CourseService;
 
 namespace {
 
+constexpr unsigned kA = SkyvaneServers::AccountService::kDemoTeacherUid;
+constexpr unsigned kB = SkyvaneServers::AccountService::kDemoStudentUid1;
+constexpr unsigned kC = SkyvaneServers::AccountService::kDemoStudentUid2;
+
 QList<int> ints(const QJsonObject& o, const char* key) {
     QList<int> out;
     for (const QJsonValue& v : o.value(QLatin1String(key)).toArray()) out.append(v.toInt());
@@ -173,7 +177,7 @@ TEST_F(ClassroomCanvasTest, TeacherStudentsAndLateMemberFollowTheRoom) {
     a->ask("cwclose 12");
     EXPECT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return ints(c, "ids") == QList<int>{1, 2, 11}; }));
     b->ask("cwclose 11");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    passedOn(*b, kB, {a.get()});
     EXPECT_EQ(ints(canvas(*a), "ids"), (QList<int>{1, 2, 11}));
     // A state key above 4095 does not alias the main board.
     b->ask("cwkey 1001");
@@ -217,7 +221,7 @@ TEST_F(ClassroomCanvasTest, ClassToolsFollowTheTeacher) {
     EXPECT_TRUE(waitCanvas(*b, flag("ranking", true)));
     EXPECT_TRUE(waitCanvas(*c, flag("ranking", true)));
     EXPECT_EQ(b->ask("cwrankclose"), "OK cwrankclose 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    passedOn(*b, kB, {c.get()});
     EXPECT_TRUE(canvas(*c).value("ranking").toBool());
     // The teacher's close closes them all.
     a->ask("cwrankclose");
@@ -343,7 +347,7 @@ TEST_F(ClassroomCanvasTest, PdfPositionFollowsTheTeacherAtEachMembersSize) {
     ASSERT_TRUE(waitPdf(*b, [](const auto& p) { return p["sync"] == 1; }));
     b->ask("pdfscroll " + std::to_string(2 * heightB));
     a->ask("pdfpage 9");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    passedOn(*a, kA, {b.get()});
     EXPECT_EQ(dump(*b, "pdfdump", "PDF ")["page"], 2);
 
     // Switch on again: A's position is published and B follows.
@@ -394,7 +398,6 @@ bool sameRect(const QJsonValue& a, const QJsonValue& b) {
 TEST_F(ClassroomCanvasTest, ATileTheTeacherDropsLandsAlikeOnTheStudentsCanvas) {
     auto a = join("13800000001");
     auto b = join("13800000002");
-    const unsigned kB = SkyvaneServers::AccountService::kDemoStudentUid1;
     const std::string sB = std::to_string(kB);
     const QString qB = QString::number(kB);
     ASSERT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
@@ -405,9 +408,10 @@ TEST_F(ClassroomCanvasTest, ATileTheTeacherDropsLandsAlikeOnTheStudentsCanvas) {
         return false;
     }));
     EXPECT_EQ(a->ask("drop " + sB), "OK drop");
-    ASSERT_TRUE(waitTiles(*a, [&](const QJsonObject& t) { return t.value("uids").toArray().size() == 1; }));
-    // The fall animation ends where the tile lands; then both canvases agree.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // The fall ends where the tile lands; then both canvases agree.
+    ASSERT_TRUE(waitTiles(*a, [&](const QJsonObject& t) {
+        return t.value("uids").toArray().size() == 1 && !t.value("moving").toBool();
+    }));
     QJsonObject ta = tiles(*a);
     EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
         return t.value("uids").toArray().size() == 1 && sameRect(t.value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB));
@@ -429,7 +433,7 @@ TEST_F(ClassroomCanvasTest, ATileTheTeacherDropsLandsAlikeOnTheStudentsCanvas) {
     })) << QJsonDocument(ta).toJson(QJsonDocument::Compact).toStdString();
     // B moving its copy writes nothing: A's stays.
     EXPECT_EQ(b->ask("tilemove " + sB + " -150 0"), "OK tilemove 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    passedOn(*b, kB, {a.get()});
     EXPECT_TRUE(sameRect(tiles(*a).value("rects").toObject().value(qB), ta.value("rects").toObject().value(qB)));
 
     const QString dir = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/canvas-room-display");
@@ -446,8 +450,8 @@ TEST_F(ClassroomCanvasTest, ATileTheTeacherDropsLandsAlikeOnTheStudentsCanvas) {
         EXPECT_EQ(a->ask("shareclose"), "OK shareclose 1");
     }
     EXPECT_TRUE(waitShareView(*b, [](const QJsonObject& v) { return !v.value("view").toBool(); }));
-    EXPECT_TRUE(waitTiles(*a, [](const QJsonObject& t) { return t.value("uids").toArray().size() == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_TRUE(waitTiles(
+        *a, [](const QJsonObject& t) { return t.value("uids").toArray().size() == 1 && !t.value("moving").toBool(); }));
     ta = tiles(*a);
     EXPECT_TRUE(waitTiles(*b, [&](const QJsonObject& t) {
         return t.value("uids").toArray().size() == 1 &&
@@ -472,7 +476,6 @@ TEST_F(ClassroomCanvasTest, DroppedPastedCapturedAndPenInputReachTheCanvas) {
     auto a = join("13800000001");
     auto b = join("13800000002");
     ASSERT_TRUE(a->ok() && b->ok());
-    const unsigned kA = SkyvaneServers::AccountService::kDemoTeacherUid;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QImage picture(64, 48, QImage::Format_RGB32);
@@ -522,9 +525,13 @@ TEST_F(ClassroomCanvasTest, DroppedPastedCapturedAndPenInputReachTheCanvas) {
 TEST_F(ClassroomCanvasTest, MediaFollowsTheTeacher) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    // Long enough that the looping clip cannot come round to its start while late C joins, however long
+    // that takes (C's position is checked against A's).
+    constexpr int kClipSeconds = 180;
     SkyvaneServers::MediaFixtures::Clip clip;
     clip.size = QSize(640, 360);
-    clip.frames = 20 * 25;
+    clip.fps = 5;
+    clip.frames = kClipSeconds * clip.fps;
     QString error;
     const QString path = dir.filePath(QStringLiteral("clip.mp4"));
     ASSERT_TRUE(SkyvaneServers::MediaFixtures::writeClip(path, clip, &error)) << error.toStdString();
@@ -539,7 +546,9 @@ TEST_F(ClassroomCanvasTest, MediaFollowsTheTeacher) {
     ASSERT_EQ(a->ask("cwmedia clip.mp4 " + file.url().toStdString()), "OK cwmedia 1");
     ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& c) { return c.value("display").toInt() == 11; }));
     for (auto* d : {a.get(), b.get()}) {
-        ASSERT_TRUE(waitMedia(*d, [](const auto& m) { return m["started"] == 1 && m["state"] == 1 && m["duration"] >= 19000; }));
+        ASSERT_TRUE(waitMedia(*d, [](const auto& m) {
+            return m["started"] == 1 && m["state"] == 1 && m["duration"] >= (kClipSeconds - 1) * 1000;
+        }));
     }
 
     a->ask("mmplay");
@@ -549,7 +558,9 @@ TEST_F(ClassroomCanvasTest, MediaFollowsTheTeacher) {
     EXPECT_TRUE(waitMedia(*b, [](const auto& m) { return m["state"] == 1 && m["pos"] >= 6000 && m["pos"] < 9000; }));
     a->ask("mmloop");
     EXPECT_TRUE(waitMedia(*b, [](const auto& m) { return m["loop"] == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // A has played on two seconds past the seek, publishing its position each second: C must land on one
+    // of those, not on the seek's record.
+    EXPECT_TRUE(waitMedia(*a, [](const auto& m) { return m["state"] == 1 && m["pos"] >= 8000; }));
     const int published = dump(*a, "mmdump", "MEDIA ")["pos"] / 1000;
 
     auto c = join("13800000003");
@@ -660,14 +671,14 @@ TEST_F(ClassroomCanvasTest, SlidesFollowTheTeacher) {
     // The student's own step publishes nothing: A's page is sent nowhere.
     const QStringList callsA = slideState(*a).calls;
     b->ask("step");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    passedOn(*b, kB, {a.get()});
     EXPECT_EQ(slideState(*a).calls, callsA);
     EXPECT_TRUE(onSlide(2, 1)(slideState(*a)));
 
     auto c = join("13800000003");
     EXPECT_TRUE(waitSlides(*c, onSlide(2, 1)));
     EXPECT_TRUE(slideState(*c).calls.contains(QStringLiteral("GotoStep(1,2,1)")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    passedOn(*c, kC, {a.get()});
     EXPECT_EQ(slideState(*a).calls, callsA) << "a late member moves nobody";
 
     for (auto* d : {&c, &b, &a}) {

@@ -52,13 +52,17 @@ TEST_F(ClassroomChatTest, MuteSensitiveWordsAndForgedSenders) {
     EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("forged-line"), kB); }));
     EXPECT_FALSE(shows(a->state(), QStringLiteral("forged-line"), kA));
 
-    // A sensitive word: a toast on the sender, nothing sent.
-    // A student may send once in five whole seconds.
-    EXPECT_EQ(b->ask("wait 6000"), "OK wait 6000");
+    // A sensitive word: a toast on the sender, nothing sent (once the input has its list of them).
+    // A student may send once in five whole seconds: the input's clock steps past them.
+    EXPECT_TRUE(
+        b->waitState([](const QJsonObject& s) { return panel(s).value(QStringLiteral("wordsLoaded")).toBool(); }));
+    EXPECT_EQ(b->ask("chatclock 6"), "OK chatclock 6");
+    EXPECT_EQ(b->ask("toasthold 1"), "OK toasthold 1");
     EXPECT_EQ(b->ask("send 加微信"), "OK send 0");
     EXPECT_TRUE(b->waitState([](const QJsonObject& s) {
         return panel(s).value(QStringLiteral("toasts")).toArray().contains(QStringLiteral("含有敏感词，不允许发送"));
     }));
+    EXPECT_EQ(b->ask("toasthold 0"), "OK toasthold 0");
 
     // All-mute: the student's input is forbidden, both panels say so; the muted student's forged line
     // shows nowhere.
@@ -70,7 +74,7 @@ TEST_F(ClassroomChatTest, MuteSensitiveWordsAndForgedSenders) {
     }));
     EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("全体成员已禁言")); }));
     EXPECT_EQ(b->ask("chatforge " + sB + " 0 muted-line"), "OK chatforge 0");
-    EXPECT_EQ(a->ask("wait 1500"), "OK wait 1500");
+    passedOn(*b, kB, {a.get()});
     EXPECT_FALSE(shows(a->state(), QStringLiteral("muted-line")));
     EXPECT_FALSE(shows(a->state(), QStringLiteral("加微信"))) << "the refused line never left the student";
 
@@ -79,7 +83,7 @@ TEST_F(ClassroomChatTest, MuteSensitiveWordsAndForgedSenders) {
     EXPECT_TRUE(b->waitState([](const QJsonObject& s) {
         return !panel(s).value(QStringLiteral("muted")).toBool() && shows(s, QStringLiteral("全体成员可发言"));
     }));
-    EXPECT_EQ(b->ask("wait 6000"), "OK wait 6000");
+    EXPECT_EQ(b->ask("chatclock 6"), "OK chatclock 12");
     EXPECT_EQ(b->ask("send again"), "OK send 1");
     EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("again"), kB); }));
     EXPECT_EQ(a->quit(), 0);

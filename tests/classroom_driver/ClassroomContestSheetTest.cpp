@@ -75,7 +75,8 @@ TEST_P(ClassroomContestSheetTest, TheContestAndItsPraiseReachEveryClientAndARejo
         EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return score(s, "red") == 1 && score(s, "blue") == 0; }))
             << text(pkOf(d->state()));
     }
-    EXPECT_EQ(a->ask("wait 1000"), "OK wait 1000");
+    // Whatever the room hands the teacher back of it has arrived by the end of a later round trip.
+    roomRoundTrip(*a, red);
     EXPECT_EQ(score(a->state(), "red"), 1) << "an echo never counts twice";
 
     // A student who leaves and comes back finds the running contest with its score.
@@ -123,8 +124,9 @@ TEST_P(ClassroomContestSheetTest, TheSheetGivesEachStudentItsPageAndItsPhasesRea
         ++i;
     }
     EXPECT_NE(pages[0], pages[1]) << "a page of its own for each student";
-    // Whether or not the room hands the teacher its entries back, each student is listed once.
-    EXPECT_EQ(a->ask("wait 1000"), "OK wait 1000");
+    // Whether or not the room hands the teacher its entries back (by the end of a later round trip), each
+    // student is listed once.
+    roomRoundTrip(*a, AccountService::kDemoStudentUid1);
     EXPECT_EQ(sheetOf(a->state()).value(QStringLiteral("users")).toArray().size(), 2) << text(sheetOf(a->state()));
 
     // The teacher's collection reaches both; the finish ends the sheet everywhere, a second one takes a new board.

@@ -10,13 +10,13 @@
 //                                 stands, or launch rejected | launch neterror
 //   classroom                     OK classroom <0 the window stands | -1>
 //   state                         STATE <json>: {"self", "window", "closing", "members": [{"uid", "identity",
-//                                 "bits", "name", "praise"}], "praiseQuota", "tiles": [{"uid", "shown", "inRoom", "mode",
-//                                 "frames", "video", "icons", "level"}], "handup": [uids whose tile shows
-//                                 the raised hand], "board": {"position", "strokes": [{"uid", "id", "rect"}],
-//                                 "objects": [{"id", "creator", "kind", "rect"}]}, "chat": [{"uid", "type",
-//                                 "text"}], "gadgets": [class names shown], "boxes": [{"class", "texts"}],
-//                                 "courseware": {"ids", "display"}}; the board is the shown courseware's;
-//                                 rectangles are [x, y, w, h] in the standard space (19200 x 10800)
+//                                 "bits", "name", "praise"}], "praiseQuota", "tiles": [{"uid", "shown", "inRoom",
+//                                 "mode", "frames", "video", "icons", "level"}], "handup": [uids whose tile shows the
+//                                 raised hand], "board": {"position", "strokes": [{"uid", "id", "rect"}], "objects":
+//                                 [{"id", "creator", "kind", "rect"}]}, "chat": [{"uid", "type", "text"}], "gadgets":
+//                                 [class names shown], "boxes": [{"class", "texts"}], "courseware": {"ids",
+//                                 "display"}}; the board is the shown courseware's; rectangles are [x, y, w, h] in the
+//                                 standard space (19200 x 10800)
 //   draw <x1> <y1> <x2> <y2> [n]  a pen stroke on the shown courseware's board in n moves, standard coordinates;
 //                                 OK draw <strokes on the board | -1 no board>
 //   cwclick <courseware id>       the canvas's tab of that courseware; OK cwclick <shown courseware id | -1>
@@ -39,6 +39,9 @@
 //   replay <course id> | rseek <s> | rpause | rplay | rspeed <x>   the course's replay through the
 //                                 launcher's replay road and its overlay (DriverReplay.h); state "replay"
 //   wait <ms>                     OK wait <ms> once that time passed
+//   pid                           OK pid <the driver's process id> (its stacks are written when it hangs)
+//   toasthold <0|1>               from now on every toast shown stays until the hold ends (the class's
+//                                 toasts last seconds; a test reads them when it gets there); OK toasthold <0|1>
 //   quit                          the window closed as the user closes it, the session released; BYE
 // Events: READY [init failed], connect <result>, error <code>, kicked <uid>, closed (the window closed),
 // video <uid> (a strip tile first shows its picture), and the room model's member <uid> <identity> <on stage>,
@@ -59,29 +62,32 @@
 //
 // Later parts of the window add their commands to the same table (DriverScript::add) and their part of
 // the state through ClassroomDriverWindow::addState; list them here and in the README.
+#include <signal.h>
+#include <sys/prctl.h>
+
 #include <QApplication>
 
 #include "ClassroomDriverWindow.h"
-#include "ClassroomWindow/ClassroomWindow.h"
-#include "DriverClassTools.h"
-#include "DriverClassToolProbes.h"
-#include "DriverBars.h"
 #include "ClassroomWindow/Canvas/H5/H5CWSchemeHandler.h"
+#include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindowSetup.h"
 #include "Common/CustomQApplication.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/core/PPathManager.h"
+#include "DriverAnswerCard.h"
+#include "DriverBars.h"
 #include "DriverBoard.h"
 #include "DriverCanvas.h"
-#include "DriverAnswerCard.h"
-#include "DriverRotation.h"
+#include "DriverClassToolProbes.h"
+#include "DriverClassTools.h"
 #include "DriverEnding.h"
 #include "DriverFileInput.h"
 #include "DriverReplay.h"
+#include "DriverRotation.h"
 #include "DriverScript.h"
 #include "DriverSharing.h"
-#include "DriverSlideMedia.h"
 #include "DriverSignIn.h"
+#include "DriverSlideMedia.h"
 #include "DriverTiles.h"
 #include "GlobalInit.h"
 
@@ -90,6 +96,8 @@ void pinGlDriverLibraries();
 }
 
 int main(int argc, char** argv) {
+    // A driver whose test process is gone (crashed, killed) ends with it instead of staying in a class.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     QApplication::setApplicationName(QStringLiteral("Skyvane"));
     // As the program: the web engine takes custom schemes only before the application object exists.
     Lyn::H5CWSchemeHandler::registerScheme();
@@ -104,6 +112,9 @@ int main(int argc, char** argv) {
 
     ClassroomDriver::DriverScript script;
     script.add(QStringLiteral("signin"), [&app](const QStringList& a) { ClassroomDriver::signIn(a, &app); });
+    script.add(QStringLiteral("pid"), [](const QStringList&) {
+        ClassroomDriver::out(QStringLiteral("OK pid %1").arg(QCoreApplication::applicationPid()));
+    });
     ClassroomDriver::ClassroomDriverWindow window(script);
     ClassroomDriver::DriverCanvas canvas(script, [] {
         Lyn::ClassroomWindow* w = ClassroomDriver::ClassroomDriverWindow::window();

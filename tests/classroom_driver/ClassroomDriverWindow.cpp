@@ -2,7 +2,6 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -10,7 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QQuickItem>
-#include <QThread>
+#include <QTimer>
 
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Core/Plain/PlainBoardView.h"
@@ -26,6 +25,7 @@
 #include "ClassroomWindow/Canvas/ChatView/ChatInputView.h"
 #include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
 #include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
+#include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesTipWidget.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/ClassroomWindowNotifier.h"
 #include "ClassroomWindow/Launcher/ClassroomLauncher.h"
@@ -33,13 +33,16 @@
 #include "Common/Camera/CameraView.h"
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "Common/ui/ToastWidget.h"
 #include "DriverMemberState.h"
 #include "DriverRotation.h"
 #include "DriverStrip.h"
 #include "DriverUserList.h"
 #include "GlobalInit.h"
+#include "Http/Global/GlobalNetworkManager.h"
 #include "PLogin/PLoginManager.h"
 #include "PeerViewTestAccess.h"
+#include "TestWait.h"
 #include "model/user/PUserManager.h"
 #include "parlo/IZoneFrame.h"
 
@@ -48,7 +51,53 @@ namespace ClassroomDriver {
 namespace {
 
 using Lyn::ZoneFrameWrapper;
-constexpr int kSettleMs = 500;
+
+// While on, every toast that shows stays (the windows' toasts and the likes column's): a toast's display
+// timer stops once it shows, a likes toast's time (which starts once it has faded in) is made longer than
+// any run; both take their own time again from the end of the hold. A toast lasts seconds; a test on a
+// loaded machine reads it when it gets there.
+class ToastHold : public QObject {
+public:
+    explicit ToastHold(QObject* parent) : QObject(parent) {}
+    void setOn(bool on) {
+        m_on = on;
+        if (on) return;
+        for (const QPointer<Lyn::ToastWidget>& toast : m_held) {
+            if (toast && toast->isVisible()) toast->displayTimer()->start();
+        }
+        for (const QPointer<PGiveLikesTipWidget>& tip : m_heldTips) {
+            if (!tip) continue;
+            tip->setDisplayMs(PGiveLikesTipWidget::kDisplayMs);
+            if (tip->displayTimer()->isActive()) tip->displayTimer()->start(PGiveLikesTipWidget::kDisplayMs);
+        }
+        m_held.clear();
+        m_heldTips.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_on) return false;
+        if (event->type() == QEvent::Show || event->type() == QEvent::ShowToParent) {
+            if (auto* toast = qobject_cast<Lyn::ToastWidget*>(watched)) {
+                toast->displayTimer()->stop();
+                m_held.append(toast);
+            }
+        }
+        if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
+            if (auto* tip = qobject_cast<PGiveLikesTipWidget*>(watched)) {
+                tip->setDisplayMs(kHeldMs);
+                if (!m_heldTips.contains(tip)) m_heldTips.append(tip);
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr int kHeldMs = 24 * 3600 * 1000;
+    bool m_on = false;
+    QList<QPointer<Lyn::ToastWidget>> m_held;
+    QList<QPointer<PGiveLikesTipWidget>> m_heldTips;
+};
 
 void viewMouse(QGraphicsView* view, QEvent::Type type, const QPointF& at) {
     QWidget* viewport = view->viewport();
@@ -182,6 +231,12 @@ ClassroomDriverWindow::ClassroomDriverWindow(DriverScript& script, QObject* pare
             }
         }
         out(QStringLiteral("OK confirm 0"));
+    });
+    auto* hold = new ToastHold(this);
+    QCoreApplication::instance()->installEventFilter(hold);
+    script.add(QStringLiteral("toasthold"), [hold](const QStringList& a) {
+        hold->setOn(a.value(0) == QLatin1String("1"));
+        out(QStringLiteral("OK toasthold %1").arg(a.value(0) == QLatin1String("1") ? 1 : 0));
     });
     script.add(QStringLiteral("quit"), [this](const QStringList&) { quit(); });
 }
@@ -368,13 +423,10 @@ void ClassroomDriverWindow::quit() {
     // The window's own close: the canvas quits, the room is left, the members go.
     if (Lyn::ClassroomWindow* w = window()) w->close();
     // As in the program, whose loop goes on after the class window closed: requests the window made just
-    // before (a class-tool poll) reach the HTTP worker and finish instead of being cut off at exit.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < kSettleMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(10);
-    }
+    // before (a class-tool poll) reach the HTTP worker and finish instead of being cut off at exit. What
+    // the close posted runs first; then the loop turns until no request is left unanswered.
+    QCoreApplication::processEvents();
+    SkyvaneTest::waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
     Lyn::ZoneFrameWrapper::GetInstance()->UnInit();
     out(QStringLiteral("BYE"));
     QCoreApplication::quit();

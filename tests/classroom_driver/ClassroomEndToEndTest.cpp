@@ -5,21 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <algorithm>
 #include <cmath>
-
 #include <memory>
 #include <string>
 
 #include "ClassroomNetTest.h"
 #include "PulseAudioSink.h"
+#include "TestWait.h"
 
 using ClassroomTest::DriverClient;
 using ClassroomTest::samePlace;
@@ -111,7 +111,7 @@ TEST_F(ClassroomEndToEndTest, ATeacherAndStudentsMeetInTheClassWindow) {
     const int praised = praiseOf(a->state(), kB);
     EXPECT_EQ(b->ask(R"(forge 0 {"data":{"uid":10002},"to_uid":0,"type":7,"ver":1})"), "OK forge 0");
     EXPECT_EQ(b->ask(R"(forge 0 {"ver":1,"type":22,"to_uid":0,"data":{"uid":10001,"student":0}})"), "OK forge 0");
-    EXPECT_EQ(b->ask("wait 5100"), "OK wait 5100");  // the chat's sending gap for a student
+    EXPECT_EQ(b->ask("chatclock 6"), "OK chatclock 6");  // past the chat's sending gap for a student
     EXPECT_EQ(b->ask("send after the forgery"), "OK send 1");
     EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return hasChat(s, kB, QStringLiteral("after the forgery")); }));
     const QJsonObject afterForgery = a->state();
@@ -167,10 +167,11 @@ TEST_F(ClassroomEndToEndTest, AToneOnTheTeachersMicrophoneIsHeardAtTheStudentsSi
                                       QStringLiteral("while :; do paplay --raw --format=s16le --rate=48000 --channels=1 "
                                                      "--device=%1 '%2' || exit 1; done")
                                           .arg(QString::fromLatin1(SkyvaneTest::PulseAudioSink::kToneSinkName), pcm)});
-    ASSERT_TRUE(tone.waitForStarted(5000));
+    ASSERT_TRUE(tone.waitForStarted(SkyvaneTest::kWaitMs));
     // Second by second until the tone stands out of its neighbours (the voice path needs a moment).
     double at = 0, beside = 0;
-    for (int second = 0; second < 30; ++second) {
+    const QDeadlineTimer deadline(SkyvaneTest::kWaitMs);
+    while (!deadline.hasExpired()) {
         ASSERT_TRUE(pulse.startRecording());
         QThread::msleep(1000);
         const QByteArray heard = pulse.stopRecording();
@@ -182,7 +183,7 @@ TEST_F(ClassroomEndToEndTest, AToneOnTheTeachersMicrophoneIsHeardAtTheStudentsSi
     EXPECT_GT(at, 300) << "the tone's magnitude at the student's sink";
     EXPECT_GT(at, 5 * beside);
     tone.kill();
-    tone.waitForFinished(5000);
+    EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(tone));
     for (auto* d : {&b, &a}) {
         EXPECT_EQ((*d)->quit(), 0);
         d->reset();

@@ -5,8 +5,6 @@
 
 #include <QJsonDocument>
 
-#include <cstdlib>
-
 #include "ClassToolsNetTest.h"
 
 using ClassroomTest::DriverClient;
@@ -101,9 +99,10 @@ TEST_F(ClassroomGadgetsTest, TheTeachersGadgetsPlayOnEveryStudentAndAStudentsFor
 // Both students press the teacher's race: the teacher counts 2 of 2, every client shows the one winner,
 // and the teacher's choice puts the winner's tile on the canvas everywhere and closes the students' races.
 TEST_F(ClassroomGadgetsTest, BothStudentsPressTheRaceAndTheChosenWinnerGoesOnTheCanvasEverywhere) {
-    // A short count-in and a race long enough for two presses under sanitizer load; every client takes
-    // both from the class-tool state of its join.
-    tools->setRaceTimes(1, 15);
+    // A short count-in and a race no run reaches the end of: the teacher's race ends (at its time-over, as
+    // its ring ends it) once both presses are in. Every client takes both times from the class-tool state
+    // of its join.
+    tools->setRaceTimes(1, 3600);
     auto a = join("13800000001");
     auto b = join("13800000002");
     auto c = join("13800000003");
@@ -123,6 +122,7 @@ TEST_F(ClassroomGadgetsTest, BothStudentsPressTheRaceAndTheChosenWinnerGoesOnThe
         const QJsonObject race = toolOf(s, "race");
         return race.value(QStringLiteral("current")).toInt() == 2 && race.value(QStringLiteral("total")).toInt() == 2;
     }));
+    EXPECT_EQ(a->ask("raceover"), "OK raceover 1");
     unsigned winner = 0;
     EXPECT_TRUE(a->waitState([&](const QJsonObject& s) {
         winner = static_cast<unsigned>(toolOf(s, "race").value(QStringLiteral("winner")).toInt());
@@ -181,10 +181,13 @@ TEST_F(ClassroomGadgetsTest, ARefusedRollRollsNowhereAndALateStudentOpensTheRunn
     refusal.code = 5;
     refusal.remaining = 1;
     tools->setFault(ClassToolService::kDicePath, refusal);
+    EXPECT_EQ(a->ask("toasthold 1"), "OK toasthold 1");
     EXPECT_EQ(a->ask("gadgetclick dice"), "OK gadgetclick dice 1");
     EXPECT_TRUE(a->waitState([&](const QJsonObject& s) { return hasToast(s, netError); }));
-    // The refusal came back: had anything rolled, it would roll by now.
-    EXPECT_EQ(a->ask("wait 1500"), "OK wait 1500");
+    EXPECT_EQ(a->ask("toasthold 0"), "OK toasthold 0");
+    // The refusal came back, and a roll the teacher had sent would have reached the student before the
+    // teacher's later message.
+    passedOn(*a, AccountService::kDemoTeacherUid, {b.get()});
     for (DriverClient* d : {a.get(), b.get()}) EXPECT_EQ(restingFace(d->state()), face);
 
     // The student's own request to roll is refused; the service keeps the teacher's face.
@@ -199,7 +202,8 @@ TEST_F(ClassroomGadgetsTest, ARefusedRollRollsNowhereAndALateStudentOpensTheRunn
               face);
 
     // The teacher's timer counts down on the student; a student who comes late opens it with what is left.
-    constexpr int kSeconds = 40;
+    // Long enough that it runs throughout whatever the late student's join takes.
+    constexpr int kSeconds = 1800;
     ASSERT_TRUE(askUntil(*a, "gadget timer", "OK gadget timer 1"));
     EXPECT_EQ(a->ask("gadgettime " + std::to_string(kSeconds)), "OK gadgettime 1");
     EXPECT_EQ(a->ask("gadgetclick timer"), "OK gadgetclick timer 1");
@@ -208,17 +212,27 @@ TEST_F(ClassroomGadgetsTest, ARefusedRollRollsNowhereAndALateStudentOpensTheRunn
         const int left = timer.value(QStringLiteral("time")).toInt();
         return timer.value(QStringLiteral("status")).toInt() == kTimerRunning && left > 0 && left <= kSeconds;
     }));
+    // A second of it has gone before the late student comes.
+    EXPECT_TRUE(b->waitState(
+        [&](const QJsonObject& s) { return toolOf(s, "timer").value(QStringLiteral("time")).toInt() < kSeconds; }));
     auto d = join("13800000004");
     ASSERT_TRUE(d->ok());
-    int late = 0;
     EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
         const QJsonObject timer = toolOf(s, "timer");
-        late = timer.value(QStringLiteral("time")).toInt();
-        return timer.value(QStringLiteral("status")).toInt() == kTimerRunning && late > 0;
+        return timer.value(QStringLiteral("status")).toInt() == kTimerRunning &&
+               timer.value(QStringLiteral("time")).toInt() > 0;
     }));
-    const int teacher = toolOf(a->state(), "timer").value(QStringLiteral("time")).toInt();
+    // The late student's time read between two of the teacher's (a count-down only goes down): within a
+    // second or two of the teacher's at that moment, however long each read takes.
+    const auto timerOf = [](DriverClient& c) {
+        return toolOf(c.state(), "timer").value(QStringLiteral("time")).toInt();
+    };
+    const int teacherBefore = timerOf(*a);
+    const int late = timerOf(*d);
+    const int teacherAfter = timerOf(*a);
     EXPECT_LT(late, kSeconds) << "the late student's timer starts from what is left";
-    EXPECT_LE(std::abs(late - teacher), 2) << "late " << late << ", teacher " << teacher;
+    EXPECT_LE(late, teacherBefore + 2) << "late " << late << ", teacher " << teacherBefore << " before";
+    EXPECT_GE(late, teacherAfter - 2) << "late " << late << ", teacher " << teacherAfter << " after";
     EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
         const int left = toolOf(s, "timer").value(QStringLiteral("time")).toInt();
         return left > 0 && left < late;

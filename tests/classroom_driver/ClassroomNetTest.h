@@ -7,11 +7,11 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <cmath>
-
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "AccountTestSupport.h"
 #include "CourseService.h"
@@ -45,6 +45,9 @@ inline bool samePlace(const QJsonArray& a, const QJsonArray& b) {
 
 class ClassroomNetTest : public SkyvaneNetTest::AccountNetTest {
 protected:
+    // The member-state bit of a member's chat.
+    static constexpr unsigned kChatBit = 4;
+
     void SetUp() override {
         if (qEnvironmentVariableIsEmpty("DISPLAY")) GTEST_SKIP() << "needs an X server";
         // The members' class windows go on the test program's own X server (its main), never over other
@@ -77,6 +80,33 @@ protected:
         EXPECT_TRUE(d->ok());
         EXPECT_TRUE(d->enter(phone, "skyvane123", CourseService::kDemoLectureId)) << phone << "\n" << d->transcript();
         return d;
+    }
+    // Proves by order that what `from` (of uid fromUid) sent so far has reached each of `to`: a control
+    // message of no kind goes to everybody (the windows drop it, each driver reports "ctrl <uid> none"),
+    // and the room passes a member's messages on in the order they came. A check that something `from`
+    // sent did nothing follows it.
+    static void passedOn(DriverClient& from, unsigned fromUid, std::initializer_list<DriverClient*> to) {
+        std::vector<size_t> marks;
+        for (DriverClient* d : to) marks.push_back(d->mark());
+        EXPECT_EQ(from.ask(R"(forge 0 {"ver":1,"to_uid":0,"data":{}})"), "OK forge 0");
+        size_t i = 0;
+        for (DriverClient* d : to) EXPECT_GE(d->find("ctrl " + std::to_string(fromUid) + " none", marks[i++]), 0);
+    }
+    // Proves by order that what the room sent `d` (a teacher) so far has arrived: `d` flips a present
+    // member's chat bit, which the room announces to everybody, `d` included, after all it sent `d` before.
+    static void roomRoundTrip(DriverClient& d, unsigned uid) {
+        const auto chatBit = [uid](const QJsonObject& state) {
+            for (const auto& m : state.value(QStringLiteral("members")).toArray()) {
+                const QJsonObject o = m.toObject();
+                if (static_cast<unsigned>(o.value(QStringLiteral("uid")).toDouble()) == uid) {
+                    return (static_cast<unsigned>(o.value(QStringLiteral("bits")).toDouble()) & kChatBit) != 0;
+                }
+            }
+            return false;
+        };
+        const bool was = chatBit(d.state());
+        EXPECT_EQ(d.ask("ctl " + std::to_string(uid) + (was ? " 0 " : " 1 ") + std::to_string(kChatBit)), "OK ctl 0");
+        EXPECT_TRUE(d.waitState([&](const QJsonObject& s) { return chatBit(s) != was; })) << "chat bit of " << uid;
     }
     // The room of the launched course ("launched <room> <course id>").
     static uint32_t roomOf(DriverClient& d) {

@@ -52,6 +52,12 @@ QStringList likesNames(const QJsonObject& state, unsigned uid) {
     }
     return names;
 }
+// A praise of uid's tile still blocks the next one.
+bool praising(const QJsonObject& state, unsigned uid) {
+    return ClassroomTest::entryOf(state.value(QStringLiteral("praiseViews")).toArray(), uid)
+        .value(QStringLiteral("praising"))
+        .toBool();
+}
 bool hasToast(const QJsonObject& state, const QString& text) {
     return state.value(QStringLiteral("toasts")).toArray().contains(text);
 }
@@ -81,19 +87,28 @@ TEST_F(ClassroomPraiseTest, PraiseAndTheRankingReachEveryClientAndAForgedPraiseO
     }));
     // Nobody's microphone is open: what the sink hears is the praise's sound.
     ASSERT_TRUE(pulse.startRecording());
+    // The likes toast stays until the test has read it (the class's own lasts a little over two seconds).
+    EXPECT_EQ(a->ask("toasthold 1"), "OK toasthold 1");
     EXPECT_EQ(a->ask("tile " + sB + " " + std::to_string(kPraiseButton)), "OK tile " + sB + " 6 1");
-    // The teacher's likes toast names the praised student as the room does (it lasts a little over two
-    // seconds).
+    // The teacher's likes toast names the praised student as the room does.
     EXPECT_TRUE(a->waitState([](const QJsonObject& s) {
         const QString name =
             ClassroomTest::entryOf(s.value(QStringLiteral("members")).toArray(), kB).value(QStringLiteral("name")).toString();
         return !name.isEmpty() && likesNames(s, kB) == QStringList{name};
     }));
+    EXPECT_EQ(a->ask("toasthold 0"), "OK toasthold 0");
     for (DriverClient* d : {a.get(), b.get()}) {
         EXPECT_TRUE(d->waitState([&](const QJsonObject& s) { return praiseOf(s, kB) == before + 1; }));
         EXPECT_EQ(praiseText(d->state(), kB), QStringLiteral("×") + QString::number(before + 1));
     }
-    EXPECT_EQ(a->ask("wait 1000"), "OK wait 1000");
+    // Until the sound has come (what is new of the recording read each time).
+    int scanned = 0;
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
+        const QByteArray pcm = pulse.recordedSoFar();
+        const bool loud = peak(pcm.mid(scanned)) > 1000;
+        scanned = pcm.size() & ~1;
+        return loud;
+    })) << "the praise's sound at the sink";
     EXPECT_GT(peak(pulse.stopRecording()), 1000) << "the praise's sound at the sink";
     screenshot(*b, QStringLiteral("praise-student.png"));
 
@@ -124,7 +139,7 @@ TEST_F(ClassroomPraiseTest, PraiseAndTheRankingReachEveryClientAndAForgedPraiseO
     const size_t from = b->mark();
     EXPECT_EQ(b->ask(std::string("kv set ") + kRankingKey + R"( {"ver":1,"type":11,"to_uid":0,"data":{}})"), "OK kv 0");
     EXPECT_GE(b->find("error 902", from), 0);
-    EXPECT_EQ(c->ask("wait 1000"), "OK wait 1000");
+    passedOn(*b, kB, {a.get(), c.get()});
     for (DriverClient* d : {a.get(), b.get(), c.get()}) EXPECT_FALSE(rankingShown(d->state()));
 
     for (auto* d : {&c, &b, &a}) {
@@ -212,14 +227,17 @@ TEST_F(ClassroomPraiseTest, AtTheQuotaAPraiseToastsAndSendsNothingAndTheRankingS
         EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return praiseOf(s, kB) == 3; }));
     }
     // The room's count can show before the teacher's report reaches the service.
-    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return given() == kQuota; }, 10000)) << given();
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return given() == kQuota; })) << given();
 
-    // Past the praise's own second: the next press meets the quota.
-    EXPECT_EQ(a->ask("wait 1200"), "OK wait 1200");
+    // Past the praise's own second (the tile takes presses again): the next press meets the quota.
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return !praising(s, kB); }));
+    EXPECT_EQ(a->ask("toasthold 1"), "OK toasthold 1");
     EXPECT_EQ(a->ask(press), "OK tile " + sB + " 6 1");
     const QString exceeded = SkyvaneNetTest::localeText("IDS_PRAISE_EXCEEDED").arg(kQuota);
     EXPECT_TRUE(a->waitState([&](const QJsonObject& s) { return hasToast(s, exceeded); }));
-    EXPECT_EQ(b->ask("wait 1000"), "OK wait 1000");
+    EXPECT_EQ(a->ask("toasthold 0"), "OK toasthold 0");
+    // A praise sent would have reached the student before the teacher's later message.
+    passedOn(*a, AccountService::kDemoTeacherUid, {b.get()});
     EXPECT_EQ(praiseOf(a->state(), kB), 3);
     EXPECT_EQ(praiseOf(b->state(), kB), 3);
     EXPECT_EQ(given(), kQuota) << "nothing reached the service";

@@ -1,11 +1,14 @@
 // A finished class's replay on a classroom driver, entered as a member enters it from the schedule.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "ClassroomRecordingTest.h"
 #include "PulseAudioSink.h"
@@ -22,6 +25,9 @@ using ClassroomReplayEndToEndTest = ClassroomTest::ClassroomRecordingTest;
 // microphone and moving level; a seek plays on from its time, 1.5x runs faster, pause holds, and a
 // replay opened again goes on where it was closed.
 TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAndItsOverlay) {
+    // The service's clock: the wall clock, which the test moves on past a recording's converting time.
+    const auto ahead = std::make_shared<std::atomic<qint64>>(0);
+    courses->setClock([ahead] { return QDateTime::currentMSecsSinceEpoch() + ahead->load(); });
     ASSERT_TRUE(pulse.addToneSource());
     QTemporaryDir toneDir;
     const QString pcm = toneDir.filePath(QStringLiteral("tone.raw"));
@@ -33,7 +39,7 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
                                       QStringLiteral("while :; do paplay --raw --format=s16le --rate=48000 --channels=1 "
                                                      "--device=%1 '%2' || exit 1; done")
                                           .arg(QString::fromLatin1(SkyvaneTest::PulseAudioSink::kToneSinkName), pcm)});
-    ASSERT_TRUE(tone.waitForStarted(5000));
+    ASSERT_TRUE(tone.waitForStarted(SkyvaneTest::kWaitMs));
 
     QElapsedTimer held;
     held.start();
@@ -52,6 +58,8 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
     // The stroke's time in the class: the recording starts no later than the launch began.
     const int drawnAt = static_cast<int>(held.elapsed() / 1000);
     EXPECT_EQ(a->ask("draw 2000 2000 8000 4000 30").rfind("OK draw ", 0), 0u);
+    // The stroke's time in the class is before this (its answer came after the stroke was sent).
+    const int drawnBy = static_cast<int>(held.elapsed() / 1000) + 1;
     const QJsonArray drawn = strokeOf(a->state(), kTeacher);
     ASSERT_FALSE(drawn.isEmpty()) << a->transcript();
     // Long enough for the replay's checks below before it ends.
@@ -63,10 +71,10 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
         d->reset();
     }
     tone.kill();
-    tone.waitForFinished(5000);
+    EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(tone));
     ASSERT_FALSE(recordedFile().isEmpty());
-    // The recording is announced once its converting time has passed.
-    QThread::msleep((CourseService::kRecordingReadySec + 1) * 1000);
+    // The recording is announced once its converting time has passed on the service's clock.
+    ahead->fetch_add((CourseService::kRecordingReadySec + 1) * 1000);
     courses->tick();
 
     // A student of the course opens the replay from the schedule's past card.
@@ -96,14 +104,19 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
         }
         return false;
     }));
-    // The teacher's stroke on it comes back at its time and where it was drawn.
+    // The teacher's stroke on it comes back at its time and where it was drawn: not before the replay's
+    // time reached it, and still missing at no replay time after it (the last state read without it, so
+    // the reads' own time does not count).
     QJsonObject stroked;
+    int lastWithout = -1;
     EXPECT_TRUE(r->waitState([&](const QJsonObject& s) {
         stroked = s;
-        return samePlace(strokeOf(s, kTeacher), drawn);
+        if (samePlace(strokeOf(s, kTeacher), drawn)) return true;
+        if (strokeOf(s, kTeacher).isEmpty()) lastWithout = replayTime(s);
+        return false;
     })) << "the teacher's stroke in the replay";
     EXPECT_GE(replayTime(stroked), strokeFrom);
-    EXPECT_LE(replayTime(stroked), drawnAt + 2);
+    EXPECT_LE(lastWithout, drawnBy + 1) << "the stroke was still missing at this replay time";
     // The replaying member hears the teacher's tone at its sink, second by second until it stands out of
     // its neighbours (the voice path needs a moment).
     double at = 0, beside = 0;
@@ -130,16 +143,22 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
         return s.value(QStringLiteral("courseware")).toObject().value(QStringLiteral("ids")).toArray().contains(1);
     })) << "the main board after the seek";
 
-    // 1.5x: the replay's clock runs half again as fast as the wall clock.
+    // 1.5x: the replay's clock runs half again as fast as the wall clock. The replay's advance between two
+    // reads took between the span from the first read's answer to the second's question and the span
+    // from the first's question to the second's answer: the reads' own time widens the range of the rate
+    // instead of skewing it.
     EXPECT_EQ(r->ask("rspeed 1.5"), "OK rspeed 1.5X");
-    const int from = replayTime(r->state());
     QElapsedTimer wall;
     wall.start();
+    const int from = replayTime(r->state());
+    const double fromAnswered = wall.elapsed() / 1000.0;
     EXPECT_EQ(r->ask("wait 6000"), "OK wait 6000");
+    const double fastAsked = wall.elapsed() / 1000.0;
     const QJsonObject fast = r->state();
-    const double rate = (replayTime(fast) - from) / (wall.elapsed() / 1000.0);
-    EXPECT_GT(rate, 1.2) << "replay seconds per second at 1.5x";
-    EXPECT_LT(rate, 2.1);  // whole seconds at both ends
+    const double fastAnswered = wall.elapsed() / 1000.0;
+    const int advanced = replayTime(fast) - from;
+    EXPECT_GT(advanced / (fastAsked - fromAnswered), 1.2) << "replay seconds per second at 1.5x, at most";
+    EXPECT_LT(advanced / fastAnswered, 2.1) << "at least";  // whole seconds at both ends
     if (replayTime(fast) > drawnAt + 1) {
         EXPECT_TRUE(samePlace(strokeOf(fast, kTeacher), drawn)) << "drawn again after the seek";
     }

@@ -114,10 +114,12 @@ TEST_F(ClassroomScreenShareTest, ASharedRegionReachesTheStudentWithTheFlagsTheSt
         const QJsonObject watching = shareState(*b);
         EXPECT_TRUE(watching.value("otherSharing").toBool());
         EXPECT_FALSE(watching.value("meSharing").toBool());
-        // So B's own share button only tells B so.
+        // So B's own share button only tells B so (its toast held until read).
+        EXPECT_EQ(b->ask("toasthold 1"), "OK toasthold 1");
         EXPECT_EQ(b->ask("cwtool 106"), "OK cwtool");
         const QString busy = SkyvaneNetTest::localeText("IDS_SCREEN_SHARING");
         EXPECT_TRUE(waitFor(*b, shareState, [&](const QJsonObject& s) { return hasToast(s, busy, "window"); }));
+        EXPECT_EQ(b->ask("toasthold 0"), "OK toasthold 0");
         EXPECT_FALSE(shareState(*b).value("shareWindow").toBool());
 
         // A: the strip stands upright in the sharing window, and a notice shows over that window.

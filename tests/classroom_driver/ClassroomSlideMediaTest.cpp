@@ -162,7 +162,8 @@ TEST_F(ClassroomSlideMediaTest, AStudentsTriggersAndForgedMediaChangeNothing) {
     // A's own trigger after them reaches B, so B's went through the room before it.
     EXPECT_EQ(a->ask("trigger - 4 3"), "OK trigger 0");
     EXPECT_TRUE(waitCalls(*b, recorded(QStringLiteral("RunTrigger(3)"))));
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // What B sent has reached A by the time B's later message has.
+    passedOn(*b, SkyvaneServers::AccountService::kDemoStudentUid1, {a.get()});
     // Whatever the room hands A of its own trigger, nothing of B's runs there.
     for (const QString& call : slides(*a).calls) EXPECT_EQ(call.toStdString(), "RunTrigger(3)");
     EXPECT_EQ(pageEval(*a, "typeof globalThis.pwned").toString(), QStringLiteral("undefined"));

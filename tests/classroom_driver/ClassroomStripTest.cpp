@@ -49,6 +49,25 @@ protected:
     static bool live(const QJsonObject& t) {
         return !t.isEmpty() && t.value(QStringLiteral("video")).toBool() && t.value(QStringLiteral("frames")).toInt() > 5;
     }
+    static int levelOf(const QJsonObject& strip, unsigned uid) {
+        return tileIn(strip, uid).value(QStringLiteral("level")).toInt(-1);
+    }
+    // The level bar of uid on d stays down: each of the level poll's next three turns reads it at 0.
+    static void expectLevelStaysDown(DriverClient& d, unsigned uid) {
+        const auto polls = [](const QJsonObject& strip) {
+            return strip.value(QStringLiteral("levelPolls")).toDouble();
+        };
+        double last = polls(d.strip());
+        for (int turn = 0; turn < 3; ++turn) {
+            QJsonObject read;
+            EXPECT_TRUE(d.waitStrip([&](const QJsonObject& strip) {
+                read = strip;
+                return polls(strip) > last;
+            }));
+            last = polls(read);
+            EXPECT_EQ(levelOf(read, uid), 0) << "turn " << turn;
+        }
+    }
     void quitAll() {
         for (auto* d : {&c, &b, &a}) {
             if (*d) {
@@ -117,17 +136,13 @@ TEST_F(ClassroomStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeac
     ASSERT_TRUE(pulse.addToneSource());
     a = join("13800000001");
     b = join("13800000002");
-    auto levelOf = [](const QJsonObject& s, unsigned uid) { return tileIn(s, uid).value(QStringLiteral("level")).toInt(-1); };
     EXPECT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
     EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return !tileIn(s, kB).isEmpty(); }));
     EXPECT_EQ(a->ask("ctl " + sB + " 1 1"), "OK ctl 0");
     EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return micShown(tileIn(s, kB), "micOn"); }));
     EXPECT_TRUE(b->waitStrip([](const QJsonObject& s) { return micShown(tileIn(s, kB), "micOn"); }));
     // Silence on the source: the bar stays down.
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(levelOf(a->strip(), kB), 0);
-        QThread::msleep(300);
-    }
+    expectLevelStaysDown(*a, kB);
 
     QTemporaryDir dir;
     const QString pcm = dir.filePath(QStringLiteral("tone.raw"));
@@ -138,7 +153,7 @@ TEST_F(ClassroomStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeac
                {QStringLiteral("-c"), QStringLiteral("while :; do paplay --raw --format=s16le --rate=48000 --channels=1 "
                                                      "--device=skyvane_tone '%1' || exit 1; done")
                                           .arg(pcm)});
-    ASSERT_TRUE(tone.waitForStarted(5000));
+    ASSERT_TRUE(tone.waitForStarted(SkyvaneTest::kWaitMs));
     EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
     EXPECT_TRUE(b->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
     // Only B speaks: the teacher's own bar stays down.
@@ -155,10 +170,7 @@ TEST_F(ClassroomStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeac
     EXPECT_TRUE(b->waitStrip([](const QJsonObject& s) { return micShown(tileIn(s, kB), "micOff"); }));
     // The bar shows the last reading until the next poll.
     EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) == 0; }));
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(levelOf(a->strip(), kB), 0);
-        QThread::msleep(300);
-    }
+    expectLevelStaysDown(*a, kB);
     // Opened again: the tone reaches A once more.
     EXPECT_EQ(a->ask("ctl " + sB + " 1 1"), "OK ctl 0");
     EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return micShown(tileIn(s, kB), "micOn"); }));
@@ -166,7 +178,7 @@ TEST_F(ClassroomStripTest, AToneOnTheStudentsMicrophoneMovesItsLevelBarAtTheTeac
     EXPECT_TRUE(a->waitStrip([&](const QJsonObject& s) { return levelOf(s, kB) >= 5; }));
 
     tone.kill();
-    tone.waitForFinished(5000);
+    EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(tone));
     quitAll();
 }
 
@@ -211,7 +223,8 @@ TEST_F(ClassroomStripTest, TheRotationMovesTheOneSeatBetweenTheStudentsInRingOrd
     // The toolbar is in the member list's panel, which the teacher opens from the bottom bar.
     EXPECT_EQ(a->ask("ulshow"), "OK ulshow");
     EXPECT_TRUE(a->waitStrip([](const QJsonObject& s) { return s.value(QStringLiteral("toolbar")).toBool(); }));
-    // A long period first, so that nothing moves while C joins.
+    // A period no run reaches first, so that nothing moves while C joins.
+    EXPECT_EQ(a->ask("timescale 1000"), "OK timescale");
     EXPECT_EQ(a->ask("secs 60"), "OK secs 60");
     const size_t aFrom = a->mark(), bFrom = b->mark();
     EXPECT_EQ(a->ask("rotate"), "OK rotate 1");

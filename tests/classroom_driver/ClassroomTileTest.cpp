@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
-
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -177,8 +177,17 @@ TEST_F(ClassroomTileTest, TheTeachersBarChangesAStudentEverywhereAndTheTilesFoll
     // The teacher's window with C's video tile and the bar out, for a person to look at.
     EXPECT_TRUE(a->waitTile(kC, [](const QJsonObject& t) { return icon(t, "video"); }));
     EXPECT_EQ(a->ask("hover " + sC), "OK hover " + sC + " 1");
-    EXPECT_EQ(a->ask("wait 600"), "OK wait 600");
-    for (const auto& t : a->state().value(QStringLiteral("tiles")).toArray()) {
+    // The hovered tile's bar out, every other tile's gone (each bar hides a moment after its pointer left).
+    QJsonObject barsOut;
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) {
+        barsOut = s;
+        const QJsonArray tiles = s.value(QStringLiteral("tiles")).toArray();
+        return std::all_of(tiles.begin(), tiles.end(), [](const QJsonValue& t) {
+            const bool hovered = static_cast<unsigned>(t.toObject().value(QStringLiteral("uid")).toDouble()) == kC;
+            return t.toObject().value(QStringLiteral("barShown")).toBool() == hovered;
+        });
+    }));
+    for (const auto& t : barsOut.value(QStringLiteral("tiles")).toArray()) {
         const QJsonObject tile = t.toObject();
         const bool hovered = static_cast<unsigned>(tile.value(QStringLiteral("uid")).toDouble()) == kC;
         EXPECT_EQ(tile.value(QStringLiteral("barShown")).toBool(), hovered) << tile.value(QStringLiteral("uid")).toDouble();

@@ -156,7 +156,7 @@ TEST_F(ClassroomUserListTest, TheTeachersTableActsOnTheStudentsAndTheRosterFollo
         return row(s, kB).value(QStringLiteral("likes")).toString() == QString::number(before + 1);
     }));
     // The room carries the new count to the tables before the service may have taken the request in.
-    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return courses->course(lectureId)->praises.value(kB) == before + 1; }, 10000))
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return courses->course(lectureId)->praises.value(kB) == before + 1; }))
         << courses->course(lectureId)->praises.value(kB);
 
     // A moves C out: every client sees C's moved-out bit; the service's kick-out that follows takes C out
@@ -218,7 +218,7 @@ TEST_F(ClassroomUserListTest, APraiseReachesEveryClientAndAFullStageRefusesTheNe
         return false;
     };
     for (DriverClient* d : {a.get(), b.get(), c.get()}) EXPECT_TRUE(d->waitState(praised));
-    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return courses->course(lectureId)->praises.value(kB) == before + 1; }, 10000));
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return courses->course(lectureId)->praises.value(kB) == before + 1; }));
 
     click(kB, kStageColumn);
     expectBitsEverywhere(kB, kStageBit, kStageBit);

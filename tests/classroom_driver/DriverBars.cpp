@@ -1,7 +1,7 @@
 #include "DriverBars.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QKeySequence>
@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QQuickItem>
 #include <QTest>
+#include <algorithm>
 
 #include "ClassroomDriverWindow.h"
 #include "ClassroomWindow/Board/BoardScene.h"
@@ -25,25 +26,17 @@
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "DriverChat.h"
 #include "DriverScript.h"
+#include "TestWait.h"
 
 namespace ClassroomDriver {
 
 namespace {
 
-constexpr int kBoxOpenMs = 2000;
-constexpr int kShortcutClickMs = 300;
+using SkyvaneTest::waitUntil;
 
 Lyn::CanvasView* canvas() {
     Lyn::ClassroomWindow* w = ClassroomDriverWindow::window();
     return w ? w->canvasView() : nullptr;
-}
-
-// Runs the loop until done() holds or ms passed.
-bool settle(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 QList<QPushButton*> toolButtons(const Lyn::MainToolbarView* bar) {
@@ -99,7 +92,7 @@ void chooseInBox(const QStringList& a) {
     if (box && !box->isVisible() && box->getButton()) {
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(box->getButton(), &enter);
-        settle([box] { return box->isVisible(); }, kBoxOpenMs);
+        waitUntil([box] { return box->isVisible(); });
     }
     if (!box || !box->isVisible()) return out(QStringLiteral("OK box 0"));
     QQuickItem* item = findItem(box->rootObject(), a.value(1));
@@ -171,8 +164,14 @@ void addBarAndChatCommands(DriverScript& script, ClassroomDriverWindow& window) 
             const int combined = keys[0];
             QTest::keyClick(w, static_cast<Qt::Key>(combined & ~Qt::KeyboardModifierMask),
                             static_cast<Qt::KeyboardModifiers>(combined & Qt::KeyboardModifierMask));
-            // A button's shortcut shows the press first and clicks a moment later.
-            settle([] { return false; }, kShortcutClickMs);
+            // A button's shortcut shows the press first and clicks a moment later, when it lets go.
+            waitUntil([] {
+                Lyn::ClassroomWindow* shown = ClassroomDriverWindow::window();
+                const QList<QAbstractButton*> buttons =
+                    shown ? shown->findChildren<QAbstractButton*>() : QList<QAbstractButton*>();
+                return std::none_of(buttons.begin(), buttons.end(),
+                                    [](const QAbstractButton* b) { return b->isDown(); });
+            });
         }
         Lyn::CanvasView* c = canvas();
         out(QStringLiteral("OK key %1 %2").arg(a.value(0)).arg(currentTool(c ? c->toolbarView() : nullptr)));

@@ -1,45 +1,44 @@
 #include "DriverCanvas.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWebEnginePage>
 
+#include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Core/Plain/PlainBoardView.h"
+#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
 #include "ClassroomWindow/Board/Manager/BoardViewManager.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
 #include "ClassroomWindow/Board/Standard/BoardStandardObject.h"
-#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
-#include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/Board/BoardCWView.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
-#include "ClassroomWindow/Gadget/PK/PKStudentObject.h"
-#include "ClassroomWindow/Gadget/PK/PKTeacherObject.h"
-#include "Common/Camera/Praise/PraiseRankingWidget.h"
-#include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
+#include "ClassroomWindow/Canvas/H5/H5CWView.h"
 #include "ClassroomWindow/Canvas/MM/MMVideoPlayerQtAVView.h"
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMMaskLayer.h"
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMToolbarView.h"
+#include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFBoardView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFView.h"
-#include "ClassroomWindow/Canvas/H5/H5CWView.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
-#include <QWebEnginePage>
-#include <QPushButton>
+#include "ClassroomWindow/Gadget/PK/PKStudentObject.h"
+#include "ClassroomWindow/Gadget/PK/PKTeacherObject.h"
 #include "ClassroomWindow/ScreenShareSelectWnd.h"
+#include "ClassroomWindow/ScreenShareView.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/Camera/PeerViewManager.h"
-#include "ClassroomWindow/ScreenShareView.h"
+#include "Common/Camera/Praise/PraiseRankingWidget.h"
+#include "PeerViewTestAccess.h"
+#include "TestWait.h"
 #include "model/user/PUserManager.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QMouseEvent>
-#include <QThread>
 
 namespace ClassroomDriver {
 
@@ -269,13 +268,8 @@ DriverCanvas::DriverCanvas(DriverScript& script, Getter canvasOf, QObject* paren
     script.add(QStringLiteral("share"), [this](const QStringList& a) {
         if (!canvas()) return out(QStringLiteral("OK share -1"));
         canvas()->StartScreenShare();
-        QElapsedTimer waited;
-        waited.start();
-        while (!canvas()->screenShareSelectWnd() && waited.elapsed() < 10000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            QThread::msleep(10);
-        }
-        Lyn::ScreenShareSelectWnd* wnd = canvas()->screenShareSelectWnd();
+        SkyvaneTest::waitUntil([this] { return !canvas() || canvas()->screenShareSelectWnd(); });
+        Lyn::ScreenShareSelectWnd* wnd = canvas() ? canvas()->screenShareSelectWnd() : nullptr;
         if (!wnd) return out(QStringLiteral("OK share 0"));
         // The window itself stays out of the shared region.
         wnd->move(a.value(0).toInt() + a.value(2).toInt() + 20, a.value(1).toInt());
@@ -336,15 +330,18 @@ DriverCanvas::DriverCanvas(DriverScript& script, Getter canvasOf, QObject* paren
         QCoreApplication::processEvents();
         QJsonArray uids;
         QJsonObject rects;
+        bool moving = false;
         for (quint32 uid : canvas() ? canvas()->peerViewUids() : QList<quint32>()) {
             uids.append(static_cast<qint64>(uid));
             const Lyn::PeerView* v = canvas()->peerViewOnCanvas(uid);
+            moving = moving || Lyn::PeerViewTestAccess(v).moving();
             const QSize size = Lyn::PeerView::transToStandardSize(v->size());
             rects.insert(QString::number(uid), QJsonArray{Lyn::TransformXToStandard(v->x()), Lyn::TransformYToStandard(v->y()),
                                                           size.width(), size.height()});
         }
         out(QStringLiteral("TILES ") +
-            QString::fromUtf8(QJsonDocument(QJsonObject{{"uids", uids}, {"rects", rects}}).toJson(QJsonDocument::Compact)));
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"uids", uids}, {"rects", rects}, {"moving", moving}})
+                                  .toJson(QJsonDocument::Compact)));
     });
     script.add(QStringLiteral("cwdump"), [this](const QStringList&) {
         QCoreApplication::processEvents();

@@ -1,14 +1,13 @@
 #include "DriverChat.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
-
 #include <cstring>
 #include <functional>
 
@@ -19,27 +18,26 @@
 #include "ClassroomWindow/Canvas/ChatView/Control/ChatGroupDisplayView.h"
 #include "ClassroomWindow/Canvas/ChatView/Control/ChatGroupFilterView.h"
 #include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
+#include "ClassroomWindow/Canvas/ChatView/SensityWordUtility.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "Common/SyncTypeConvert/ChatEvent.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "DriverScript.h"
+#include "TestWait.h"
 
 namespace ClassroomDriver {
 
 namespace {
 
-constexpr int kListReopenMs = 2000;
+using SkyvaneTest::waitUntil;
+
+// Seconds the chat input's clock runs ahead of the wall clock ("chatclock"): a test steps past the send
+// gap instead of waiting it out.
+uint32_t g_chatClockAhead = 0;
 
 Lyn::PublicChatView* chat() {
     Lyn::ClassroomWindow* w = ClassroomDriverWindow::window();
     return w && w->canvasView() ? w->canvasView()->GetChatView() : nullptr;
-}
-
-bool settle(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 // A teacher picks the channel in the list the bar's list button opens, which lists the session's groups
@@ -48,10 +46,10 @@ bool pickFromList(Lyn::ChatGroupFilterView* bar, uint32_t wanted) {
     auto* button = bar->findChild<QPushButton*>(QStringLiteral("grpAllBtn"));
     if (!button || !button->isVisibleTo(bar)) return false;
     // The button takes presses again a moment after the list last closed.
-    settle([button] { return button->isEnabled(); }, kListReopenMs);
+    waitUntil([button] { return button->isEnabled(); });
     QTest::mouseClick(button, Qt::LeftButton);
     Lyn::ChatGroupDisplayView* list = bar->popup();
-    if (!list || !settle([list] { return list->isVisible(); }, kListReopenMs)) return false;
+    if (!list || !waitUntil([list] { return list->isVisible(); })) return false;
     auto* view = list->findChild<QListView*>(QStringLiteral("ChatGroupDisplayListView"));
     QModelIndex row;
     for (int i = 0; view && i < view->model()->rowCount(); ++i) {
@@ -63,7 +61,7 @@ bool pickFromList(Lyn::ChatGroupFilterView* bar, uint32_t wanted) {
         return false;
     }
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(row).center());
-    settle([list] { return !list->isVisible(); }, kListReopenMs);
+    waitUntil([list] { return !list->isVisible(); });
     return true;
 }
 
@@ -108,6 +106,7 @@ QJsonObject panelState() {
                        {"groups", groups},
                        {"muted", label != nullptr && label->isVisibleTo(panel)},
                        {"label", label ? label->text() : QString()},
+                       {"wordsLoaded", input && input->sensityWordUtility() && input->sensityWordUtility()->isLoaded()},
                        {"toasts", toasts}};
 }
 
@@ -132,6 +131,17 @@ void addChatCommands(DriverScript& script, ClassroomDriverWindow& window) {
         std::memcpy(event.msg, text.constData(), static_cast<size_t>(text.size()));
         out(QStringLiteral("OK chatforge %1")
                 .arg(Lyn::ZoneFrameWrapper::GetInstance()->SendChatMsg(0, 0, &event, a.value(1).toUInt())));
+    });
+    // The input's clock steps the seconds ahead (its send gap counts on it); the panel's input takes it.
+    script.add(QStringLiteral("chatclock"), [](const QStringList& a) {
+        g_chatClockAhead += a.value(0).toUInt();
+        Lyn::PublicChatView* panel = chat();
+        if (panel && panel->inputView()) {
+            panel->inputView()->setClock(
+                [] { return static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch()) + g_chatClockAhead; });
+        }
+        out(QStringLiteral("OK chatclock %1")
+                .arg(panel && panel->inputView() ? static_cast<qint64>(g_chatClockAhead) : qint64{-1}));
     });
     window.addState([](QJsonObject& s) { s.insert(QStringLiteral("chatPanel"), panelState()); });
 }

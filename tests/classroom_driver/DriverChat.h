@@ -6,7 +6,10 @@
 //   chatmute                      the all-mute button of the teacher's panel; OK chatmute <1 | 0 not shown>
 //   chatforge <uid> <group> <text>  a chat event claiming uid, sent past the panel's checks as a modified
 //                                 client could; OK chatforge <send result>
-// State "chatPanel": {"group", "groups", "muted" (the input's forbidden label shown), "label", "toasts"}.
+//   chatclock <seconds>           the input's clock steps that far ahead of the wall clock (a student's send
+//                                 gap passes at once); OK chatclock <seconds ahead in all | -1 no input>
+// State "chatPanel": {"group", "groups", "muted" (the input's forbidden label shown), "label", "wordsLoaded"
+// (the sensitive-word list is loaded; every text passes before), "toasts"}.
 namespace ClassroomDriver {
 
 class ClassroomDriverWindow;

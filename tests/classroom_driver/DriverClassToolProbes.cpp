@@ -9,6 +9,7 @@
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/Canvas/Gadgets/GadgetsHelper.h"
 #include "ClassroomWindow/Canvas/Gadgets/GadgetsManager.h"
+#include "ClassroomWindow/Canvas/Gadgets/RaceGadgetsView.h"
 #include "ClassroomWindow/Canvas/Gadgets/TimerGadgetsView.h"
 #include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesTipWidget.h"
 #include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesView.h"
@@ -49,6 +50,16 @@ void postTool(const QStringList& args) {
         [] { out(QStringLiteral("toolpost dice 1")); }, [] { out(QStringLiteral("toolpost dice 0")); });
 }
 
+// The teacher's race at its time-over, as its ring ends it (the winner is picked among the presses): a
+// test gives the race a length no run reaches and ends it once the presses it waits for are in.
+void raceOver() {
+    auto* race =
+        qobject_cast<Lyn::RaceGadgetsView*>(Lyn::GadgetsManager::getInstance()->getGadget(Lyn::GadgetsId::Race));
+    const bool over = race && race->isVisible();
+    if (over) emit race->raceFinished();
+    out(QStringLiteral("OK raceover %1").arg(over ? 1 : 0));
+}
+
 void rankingShot(const QStringList& args) {
     Lyn::CanvasView* c = canvas();
     Lyn::PraiseRankingWidget* ranking = c ? c->praiseRankingWidget() : nullptr;
@@ -86,6 +97,7 @@ void addClassToolProbeCommands(DriverScript& script, ClassroomDriverWindow& wind
     script.add(QStringLiteral("gadgettime"), setTimerTime);
     script.add(QStringLiteral("toolpost"), postTool);
     script.add(QStringLiteral("rankingshot"), rankingShot);
+    script.add(QStringLiteral("raceover"), [](const QStringList&) { raceOver(); });
     window.addState(fillState);
 }
 

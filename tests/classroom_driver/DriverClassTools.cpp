@@ -183,7 +183,8 @@ void fillState(QJsonObject& s) {
             praises.append(QJsonObject{{"uid", static_cast<qint64>(praise->uid())},
                                        {"text", text},
                                        {"count", praise->praiseCount()},
-                                       {"shown", praise->isVisible()}});
+                                       {"shown", praise->isVisible()},
+                                       {"praising", praise->isPraising()}});
         }
     }
     s.insert(QStringLiteral("praiseViews"), praises);

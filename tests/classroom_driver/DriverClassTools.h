@@ -13,7 +13,8 @@
 //                                 client could; OK kv <send result>
 // State: "tools": {"dice": {"face", "playing"}, "race": {"winner", "interactive", "current", "total"},
 // "timer": {"time", "status"}} (open gadgets only), "handupRows": [{"uid", "action"}], "praiseViews": [{"uid",
-// "text", "count", "shown"}], "ranking": {"shown", "rows": [{"uid", "rank", "count"}]}.
+// "text", "count", "shown", "praising" (a praise of the tile still blocks the next)}], "ranking": {"shown",
+// "rows": [{"uid", "rank", "count"}]}.
 namespace ClassroomDriver {
 
 class ClassroomDriverWindow;

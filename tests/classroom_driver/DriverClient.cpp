@@ -1,18 +1,49 @@
 #include "DriverClient.h"
 
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
-
-#include <gtest/gtest.h>
-
+#include <cstdlib>
 #include <thread>
+
+#include "ProcessStacks.h"
 
 namespace ClassroomTest {
 
 const char* DriverClient::classroomDriver() { return CLASSROOM_DRIVER; }
 
 DriverClient::DriverClient(const char* program) : m_process(std::make_unique<room_test::DriverProcess>(program)) {
-    if (m_process->ok()) findPrefix("READY");
+    if (!m_process->ok() || findPrefix("READY", 0, kStartBudget) < 0) return;
+    const std::string answer = ask("pid");
+    if (answer.rfind("OK pid ", 0) == 0) m_pid = static_cast<pid_t>(std::strtol(answer.c_str() + 7, nullptr, 10));
+}
+
+DriverClient::~DriverClient() {
+    if (!ok()) return;
+    send("quit");
+    awaitEnd();
+}
+
+void DriverClient::awaitEnd() {
+    if (m_pid <= 0) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(SkyvaneTest::kProgramEndMs);
+    for (;;) {
+        // WNOWAIT: the driver stays a zombie for the process's finish to reap and read.
+        siginfo_t info{};
+        if (::waitid(P_PID, static_cast<id_t>(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+            info.si_pid == m_pid) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= end) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    SkyvaneTest::writeProcessStacks(static_cast<long>(m_pid),
+                                    "classroom driver " + std::to_string(m_pid) + " did not end within " +
+                                        std::to_string(SkyvaneTest::kProgramEndMs) + " ms of its quit; killed");
+    ::kill(m_pid, SIGKILL);
 }
 
 std::string DriverClient::transcript() {
@@ -27,8 +58,8 @@ int DriverClient::find(const std::string& line, size_t from) {
     return at;
 }
 
-int DriverClient::findPrefix(const std::string& prefix, size_t from) {
-    const int at = m_process->waitPrefix(prefix, kBudget, from);
+int DriverClient::findPrefix(const std::string& prefix, size_t from, std::chrono::milliseconds budget) {
+    const int at = m_process->waitPrefix(prefix, budget, from);
     if (at < 0) ADD_FAILURE() << "no line starting \"" << prefix << "\" in:\n" << transcript();
     return at;
 }
@@ -131,6 +162,7 @@ int DriverClient::quit() {
     const size_t from = mark();
     send("quit");
     find("BYE", from);
+    awaitEnd();
     return m_process->finish();
 }
 

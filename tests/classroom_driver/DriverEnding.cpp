@@ -1,34 +1,35 @@
 #include "DriverEnding.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 
 #include "Base/ui/CustomMsgBox.h"
 #include "ClassroomDriverWindow.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/ClassroomWndTitlebar.h"
+#include "TestWait.h"
 
 namespace ClassroomDriver {
 
 namespace {
 
-constexpr int kBoxWaitMs = 3000;
-
-// The confirm button of the shown box that is not pressed yet; null when none shows within the wait.
+// The confirm button of the shown box that is not pressed yet; null when none shows within the suite's
+// wait.
 QPushButton* shownConfirm(const QPushButton* pressed) {
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < kBoxWaitMs) {
+    QPushButton* found = nullptr;
+    SkyvaneTest::waitUntil([&found, pressed] {
         for (const QWidget* top : QApplication::topLevelWidgets()) {
             const auto* box = qobject_cast<const Lyn::CustomMsgBox*>(top);
             if (!box || !box->isVisible()) continue;
             QPushButton* confirm = box->confirmButton();
-            if (confirm && confirm != pressed && confirm->isVisible() && confirm->isEnabled()) return confirm;
+            if (confirm && confirm != pressed && confirm->isVisible() && confirm->isEnabled()) {
+                found = confirm;
+                return true;
+            }
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return nullptr;
+        return false;
+    });
+    return found;
 }
 
 }  // namespace

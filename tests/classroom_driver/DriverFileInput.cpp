@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,7 +14,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
-
 #include <functional>
 
 #include "ClassroomDriverWindow.h"
@@ -25,25 +23,18 @@
 #include "Common/Device/PenData.h"
 #include "DriverScript.h"
 #include "MainWindow/FileSystem/Upload/Classroom/ClassRoomUploadWidget.h"
+#include "TestWait.h"
 
 namespace ClassroomDriver {
 
 namespace {
 
-constexpr int kOverlayWaitMs = 5000;
 constexpr int kPenWidth = 1;
 constexpr double kPenPressure = 255;
 
 Lyn::CanvasView* canvas() {
     Lyn::ClassroomWindow* w = ClassroomDriverWindow::window();
     return w ? w->canvasView() : nullptr;
-}
-
-bool settle(const std::function<bool()>& done, int ms) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 void drop(const QStringList& paths) {
@@ -96,7 +87,7 @@ void capture(const QStringList& a) {
     Lyn::CanvasView* c = canvas();
     if (!c) return out(QStringLiteral("OK capture -1"));
     c->onToolbarButtonClicked(a.value(0).toInt() == 1 ? 51 : 50);
-    if (!settle([] { return overlay() != nullptr; }, kOverlayWaitMs)) return out(QStringLiteral("OK capture 0"));
+    if (!SkyvaneTest::waitUntil([] { return overlay() != nullptr; })) return out(QStringLiteral("OK capture 0"));
     QPointer<OEScreenshot> tool = overlay();
     // The overlay covers the desktop from its origin: its points are the screen's.
     const QPoint from(a.value(1).toInt(), a.value(2).toInt());
@@ -106,7 +97,7 @@ void capture(const QStringList& a) {
     mouse(tool, QEvent::MouseMove, to);
     mouse(tool, QEvent::MouseButtonRelease, to);
     if (tool && tool->confirmButton()) tool->confirmButton()->click();
-    settle([&tool] { return tool.isNull() || !tool->isVisible(); }, kOverlayWaitMs);
+    SkyvaneTest::waitUntil([&tool] { return tool.isNull() || !tool->isVisible(); });
     out(QStringLiteral("OK capture 1"));
 }
 

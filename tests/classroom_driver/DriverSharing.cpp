@@ -1,5 +1,7 @@
 #include "DriverSharing.h"
 
+#include <libyuv/convert_argb.h>
+
 #include <QApplication>
 #include <QColor>
 #include <QGuiApplication>
@@ -12,12 +14,9 @@
 #include <QOpenGLWidget>
 #include <QPixmap>
 #include <QScreen>
-
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-
-#include <libyuv/convert_argb.h>
 
 #include "ClassroomDriverWindow.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
@@ -27,6 +26,7 @@
 #include "Common/Camera/CameraView.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/ToastWidget.h"
+#include "TestWait.h"
 #include "model/course/PCourseManager.h"
 #include "parlo/IRemoteVideoFilter.h"
 #include "parlo/IZoneFrame.h"
@@ -34,6 +34,9 @@
 namespace ClassroomDriver {
 
 namespace {
+
+// The "toast" command's notice stays while a test on a loaded machine comes to read it.
+constexpr int kToastMs = SkyvaneTest::kWaitMs;
 
 QJsonArray rectOnScreen(const QWidget* w) {
     const QPoint at = w->mapToGlobal(QPoint(0, 0));
@@ -172,7 +175,7 @@ void addSharingCommands(DriverScript& script) {
     });
     script.add(QStringLiteral("toast"), [](const QStringList& a) {
         if (Lyn::ClassroomWindow* window = ClassroomDriverWindow::window())
-            window->showToastWidget(a.join(QLatin1Char(' ')), 3000);
+            window->showToastWidget(a.join(QLatin1Char(' ')), kToastMs);
         out(QStringLiteral("OK toast"));
     });
     script.add(QStringLiteral("sharewatch"), [](const QStringList&) {

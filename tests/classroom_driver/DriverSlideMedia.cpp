@@ -6,18 +6,18 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
-
 #include <chrono>
 #include <memory>
 
 #include "ClassroomDriverWindow.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
-#include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
+#include "ClassroomWindow/ClassroomWindow.h"
 #include "Common/SyncTypeConvert/PPTSyncCommand.h"
 #include "Common/SyncTypeConvert/PPTTriggerSyncCommand.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "TestWait.h"
 
 namespace ClassroomDriver {
 
@@ -117,7 +117,7 @@ void addSlideMediaCommands(DriverScript& script) {
                                            QObject::disconnect(*connection);
                                            out(QStringLiteral("FLOOR %1").arg(steadyNs() - start));
                                        });
-        QTimer::singleShot(5000, view, [=] {
+        QTimer::singleShot(SkyvaneTest::kWaitMs, view, [=] {
             if (*done) return;
             *done = true;
             QObject::disconnect(*connection);

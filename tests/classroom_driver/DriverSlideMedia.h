@@ -14,7 +14,7 @@
 //   kvwatch <key>               every room notice of that key prints kvnote <key> <steady ns>; OK kvwatch
 //   kvturn <key> <slide> <step> a slide state written under that key; OK kvturn <result> <steady ns before it>
 //   slidefloor <slide> <step>   the player's GotoStep run straight in the page, timed to its report;
-//                               FLOOR <ns> (-1 when the page gave none within 5 s)
+//                               FLOOR <ns> (-1 when the page gave none within the suite's wait)
 // The steady clock is the machine's monotonic one, so times of two drivers compare.
 #include "DriverScript.h"
 

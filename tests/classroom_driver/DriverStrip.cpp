@@ -3,17 +3,37 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include "Common/Camera/CameraView.h"
 #include "Common/Camera/CameraViewLayout.h"
+#include "Common/Camera/PeerViewManager.h"
 #include "PeerViewTestAccess.h"
 #include "model/others/PStageManager.h"
 
 namespace ClassroomDriver {
 
 using Lyn::PeerView;
+
+namespace {
+
+// The turns of the level poll so far: every tile's level bar has been read again at each one (the count
+// goes on after the manager's own handler of the same tick).
+qint64 levelPolls() {
+    static qint64 turns = 0;
+    static QPointer<QTimer> watched;
+    QTimer* poll = Lyn::PeerViewManager::GetInstance()->findChild<QTimer*>();
+    if (poll && poll != watched) {
+        watched = poll;
+        QObject::connect(poll, &QTimer::timeout, poll, [] { ++turns; });
+    }
+    return turns;
+}
+
+}  // namespace
 
 QJsonObject stripState(const Lyn::CameraView* strip, bool toolbarShown) {
     QJsonObject s;
@@ -42,6 +62,7 @@ QJsonObject stripState(const Lyn::CameraView* strip, bool toolbarShown) {
     s.insert(QStringLiteral("right"), strip->rightButton()->isVisible());
     s.insert(QStringLiteral("toolbar"), toolbarShown);
     s.insert(QStringLiteral("rotating"), PStageManager::getInstance()->IsRotatingStage());
+    s.insert(QStringLiteral("levelPolls"), levelPolls());
     return s;
 }
 

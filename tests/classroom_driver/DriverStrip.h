@@ -4,7 +4,8 @@
 // Commands: strip | page <fwd|back> | wheel <dy>
 // Output: STRIP <json> ({"tiles": [the tile JSON of PeerViewTestAccess], "row": [uid or "seat" of each place
 // of the strip's row], "seats": [uids of the seats held], "first", "last" (visible indices), "left", "right"
-// (page buttons shown), "toolbar" (the rotating-stage toolbar shown), "rotating"}), OK page, OK wheel;
+// (page buttons shown), "toolbar" (the rotating-stage toolbar shown), "rotating", "levelPolls" (turns of
+// the level poll so far; the tiles' levels are those of the last one)}), OK page, OK wheel;
 // video <uid> once a tile first shows its member's picture.
 #include <QJsonObject>
 

@@ -23,6 +23,8 @@ public:
                            {"teacherLeave", shown(v->m_teacherLeave)}};
     }
     int level() const { return v->m_audioLevel ? v->m_audioLevel->value() : -1; }
+    // The tile's fall, raise or move to a place is under way (its geometry still changes).
+    bool moving() const { return v->animating(); }
     // A tile of the camera strip: its member, whether it is shown and in the room, where it is, the frames
     // it was handed, whether the picture shows, its icons and its sound level.
     QJsonObject tile() const {

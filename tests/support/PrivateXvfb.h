@@ -10,12 +10,14 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QtGlobal>
 #include <QString>
-
+#include <QtGlobal>
 #include <chrono>
 #include <cstdio>
 #include <memory>
+
+#include "ProcessStacks.h"
+#include "TestWait.h"
 
 namespace SkyvaneTest {
 
@@ -51,8 +53,9 @@ public:
             ::close(ready[0]);
             return;
         }
+        // Until the server names its display or ends (the pipe's end): a loaded machine may take a while.
         QByteArray number;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
         while (!number.contains('\n') && std::chrono::steady_clock::now() < end) {
             pollfd p{ready[0], POLLIN, 0};
             if (::poll(&p, 1, 200) <= 0) continue;
@@ -68,10 +71,15 @@ public:
         if (m_pid <= 0) return;
         ::kill(m_pid, SIGTERM);
         int status = 0;
-        for (int i = 0; i < 500 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i) ::usleep(20000);
-        if (::waitpid(m_pid, &status, WNOHANG) == 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, &status, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramEndMs);
+        while (::waitpid(m_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= end) {
+                writeProcessStacks(static_cast<long>(m_pid), "Xvfb did not end on SIGTERM");
+                ::kill(m_pid, SIGKILL);
+                ::waitpid(m_pid, &status, 0);
+                return;
+            }
+            ::usleep(20000);
         }
     }
     PrivateXvfb(const PrivateXvfb&) = delete;

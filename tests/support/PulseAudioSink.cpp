@@ -2,23 +2,41 @@
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
-
 #include <algorithm>
 #include <cmath>
+
+#include "TestWait.h"
 
 namespace SkyvaneTest {
 
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
 // Monitor reads of 10 ms.
 constexpr int kReadBytes = PulseAudioSink::kRecordRate / 100 * 2;
+// Bytes of the recording per millisecond of sound.
+constexpr qint64 kBytesPerMs = PulseAudioSink::kRecordRate / 1000 * 2;
+
+// The daemon gets SIGTERM when the test process ends in any way (a crash, CTest's timeout, a kill), so
+// none is left behind holding its socket.
+class DaemonProcess : public QProcess {
+protected:
+    void setupChildProcess() override {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != m_parent) ::_exit(1);
+    }
+
+private:
+    const pid_t m_parent = ::getpid();
+};
 
 }  // namespace
 
@@ -35,7 +53,7 @@ bool PulseAudioSink::addToneSource() const {
         QProcess p;
         p.setProcessEnvironment(environment());
         p.start(QStringLiteral("pactl"), args);
-        const bool ok = p.waitForFinished(10000) && p.exitCode() == 0;
+        const bool ok = p.waitForStarted(kWaitMs) && waitForProcessEnd(p) && p.exitCode() == 0;
         if (out) *out = p.readAllStandardOutput();
         return ok;
     };
@@ -133,7 +151,7 @@ bool PulseAudioSink::start(QString* error, bool exportToProcess) {
     env.insert(QStringLiteral("PULSE_STATE_PATH"), root + QStringLiteral("/state"));
     env.remove(QStringLiteral("PULSE_SERVER"));
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    m_daemon = std::make_unique<QProcess>();
+    m_daemon = std::make_unique<DaemonProcess>();
     m_daemon->setProcessEnvironment(env);
     m_daemon->setProcessChannelMode(QProcess::MergedChannels);
     m_daemon->setStandardOutputFile(root + QStringLiteral("/daemon.log"));
@@ -141,7 +159,7 @@ bool PulseAudioSink::start(QString* error, bool exportToProcess) {
                              QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                              QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
                              QStringLiteral("--log-target=stderr"), QStringLiteral("--log-level=warning")});
-    if (!m_daemon->waitForStarted(kStartTimeoutMs)) {
+    if (!m_daemon->waitForStarted(kWaitMs)) {
         if (error) *error = QStringLiteral("pulseaudio did not start");
         m_daemon.reset();
         return false;
@@ -157,8 +175,7 @@ bool PulseAudioSink::start(QString* error, bool exportToProcess) {
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = kReadBytes;
     pa_simple* stream = nullptr;
-    QElapsedTimer waited;
-    waited.start();
+    const QDeadlineTimer deadline(kWaitMs);
     int pulseError = 0;
     while (!stream) {
         if (QFile::exists(root + QStringLiteral("/native"))) {
@@ -166,7 +183,7 @@ bool PulseAudioSink::start(QString* error, bool exportToProcess) {
                                    &spec, nullptr, &attr, &pulseError);
         }
         if (stream) break;
-        if (m_daemon->state() != QProcess::Running || waited.elapsed() > kStartTimeoutMs) {
+        if (m_daemon->state() != QProcess::Running || deadline.hasExpired()) {
             QFile log(root + QStringLiteral("/daemon.log"));
             log.open(QIODevice::ReadOnly);
             if (error) {
@@ -202,10 +219,7 @@ void PulseAudioSink::stop() {
     m_stopReading.store(true);
     if (m_daemon) {
         m_daemon->terminate();
-        if (!m_daemon->waitForFinished(kStartTimeoutMs)) {
-            m_daemon->kill();
-            m_daemon->waitForFinished();
-        }
+        waitForProcessEnd(*m_daemon);
     }
     // A read in progress ends when the daemon goes, at the latest.
     if (m_reader.joinable()) m_reader.join();
@@ -218,10 +232,9 @@ bool PulseAudioSink::startRecording(QString* error) {
         if (error) *error = QStringLiteral("no daemon");
         return false;
     }
-    QElapsedTimer waited;
-    waited.start();
+    const QDeadlineTimer deadline(kWaitMs);
     while (m_totalBytes.load() == 0) {
-        if (waited.elapsed() > kStartTimeoutMs) {
+        if (deadline.hasExpired()) {
             if (error) *error = QStringLiteral("the monitor gives nothing");
             return false;
         }
@@ -233,8 +246,19 @@ bool PulseAudioSink::startRecording(QString* error) {
     return true;
 }
 
+QByteArray PulseAudioSink::recordedSoFar() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_recorded;
+}
+
 QByteArray PulseAudioSink::stopRecording(int tailMs) {
-    if (tailMs > 0) QThread::msleep(static_cast<unsigned long>(tailMs));
+    // The tail is counted in sound the monitor delivered, not in time passed: a loaded machine that reads
+    // the monitor late still gets the whole tail.
+    if (tailMs > 0) {
+        const qint64 until = m_totalBytes.load() + tailMs * kBytesPerMs;
+        const QDeadlineTimer deadline(kWaitMs);
+        while (m_totalBytes.load() < until && isRunning() && !deadline.hasExpired()) QThread::msleep(5);
+    }
     std::lock_guard<std::mutex> lock(m_mutex);
     m_recording = false;
     QByteArray out;

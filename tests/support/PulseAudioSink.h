@@ -17,7 +17,8 @@ namespace SkyvaneTest {
 // its own socket; start() points this process at it (PULSE_SERVER), so every audio output opened afterwards
 // (Qt Multimedia, libpulse) plays into the null sink. The monitor is read all the time on a thread of its
 // own (a null sink delivers its first monitor data only after a while), and startRecording/stopRecording
-// cut out what played in between. The daemon ends with the object.
+// cut out what played in between. The daemon ends with the object, and with the test process however
+// that ends.
 //
 //   PulseAudioSink sink;
 //   ASSERT_TRUE(sink.start(&error)) << error;
@@ -55,7 +56,10 @@ public:
 
     // From now on what the sink plays is kept.
     bool startRecording(QString* error = nullptr);
-    // Waits tailMs for the last of the sound to reach the monitor, then hands over what was kept.
+    // What was kept so far; the recording goes on (a test waits on it for a sound to come).
+    QByteArray recordedSoFar();
+    // Waits until the monitor has delivered tailMs more of sound (the last of what played reaches the
+    // monitor that much later), then hands over what was kept.
     QByteArray stopRecording(int tailMs = 300);
 
 private:

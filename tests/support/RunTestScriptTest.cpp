@@ -58,8 +58,9 @@ Outcome launch(const std::string& firstOut, const std::string& firstErr, int fir
           "echo run >> \"$d/runs\"\n"
           "if [ \"$(wc -l < \"$d/runs\")\" -eq 1 ]; then cat \"$d/out1\"; cat \"$d/err1\" >&2; " +
               end(firstEnd) + "; fi\n" + "cat \"$d/out2\"; cat \"$d/err2\" >&2; " + end(secondEnd) + "\n");
-    const std::string command = "bash " + std::string(SKYVANE_TEST_SOURCE_DIR) + "/tests/support/run-test.sh bash " + dir +
-                                "/program > " + dir + "/all 2>&1";
+    // The stand-ins' second goes are no test's: they stay out of the suite's count (scripts/test.sh).
+    const std::string command = "env -u SKYVANE_TEST_SECOND_GOES bash " + std::string(SKYVANE_TEST_SOURCE_DIR) +
+                                "/tests/support/run-test.sh bash " + dir + "/program > " + dir + "/all 2>&1";
     Outcome outcome;
     outcome.status = std::system(command.c_str());
     const std::string runs = readAll(dir + "/runs");
@@ -95,7 +96,9 @@ TEST(RunTestScriptTest, OnlyATracerCrashAfterPassingTestsRunsAgain) {
         EXPECT_EQ(WEXITSTATUS(outcome.status), c.exitCode) << outcome.output;
         EXPECT_EQ(outcome.runs, c.runs) << outcome.output;
         // Whatever ran shows in full, the first run's sanitizer lines included.
-        if (!c.err.empty()) EXPECT_NE(outcome.output.find(c.err.substr(0, 20)), std::string::npos) << outcome.output;
+        if (!c.err.empty()) {
+            EXPECT_NE(outcome.output.find(c.err.substr(0, 20)), std::string::npos) << outcome.output;
+        }
     }
 }
 
@@ -112,7 +115,12 @@ TEST(RunTestScriptTest, ARunThatGoesOnTooLongHasItsStacksWrittenOut) {
     if (std::system("command -v gdb > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs gdb";
     char dirTemplate[] = "/tmp/run-test-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
-    std::ofstream(dir + "/program") << "#!/usr/bin/env bash\nsleep 4\necho done\n";
+    // The stand-in goes on until its stacks are out (a minute at most), however long the launcher takes to
+    // write them.
+    std::ofstream(dir + "/program")
+        << "#!/usr/bin/env bash\n"
+           "for i in $(seq 600); do grep -q '^#0 ' \"$(dirname \"$0\")/all\" && break; sleep 0.1; done\n"
+           "echo done\n";
     const std::string command = "SKYVANE_TEST_STACKS_AFTER=1 bash " + std::string(SKYVANE_TEST_SOURCE_DIR) +
                                 "/tests/support/run-test.sh bash " + dir + "/program > " + dir + "/all 2>&1";
     const int status = std::system(command.c_str());
