@@ -60,8 +60,10 @@ void PeekPlayer::loop_event() {
         Warning("filter_ == NULL or framework_ == NULL or session = NULL\n");
     } else {
         while (running_) {
+            std::unique_lock<std::mutex> writing(write_mutex_);
             peek_frame_t* frame = peek_get_frame(session);
             if (frame == nullptr) {
+                writing.unlock();
                 Sleep(kPollMs);
                 continue;
             }
@@ -96,8 +98,11 @@ VideoDecoder* PeekPlayer::get_decoder(uint32_t uid, uint8_t codec) {
     return decoder.get();
 }
 
-void PeekPlayer::del_speaker(uint32_t uid) { (void)uid; }
+void PeekPlayer::del_speaker(uint32_t uid) {
+    (void)uid;
+    std::lock_guard<std::mutex> written(write_mutex_);
+}
 
-void PeekPlayer::clear_speaker() {}
+void PeekPlayer::clear_speaker() { std::lock_guard<std::mutex> written(write_mutex_); }
 
 }  // namespace Parlo

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "object/VideoDecoder.h"
 #include "parlo/IPeekerFilter.h"
@@ -31,6 +32,9 @@ public:
     void loop_event();
     // The decoder of a frame of `codec`, restarted for this frame; null (logged) when it cannot start.
     VideoDecoder* get_decoder(uint32_t uid, uint8_t codec);
+    // Told on the session's thread once a speaker stopped (or all did), after their queued frames were
+    // dropped: returns once a thumbnail being decoded now has been written, so none of theirs follows the
+    // stop's notice.
     void del_speaker(uint32_t uid);
     void clear_speaker();
 
@@ -50,6 +54,8 @@ private:
     // the running flag already) is not waited for again.
     std::atomic<bool> loop_active_{false};
     VideoFrame picture_{};
+    // Held from taking a frame until its thumbnail is written.
+    std::mutex write_mutex_;
     std::atomic<uint64_t> written_{0};
     std::atomic<uint64_t> failed_{0};
     std::atomic<int> last_codec_{-1};

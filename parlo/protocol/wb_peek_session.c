@@ -183,6 +183,30 @@ void peek_session_release_frame(peek_session_t* session, peek_frame_t* frame) {
     free(frame);
 }
 
+/* Drops the queued thumbnails of one speaker (one that stopped: none of its pictures may follow the stop). */
+static void drop_frames_of(peek_session_t* s, uint32_t uid) {
+    su_mutex_lock(s->frame_mutex);
+    list_node_t* prev = NULL;
+    list_node_t* n = s->frames->first;
+    while (n) {
+        list_node_t* next = n->next;
+        if (((peek_frame_t*)n->e)->uid == uid) {
+            if (prev)
+                prev->next = next;
+            else
+                s->frames->first = next;
+            if (s->frames->last == n) s->frames->last = prev;
+            s->frames->count--;
+            free(n->e);
+            free(n);
+        } else {
+            prev = n;
+        }
+        n = next;
+    }
+    su_mutex_unlock(s->frame_mutex);
+}
+
 static void free_frames(peek_session_t* s) {
     su_mutex_lock(s->frame_mutex);
     void* f;
@@ -327,6 +351,7 @@ void peek_session_process(peek_session_t* session, wb_bin_stream_t* message) {
             skiplist_node_t* n = skiplist_search(s->speakers, h.uid);
             if (!n) break;
             skiplist_remove(s->speakers, h.uid);
+            drop_frames_of(s, h.uid);
             peek_session_log(s, ZONE_LOG_INFO, "recv PK_STOP, uid = %u\n", h.uid);
             uint32_t ids[2] = {h.rid, h.uid};
             notify(s, PEEK_EVT_STOP, h.uid, ids);

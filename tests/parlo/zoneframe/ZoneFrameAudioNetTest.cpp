@@ -279,7 +279,13 @@ TEST_F(ZoneFrameAudioNetTest, TheSpeakerTestLoopsTheSoundFile) {
     int64_t t0 = nowUs();
     // 3.3 s of what the speaker played: the device's own time, late on a loaded machine.
     ASSERT_TRUE(voice_test::waitUntil([&] { return played("a.pcm", t0).size() >= size_t(48000 * 3.3); }, 30000ms));
-    EXPECT_GT(std::stoi(fields(ask(*a, "levels"))[1]), 10);
+    // The level of the moment: it comes and goes with the notes, so it is watched until it shows.
+    EXPECT_TRUE(voice_test::waitUntil(
+        [&] {
+            const auto levels = fields(ask(*a, "levels"));
+            return levels.size() > 1 && std::stoi(levels[1]) > 10;
+        },
+        30000ms));
     EXPECT_EQ(ask(*a, "stopdetectspeaker"), "OK stopdetectspeaker 0");
     // The sound is 1.5 s of three notes; each of the first three 1.2 s windows holds its start again.
     auto heard = played("a.pcm", t0);

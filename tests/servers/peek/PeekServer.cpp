@@ -172,6 +172,7 @@ std::vector<uint8_t> PeekServer::thumbnail(uint32_t uid) const {
 void PeekServer::sendStop(uint32_t uid) {
     std::lock_guard<std::mutex> lock(mutex_);
     pending_stops_.push_back(uid);
+    stopped_.insert(uid);
 }
 
 void PeekServer::setSilent(bool silent) {
@@ -355,8 +356,10 @@ bool PeekServer::read_client(Client& c) {
 void PeekServer::stream(Client& c, uint64_t now_ms) {
     if (!c.acknowledged || now_ms < c.next_stream_ms) return;
     c.next_stream_ms = now_ms + config_.interval_ms;
-    for (uint32_t uid : c.subscription)
+    for (uint32_t uid : c.subscription) {
+        if (stopped_.count(uid)) continue;
         if (const Speaker* sp = speaker(uid)) send_frame(c, *sp);
+    }
 }
 
 void PeekServer::accept_clients() {

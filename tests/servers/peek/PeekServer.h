@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +124,8 @@ private:
     std::vector<SubscribeRecord> subscribes_;
     std::vector<uint32_t> last_subscription_;
     std::vector<uint32_t> pending_stops_;
+    // Speakers told stopped: a host that stopped sharing is streamed to nobody, whoever subscribes it again.
+    std::set<uint32_t> stopped_;
     std::vector<uint32_t> pending_removals_;
     std::vector<uint32_t> pending_lengths_;
     bool silent_ = false;
