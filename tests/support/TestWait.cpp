@@ -13,6 +13,9 @@ bool waitUntil(const std::function<bool()>& predicate, int timeout_ms) {
     while (!predicate()) {
         if (deadline.hasExpired()) return predicate();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // As QTest::qWait does: objects whose deleteLater came meanwhile go now, as they would in the event
+        // loop the test stands in for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     }
     return true;
