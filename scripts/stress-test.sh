@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The suite's stress check: scripts/test.sh several times in a row (3 unless SKYVANE_STRESS_RUNS says
-# otherwise), each with twice as many CTest jobs as the machine has cores, the second one with a CPU load of
-# one stress-ng worker a core beside it. Every run must pass. Writes each run's log, time and result to
-# <build>/stress/ and a summary at the end; exits non-zero when any run failed.
+# otherwise), each with twice as many CTest jobs as the machine has cores, the second one (or the one
+# SKYVANE_STRESS_LOAD_RUN names) with a CPU load of one stress-ng worker a core beside it. Every run must
+# pass. Writes each run's log, time and result to <build>/stress/ and a summary at the end; exits non-zero
+# when any run failed.
 # Not part of .ci/run: it takes about three suite runs.
 set -uo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SKYVANE_TEST_BUILD_DIR:-$here/build-test}"
 runs="${SKYVANE_STRESS_RUNS:-3}"
+# Which run has the CPU load beside it.
+load_run="${SKYVANE_STRESS_LOAD_RUN:-2}"
 cores="$(nproc)"
 out="$build/stress"
 mkdir -p "$out"
@@ -29,7 +32,7 @@ summary="$out/summary.txt"
 failed=0
 for run in $(seq 1 "$runs"); do
     load="none"
-    if [ "$run" -eq 2 ]; then
+    if [ "$run" -eq "$load_run" ]; then
         # Ends by itself after two hours at the latest, should this script be killed.
         stress-ng --cpu "$cores" --timeout 7200s --quiet &
         load_pid=$!
