@@ -277,12 +277,14 @@ TEST_F(ClassroomBoardRoomTest, LateMembersAndABoardThatIsNotThereYet) {
     // and text on it wait at B until B has read the file. B's answer comes in pieces a second apart
     // (a download that moves on is not a stalled one) for longer than the steps up to the check of B's
     // board take under load; that it was still coming then is checked too.
-    // A name of its own: the members' courseware cache (the process's home) keeps files by name, and
-    // another case of this program may have left a "book.pdf" there.
-    SkyvaneServers::StaticFileEndpoint file(service(), "/files/waiting.pdf");
+    // A name of its own each run: the members' courseware cache (the process's home) keeps files by name,
+    // and another case or an earlier run in this process may have left one there.
+    static int runs = 0;
+    const std::string name = "waiting-" + std::to_string(++runs) + ".pdf";
+    SkyvaneServers::StaticFileEndpoint file(service(), QByteArray::fromStdString("/files/" + name));
     const QByteArray content = SkyvaneServers::CoursewareFiles::pdf("waiting board");
     file.setContent(content);
-    ASSERT_EQ(a->ask("cwopen waiting.pdf " + file.url().toStdString()), "OK cwopen 1");
+    ASSERT_EQ(a->ask("cwopen " + name + " " + file.url().toStdString()), "OK cwopen 1");
     const QJsonObject pdfOnA = waitBoard(*a, [](const QJsonObject& s) { return s.value(QStringLiteral("ready")).toBool(); });
     const int pdf = pdfOnA.value(QStringLiteral("id")).toInt();
     ASSERT_GT(pdf, 1);
@@ -331,8 +333,8 @@ TEST_F(ClassroomBoardRoomTest, ABoardDataFileLoadedWithSendingShowsOnTheOtherBoa
     ASSERT_TRUE(strokes(emptyOnA).empty() && items(emptyOnA).isEmpty());
     const uint32_t zid = roomOf(*a);
     ASSERT_NE(zid, 0u);
-    // A's pointer travels with the pen strokes: what it adds to the room's pen history, for the check that
-    // follows the load below with it.
+    // A's pointer travels with the pen strokes, one entry of the room's pen history a move: shown (and on B)
+    // before the load, its next move follows the load below on the same channel.
     const auto pointerAt = [](int x) {
         return [x](const QJsonObject& s) {
             const QJsonObject p = s.value(QStringLiteral("pointer")).toObject();
@@ -343,13 +345,9 @@ TEST_F(ClassroomBoardRoomTest, ABoardDataFileLoadedWithSendingShowsOnTheOtherBoa
     const auto pointerHidden = [](const QJsonObject& s) {
         return !s.value(QStringLiteral("pointer")).toObject().value(QStringLiteral("shown")).toBool();
     };
-    const size_t beforePointer = room.penHistory(zid);
     EXPECT_EQ(a->ask("bpointer show"), "OK bpointer 0");
     EXPECT_EQ(a->ask("bpointer 4800 2700"), "OK bpointer 0");
     ASSERT_TRUE(pointerAt(4800)(waitBoard(*b, pointerAt(4800))));
-    const size_t pointerPens = room.penHistory(zid) - beforePointer;
-    EXPECT_EQ(a->ask("bpointer hide"), "OK bpointer 0");
-    ASSERT_TRUE(pointerHidden(waitBoard(*b, pointerHidden)));
     const size_t keys = room.kvCount(zid);
     const size_t pens = room.penHistory(zid);
 
@@ -363,14 +361,15 @@ TEST_F(ClassroomBoardRoomTest, ABoardDataFileLoadedWithSendingShowsOnTheOtherBoa
     for (const QJsonValue& item : items(localOnly)) {
         EXPECT_EQ(item.toObject().value(QStringLiteral("creator")).toInt(), static_cast<int>(kA)) << text(item);
     }
-    // What A sends after it reaches B (and the room before B); the load before it reached neither.
-    EXPECT_EQ(a->ask("bpointer show"), "OK bpointer 0");
+    // What A sends after it reaches B, on each of A's channels (the pointer's move with the pen strokes, a
+    // marker with the store's entries), and the room before B; the load before them reached neither.
     EXPECT_EQ(a->ask("bpointer 9600 5400"), "OK bpointer 0");
     const QJsonObject onB = waitBoard(*b, pointerAt(9600));
+    passedOn(*a, kA, {b.get()});
     EXPECT_TRUE(strokes(onB).empty());
     EXPECT_TRUE(items(onB).isEmpty());
     EXPECT_EQ(room.kvCount(zid), keys);
-    EXPECT_EQ(room.penHistory(zid), pens + pointerPens) << "the pointer's entries only";
+    EXPECT_EQ(room.penHistory(zid), pens + 1) << "the pointer's move only";
     EXPECT_EQ(a->ask("bpointer hide"), "OK bpointer 0");
     ASSERT_TRUE(pointerHidden(waitBoard(*b, pointerHidden)));
     const size_t pensBeforeSending = room.penHistory(zid);

@@ -10,13 +10,13 @@
 //                                 stands, or launch rejected | launch neterror
 //   classroom                     OK classroom <0 the window stands | -1>
 //   state                         STATE <json>: {"self", "window", "closing", "members": [{"uid", "identity",
-//                                 "bits", "name", "praise"}], "praiseQuota", "tiles": [{"uid", "shown", "inRoom",
-//                                 "mode", "frames", "video", "icons", "level"}], "handup": [uids whose tile shows the
-//                                 raised hand], "board": {"position", "strokes": [{"uid", "id", "rect"}], "objects":
-//                                 [{"id", "creator", "kind", "rect"}]}, "chat": [{"uid", "type", "text"}], "gadgets":
-//                                 [class names shown], "boxes": [{"class", "texts"}], "courseware": {"ids",
-//                                 "display"}}; the board is the shown courseware's; rectangles are [x, y, w, h] in the
-//                                 standard space (19200 x 10800)
+//                                 "bits", "name", "praise"}], "praiseQuota", "tiles": [{"uid", "shown", "inRoom", "mode",
+//                                 "frames", "video", "icons", "level"}], "handup": [uids whose tile shows
+//                                 the raised hand], "board": {"position", "strokes": [{"uid", "id", "rect"}],
+//                                 "objects": [{"id", "creator", "kind", "rect"}]}, "chat": [{"uid", "type",
+//                                 "text"}], "gadgets": [class names shown], "boxes": [{"class", "texts"}],
+//                                 "courseware": {"ids", "display"}}; the board is the shown courseware's;
+//                                 rectangles are [x, y, w, h] in the standard space (19200 x 10800)
 //   draw <x1> <y1> <x2> <y2> [n]  a pen stroke on the shown courseware's board in n moves, standard coordinates;
 //                                 OK draw <strokes on the board | -1 no board>
 //   cwclick <courseware id>       the canvas's tab of that courseware; OK cwclick <shown courseware id | -1>
@@ -68,26 +68,26 @@
 #include <QApplication>
 
 #include "ClassroomDriverWindow.h"
-#include "ClassroomWindow/Canvas/H5/H5CWSchemeHandler.h"
 #include "ClassroomWindow/ClassroomWindow.h"
+#include "DriverClassTools.h"
+#include "DriverClassToolProbes.h"
+#include "DriverBars.h"
+#include "ClassroomWindow/Canvas/H5/H5CWSchemeHandler.h"
 #include "ClassroomWindowSetup.h"
 #include "Common/CustomQApplication.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/core/PPathManager.h"
-#include "DriverAnswerCard.h"
-#include "DriverBars.h"
 #include "DriverBoard.h"
 #include "DriverCanvas.h"
-#include "DriverClassToolProbes.h"
-#include "DriverClassTools.h"
+#include "DriverAnswerCard.h"
+#include "DriverRotation.h"
 #include "DriverEnding.h"
 #include "DriverFileInput.h"
 #include "DriverReplay.h"
-#include "DriverRotation.h"
 #include "DriverScript.h"
 #include "DriverSharing.h"
-#include "DriverSignIn.h"
 #include "DriverSlideMedia.h"
+#include "DriverSignIn.h"
 #include "DriverTiles.h"
 #include "GlobalInit.h"
 

@@ -12,8 +12,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <algorithm>
 #include <cmath>
+
 #include <memory>
 #include <string>
 

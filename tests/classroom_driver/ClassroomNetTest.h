@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
+
 #include <cmath>
+
 #include <initializer_list>
 #include <memory>
 #include <string>

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+
 #include <algorithm>
 #include <memory>
 #include <string>

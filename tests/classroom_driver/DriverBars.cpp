@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QQuickItem>
 #include <QTest>
+
 #include <algorithm>
 
 #include "ClassroomDriverWindow.h"

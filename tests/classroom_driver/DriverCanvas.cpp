@@ -1,44 +1,46 @@
 #include "DriverCanvas.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMouseEvent>
-#include <QPushButton>
-#include <QWebEnginePage>
 
-#include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Core/Plain/PlainBoardView.h"
-#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
 #include "ClassroomWindow/Board/Manager/BoardViewManager.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
 #include "ClassroomWindow/Board/Standard/BoardStandardObject.h"
+#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/Board/BoardCWView.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
-#include "ClassroomWindow/Canvas/H5/H5CWView.h"
+#include "ClassroomWindow/Gadget/PK/PKStudentObject.h"
+#include "ClassroomWindow/Gadget/PK/PKTeacherObject.h"
+#include "Common/Camera/Praise/PraiseRankingWidget.h"
+#include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/MM/MMVideoPlayerQtAVView.h"
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMMaskLayer.h"
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMToolbarView.h"
-#include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFBoardView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFView.h"
+#include "ClassroomWindow/Canvas/H5/H5CWView.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
-#include "ClassroomWindow/Gadget/PK/PKStudentObject.h"
-#include "ClassroomWindow/Gadget/PK/PKTeacherObject.h"
+#include <QWebEnginePage>
+#include <QPushButton>
 #include "ClassroomWindow/ScreenShareSelectWnd.h"
-#include "ClassroomWindow/ScreenShareView.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/Camera/PeerViewManager.h"
-#include "Common/Camera/Praise/PraiseRankingWidget.h"
+#include "ClassroomWindow/ScreenShareView.h"
+#include "model/user/PUserManager.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include "PeerViewTestAccess.h"
 #include "TestWait.h"
-#include "model/user/PUserManager.h"
 
 namespace ClassroomDriver {
 

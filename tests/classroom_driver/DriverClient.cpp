@@ -1,11 +1,13 @@
 #include "DriverClient.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <cstdlib>
 #include <thread>
 

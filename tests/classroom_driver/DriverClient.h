@@ -1,9 +1,10 @@
 #pragma once
 // The test side of a classroom driver: one client process, its lines waited for, its commands answered,
 // its window's state read back as JSON.
+#include <QJsonObject>
+
 #include <sys/types.h>
 
-#include <QJsonObject>
 #include <chrono>
 #include <functional>
 #include <memory>

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+
 #include <functional>
 
 #include "ClassroomDriverWindow.h"

@@ -1,7 +1,5 @@
 #include "DriverSharing.h"
 
-#include <libyuv/convert_argb.h>
-
 #include <QApplication>
 #include <QColor>
 #include <QGuiApplication>
@@ -14,9 +12,12 @@
 #include <QOpenGLWidget>
 #include <QPixmap>
 #include <QScreen>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+
+#include <libyuv/convert_argb.h>
 
 #include "ClassroomDriverWindow.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
@@ -26,9 +27,9 @@
 #include "Common/Camera/CameraView.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/ToastWidget.h"
-#include "TestWait.h"
 #include "model/course/PCourseManager.h"
 #include "parlo/IRemoteVideoFilter.h"
+#include "TestWait.h"
 #include "parlo/IZoneFrame.h"
 
 namespace ClassroomDriver {

@@ -6,14 +6,15 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebEnginePage>
+
 #include <chrono>
 #include <memory>
 
 #include "ClassroomDriverWindow.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/Canvas/PPT/CustomWebEngineView.h"
 #include "ClassroomWindow/Canvas/PPT/PPTWebEngineView.h"
-#include "ClassroomWindow/ClassroomWindow.h"
 #include "Common/SyncTypeConvert/PPTSyncCommand.h"
 #include "Common/SyncTypeConvert/PPTTriggerSyncCommand.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"

@@ -10,8 +10,9 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QString>
 #include <QtGlobal>
+#include <QString>
+
 #include <chrono>
 #include <cstdio>
 #include <memory>

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+
 #include <algorithm>
 #include <cmath>
 
