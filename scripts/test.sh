@@ -74,7 +74,12 @@ echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"memory\": [{\"i
 export SKYVANE_TEST_RUN="skyvane-test-run-$$-$(date +%s%N)"
 export SKYVANE_TEST_SECOND_GOES="$HOME/second-goes.log"
 : > "$SKYVANE_TEST_SECOND_GOES"
-stamp="$HOME/run-started"; touch "$stamp"
+# What lies outside the build tree before the run: only what is new after it counts as left by the tests.
+outside_files() {
+    { find /tmp /var/tmp /dev/shm -mindepth 1 -maxdepth 1 ! -name 'skyvane-test-home.*' 2>/dev/null
+      find "$real_home" -mindepth 1 -maxdepth 3 ! -path '*/.ccache*' ! -path '*/.cache/ccache*' 2>/dev/null; } | sort
+}
+outside_files > "$HOME/outside-before"
 
 cd "$build"
 ctest_rc=0
@@ -113,9 +118,7 @@ if [ -n "$left" ]; then
     done
     leftover=1
 fi
-left_files="$( { find /tmp /var/tmp /dev/shm -mindepth 1 -maxdepth 1 -newer "$stamp" ! -name 'skyvane-test-home.*' 2>/dev/null
-                 find "$real_home" -mindepth 1 -maxdepth 3 -newer "$stamp" ! -path '*/.ccache*' ! -path '*/.cache/ccache*' \
-                      ! -name '.bash_history' 2>/dev/null; } || true)"
+left_files="$(outside_files | comm -13 "$HOME/outside-before" - || true)"
 if [ -n "$left_files" ]; then
     echo "test.sh: files left by the tests outside the build tree and the run's home:" >&2
     echo "$left_files" | sed 's/^/  /' >&2
