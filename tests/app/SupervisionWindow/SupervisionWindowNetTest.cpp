@@ -450,5 +450,8 @@ TEST_F(SupervisionWindowNetTest, ClosingTheMainWindowOrLoggingOutClosesIt) {
         EXPECT_EQ(loginDialogs().size(), c.loginShown ? 1 : 0) << c.name;
         for (PLoginDialog* dialog : loginDialogs()) delete dialog;
         MainWindowUiHooks::reset();
+        // The main window's own requests (its time calibration) are answered before the next case and before
+        // the program ends, whose network thread would otherwise stop with them in flight.
+        ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered()) << c.name;
     }
 }
