@@ -273,7 +273,7 @@ private:
     std::string currentCameraName() const;
 
     // The engine hands its packets to the facade's send function and its device events to the facade's
-    // handlers through these (the facade's own bases are the Part's).
+    // handlers through these (the facade keeps its own public base classes).
     struct VoiceTransportAdapter : Voice::VoiceTransport {
         WBZoneFrame* owner = nullptr;
         int SendPacket(int channel, const void* data, size_t len) override;
