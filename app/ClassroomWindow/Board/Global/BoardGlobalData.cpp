@@ -85,7 +85,12 @@ QString BoardGlobalData::getUserNameById(int uid) const {
     return QString::fromStdString(found->second.nick_name);
 }
 
-int BoardGlobalData::newUnitId() { return ++m_unitIdBase; }
+// Unit ids are 32-bit unsigned on the wire: a base at the top of int's range, which a room's data can
+// set, goes on with the wire's next id instead of overflowing.
+int BoardGlobalData::newUnitId() {
+    m_unitIdBase = static_cast<int>(static_cast<quint32>(m_unitIdBase) + 1u);
+    return m_unitIdBase;
+}
 
 void BoardGlobalData::setUnitIdBase(int base) { m_unitIdBase = base; }
 

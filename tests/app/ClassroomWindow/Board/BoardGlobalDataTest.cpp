@@ -1,5 +1,6 @@
 // Board-wide state over the fake facade: ids and id blocks, roles, pen and text defaults, the pending
 // z orders, the stroke-image test file, and the clamping of drags to the visible board.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -67,6 +68,9 @@ TEST_F(BoardGlobalDataTest, UnitIdsCountFromTheBase) {
     EXPECT_EQ(data()->newUnitId(), 2);
     data()->setUnitIdBase(40);
     EXPECT_EQ(data()->newUnitId(), 41);
+    // A base the room set at the top of int's range goes on as the wire's unsigned ids do.
+    data()->setUnitIdBase(std::numeric_limits<int>::max());
+    EXPECT_EQ(static_cast<quint32>(data()->newUnitId()), 0x80000000u);
     data()->reset();
     EXPECT_EQ(data()->newUnitId(), 1);
 }
