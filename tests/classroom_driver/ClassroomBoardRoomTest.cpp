@@ -68,11 +68,9 @@ bool allPlaced(const QJsonObject& board, int count) {
            std::none_of(all.begin(), all.end(), [](const QJsonValue& i) { return i.toObject().value(QStringLiteral("z")).toInt() == -1; });
 }
 
-// Items compared by id, kind, z and creator exactly and by position to within `slack` units. A box shape
-// reads its points back through its bounding box, which on a narrower board is off by up to two of that
-// board's pixels from what it was given; text and stickers come back exact.
+// Items compared by id, kind, z, creator and position exactly: a shape reports the points it was given, so
+// its place comes back on a board of another size as exactly as a text's or a sticker's.
 bool sameItems(const QJsonArray& a, const QJsonArray& b) {
-    const int slack = 30;
     if (a.size() != b.size()) return false;
     for (int i = 0; i < a.size(); ++i) {
         const QJsonObject x = a[i].toObject();
@@ -80,9 +78,8 @@ bool sameItems(const QJsonArray& a, const QJsonArray& b) {
         for (const char* key : {"id", "kind", "z", "creator"}) {
             if (x.value(QLatin1String(key)) != y.value(QLatin1String(key))) return false;
         }
-        const int tolerance = x.value(QStringLiteral("kind")).toString() == QLatin1String("shape") ? slack : 0;
         for (const char* key : {"x", "y"}) {
-            if (std::abs(x.value(QLatin1String(key)).toInt() - y.value(QLatin1String(key)).toInt()) > tolerance) return false;
+            if (x.value(QLatin1String(key)) != y.value(QLatin1String(key))) return false;
         }
     }
     return true;

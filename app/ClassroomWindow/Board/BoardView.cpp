@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QOpenGLWidget>
@@ -16,6 +17,7 @@
 #include "ClassroomWindow/Board/Global/BoardGlobalResource.h"
 #include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
 #include "ClassroomWindow/Board/Manager/BoardViewManager.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardImageBound.h"
 #include "ClassroomWindow/Board/PenEvent.h"
 #include "Common/GlobalConfig.h"
 #include "Common/Log/RuvDebugString.h"
@@ -117,10 +119,14 @@ void BoardView::setAction(BoardAction action) {
 int BoardView::addPicture(const QString& pathOrUrl) {
     setFocus();
     if (!m_scene) return -1;
-    // The user's own insertion of a local picture also lands on the clipboard, to paste elsewhere.
+    // The user's own insertion of a local picture also lands on the clipboard, to paste elsewhere; a file
+    // larger than any board decodes is not decoded for it either.
     if (!pathOrUrl.startsWith(QLatin1String("http"))) {
-        const QImage image(pathOrUrl);
-        if (!image.isNull()) QApplication::clipboard()->setImage(image);
+        QImageReader reader(pathOrUrl);
+        if (BoardImageBound::admits(reader.size())) {
+            const QImage image = reader.read();
+            if (!image.isNull()) QApplication::clipboard()->setImage(image);
+        }
     }
     return m_scene->addPicture(pathOrUrl);
 }

@@ -140,6 +140,9 @@ void BoardEventHandler::onWritingWrited(const BoardWritingData& data) {
                        : static_cast<qint8>(castToStandard(static_cast<int>(data.width)));
     record.spare = 0;
     sendGraphEvent(&record.header, kWritingLength, true);
+    // A hovering pen's position goes to the room but belongs to no stroke: it neither starts, splits nor
+    // ends the undo step of the stroke being written (a mouse stroke while the pen hovers).
+    if (data.flags & BoardWritingData::FlagHover) return;
     const PUndoWbCmd::ItemId identity(static_cast<quint32>(data.unitId), static_cast<quint32>(data.userId),
                                       PUndoWbCmd::ItemTypeWriting, true);
     if (identity.uniqueId != m_currentStroke.uniqueId) {
@@ -151,16 +154,9 @@ void BoardEventHandler::onWritingWrited(const BoardWritingData& data) {
 
 void BoardEventHandler::onWriteFinished(qint64 uniqueId, bool isGroup) {
     if (uniqueId != m_currentStroke.uniqueId || m_currentSegments.isEmpty()) return;
-    bool inked = false;
-    for (const GraphRawWritingWriteEventV2& segment : qAsConst(m_currentSegments)) {
-        if (!(segment.flags & BoardWritingData::FlagHover)) inked = true;
-    }
-    // A hovering pen leaves nothing on the board: nothing to take back.
-    if (inked) {
-        addUndoWbCmd(new PUndoWbPenCmd(isGroup, m_currentStroke.unitId, m_currentStroke.userId, m_currentSegments,
-                                       this, nullptr),
-                     false, isGroup);
-    }
+    addUndoWbCmd(
+        new PUndoWbPenCmd(isGroup, m_currentStroke.unitId, m_currentStroke.userId, m_currentSegments, this, nullptr),
+        false, isGroup);
     m_currentStroke = idleStroke();
     m_currentSegments.clear();
 }

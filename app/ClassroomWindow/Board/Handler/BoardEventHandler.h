@@ -24,10 +24,13 @@ class BoardMultimediaSyncEvent;
 class BoardPictureSyncEvent;
 class BoardPlayerSyncEvent;
 class BoardScene;
+class BoardShapeObject;
 class BoardShapeSyncEvent;
 class BoardStandardObject;
+class BoardStickerObject;
 class BoardStickerSyncEvent;
 class BoardSyncEvent;
+class BoardTextObject;
 class BoardTextSyncEvent;
 class BoardVideoSyncEvent;
 class BoardView;
@@ -149,9 +152,16 @@ private:
     // The item under the event's id when it is of the wanted class; any other item there goes first.
     template <typename Item>
     Item* takeItemOfClass(quint16 objectId);
-    // The state an object had before a local change, for the undo of a change to another member's object.
+    // The entries this board sends for its items as they stand; false for an item the room cannot hold.
+    bool fillTextEvent(const BoardTextObject* text, BoardTextSyncEvent* event) const;
+    bool fillShapeEvent(const BoardShapeObject* shape, BoardShapeSyncEvent* event) const;
+    bool fillStickerEvent(const BoardStickerObject* sticker, BoardStickerSyncEvent* event) const;
+    // The state an object had before a local change, for the undo of a change to another member's object:
+    // the entry as this board sends the item, so that sending it unchanged reads as no change.
     void rememberEvent(const BoardSyncEvent& event);
     bool recordForeignChange(const BoardSyncEvent& event);
+    // Both entries hold the same object, whatever board they are stored for.
+    static bool sameEntry(const BoardSyncEvent& a, const BoardSyncEvent& b);
     template <typename Command, typename Event>
     void addObjectCmd(const Event& event);
     template <typename Item, typename Event>

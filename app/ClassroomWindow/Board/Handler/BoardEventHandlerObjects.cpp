@@ -43,6 +43,7 @@
 #include "Common/SyncTypeConvert/BoardStickerSyncEvent.h"
 #include "Common/SyncTypeConvert/BoardTextSyncEvent.h"
 #include "Common/SyncTypeConvert/BoardVideoSyncEvent.h"
+#include "Common/SyncTypeConvert/SyncTypeConvert.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 
 namespace Lyn {
@@ -198,16 +199,20 @@ bool BoardEventHandler::fillHeader(const BoardStandardObject* item, qint8 object
     return true;
 }
 
+bool BoardEventHandler::fillTextEvent(const BoardTextObject* text, BoardTextSyncEvent* event) const {
+    if (!text || text->getZ() == -1) return false;
+    if (!fillHeader(text, kBoardObjectText, event)) return false;
+    toStandardPosition(text, text->getPosition(), &event->page, &event->pos_x, &event->pos_y);
+    toStandardSize(text->transformFromScaled(text->boundingRect().size()), &event->width, &event->height);
+    event->color = static_cast<qint8>(castFromColor(text->getColor()));
+    event->value = text->getText(true);
+    event->font_size = static_cast<qint8>(text->getFontSize());
+    return true;
+}
+
 void BoardEventHandler::sendTextSyncEvent() {
-    auto* text = qobject_cast<BoardTextObject*>(sender());
-    if (!text || text->getZ() == -1) return;
     BoardTextSyncEvent event;
-    if (!fillHeader(text, kBoardObjectText, &event)) return;
-    toStandardPosition(text, text->getPosition(), &event.page, &event.pos_x, &event.pos_y);
-    toStandardSize(text->transformFromScaled(text->boundingRect().size()), &event.width, &event.height);
-    event.color = static_cast<qint8>(castFromColor(text->getColor()));
-    event.value = text->getText(true);
-    event.font_size = static_cast<qint8>(text->getFontSize());
+    if (!fillTextEvent(qobject_cast<BoardTextObject*>(sender()), &event)) return;
     updateKeyValue(event.object_id, &event);
     addBoardTextCmd(event);
 }
@@ -230,37 +235,44 @@ void BoardEventHandler::sendPictureSyncEvent() {
     addBoardPictureCmd(event);
 }
 
-void BoardEventHandler::sendShapeSyncEvent() {
-    auto* shape = qobject_cast<BoardShapeObject*>(sender());
-    if (!shape) return;
-    BoardShapeSyncEvent event;
-    const bool polyline = qobject_cast<BoardPolylineShapeObject*>(shape) != nullptr;
-    if (!fillHeader(shape, polyline ? kBoardObjectPolyline : kBoardObjectShape, &event)) return;
-    event.type = shape->getType();
-    event.width = castToStandard(shape->getBorderWidth());
-    event.style = shape->getBorderStyle();
-    event.color = static_cast<qint32>(castFromColor(shape->getBorderColor()));
+bool BoardEventHandler::fillShapeEvent(const BoardShapeObject* shape, BoardShapeSyncEvent* event) const {
+    if (!shape) return false;
+    const bool polyline = qobject_cast<const BoardPolylineShapeObject*>(shape) != nullptr;
+    if (!fillHeader(shape, polyline ? kBoardObjectPolyline : kBoardObjectShape, event)) return false;
+    event->type = shape->getType();
+    event->width = castToStandard(shape->getBorderWidth());
+    event->style = shape->getBorderStyle();
+    event->color = static_cast<qint32>(castFromColor(shape->getBorderColor()));
     for (const QPointF& point : shape->getPoints()) {
         qint16 page = 0;
         BoardSyncPoint standard;
         toStandardPosition(shape, point, &page, &standard.x, &standard.y);
         standard.p = page;
-        event.points.append(standard);
+        event->points.append(standard);
     }
-    if (event.points.size() < 2) return;
+    return event->points.size() >= 2;
+}
+
+void BoardEventHandler::sendShapeSyncEvent() {
+    BoardShapeSyncEvent event;
+    if (!fillShapeEvent(qobject_cast<BoardShapeObject*>(sender()), &event)) return;
     updateKeyValue(event.object_id, &event);
     addBoardShapeCmd(event);
 }
 
+bool BoardEventHandler::fillStickerEvent(const BoardStickerObject* sticker, BoardStickerSyncEvent* event) const {
+    if (!sticker) return false;
+    if (!fillHeader(sticker, kBoardObjectSticker, event)) return false;
+    event->type = sticker->getType();
+    event->color = static_cast<qint8>(castFromColor(sticker->getColor()));
+    toStandardSize(sticker->getSize(), &event->width, &event->height);
+    toStandardPosition(sticker, sticker->getPosition(), &event->page, &event->pos_x, &event->pos_y);
+    return true;
+}
+
 void BoardEventHandler::sendStickerSyncEvent() {
-    auto* sticker = qobject_cast<BoardStickerObject*>(sender());
-    if (!sticker) return;
     BoardStickerSyncEvent event;
-    if (!fillHeader(sticker, kBoardObjectSticker, &event)) return;
-    event.type = sticker->getType();
-    event.color = static_cast<qint8>(castFromColor(sticker->getColor()));
-    toStandardSize(sticker->getSize(), &event.width, &event.height);
-    toStandardPosition(sticker, sticker->getPosition(), &event.page, &event.pos_x, &event.pos_y);
+    if (!fillStickerEvent(qobject_cast<BoardStickerObject*>(sender()), &event)) return;
     updateKeyValue(event.object_id, &event);
     addBoardStickerCmd(event);
 }
@@ -314,11 +326,24 @@ void BoardEventHandler::rememberEvent(const BoardSyncEvent& event) {
 
 bool BoardEventHandler::recordForeignChange(const BoardSyncEvent& event) {
     if (isOwn(event.creator_id)) return false;
-    // Another member's object: taking the change back restores what it was, never removes it.
+    // Another member's object: taking the change back restores what it was, never removes it. A release
+    // that changed nothing (a click on it) sends it again as it was, and leaves nothing to take back.
     const std::shared_ptr<BoardSyncEvent> before = m_lastEvents.value(static_cast<quint16>(event.object_id));
-    if (before) addUndoWbCmd(new PUndoWbModifyCmd(*before, event, this, nullptr), false, false);
+    if (before && !sameEntry(*before, event)) {
+        addUndoWbCmd(new PUndoWbModifyCmd(*before, event, this, nullptr), false, false);
+    }
     rememberEvent(event);
     return true;
+}
+
+bool BoardEventHandler::sameEntry(const BoardSyncEvent& a, const BoardSyncEvent& b) {
+    const std::shared_ptr<BoardSyncEvent> left = PUndoWbModifyCmd::copyEvent(a);
+    const std::shared_ptr<BoardSyncEvent> right = PUndoWbModifyCmd::copyEvent(b);
+    if (!left || !right) return false;
+    // The board the entry is stored for is no part of what it holds.
+    left->cw_id = 0;
+    right->cw_id = 0;
+    return ConvertSyncCmdToJson(left.get()) == ConvertSyncCmdToJson(right.get());
 }
 
 template <typename Command, typename Event>
@@ -451,7 +476,8 @@ void BoardEventHandler::handleTextSyncEvent(const BoardTextSyncEvent* event) {
     text->setFontSize(event->font_size);
     text->setPosition(fromStandard(event->page, event->pos_x, event->pos_y, text));
     RUV_LOG_INFO(creatorLine(event->creator_id));
-    rememberEvent(*event);
+    BoardTextSyncEvent shown;
+    rememberEvent(fillTextEvent(text, &shown) ? shown : *event);
     if (isOwn(event->creator_id)) addBoardTextCmd(*event);
 }
 
@@ -512,7 +538,8 @@ void BoardEventHandler::handleShapeSyncEvent(const BoardShapeSyncEvent* event) {
                  QStringLiteral("event->type=%1").arg(RuvDebugString(event->type)) + QStringLiteral(",") +
                  QStringLiteral("points=%1").arg(texts.join(',')));
     m_scene->update();
-    rememberEvent(*event);
+    BoardShapeSyncEvent shown;
+    rememberEvent(fillShapeEvent(shape, &shown) ? shown : *event);
     if (isOwn(event->creator_id)) addBoardShapeCmd(*event);
 }
 
@@ -530,7 +557,8 @@ void BoardEventHandler::handleStickerSyncEvent(const BoardStickerSyncEvent* even
     sticker->setZ(event->z);
     sticker->setSize(fromStandardSize(event->width, event->height));
     sticker->setPosition(fromStandard(event->page, event->pos_x, event->pos_y, sticker));
-    rememberEvent(*event);
+    BoardStickerSyncEvent shown;
+    rememberEvent(fillStickerEvent(sticker, &shown) ? shown : *event);
     if (isOwn(event->creator_id)) addBoardStickerCmd(*event);
 }
 

@@ -13,7 +13,8 @@ constexpr int kNamePixelSize = 15;
 constexpr double kNameBaseline = 50;
 }  // namespace
 
-BoardWritingIndicator::BoardWritingIndicator(int userId, BoardIndicatorLayer* layer) : BoardIndicator(layer) {
+BoardWritingIndicator::BoardWritingIndicator(int userId, BoardIndicatorLayer* layer)
+    : BoardIndicator(layer), m_userId(userId) {
     initHideTimer();
     initIcon(userId);
     initText(userId);
@@ -43,6 +44,11 @@ void BoardWritingIndicator::initHideTimer() {
 }
 
 void BoardWritingIndicator::refresh(BoardColor color, const QPointF& pos) {
+    // A writer whose member record was not there yet when their first segment came gets the name once it is.
+    if (m_name.isEmpty()) {
+        initText(m_userId);
+        if (!m_name.isEmpty()) update();
+    }
     setPos(pos);
     show();
     m_hideTimer.stop();

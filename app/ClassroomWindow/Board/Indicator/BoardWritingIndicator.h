@@ -40,6 +40,7 @@ public:
     static QPixmap penPixmap(int colorIndex);
 
 private:
+    const int m_userId;
     QPixmap m_pixmap;
     QString m_name;
     QColor m_color;

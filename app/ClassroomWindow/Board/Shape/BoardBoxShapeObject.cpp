@@ -40,20 +40,18 @@ BoardBoxShapeObject::BoardBoxShapeObject(BoardObjectLayer* layer) : BoardShapeOb
 BoardBoxShapeObject::~BoardBoxShapeObject() = default;
 
 QVector<QPointF> BoardBoxShapeObject::getPoints() const {
-    auto* box = qobject_cast<BoardRectangularBoundingBox*>(getBoundingBox());
-    if (!box) return {};
-    const QRectF r = box->getRect();
-    const double h = getBorderWidth() / 2;
-    return {pos() + r.topLeft() + QPointF(h, h), pos() + r.bottomRight() - QPointF(h, h)};
+    if (!qobject_cast<BoardRectangularBoundingBox*>(getBoundingBox())) return {};
+    // The corners of the outline itself: exactly what setPoints was given, whatever the pen.
+    return {pos() + m_outline.topLeft(), pos() + m_outline.bottomRight()};
 }
 
 void BoardBoxShapeObject::setPoints(const QVector<QPointF>& points) {
     if (points.size() != 2 || !arePointsUsable(points)) return;
     prepareGeometryChange();
-    const QPointF o = getBorderWidthOffset();
-    setPos(points[0] - o);
-    const QPointF extent = (points[1] + o) - (points[0] - o);
-    buildShape(QRectF(0, 0, extent.x(), extent.y()));
+    // The outline runs through the given corners; the pen straddles it as it does while dragging, so a
+    // shape sent and received again keeps its size on every board.
+    setPos(points[0]);
+    setOutline(QRectF(QPointF(0, 0), points[1] - points[0]));
     if (BoardBoundingBox* box = getBoundingBox()) {
         box->synchronize();
     } else {
@@ -91,10 +89,14 @@ QPainterPath BoardBoxShapeObject::shape() const {
 void BoardBoxShapeObject::normalize() {
     prepareGeometryChange();
     if (!m_backingItem) return;
-    const int h = getBorderWidth() / 2;
-    const QRectF r = m_backingItem->boundingRect();
-    setPos(r.topLeft() + QPointF(h, h));
-    buildShape(QRectF(0, 0, r.width() - 2 * h, r.height() - 2 * h));
+    // The outline moves to the item's origin; the item moves by as much, so nothing shifts on screen.
+    setPos(pos() + m_outline.topLeft());
+    setOutline(QRectF(QPointF(0, 0), m_outline.size()));
+}
+
+void BoardBoxShapeObject::setOutline(const QRectF& rect) {
+    m_outline = rect;
+    buildShape(rect);
 }
 
 void BoardBoxShapeObject::handleMousePressEvent(QGraphicsSceneMouseEvent* event) {
@@ -137,7 +139,7 @@ void BoardBoxShapeObject::handleMouseMoveEvent(QGraphicsSceneMouseEvent* event) 
         }
     }
     m_dragExtent = QRectF(a, b).size();
-    buildShape(QRectF(a, b));
+    setOutline(QRectF(a, b));
 }
 
 void BoardBoxShapeObject::handleMouseReleaseEvent(QGraphicsSceneMouseEvent*) {
@@ -168,7 +170,12 @@ void BoardBoxShapeObject::onBoundingBoxResized() {}
 
 void BoardBoxShapeObject::onBoundingBoxResizing() {
     prepareGeometryChange();
-    if (auto* box = qobject_cast<BoardRectangularBoundingBox*>(getBoundingBox())) buildShape(box->getRect());
+    // The box frames the drawn shape, pen included; the outline lies half a pen inside it, as it did
+    // before the handle moved.
+    const double h = getBorderPen().widthF() / 2;
+    if (auto* box = qobject_cast<BoardRectangularBoundingBox*>(getBoundingBox())) {
+        setOutline(box->getRect().adjusted(h, h, -h, -h));
+    }
 }
 
 }  // namespace Lyn

@@ -50,12 +50,17 @@ private slots:
     void onBoundingBoxResizing();
 
 private:
+    // Builds the shape on this outline (item coordinates) and keeps it for getPoints.
+    void setOutline(const QRectF& rect);
+
     std::unique_ptr<QPointF> m_startPoint;
     // The outline the drag has spanned so far, in layer units.
     QSizeF m_dragExtent{0, 0};
     QGraphicsLineItem* m_guideLine = nullptr;
     QGraphicsEllipseItem* m_snapMarker = nullptr;
     QAbstractGraphicsShapeItem* m_backingItem = nullptr;
+    // The rectangle the shape is built on, pen centred on it; the shape's points are its corners.
+    QRectF m_outline;
 };
 
 }  // namespace Lyn

@@ -51,7 +51,15 @@ void BoardLineShapeObject::handleMouseMoveEvent(QGraphicsSceneMouseEvent* event)
 }
 
 void BoardLineShapeObject::handleMouseReleaseEvent(QGraphicsSceneMouseEvent*) {
-    if (m_startPoint == kUnset || m_endPoint == kUnset) return;
+    if (m_startPoint == kUnset) return;
+    if (m_endPoint == kUnset || m_endPoint == m_startPoint) {
+        // A click, or a drag back to where it began: no line anyone could see or select, so the item
+        // goes and nothing goes to the room.
+        m_startPoint = kUnset;
+        m_endPoint = kUnset;
+        destroy();
+        return;
+    }
     const QPointF t = minimum(m_startPoint, m_endPoint);
     setPos(t);
     buildLine(QLineF(m_startPoint - t, m_endPoint - t));

@@ -2,18 +2,21 @@
 // what undo and redo send, replayed ink, group steps, objects out to the room and in from it, and the
 // rules that keep other members' objects and the room's id range safe.
 #include <QCoreApplication>
-#include <cstring>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstring>
 
+#include "BoardRelay.h"
 #include "BoardTestSupport.h"
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Color/BoardColor.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
+#include "ClassroomWindow/Board/NewWriting/Unit/BoardAbstractWritingUnit.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardAudioMediaObject.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureObject.h"
 #include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
+#include "ClassroomWindow/Board/PenEvent.h"
 #include "ClassroomWindow/Board/Shape/BoardPolylineShapeObject.h"
 #include "ClassroomWindow/Board/Shape/BoardRectangleShapeObject.h"
 #include "ClassroomWindow/Board/Sticker/BoardStickerObject.h"
@@ -25,6 +28,7 @@
 #include "Common/SyncTypeConvert/BoardShapeSyncEvent.h"
 #include "Common/SyncTypeConvert/BoardStickerSyncEvent.h"
 #include "Common/SyncTypeConvert/BoardTextSyncEvent.h"
+#include "Common/SyncTypeConvert/SyncTypeConvert.h"
 
 namespace BoardTest {
 namespace {
@@ -117,6 +121,53 @@ TEST_F(BoardEventHandlerTest, StrokeUndoErasesEverywhereRedoResendsUnderANewUnit
     EXPECT_TRUE(handler->getCommandMap().contains(PUndoWbCmd::ItemId(second, PUndoWbCmd::ItemTypeWriting, true)));
     emit view->getScene()->writingErased(second, false);
     EXPECT_EQ(handler->getUndoStack()->count(), 2);
+}
+
+// The smart pen hovering while a mouse stroke is drawn: its positions go to the room between the stroke's
+// segments and as the last record before the release, yet the stroke stays one whole undo step, and undo and
+// redo take it away and bring it back whole on both boards.
+TEST_F(BoardEventHandlerTest, HoverRecordsNeitherSplitNorEndAMouseStrokesStep) {
+    auto peer = plainBoard(1280, 720);
+    BoardRelay relay;
+    relay.link(view.get(), {peer.get()});
+    BoardRelay::useLocalSize(view.get());
+    const auto hover = [&](const QPointF& from, const QPointF& to) {
+        const Lyn::PenEvent event(Lyn::PenEvent::PenHovering, from, to, 0, 1.0);
+        view->handlePenEvent(&event);
+    };
+    view->getScene()->setAction(Lyn::ActionWriting);
+    viewMouse(view.get(), QEvent::MouseButtonPress, QPointF(100, 100));
+    viewMouse(view.get(), QEvent::MouseMove, QPointF(200, 100));
+    viewMouse(view.get(), QEvent::MouseMove, QPointF(300, 120));
+    hover(QPointF(900, 900), QPointF(910, 900));
+    viewMouse(view.get(), QEvent::MouseMove, QPointF(400, 140));
+    viewMouse(view.get(), QEvent::MouseMove, QPointF(500, 160));
+    hover(QPointF(910, 900), QPointF(920, 900));
+    viewMouse(view.get(), QEvent::MouseButtonRelease, QPointF(500, 160));
+    EXPECT_EQ(relay.segmentsRelayed, 6);
+    const quint64 first = (1ull << 32) | kOwnUid;
+    const auto segmentsOn = [](Lyn::BoardView* board, quint64 key) {
+        Lyn::BoardAbstractWritingUnit* unit = board->getScene()->getWritingLayer()->getUnit(key);
+        return unit ? unit->getSegments().size() : -1;
+    };
+    EXPECT_EQ(segmentsOn(peer.get(), first), 4);
+    ASSERT_EQ(handler->getUndoStack()->count(), 1);
+    const auto* cmd = dynamic_cast<const PUndoWbPenCmd*>(handler->getUndoStack()->command(0));
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_EQ(cmd->getSegments().size(), 4);
+    EXPECT_EQ(cmd->getItemId().uniqueId, static_cast<qint64>(first));
+
+    handler->onUndoRequested(true);
+    relay.flush();
+    EXPECT_EQ(writing()->getUnitCount(), 0);
+    EXPECT_EQ(peer->getScene()->getWritingLayer()->getUnitCount(), 0);
+
+    handler->onUndoRequested(false);
+    relay.flush();
+    const quint64 second = (2ull << 32) | kOwnUid;
+    EXPECT_EQ(segmentsOn(view.get(), second), 4);
+    EXPECT_EQ(segmentsOn(peer.get(), second), 4);
+    EXPECT_EQ(peer->getScene()->getWritingLayer()->getUnitCount(), 1);
 }
 
 TEST_F(BoardEventHandlerTest, TwoUndosAndANewStrokePurgeTheUndoneCommands) {
@@ -338,6 +389,80 @@ TEST_F(BoardEventHandlerTest, UndoOfAChangeToAnotherMembersObjectRestoresItNever
     emit view->getScene()->elementRemoved(item);
     EXPECT_EQ(handler->getUndoStack()->count(), 1);
     EXPECT_EQ(fake()->callsNamed("kv_delete").size(), 1u);
+}
+
+// Another member's text, box shape and sticker clicked on (a release without a change): each goes to the room
+// again as it came, and leaves no step to take back. A real change is one step, and its undo and redo put the
+// shape back exactly where and as large as it was.
+TEST_F(BoardEventHandlerTest, ReleasingAnotherMembersItemUnchangedLeavesNoStep) {
+    Lyn::BoardTextSyncEvent text = textEvent(9, kOther, 1920);
+    Lyn::BoardShapeSyncEvent shape;
+    shape.object_id = 10;
+    shape.creator_id = kOther;
+    shape.z = 5;
+    shape.type = 4;
+    shape.width = 2;  // 4 pixels
+    shape.style = 1;
+    shape.color = 1;
+    shape.points = {{0, 1000, 1000}, {0, 4000, 3000}};
+    Lyn::BoardStickerSyncEvent sticker;
+    sticker.object_id = 11;
+    sticker.creator_id = kOther;
+    sticker.z = 6;
+    sticker.type = 1;
+    sticker.color = 2;
+    sticker.pos_x = 12000;
+    sticker.pos_y = 6000;
+    sticker.width = 1000;
+    sticker.height = 1000;
+    for (const Lyn::BoardSyncEvent* entry :
+         std::initializer_list<const Lyn::BoardSyncEvent*>{&text, &shape, &sticker}) {
+        handler->handleBoardSyncEvent(Lyn::BoardSyncUpdate, 0, entry);
+    }
+    auto* box = qobject_cast<Lyn::BoardRectangleShapeObject*>(handler->getObject(10));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(handler->getObject(9), nullptr);
+    ASSERT_NE(handler->getObject(11), nullptr);
+    const auto pointsSent = [this]() {
+        QVector<QPoint> points;
+        const auto sets = fake()->callsNamed("kv_set");
+        if (sets.empty()) return points;
+        const std::shared_ptr<Lyn::BaseCmd> cmd =
+            Lyn::ConvertJsonToSyncCmd(QByteArray::fromStdString(sets.back().data));
+        if (const auto* sent = dynamic_cast<const Lyn::BoardShapeSyncEvent*>(cmd.get())) {
+            for (const Lyn::BoardSyncPoint& point : sent->points) points << QPoint(point.x, point.y);
+        }
+        return points;
+    };
+    const QVector<QPoint> given{{1000, 1000}, {4000, 3000}};
+    for (int click = 0; click < 3; ++click) {
+        for (quint16 id : {9, 10, 11}) {
+            fake()->clearCalls();
+            emit handler->getObject(id)->modified();
+            EXPECT_EQ(fake()->callsNamed("kv_set").size(), 1u) << id;
+            if (id == 10) EXPECT_EQ(pointsSent(), given) << click;
+        }
+    }
+    EXPECT_EQ(handler->getUndoStack()->count(), 0);
+    EXPECT_EQ(box->getPoints(), (QVector<QPointF>{{100, 100}, {400, 300}}));
+
+    // Moved 50 pixels right: one step; undo and redo send it back and forth unchanged in size.
+    box->setPos(box->pos() + QPointF(50, 0));
+    emit box->modified();
+    ASSERT_EQ(handler->getUndoStack()->count(), 1);
+    EXPECT_EQ(pointsSent(), (QVector<QPoint>{{1500, 1000}, {4500, 3000}}));
+    for (int round = 0; round < 3; ++round) {
+        fake()->clearCalls();
+        handler->onUndoRequested(true);
+        EXPECT_EQ(pointsSent(), given) << round;
+        EXPECT_EQ(box->getPoints(), (QVector<QPointF>{{100, 100}, {400, 300}})) << round;
+        fake()->clearCalls();
+        handler->onUndoRequested(false);
+        EXPECT_EQ(pointsSent(), (QVector<QPoint>{{1500, 1000}, {4500, 3000}})) << round;
+        EXPECT_EQ(box->getPoints(), (QVector<QPointF>{{150, 100}, {450, 300}})) << round;
+    }
+    emit box->modified();
+    EXPECT_EQ(handler->getUndoStack()->count(), 1);
 }
 
 TEST_F(BoardEventHandlerTest, NoObjectIsReCreatedWithoutARoomGivenId) {

@@ -63,14 +63,6 @@ QList<QPointF> rectanglePoints(const QPointF& topLeft, double w, double h) {
     return points;
 }
 
-// Holds the stroke still for twice the hold time. The layer's recognition timer, started at the last move,
-// is due before this one and so has fired first: what the scene has afterwards is all the hold brought.
-void holdStill() {
-    bool over = false;
-    QTimer::singleShot(kHoldMs * 2, [&over] { over = true; });
-    ASSERT_TRUE(SkyvaneTest::waitUntil([&over] { return over; }));
-}
-
 QPainterPath lineOfLength(double length) {
     QPainterPath path(QPointF(10, 10));
     path.lineTo(10 + length, 10);
@@ -127,6 +119,37 @@ TEST_F(BoardRecognitionTest, ARectangleHeldStillBecomesARectangle) {
     EXPECT_TRUE(spy.finishes.empty());
 }
 
+// A smart-pen rectangle, posted as the canvas posts it (down and up at the origin), held still: it becomes a
+// rectangle where the ink is.
+TEST_F(BoardRecognitionTest, APenRectangleHeldStillBecomesARectangle) {
+    auto board = plainBoard(1920, 1080);
+    ASSERT_TRUE(Lyn::Recognizer::isPluginLoaded());
+    Lyn::BoardGlobalData::getInstance()->setWritingWidth(4);
+    Lyn::BoardScene* scene = board->getScene();
+    Lyn::BoardWritingLayer* layer = scene->getWritingLayer();
+    ASSERT_NE(layer->getRecognizeTimer(), nullptr);
+    QSignalSpy added(scene, &Lyn::BoardScene::elementAdded);
+    QSignalSpy tried(layer->getRecognizeTimer(), &QTimer::timeout);
+    PenPoster pen(board.get());
+    const QList<QPointF> points = rectanglePoints(QPointF(600, 400), 300, 180);
+    pen.post(Lyn::PenEvent::PenDown, QPointF(0, 0), QPointF(0, 0));
+    for (int i = 1; i < points.size(); ++i) pen.post(Lyn::PenEvent::PenWriting, points.at(i - 1), points.at(i));
+    // Held still: the layer has tried once the timer's timeout reached this spy, connected after it.
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(tried));
+    ASSERT_EQ(added.count(), 1);
+    auto* shape = qobject_cast<Lyn::BoardRectangleShapeObject*>(added.at(0).at(0).value<Lyn::BoardStandardObject*>());
+    ASSERT_NE(shape, nullptr);
+    const QVector<QPointF> corners = shape->getPoints();
+    ASSERT_EQ(corners.size(), 2);
+    EXPECT_NEAR(corners.at(0).x(), 600, 12);
+    EXPECT_NEAR(corners.at(0).y(), 400, 12);
+    EXPECT_NEAR(corners.at(1).x(), 900, 12);
+    EXPECT_NEAR(corners.at(1).y(), 580, 12);
+    EXPECT_EQ(layer->getUnitCount(), 0);
+    pen.post(Lyn::PenEvent::PenUp, QPointF(0, 0), QPointF(0, 0));
+    QCoreApplication::processEvents();
+}
+
 TEST_F(BoardRecognitionTest, AStudentWithoutRightsGetsNoRecognition) {
     setRole(Role::Student);
     auto board = plainBoard(1920, 1080);
@@ -135,12 +158,15 @@ TEST_F(BoardRecognitionTest, AStudentWithoutRightsGetsNoRecognition) {
     EXPECT_EQ(layer->getRecognizeTimer(), nullptr);
     board->getScene()->setAction(Lyn::ActionWriting);
     QSignalSpy added(board->getScene(), &Lyn::BoardScene::elementAdded);
+    WritingSpy spy(board->getScene());
     const QList<QPointF> points = rectanglePoints(QPointF(400, 300), 300, 180);
     viewMouse(board.get(), QEvent::MouseButtonPress, points.first());
     for (int i = 1; i < points.size(); ++i) viewMouse(board.get(), QEvent::MouseMove, points.at(i));
-    holdStill();
-    EXPECT_EQ(added.count(), 0);
+    // Without a recognition timer nothing can replace the stroke: it ends as a stroke.
     viewMouse(board.get(), QEvent::MouseButtonRelease, points.last());
+    EXPECT_EQ(spy.finishes.size(), 1u);
+    EXPECT_TRUE(spy.erases.empty());
+    EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(layer->getUnitCount(), 1);
 
     // An authorised student has it; switching the board off and on takes it away and back.
@@ -211,7 +237,11 @@ TEST_F(BoardRecognitionTest, WithoutThePluginWritingIsUnchanged) {
     const QList<QPointF> points = rectanglePoints(QPointF(400, 300), 300, 180);
     viewMouse(board.get(), QEvent::MouseButtonPress, points.first());
     for (int i = 1; i < points.size(); ++i) viewMouse(board.get(), QEvent::MouseMove, points.at(i));
-    holdStill();
+    // Held still until the layer has tried to recognise the stroke: its timer's timeout reached the
+    // layer before this spy, connected later.
+    ASSERT_NE(scene->getWritingLayer()->getRecognizeTimer(), nullptr);
+    QSignalSpy tried(scene->getWritingLayer()->getRecognizeTimer(), &QTimer::timeout);
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(tried));
     viewMouse(board.get(), QEvent::MouseButtonRelease, points.last());
     EXPECT_EQ(added.count(), 0);
     EXPECT_EQ(spy.finishes.size(), 1u);

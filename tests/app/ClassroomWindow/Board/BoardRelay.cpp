@@ -15,6 +15,10 @@ namespace BoardTest {
 
 void BoardRelay::useLocalSize(Lyn::BoardView* view) { Lyn::SetLocalViewSize(view->width(), view->height()); }
 
+void BoardRelay::flush() {
+    for (const std::function<void()>& forward : qAsConst(m_forwards)) forward();
+}
+
 void BoardRelay::linkMedia(Lyn::BoardView* from, Lyn::BoardView* to, quint32 creatorOnReceiver) {
     // Connected after the sender's event handler: the entries it wrote and deleted through the facade
     // reach the receiver as the room delivers them, live, with the creator as the receiver knows it (both
@@ -87,6 +91,7 @@ void BoardRelay::link(Lyn::BoardView* from, const QList<Lyn::BoardView*>& to) {
         }
         m_seen = calls.size();
     };
+    m_forwards.append(forward);
     connect(scene, &Lyn::BoardScene::writingWrited, this, [forward](const Lyn::BoardWritingData&) { forward(); });
     connect(scene, &Lyn::BoardScene::writingErased, this, [forward](qint64, bool) { forward(); });
     connect(scene, &Lyn::BoardScene::pointerShow, this, forward);

@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QSize>
 #include <QStringList>
+#include <functional>
 
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Handler/GraphEvent.h"
@@ -22,6 +23,8 @@ public:
     void link(Lyn::BoardView* from, const QList<Lyn::BoardView*>& to);
 
     static void useLocalSize(Lyn::BoardView* view);
+    // Hands on what the linked boards sent without a signal of their scenes (undo and redo of strokes).
+    void flush();
 
     // The media entries one board's event handler writes and deletes reach another board's event handler
     // as live room entries; the creator is the room's sender as the receiver knows it.
@@ -33,6 +36,7 @@ public:
     QStringList mediaRelayed;
 
 private:
+    QList<std::function<void()>> m_forwards;
     // The facade's graph records already handed on.
     size_t m_seen = 0;
     // The facade's calls already looked at for media entries.

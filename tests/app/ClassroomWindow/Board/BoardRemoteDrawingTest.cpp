@@ -172,6 +172,20 @@ TEST_F(BoardRemoteDrawingTest, HoverMovesOnlyTheIndicatorAndThePointerFollows) {
     EXPECT_EQ(a->getScene()->getMouseIndicator()->pos(), QPointF(84, 84));
 }
 
+// A writer whose member record comes after their first segment is named from the next segment on.
+TEST_F(BoardRemoteDrawingTest, AWritersNameFollowsTheirLateMemberRecord) {
+    auto b = plainBoard(1280, 720);
+    setRemoteMembers({});
+    applySegment(b->getScene(), segmentBytes(4, 0, 2, 5, QPoint(1000, 1000), QPoint(3000, 1000), 2, kPeerUid));
+    Lyn::BoardWritingIndicator* pen = b->getScene()->getWritingIndicator(static_cast<int>(kPeerUid));
+    ASSERT_NE(pen, nullptr);
+    EXPECT_TRUE(pen->getName().isEmpty());
+    setRemoteMembers({{kPeerUid, member(kPeerUid, Role::Student, "Li Lei")}});
+    applySegment(b->getScene(), segmentBytes(4, 0, 2, 5, QPoint(3000, 1000), QPoint(5000, 1000), 2, kPeerUid));
+    EXPECT_EQ(b->getScene()->getWritingIndicator(static_cast<int>(kPeerUid)), pen);
+    EXPECT_EQ(pen->getName(), QStringLiteral("Li Lei"));
+}
+
 TEST_F(BoardRemoteDrawingTest, RebuiltSegmentsLeaveTheIndicatorsAlone) {
     auto b = plainBoard(1280, 720);
     applySegment(b->getScene(), segmentBytes(4, 0, 2, 5, QPoint(1000, 1000), QPoint(3000, 1000), 2, kPeerUid),

@@ -21,6 +21,7 @@
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/IBoardUploadNotifier.h"
 #include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
 #include "ClassroomWindow/Board/PenEvent.h"
+#include "TestWait.h"
 
 using BoardTest::BoardFixture;
 using BoardTest::CountingItem;
@@ -341,7 +342,7 @@ TEST_F(BoardSceneTest, IndicatorsHideAfterTheirIntervals) {
     EXPECT_TRUE(pen->isVisible());
     EXPECT_TRUE(writer.isVisible());
     EXPECT_EQ(pen->pos(), QPointF(5, 6));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !pen->isVisible() && !writer.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pen->isVisible() && !writer.isVisible(); }, SkyvaneTest::kWaitMs));
     // The local colour picks the pen's picture; a colour outside the palette keeps it.
     Lyn::BoardGlobalData::getInstance()->setWritingColor(QColor("#FFCC01"));
     const QImage yellow = Lyn::BoardWritingIndicator::penPixmap(Lyn::BoardColorYellow).toImage();

@@ -6,8 +6,10 @@
 #include <QGraphicsLineItem>
 #include <QGraphicsPolygonItem>
 #include <QGraphicsSceneMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "BoardTestSupport.h"
@@ -155,9 +157,9 @@ TEST_F(BoardShapeTest, PointsFromTheRoom) {
     auto* box = new Lyn::BoardRectangleShapeObject(layer);
     box->setBorderProperties(4, 1, Qt::red);
     box->setPoints({{10, 10}, {110, 60}});
-    EXPECT_EQ(box->pos(), QPointF(8, 8));
-    EXPECT_EQ(box->rect(), QRectF(-2, -2, 108, 58));  // the outline of 104 x 54 and the pen
-    EXPECT_EQ(box->getPoints(), (QVector<QPointF>{{8, 8}, {112, 62}}));
+    EXPECT_EQ(box->pos(), QPointF(10, 10));
+    EXPECT_EQ(box->rect(), QRectF(-2, -2, 104, 54));  // the outline of 100 x 50 and the pen
+    EXPECT_EQ(box->getPoints(), (QVector<QPointF>{{10, 10}, {110, 60}}));
     auto* line = new Lyn::BoardLineShapeObject(layer);
     line->setBorderProperties(2, 1, Qt::red);
     line->setPoints({{300, 50}, {100, 150}});
@@ -170,7 +172,7 @@ TEST_F(BoardShapeTest, PointsFromTheRoom) {
     for (const auto& points : refused) {
         box->setPoints(points);
         line->setPoints(points);
-        EXPECT_EQ(box->getPoints(), (QVector<QPointF>{{8, 8}, {112, 62}})) << points.size();
+        EXPECT_EQ(box->getPoints(), (QVector<QPointF>{{10, 10}, {110, 60}})) << points.size();
         EXPECT_EQ(line->getPoints(), (QVector<QPointF>{{300, 50}, {100, 150}})) << points.size();
     }
     auto* polyline = new Lyn::BoardPolylineShapeObject(true, layer);
@@ -185,8 +187,6 @@ TEST_F(BoardShapeTest, LinesAndArrows) {
     line->setBorderProperties(4, 1, Qt::red);
     QSignalSpy lineCreated(line, &Lyn::BoardStandardObject::created);
     handle(line, QEvent::GraphicsSceneMousePress, QPointF(200, 200), view.get());
-    handle(line, QEvent::GraphicsSceneMouseRelease, QPointF(200, 200), view.get());
-    EXPECT_EQ(lineCreated.count(), 0);  // a click draws no line
     handle(line, QEvent::GraphicsSceneMouseMove, QPointF(400, 100), view.get());
     handle(line, QEvent::GraphicsSceneMouseRelease, QPointF(400, 100), view.get());
     EXPECT_EQ(lineCreated.count(), 1);
@@ -279,6 +279,102 @@ TEST_F(BoardShapeTest, Factory) {
     EXPECT_EQ(Lyn::BoardShapeFactory::color, Lyn::castToColor(static_cast<Lyn::BoardColor>(2)));
     Lyn::BoardShapeFactory::reset();
     EXPECT_EQ(Lyn::BoardShapeFactory::color, QColor(QStringLiteral("#FF1919")));
+}
+
+// A line or arrow press released without a move (or back at its start) leaves no item behind: nothing
+// on the board to select, nothing for the room.
+TEST_F(BoardShapeTest, LineClicksLeaveNoItem) {
+    for (int kind : {1, 2}) {
+        for (bool back : {false, true}) {
+            auto view = BoardTest::activeBoard();
+            Lyn::BoardObjectLayer* layer = view->getScene()->getObjectLayer();
+            Lyn::BoardLineShapeObject* line =
+                kind == 1 ? new Lyn::BoardLineShapeObject(layer) : new Lyn::BoardArrowShapeObject(layer);
+            line->setBorderProperties(4, 1, Qt::red);
+            line->setCreatorId(BoardTest::kOwnUid);
+            QSignalSpy created(line, &Lyn::BoardStandardObject::created);
+            QPointer<Lyn::BoardLineShapeObject> guard(line);
+            handle(line, QEvent::GraphicsSceneMousePress, QPointF(200, 200), view.get());
+            if (back) {
+                handle(line, QEvent::GraphicsSceneMouseMove, QPointF(260, 240), view.get());
+                handle(line, QEvent::GraphicsSceneMouseMove, QPointF(200, 200), view.get());
+            }
+            handle(line, QEvent::GraphicsSceneMouseRelease, QPointF(200, 200), view.get());
+            EXPECT_EQ(created.count(), 0) << kind << back;
+            EXPECT_EQ(line->scene(), nullptr) << kind << back;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(guard.isNull()) << kind << back;
+            EXPECT_TRUE(layer->childItems().isEmpty()) << kind << back;
+        }
+    }
+}
+
+// A shape reports the points it was given, for every kind and width: sent, received and sent again it keeps
+// its place and size. The outline of a box shape runs through its corners with the pen centred on it.
+TEST_F(BoardShapeTest, PointsComeBackAsTheyWereGiven) {
+    auto view = BoardTest::activeBoard();
+    Lyn::BoardObjectLayer* layer = view->getScene()->getObjectLayer();
+    const QVector<QPointF> two{{1000.5, 1000}, {4000, 3000.25}};
+    const QVector<QPointF> three{{100, 700}, {400, 650}, {250, 900}};
+    const struct {
+        const char* name;
+        std::function<Lyn::BoardShapeObject*()> make;
+        QVector<QPointF> points;
+    } kinds[] = {
+        {"line", [&] { return new Lyn::BoardLineShapeObject(layer); }, two},
+        {"arrow", [&] { return new Lyn::BoardArrowShapeObject(layer); }, two},
+        {"circle", [&] { return new Lyn::BoardCircleShapeObject(layer); }, two},
+        {"rectangle", [&] { return new Lyn::BoardRectangleShapeObject(layer); }, two},
+        {"triangle", [&] { return new Lyn::BoardTriangleShapeObject(layer); }, two},
+        {"diamond", [&] { return new Lyn::BoardDiamondShapeObject(layer); }, two},
+        {"closed polyline", [&] { return new Lyn::BoardPolylineShapeObject(true, layer); }, three},
+        {"open polyline", [&] { return new Lyn::BoardPolylineShapeObject(false, layer); }, three},
+    };
+    for (const auto& kind : kinds) {
+        for (int width : {2, 3, 4, 8, 14}) {
+            Lyn::BoardShapeObject* shape = kind.make();
+            shape->setBorderProperties(width, 1, Qt::red);
+            shape->setPoints(kind.points);
+            EXPECT_EQ(shape->getPoints(), kind.points) << kind.name << " " << width;
+            for (int pass = 0; pass < 3; ++pass) shape->setPoints(shape->getPoints());
+            EXPECT_EQ(shape->getPoints(), kind.points) << kind.name << " " << width << " after passes";
+            if (auto* box = qobject_cast<Lyn::BoardBoxShapeObject*>(shape)) {
+                EXPECT_EQ(box->pos(), kind.points[0]) << kind.name << " " << width;
+                const QRectF outline(QPointF(0, 0), kind.points[1] - kind.points[0]);
+                QGraphicsItem* backing = box->getBackingItem();
+                if (auto* rect = qgraphicsitem_cast<QGraphicsRectItem*>(backing)) {
+                    EXPECT_EQ(rect->rect(), outline) << kind.name << " " << width;
+                } else if (auto* ellipse = qgraphicsitem_cast<QGraphicsEllipseItem*>(backing)) {
+                    EXPECT_EQ(ellipse->rect(), outline) << kind.name << " " << width;
+                } else {
+                    auto* polygon = qgraphicsitem_cast<QGraphicsPolygonItem*>(backing);
+                    ASSERT_NE(polygon, nullptr) << kind.name;
+                    EXPECT_EQ(polygon->polygon().boundingRect(), outline) << kind.name << " " << width;
+                }
+            }
+        }
+    }
+}
+
+// Dragging a handle of a box shape moves that side with the pointer and leaves the others where they were;
+// the shape does not jump by half its pen when the handle is taken.
+TEST_F(BoardShapeTest, ResizingABoxShapeMovesOnlyTheDraggedSide) {
+    auto view = BoardTest::activeBoard();
+    auto* box = new Lyn::BoardRectangleShapeObject(view->getScene()->getObjectLayer());
+    box->setBorderProperties(14, 1, Qt::red);
+    box->setCreatorId(BoardTest::kOwnUid);
+    box->setPoints({{100, 100}, {300, 200}});
+    // The right handle sits on the frame around the ink: 7 outside the outline.
+    const QVector<QRectF> handles = box->getBoundingBox()->getControlPoints();
+    ASSERT_EQ(handles.size(), 8);
+    const QPointF right = box->getBoundingBox()->mapToScene(handles[6].center());
+    EXPECT_EQ(right, QPointF(307, 150));
+    dragHandle(view.get(), box, right, right + QPointF(50, 0));
+    EXPECT_EQ(box->getPoints(), (QVector<QPointF>{{100, 100}, {350, 200}}));
+    // Taking the handle again without moving it changes nothing.
+    const QPointF again = box->getBoundingBox()->mapToScene(box->getBoundingBox()->getControlPoints()[6].center());
+    dragHandle(view.get(), box, again, again);
+    EXPECT_EQ(box->getPoints(), (QVector<QPointF>{{100, 100}, {350, 200}}));
 }
 
 TEST_F(BoardShapeTest, TriangleAndDiamondVertices) {

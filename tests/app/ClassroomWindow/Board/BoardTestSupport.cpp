@@ -166,6 +166,22 @@ QImage grabWhen(QWidget* widget, const std::function<bool(const QImage&)>& ready
     return picture;
 }
 
+void PenPoster::post(Lyn::PenEvent::PenAction action, const QPointF& p1, const QPointF& p2, double width) {
+    QCoreApplication::postEvent(this, new Lyn::PenEvent(action, p1, p2, 100, width));
+}
+
+void PenPoster::stroke(const QList<QPointF>& points, double width) {
+    post(Lyn::PenEvent::PenDown, QPointF(0, 0), QPointF(0, 0));
+    for (int i = 1; i < points.size(); ++i) post(Lyn::PenEvent::PenWriting, points.at(i - 1), points.at(i), width);
+    post(Lyn::PenEvent::PenUp, QPointF(0, 0), QPointF(0, 0));
+}
+
+bool PenPoster::event(QEvent* event) {
+    if (event->type() != Lyn::PenEvent::kType) return QObject::event(event);
+    m_view->handlePenEvent(static_cast<Lyn::PenEvent*>(event));
+    return true;
+}
+
 WritingSpy::WritingSpy(Lyn::BoardScene* scene) {
     QObject::connect(scene, &Lyn::BoardScene::writingWrited, &context, [this](const Lyn::BoardWritingData& data) {
         records.push_back(data);

@@ -26,6 +26,7 @@
 #include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Text/BoardTextObject.h"
 #include "ClassroomWindow/Board/Object/Writing/BoardWritingData.h"
+#include "ClassroomWindow/Board/PenEvent.h"
 #include "ClassroomWindow/Board/Shape/BoardShapeObject.h"
 #include "ClassroomWindow/Board/Standard/BoardStandardObject.h"
 #include "FakeZoneFrame.h"
@@ -173,6 +174,20 @@ void viewStroke(QGraphicsView* view, const QList<QPointF>& points);
 // until it does (repaints and layouts the widget still owes), at most SkyvaneTest::kWaitMs. The last picture
 // either way, for the caller's checks.
 QImage grabWhen(QWidget* widget, const std::function<bool(const QImage&)>& ready);
+
+// Delivers pen samples the way the canvas does: posted, then handed to the board by the receiver. The
+// canvas posts a pen's down and up at the origin; their points are no place on the board.
+class PenPoster : public QObject {
+public:
+    explicit PenPoster(Lyn::BoardView* view) : m_view(view) {}
+    void post(Lyn::PenEvent::PenAction action, const QPointF& p1, const QPointF& p2, double width = 1.0);
+    // Down at the origin, a written sample along each piece of the points, up at the origin.
+    void stroke(const QList<QPointF>& points, double width = 1.0);
+    bool event(QEvent* event) override;
+
+private:
+    Lyn::BoardView* m_view;
+};
 
 // What one scene announced for the room, in order.
 struct WritingSpy {

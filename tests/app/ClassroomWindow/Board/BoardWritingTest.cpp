@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "BoardRelay.h"
 #include "BoardTestSupport.h"
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Color/BoardColor.h"
@@ -23,23 +24,6 @@ using namespace BoardTest;
 namespace {
 
 class BoardWritingTest : public BoardFixture {};
-
-// Delivers pen samples the way the canvas does: posted, then handed to the board by the receiver.
-class PenPoster : public QObject {
-public:
-    explicit PenPoster(Lyn::BoardView* view) : m_view(view) {}
-    void post(Lyn::PenEvent::PenAction action, const QPointF& p1, const QPointF& p2, double width = 1.0) {
-        QCoreApplication::postEvent(this, new Lyn::PenEvent(action, p1, p2, 100, width));
-    }
-    bool event(QEvent* event) override {
-        if (event->type() != Lyn::PenEvent::kType) return QObject::event(event);
-        m_view->handlePenEvent(static_cast<Lyn::PenEvent*>(event));
-        return true;
-    }
-
-private:
-    Lyn::BoardView* m_view;
-};
 
 Lyn::BoardWritingLayer* layerOf(Lyn::BoardView* view) { return view->getScene()->getWritingLayer(); }
 
@@ -231,14 +215,115 @@ TEST_F(BoardWritingTest, PenStrokeAnnouncesSegmentsAndHoverAndOneFinish) {
     ASSERT_NE(unit, nullptr);
     EXPECT_NE(qobject_cast<Lyn::BoardPlainWritingUnit*>(unit), nullptr);
     EXPECT_TRUE(unit->isVisible());
-    // The down sample's own segment and the two written ones.
-    EXPECT_EQ(unit->getSegments().size(), 3);
+    // The two written segments; the down sample is no place on the board.
+    ASSERT_EQ(unit->getSegments().size(), 2);
+    EXPECT_EQ(unit->getSegments().first().p1(), QPointF(10, 10));
 
+    // A touch without a written sample draws nothing and leaves nothing behind.
     pen.post(Lyn::PenEvent::PenDown, QPointF(0, 0), QPointF(0, 0));
     pen.post(Lyn::PenEvent::PenUp, QPointF(0, 0), QPointF(0, 0));
     QCoreApplication::processEvents();
     EXPECT_EQ(spy.records.size(), 3u);
     EXPECT_EQ(spy.finishes.size(), 2u);
+    EXPECT_EQ(layerOf(view.get())->getUnitCount(), 1);
+}
+
+// A pen stroke posted as the canvas posts it (down and up at the origin) is its ink and nothing more: its
+// bounds and hit area are the ink's, a band at the view's corner neither erases nor selects it, and moving
+// it writes only its own segments again.
+TEST_F(BoardWritingTest, PenStrokeIsItsInkAlone) {
+    auto view = plainBoard(1920, 1080);
+    Lyn::BoardScene* scene = view->getScene();
+    Lyn::BoardWritingLayer* layer = layerOf(view.get());
+    Lyn::BoardGlobalData::getInstance()->setWritingWidth(4);
+    PenPoster pen(view.get());
+    WritingSpy spy(scene);
+    pen.stroke({QPointF(800, 500), QPointF(820, 510), QPointF(840, 520)});
+    pen.stroke({QPointF(60, 60), QPointF(80, 70), QPointF(90, 90)});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(spy.finishes.size(), 2u);
+    const quint64 far = static_cast<quint64>(spy.finishes[0].first);
+    const quint64 near = static_cast<quint64>(spy.finishes[1].first);
+    Lyn::BoardAbstractWritingUnit* unit = layer->getUnit(far);
+    ASSERT_NE(unit, nullptr);
+    const double h = unit->getPenWidth() / 2;
+    const QRectF ink = QRectF(QPointF(800, 500), QPointF(840, 520)).adjusted(-h, -h, h, h);
+    const QRectF bounds = unit->mapRectToScene(unit->rect());
+    EXPECT_NEAR(bounds.left(), ink.left(), 1e-2);
+    EXPECT_NEAR(bounds.top(), ink.top(), 1e-2);
+    EXPECT_NEAR(bounds.right(), ink.right(), 1e-2);
+    EXPECT_NEAR(bounds.bottom(), ink.bottom(), 1e-2);
+    EXPECT_FALSE(unit->shape().contains(unit->mapFromScene(QPointF(0, 0))));
+    EXPECT_EQ(unit->getSegments().size(), 2);
+
+    // The eraser's band across the corner takes the stroke drawn there and only that one.
+    scene->setAction(Lyn::ActionErase);
+    viewMouse(view.get(), QEvent::MouseButtonPress, QPointF(1, 1));
+    viewMouse(view.get(), QEvent::MouseMove, QPointF(120, 120));
+    viewMouse(view.get(), QEvent::MouseButtonRelease, QPointF(120, 120));
+    ASSERT_EQ(spy.erases.size(), 1u);
+    EXPECT_EQ(static_cast<quint64>(spy.erases[0].first), near);
+    EXPECT_EQ(layer->getUnit(far), unit);
+
+    // The select tool's band there selects nothing; across the ink it selects the stroke.
+    scene->setAction(Lyn::ActionSelect);
+    viewMouse(view.get(), QEvent::MouseButtonPress, QPointF(1, 1));
+    viewMouse(view.get(), QEvent::MouseMove, QPointF(120, 120));
+    EXPECT_TRUE(scene->selectedItems().isEmpty());
+    viewMouse(view.get(), QEvent::MouseButtonRelease, QPointF(120, 120));
+    viewMouse(view.get(), QEvent::MouseButtonPress, QPointF(790, 490));
+    viewMouse(view.get(), QEvent::MouseMove, QPointF(850, 530));
+    viewMouse(view.get(), QEvent::MouseButtonRelease, QPointF(850, 530));
+    EXPECT_TRUE(unit->isSelected());
+
+    // Dragged 100 down, it is written again from its first written sample, moved by as much.
+    spy.records.clear();
+    viewMouse(view.get(), QEvent::MouseButtonPress, QPointF(820, 510));
+    viewMouse(view.get(), QEvent::MouseMove, QPointF(820, 560));
+    viewMouse(view.get(), QEvent::MouseMove, QPointF(820, 610));
+    viewMouse(view.get(), QEvent::MouseButtonRelease, QPointF(820, 610));
+    EXPECT_EQ(layer->getUnit(far), nullptr);
+    ASSERT_EQ(spy.records.size(), 2u);
+    EXPECT_EQ(spy.records[0].point1, QPointF(800, 600));
+    EXPECT_EQ(spy.records[1].point2, QPointF(840, 620));
+    ASSERT_EQ(layer->getUnitCount(), 1);
+    Lyn::BoardAbstractWritingUnit* moved = layer->getUnits().first();
+    const QRectF movedBounds = moved->mapRectToScene(moved->rect());
+    EXPECT_GT(movedBounds.left(), 790);
+    EXPECT_GT(movedBounds.top(), 590);
+}
+
+// A pen stroke between two width steps, moved: written again at the step its segments travel as, on the
+// mover's board as on the peer's.
+TEST_F(BoardWritingTest, AMovedPenStrokeIsDrawnAtTheWidthPeersDraw) {
+    auto view = plainBoard(1920, 1080);
+    auto peer = plainBoard(1280, 720);
+    BoardRelay relay;
+    relay.link(view.get(), {peer.get()});
+    BoardRelay::useLocalSize(view.get());
+    Lyn::BoardGlobalData::getInstance()->setWritingWidth(4);
+    PenPoster pen(view.get());
+    WritingSpy spy(view->getScene());
+    pen.stroke({QPointF(300, 300), QPointF(400, 300), QPointF(500, 320)}, 1.7);  // 3.4 pixels
+    QCoreApplication::processEvents();
+    ASSERT_EQ(spy.finishes.size(), 1u);
+    Lyn::BoardAbstractWritingUnit* drawn = layerOf(view.get())->getUnit(static_cast<quint64>(spy.finishes[0].first));
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_DOUBLE_EQ(drawn->getPenWidth(), 3.4);
+    view->getScene()->setAction(Lyn::ActionSelect);
+    viewMouse(view.get(), QEvent::MouseButtonPress, QPointF(400, 300));
+    viewMouse(view.get(), QEvent::MouseMove, QPointF(400, 350));
+    viewMouse(view.get(), QEvent::MouseMove, QPointF(400, 400));
+    viewMouse(view.get(), QEvent::MouseButtonRelease, QPointF(400, 400));
+    ASSERT_EQ(layerOf(view.get())->getUnitCount(), 1);
+    ASSERT_EQ(layerOf(peer.get())->getUnitCount(), 1);
+    Lyn::BoardAbstractWritingUnit* moved = layerOf(view.get())->getUnits().first();
+    Lyn::BoardAbstractWritingUnit* seen = layerOf(peer.get())->getUnits().first();
+    EXPECT_EQ(moved->getUniqueId(), seen->getUniqueId());
+    EXPECT_DOUBLE_EQ(moved->getPenWidth(), seen->getPenWidth());
+    EXPECT_DOUBLE_EQ(moved->getPenWidth(), 2.0);
+    // The writing width the tool had is back.
+    EXPECT_EQ(Lyn::BoardGlobalData::getInstance()->getWritingWidth(), 4);
 }
 
 TEST_F(BoardWritingTest, EraserTakesStrokesCrossingTheSquareBelowRight) {

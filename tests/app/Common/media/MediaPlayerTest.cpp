@@ -6,8 +6,10 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -25,6 +27,22 @@ using SkyvaneTest::waitUntil;
 namespace {
 
 constexpr int kFrameMs = 1000 / Fixtures::kFps;
+
+// These cases pace the pictures by the clock they move by hand, which the player uses only while no sound
+// output opens: a sound server of the machine (a desktop session's) would set the pace in real time
+// instead. The address of a server that is not there keeps every case of this process on the hand clock.
+class NoSoundServer : public ::testing::Environment {
+public:
+    void SetUp() override {
+        m_dir = std::make_unique<QTemporaryDir>();
+        qputenv("PULSE_SERVER", (QStringLiteral("unix:") + m_dir->filePath(QStringLiteral("none"))).toUtf8());
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+[[maybe_unused]] ::testing::Environment* const g_noSoundServer =
+    ::testing::AddGlobalTestEnvironment(new NoSoundServer);
 
 QList<MediaPlayer::State> statesOf(const QSignalSpy& spy) {
     QList<MediaPlayer::State> states;

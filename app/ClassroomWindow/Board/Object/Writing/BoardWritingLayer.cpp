@@ -37,6 +37,8 @@ int BoardWritingLayer::m_recognizeIntervalOverride = 0;
 namespace {
 
 constexpr double kDefaultWidth = 2.0;
+// Wider than any width step: what a width beyond it is taken as before it goes to the nearest step.
+constexpr int kLargestWidth = 1000;
 constexpr double kEraserSide = 25;
 constexpr double kImageMargin = 25;
 constexpr double kRestartDistance = 1.0;
@@ -46,6 +48,12 @@ constexpr int kStrokeCacheKb = 256 * 1024;
 
 // Peers' widths of 0 (or garbage below) draw as a thin line instead of nothing.
 double usableWidth(double width) { return width > 0 && std::isfinite(width) ? width : kDefaultWidth; }
+
+// Widths travel as steps: the nearest step is what every receiver draws, so the sender draws it too.
+int travellingWidth(double width) {
+    const int whole = std::isfinite(width) && width < kLargestWidth ? static_cast<int>(width) : kLargestWidth;
+    return castFromStandard(castToStandard(std::max(1, whole)));
+}
 
 // The folder entry must stay one level below the test folder.
 bool isPlainFolderName(const QString& name) {
@@ -161,7 +169,8 @@ void BoardWritingLayer::handlePenEvent(const PenEvent* event) {
                                                    static_cast<quint32>(data->getUserId()), this);
             m_penUnit = unit;
             connect(unit, &BoardAbstractWritingUnit::sigRestRequested, this, &BoardWritingLayer::doRestRequested);
-            unit->addPoints(event->getPoint1(), event->getPoint2(), true);
+            // The down sample carries no place (the canvas posts it at the origin): the stroke begins at
+            // its first written sample, or it would reach out to the view's corner.
             unit->setVisible(true);
             m_units.insert(unit->getUniqueId(), unit);
             return;
@@ -199,10 +208,16 @@ void BoardWritingLayer::handlePenEvent(const PenEvent* event) {
         case PenEvent::PenUp: {
             if (m_penUnit) {
                 outputWritingImage();
-                const quint64 id = m_penUnit->getUniqueId();
+                BoardAbstractWritingUnit* unit = m_penUnit;
+                const quint64 id = unit->getUniqueId();
                 emit sigWriteFinished(static_cast<qint64>(id), m_restoring);
                 m_penUnit = nullptr;
                 stopRecognizeTimer();
+                // A touch without a written sample drew nothing and sent nothing: its empty unit goes quietly.
+                if (unit->getSegments().isEmpty() && m_units.value(id) == unit) {
+                    m_units.remove(id);
+                    unit->destroy();
+                }
             }
             replayDeferredRests();
             return;
@@ -338,7 +353,8 @@ void BoardWritingLayer::runRestRequest(const RestRequest& request) {
     const int width = data->getWritingWidth();
     if (BoardAbstractWritingUnit* unit = m_units.value(request.uniqueId, nullptr)) {
         data->setWritingColor(unit->getPenColor());
-        data->setWritingWidth(static_cast<int>(unit->getPenWidth()));
+        // Written again as a mouse stroke, whose width goes out as a step: drawn here at that step too.
+        data->setWritingWidth(travellingWidth(unit->getPenWidth()));
     }
     removeUnit(request.uniqueId, false, true);
     if (!request.objList.isEmpty()) {
@@ -439,9 +455,7 @@ void BoardWritingLayer::createRecognizedObject() {
     shape->setType(kind);
     shape->setObjectId(objectId);
     shape->setCreatorId(static_cast<quint32>(data->getUserId()));
-    // Widths travel as steps: the nearest step is what every receiver draws, so the sender draws it too.
-    const int width = castFromStandard(castToStandard(std::max(1, static_cast<int>(unit->getPenWidth()))));
-    shape->setBorderProperties(width, 1, unit->getPenColor());
+    shape->setBorderProperties(travellingWidth(unit->getPenWidth()), 1, unit->getPenColor());
     shape->setPoints(result.points);
     board->addShapeElement(shape);
     removeUnit(unit->getUniqueId(), false, false);

@@ -2,11 +2,16 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardImageBound.h"
+#include "Common/Log/RuvDebugString.h"
+#include "Common/Log/RuvLog.h"
 
 namespace Lyn {
 
@@ -32,7 +37,19 @@ BoardVideoMediaWidget::BoardVideoMediaWidget(QGraphicsItem* parent)
 
 BoardVideoMediaWidget::~BoardVideoMediaWidget() = default;
 
-void BoardVideoMediaWidget::setIcon(const QString& file) { m_iconLabel->setPixmap(QPixmap(file)); }
+void BoardVideoMediaWidget::setIcon(const QString& file) {
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    // A cover comes from the room: one whose header claims too much is not decoded, the card keeps what it
+    // shows.
+    if (!BoardImageBound::admits(size)) {
+        RUV_LOG_WARNING(QStringLiteral("video cover not decoded") + QStringLiteral(":") +
+                        QStringLiteral("size=%1").arg(RuvDebugString(size)) + QStringLiteral(",") +
+                        QStringLiteral("file=%1").arg(RuvDebugString(file)));
+        return;
+    }
+    m_iconLabel->setPixmap(QPixmap::fromImage(reader.read()));
+}
 
 void BoardVideoMediaWidget::setPos(int) {}
 

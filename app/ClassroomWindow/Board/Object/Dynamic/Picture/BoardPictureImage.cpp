@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <cmath>
 
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardImageBound.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/core/PPlatformUtils.h"
@@ -45,7 +46,7 @@ bool BoardPictureImage::loadImageFile() {
     if (!m_image || m_path.isEmpty()) return false;
     QImageReader reader(m_path);
     const QSize base = reader.size();
-    if (base.width() > kMaxSide || base.height() > kMaxSide) {
+    if (base.width() >= 0 && base.height() >= 0 && !BoardImageBound::admits(base)) {
         RUV_LOG_WARNING(QStringLiteral("picture too large, not decoded") + QStringLiteral(":") +
                         QStringLiteral("baseSize=%1").arg(RuvDebugString(base)) + QStringLiteral(",") +
                         QStringLiteral("m_path=%1").arg(RuvDebugString(m_path)));

@@ -11,12 +11,10 @@ namespace Lyn {
 
 // The decoded picture of a board picture: decoded at about as many pixels as the largest screen shows
 // (never above the file's own size), with the rotation kept so that a later decode (after squeezing)
-// carries it again. No image object while squeezed.
+// carries it again. No image object while squeezed. A file whose header claims more than BoardImageBound
+// admits is not decoded at all.
 class BoardPictureImage {
 public:
-    // Pictures that claim more than this many pixels on a side are not decoded at all.
-    static constexpr int kMaxSide = 20000;
-
     BoardPictureImage() = default;
     ~BoardPictureImage();
 

@@ -3,18 +3,27 @@
 // sizes, a picture erased while its upload runs, no decode on repaints, addresses a room may not name, and
 // the decode bound.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QUrl>
+#include <QtEndian>
 
 #include "Base/Locale.h"
 #include "BoardTestSupport.h"
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Media/BoardVideoMediaWidget.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardImageBound.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureImage.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureLoader.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureObject.h"
@@ -40,6 +49,65 @@ QByteArray pictureBytes(const QSize& size, const char* format = "PNG", const QCo
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
+}
+
+// A PNG of side x side black RGB pixels, written a row at a time (its pixels are never all in memory): a
+// file of a few megabytes that decodes to four bytes a pixel.
+bool writeHugePng(const QString& path, int side) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const auto chunk = [&file](const char* type, const QByteArray& data) {
+        QByteArray head(4, '\0');
+        qToBigEndian<quint32>(static_cast<quint32>(data.size()), head.data());
+        const QByteArray body = QByteArray(type, 4) + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(static_cast<quint32>(::crc32(0, reinterpret_cast<const Bytef*>(body.constData()),
+                                                           static_cast<uInt>(body.size()))),
+                              crc.data());
+        file.write(head + body + crc);
+    };
+    file.write(QByteArray("\x89PNG\r\n\x1a\n", 8));
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(side), header.data());
+    qToBigEndian<quint32>(static_cast<quint32>(side), header.data() + 4);
+    header[8] = 8;  // bits per sample
+    header[9] = 2;  // RGB
+    chunk("IHDR", header);
+    z_stream stream{};
+    if (deflateInit(&stream, 1) != Z_OK) return false;
+    const QByteArray row(1 + 3 * side, '\0');  // filter byte 0, then the row's pixels
+    QByteArray out(1 << 20, '\0');
+    QByteArray data;
+    for (int y = 0; y <= side; ++y) {
+        const bool last = y == side;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(out.constData(), out.size() - static_cast<int>(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    chunk("IDAT", data);
+    chunk("IEND", QByteArray());
+    return file.error() == QFileDevice::NoError;
+}
+
+// The largest resident size of this process since the last reset, and the reset (Linux: /proc/self).
+qint64 statusKb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+bool resetPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 int countLines(const SkyvaneNetTest::LogCapture& log, const QString& text) {
@@ -316,4 +384,69 @@ TEST_F(BoardPictureNetTest, DecodeBoundAndOversizedHeaders) {
     EXPECT_TRUE(image.isNull());
     EXPECT_TRUE(log.contains(QStringLiteral("picture too large, not decoded")));
     EXPECT_TRUE(image.setPath(localPicture(QStringLiteral("edge.png"), QSize(20000, 1))));
+}
+
+TEST_F(BoardPictureNetTest, DecodeBoundLimitsTheArea) {
+    const struct {
+        QSize size;
+        bool admitted;
+    } cases[] = {{{8192, 8192}, true},   {{8193, 8192}, false},   {{20000, 1}, true},
+                 {{20001, 1}, false},    {{19999, 19999}, false}, {{16384, 4096}, true},
+                 {{16384, 4097}, false}, {{-1, -1}, false},       {{0, 0}, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Lyn::BoardImageBound::admits(c.size), c.admitted) << c.size.width() << "x" << c.size.height();
+    }
+}
+
+// A 19,999 x 19,999 PNG (a few megabytes, 1.6 GB decoded) as a board picture from the room, as a picture
+// added here and as a video cover: refused from its header, with no large allocation, each in its failure
+// state: the room's picture keeps its size and draws nothing, the added one is selected without a size, the
+// cover card keeps the picture it showed.
+TEST_F(BoardPictureNetTest, AHugePictureOrCoverIsRefusedWithoutDecoding) {
+    const QString huge = home.path() + QStringLiteral("/huge.png");
+    ASSERT_TRUE(writeHugePng(huge, 19999));
+    ASSERT_EQ(QImageReader(huge).size(), QSize(19999, 19999));
+    StaticFileEndpoint file(service(), "/files/board/huge.png");
+    const QString cache = BoardPictureLoader::cacheFilePathOf(QUrl(file.url()));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(cache).path()));
+    ASSERT_TRUE(QFile::copy(huge, cache));
+    SkyvaneNetTest::LogCapture log;
+    ASSERT_TRUE(resetPeakMemory());
+    const qint64 before = statusKb("VmRSS:");
+
+    BoardPictureImage image;
+    image.load();
+    EXPECT_FALSE(image.setPath(huge));
+    EXPECT_TRUE(image.isNull());
+
+    auto* fromRoom = new BoardPictureObject(scene->getObjectLayer());
+    fromRoom->setCreatorId(888);  // another member
+    fromRoom->show();
+    fromRoom->setProperties(QPointF(10, 10), QSizeF(320, 180), 0);
+    fromRoom->setCloudPath(file.url());
+    fromRoom->unsqueeze();
+    EXPECT_TRUE(fromRoom->getImage().isNull());
+    EXPECT_EQ(fromRoom->getSize(), QSizeF(320, 180));
+    EXPECT_EQ(file.getCount(), 0);
+
+    QSignalSpy elements(scene, &Lyn::BoardScene::elementAdded);
+    view->addPicture(huge);
+    BoardPictureObject* added = this->added(elements);
+    ASSERT_NE(added, nullptr);
+    EXPECT_TRUE(added->getImage().isNull());
+    EXPECT_EQ(added->getSize(), QSizeF(0, 0));
+    EXPECT_TRUE(added->isSelected());
+
+    // A cover the bound admits shows; the huge one after it leaves it there.
+    Lyn::BoardVideoMediaWidget cover(nullptr);
+    cover.setIcon(localPicture(QStringLiteral("cover.png"), QSize(512, 288)));
+    EXPECT_EQ(cover.iconLabel()->pixmap(Qt::ReturnByValue).size(), QSize(512, 288));
+    cover.setIcon(huge);
+    EXPECT_EQ(cover.iconLabel()->pixmap(Qt::ReturnByValue).size(), QSize(512, 288));
+
+    const qint64 peak = statusKb("VmHWM:");
+    ASSERT_GT(before, 0);
+    EXPECT_LT(peak - before, 256 * 1024) << "peak " << peak << " kB, " << before << " kB before";
+    EXPECT_GE(countLines(log, QStringLiteral("picture too large, not decoded")), 3);
+    EXPECT_EQ(countLines(log, QStringLiteral("video cover not decoded")), 1);
 }
