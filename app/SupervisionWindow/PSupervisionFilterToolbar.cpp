@@ -120,23 +120,34 @@ void PSupervisionFilterToolbar::init(const Lyn::GetOrgConfReponse& conf) {
     delete m_deptPicker;
     m_deptPicker = new PSelectDepartmentWidget(conf.deptInfos, nullptr);
     connect(m_deptPicker, &PSelectDepartmentWidget::sigDeptSelected, this, &PSupervisionFilterToolbar::onDeptSelected);
+    // The pop-up opens on the tree's root.
+    m_rootDeptId = m_deptPicker->getCurrentInfo().dept_id;
     const bool reported = applyDept(m_deptPicker->getCurrentInfo());
     if (!reported && m_filterData != before) emit sigFilterDataChanged(m_filterData);
 
     m_ui->comboBoxOrg->blockSignals(false);
 }
 
+void PSupervisionFilterToolbar::clearConf() {
+    RUV_LOG_WARNING(QStringLiteral("organisation configuration missing: categories, levels and departments cleared"));
+    init(Lyn::GetOrgConfReponse());
+}
+
 void PSupervisionFilterToolbar::onDeptSelected(Lyn::DeptInfo info) { applyDept(info); }
 
 bool PSupervisionFilterToolbar::applyDept(const Lyn::DeptInfo& info) {
-    const QList<int> ids = m_deptPicker ? m_deptPicker->getSelectedIds() : QList<int>();
+    // The root stands for the whole organisation: no department condition, so a course whose department
+    // the tree does not know (none, or one added since) stays on the wall until the user narrows it.
+    const bool whole = !m_deptPicker || info.dept_id == m_rootDeptId;
+    const QList<int> ids = whole ? QList<int>() : m_deptPicker->getSelectedIds();
     RUV_LOG_INFO(QStringLiteral("info=%1,dept_id_list=%2").arg(info.toLogString(), Ruv::listToLogString(ids)));
-    if (ids == m_filterData.dept_id_list) return false;
-    m_filterData.dept_id_list = ids;
+    // The control shows the department in any case: a new tree's root replaces the last one's choice.
     m_ui->comboBoxDept->clear();
     m_ui->comboBoxDept->addItem(info.dept_name);
     // From now on the control only shows the choice and opens the pop-up.
     m_ui->comboBoxDept->setEnabled(false);
+    if (ids == m_filterData.dept_id_list) return false;
+    m_filterData.dept_id_list = ids;
     emit sigFilterDataChanged(m_filterData);
     return true;
 }

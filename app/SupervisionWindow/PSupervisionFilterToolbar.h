@@ -24,7 +24,10 @@ class CustomEditBox;
 // The filter band of the supervision window: category, level, organisation and department pickers and a
 // host search box. It keeps the current filter as one record and reports each change of it; a change of
 // organisation is reported on its own, and the window answers it with the new organisation's
-// configuration (init), from which the pickers are rebuilt. GUI thread only.
+// configuration (init), from which the pickers are rebuilt, or with clearConf when there is none.
+//
+// The department picker opens on the tree's root, which stands for the whole organisation: the record
+// carries departments only once the user chose one below it. GUI thread only.
 class PSupervisionFilterToolbar : public QWidget {
     Q_OBJECT
 
@@ -39,6 +42,10 @@ public:
     // category, level and search conditions start over with the pickers; at most one record is reported
     // (the department's, or the reset one).
     void init(const Lyn::GetOrgConfReponse& conf);
+    // The configuration of the organisation now chosen could not be had: the last one's categories,
+    // levels and departments go (the pickers keep only their catch-all entries, the department group
+    // hides) and the record is reset like any init's; the organisations stay.
+    void clearConf();
     Lyn::SupervisionFilteredData::Data getData() const { return m_filterData; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,7 +71,8 @@ public slots:
     void onOrgIndexChanged(int index);
 
 private:
-    // Stores the department's id list when it differs; true when the record changed (and was reported).
+    // Shows the department; stores its id list (none for the root) when it differs; true when the record
+    // changed (and was reported).
     bool applyDept(const Lyn::DeptInfo& info);
     void setOrgGroupVisible(bool visible);
     void setDeptGroupVisible(bool visible);
@@ -74,4 +82,6 @@ private:
     PSelectDepartmentWidget* m_deptPicker = nullptr;
     Lyn::CustomEditBox* m_searchBox = nullptr;
     Lyn::SupervisionFilteredData::Data m_filterData;
+    // The current tree's root (-1 without a tree).
+    int m_rootDeptId = -1;
 };

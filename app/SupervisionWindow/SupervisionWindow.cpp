@@ -137,6 +137,8 @@ void SupervisionWindow::createConnections() {
         hideWaitEnterRoomMask();
     });
     connect(m_launcher, &ClassroomLauncher::enterRoomRejected, this, &SupervisionWindow::onEnterRoomFailed);
+    // Also the launches that end without any message (a refused entry, the class window shown instead).
+    connect(m_launcher, &ClassroomLauncher::launchEndedWithoutEntry, this, &SupervisionWindow::hideWaitEnterRoomMask);
     connect(m_listView, &SupervisionListView::courseSelected, this, &SupervisionWindow::onCourseSelected);
     if (SupervisionWindowHooks::connectCurrentClassroomWindowChanged) {
         SupervisionWindowHooks::connectCurrentClassroomWindowChanged(this, [this] { hideWaitEnterRoomMask(); });
@@ -182,6 +184,8 @@ void SupervisionWindow::onPageMateChanged(int currentPage, int totalPage,
 void SupervisionWindow::onOrgConfFinished(const GetOrgConfReponse& resp, bool ok) {
     if (!ok) {
         ToastWidget::Display(this, Locale::Text("IDS_FETCH_SUBJECT_NET_ERROR"), kToastMs);
+        // The last organisation's departments, categories and levels would filter the chosen one's courses.
+        m_filterToolbar->clearConf();
         return;
     }
     m_filterToolbar->init(resp);
@@ -244,20 +248,24 @@ void SupervisionWindow::hideEmptyStateWidget() {
 }
 
 void SupervisionWindow::showWaitEnterRoomMask() {
+    // The mask leaves the title strip free: its close and minimise buttons (and the drag) stay usable
+    // whatever the wait.
+    const int top = TitleBarHeight();
     if (!m_waitMask) {
         m_waitMask = new QFrame(this);
         m_waitMask->setObjectName(QStringLiteral("SupervisionWindowMask"));
-        m_waitMask->resize(size());
+        m_waitMask->resize(width(), height() - top);
         auto* loading = new QLabel(m_waitMask);
         loading->setFixedSize(kLoadingSide, kLoadingSide);
         loading->setAlignment(Qt::AlignCenter);
-        loading->move((width() - kLoadingSide) / 2, (height() - kLoadingSide) / 2);
+        // Centred in the window, as before the strip was left free.
+        loading->move((width() - kLoadingSide) / 2, (height() - kLoadingSide) / 2 - top);
         auto* movie = new QMovie(QStringLiteral(":/Image/Content/schedule/loading.gif"), QByteArray(), loading);
         movie->setScaledSize(loading->size());
         loading->setMovie(movie);
         movie->start();
     }
-    m_waitMask->move(0, 0);
+    m_waitMask->move(0, top);
     m_waitMask->show();
     m_waitMask->raise();
 }

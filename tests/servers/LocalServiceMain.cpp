@@ -159,12 +159,15 @@ int main(int argc, char** argv) {
     // The demo courses of the demo accounts, and their room connect.
     SkyvaneServers::CourseService courses(accounts);
     const qint64 startSec = QDateTime::currentSecsSinceEpoch();
-    // The demo lecture with the third demo student.
+    // The demo lecture with the third demo student; the demo teacher's older past courses (his history in
+    // three pages) and the open lecture anybody joins by its code, as the README lists them.
     courses.setCourses(
         SkyvaneServers::CourseService::withDemoClassmates(SkyvaneServers::CourseService::demoCourses(startSec)) +
         SkyvaneServers::CourseService::demoHostedCourses(startSec) +
         SkyvaneServers::CourseService::demoScheduleCourses(startSec) +
-        SkyvaneServers::CourseService::demoVideoCourses(startSec));
+        SkyvaneServers::CourseService::demoVideoCourses(startSec) +
+        SkyvaneServers::CourseService::demoHistoryCourses(startSec) +
+        SkyvaneServers::CourseService::demoOpenCourses(startSec));
     // The class tools' state per course (dice, race, timer) and their faults (POST /local/classtool), made
     // before the server so it outlives the routes that use it.
     SkyvaneServers::ClassToolService classTools(accounts, courses);

@@ -46,6 +46,7 @@ ClassroomLauncher::ClassroomLauncher(QObject* parent)
     connect(m_courseHttpHelper, &CourseHttpHelper::fetchCourseInfoNetError, this, [this](int, const QString&) {
         clearPending();
         emit fetchCourseInfoNetError();
+        emit launchEndedWithoutEntry();
     });
     connect(m_courseHttpHelper, &CourseHttpHelper::signalGetRecordInfoReply, this,
             &ClassroomLauncher::onGetRecordInfoReply);
@@ -139,13 +140,19 @@ void ClassroomLauncher::enterReplayRoom(const CourseInfo& info, const QString& u
 void ClassroomLauncher::onFetchCourseInfoReply(const QSharedPointer<FetchCourseInfoResponse>& response) {
     RUV_LOG_FUNC();
     clearPending();
-    if (!response) return;
+    if (!response) {
+        RUV_LOG_WARNING(QStringLiteral("course info answer without a record: launch ended"));
+        emit launchEndedWithoutEntry();
+        return;
+    }
     RUV_LOG_INFO(QStringLiteral("resp->code=%1").arg(RuvDebugString(response->code)));
     if (response->code != 0) {
         emit fetchCourseInfoNetError();
+        emit launchEndedWithoutEntry();
         return;
     }
-    launch(response->info);
+    // Shown instead when the course's class window came up meanwhile, or refused by the name check.
+    if (launch(response->info) != Started) emit launchEndedWithoutEntry();
 }
 
 void ClassroomLauncher::onEnterRoomReply(const QSharedPointer<ConnectRoomResponse>& response, CourseMode) {
@@ -153,17 +160,20 @@ void ClassroomLauncher::onEnterRoomReply(const QSharedPointer<ConnectRoomRespons
     RUV_LOG_INFO(QStringLiteral("response->status_code=%1").arg(RuvDebugString(response ? response->status_code : -1)) +
                  QStringLiteral(",") +
                  QStringLiteral("response->detail=%1").arg(RuvDebugString(response ? response->detail : QString())));
+    bool entered = false;
     if (!response || response->status_code != 0) {
         emit enterRoomRejected(response ? response->detail : QString());
     } else {
-        enterRoom(m_pendingCourse, response->conn_param, false);
+        entered = enterRoom(m_pendingCourse, response->conn_param, false);
     }
     clearPending();
+    if (!entered) emit launchEndedWithoutEntry();
 }
 
 void ClassroomLauncher::onEnterRoomNetError() {
     emit enterRoomRejected(text("IDS_GET_CLASS_INFO_NET_ERROR"));
     clearPending();
+    emit launchEndedWithoutEntry();
 }
 
 void ClassroomLauncher::onGetRecordInfoReply(const QSharedPointer<GetRecordInfoResponse>& response) {

@@ -41,6 +41,9 @@ public:
 
     LaunchResult launch(const QString& courseId);
     LaunchResult launch(const Lyn::CourseInfo& info);
+    // Asks for the course's record first and closes nothing before its answer: a live class open then
+    // refuses the replay (enterReplayRejected), the same course's replay window is brought to the front,
+    // another course's replay window is closed and the new one opens once it is gone.
     LaunchResult launchReplay(const Lyn::CourseInfo& info);
 
     // A classroom window is open and the signed-in user hosts its course.
@@ -56,6 +59,11 @@ signals:
     void enterRoomRejected(QString detail);
     void fetchCourseInfoNetError();
     void enterReplayRejected(QString detail);
+    // A live launch under way (launch returned Started) ended without entering its room: after
+    // fetchCourseInfoNetError, checkNameRejected or enterRoomRejected where one of them applies, and also
+    // where none does (an answer without a course record, the class window refusing the entry, the
+    // course's open class window shown instead). Whoever waits for the launch stops waiting here.
+    void launchEndedWithoutEntry();
 
 private slots:
     void onEnterRoomReply(const QSharedPointer<Lyn::ConnectRoomResponse>& response, Lyn::CourseMode classType);

@@ -221,13 +221,8 @@ void NavWidget::onCourseCornerNeedChanged(int inc) {
 }
 
 void NavWidget::onCourseCornerNeedReset(int count) {
-    RoundCornerMark* mark = ensureCourseMark();
-    if (count == 0) {
-        mark->hide();
-        return;
-    }
-    mark->clear();
-    mark->incrNumber(count);
+    // The count itself starts over, not only what the badge shows: the next change counts from here.
+    ensureCourseMark()->setNumber(count);
     update();
 }
 

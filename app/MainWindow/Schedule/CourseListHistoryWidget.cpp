@@ -12,16 +12,10 @@
 namespace Lyn {
 
 CourseListHistoryWidget::CourseListHistoryWidget(QWidget* parent, CoursePagedDataHolder* holder)
-    : CourseListBaseWidget(parent),
-      m_recordHttp(new CourseHttpHelper(this)),
-      m_holder(holder ? holder : CoursePagedDataHolder::getInstance()) {
+    : CourseListBaseWidget(parent), m_holder(holder ? holder : CoursePagedDataHolder::getInstance()) {
     connect(m_holder, &CoursePagedDataHolder::refreshDone, this, &CourseListHistoryWidget::onRefreshDone);
     connect(m_holder, &CoursePagedDataHolder::netError, this, &CourseListHistoryWidget::onRefreshNetError);
     connect(m_holder, &CoursePagedDataHolder::fetchDataError, this, &CourseListHistoryWidget::onRespondError);
-    connect(m_recordHttp, &CourseHttpHelper::signalGetRecordInfoReply, this,
-            &CourseListHistoryWidget::onGetRecordInfoReply);
-    connect(m_recordHttp, &CourseHttpHelper::signalGetRecordInfoNetError, this,
-            &CourseListHistoryWidget::onGetRecordInfoNetError);
 }
 
 void CourseListHistoryWidget::refreshImpl() { m_holder->refresh(); }
@@ -32,20 +26,32 @@ void CourseListHistoryWidget::setNoClassTipPanel() { m_tipPanel->setPanelType(Ti
 
 void CourseListHistoryWidget::procEditRequest(const QString& courseId) {
     if (courseId.isEmpty()) return;
+    // A client of its own per request, so its answer is this course's whatever else is in flight; it
+    // goes once it has answered (a reply or a failure, one of the two always comes).
+    auto* client = new CourseHttpHelper(this);
+    connect(client, &CourseHttpHelper::signalGetRecordInfoReply, this,
+            [this, client, courseId](const QSharedPointer<GetRecordInfoResponse>& resp) {
+                client->deleteLater();
+                onGetRecordInfoReply(resp, courseId);
+            });
+    connect(client, &CourseHttpHelper::signalGetRecordInfoNetError, this, [this, client](int code, const QString& msg) {
+        client->deleteLater();
+        onGetRecordInfoNetError(code, msg);
+    });
     CourseCommonRequest request;
     request.course_id = courseId;
-    m_recordCourseId = courseId;
-    m_recordHttp->getRecordInfo(request);
+    client->getRecordInfo(request);
 }
 
-void CourseListHistoryWidget::onGetRecordInfoReply(const QSharedPointer<GetRecordInfoResponse>& pResp) {
+void CourseListHistoryWidget::onGetRecordInfoReply(const QSharedPointer<GetRecordInfoResponse>& pResp,
+                                                   const QString& courseId) {
     if (!pResp) return;
     if (pResp->code != 0) {
         ToastWidget::Display(this, pResp->msg, kToastMs);
         return;
     }
     CourseInfo info = pResp->info;
-    if (info.course_id.isEmpty()) info.course_id = m_recordCourseId;
+    if (info.course_id.isEmpty()) info.course_id = courseId;
     if (info.isrecord == 1 && !info.recordurl.isEmpty()) {
         enterRoomReplay(info);
     } else if (info.isrecord == 1) {

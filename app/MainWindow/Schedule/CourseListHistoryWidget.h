@@ -23,18 +23,15 @@ public:
     CourseTreeWidget* createIntactTree() override;
     void setNoClassTipPanel() override;
 
-    CourseHttpHelper* recordClient() const { return m_recordHttp; }
     CoursePagedDataHolder* holder() const { return m_holder; }
 
 public slots:
-    void onGetRecordInfoReply(const QSharedPointer<Lyn::GetRecordInfoResponse>& pResp);
+    // The record asked for courseId (the reply's record does not carry its course id; the replay needs it).
+    void onGetRecordInfoReply(const QSharedPointer<Lyn::GetRecordInfoResponse>& pResp, const QString& courseId);
     void onGetRecordInfoNetError(int code, const QString& msg);
 
 private:
-    CourseHttpHelper* m_recordHttp;
     CoursePagedDataHolder* m_holder;
-    // The reply's record does not carry its course id; the replay needs it.
-    QString m_recordCourseId;
 };
 
 }  // namespace Lyn

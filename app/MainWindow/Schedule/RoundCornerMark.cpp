@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "Common/ui/RORirode.h"
 
@@ -37,21 +39,26 @@ void RoundCornerMark::setColor(QColor color) {
     update();
 }
 
-void RoundCornerMark::incrNumber(int delta) {
-    const int number = text().toInt() + delta;
-    if (number <= 0) {
+void RoundCornerMark::setNumber(int number) {
+    m_number = std::max(0, number);
+    if (m_number == 0) {
         setText(QStringLiteral("0"));
         hide();
         return;
     }
-    if (number < 10) {
+    if (m_number < 10) {
         setFixedSize(kOneDigitSize);
-        setText(QString::number(number));
+        setText(QString::number(m_number));
     } else {
         setFixedSize(kTwoDigitSize);
-        setText(QString::number(std::min(number, kMaxShown)));
+        setText(QString::number(std::min(m_number, kMaxShown)));
     }
     show();
+}
+
+void RoundCornerMark::incrNumber(int delta) {
+    const qint64 sum = qint64(m_number) + delta;
+    setNumber(int(std::min<qint64>(sum, std::numeric_limits<int>::max())));
 }
 
 void RoundCornerMark::startColorAni(const QPoint& from, const QPoint& peak) {

@@ -12,7 +12,8 @@ namespace Lyn {
 
 // The small filled badge on a button or card: a count in a rounded rectangle (or an ellipse when a
 // radius is not positive), hidden at zero, with a short bounce that ends in a random colour and
-// keyboard nudges. GUI thread only.
+// keyboard nudges. The count is kept as a number; the text shows it capped at kMaxShown, so changes
+// above the cap still count. GUI thread only.
 class RoundCornerMark : public ClickableLabel {
     Q_OBJECT
 
@@ -27,7 +28,11 @@ public:
     void setRound(int xRadius, int yRadius);
     void setColor(QColor color);
     QColor color() const { return m_color; }
+    // Sets the count (below 0 counts as 0) and shows it, or hides the badge at 0.
+    void setNumber(int number);
+    // Adds delta to the count (which stays at 0 or above) and shows it.
     void incrNumber(int delta);
+    int number() const { return m_number; }
     void startColorAni(const QPoint& from, const QPoint& peak);
     void moveTo(QPoint target);
 
@@ -42,6 +47,7 @@ private:
     int m_xRadius;
     int m_yRadius;
     QColor m_color;
+    int m_number = 0;
     QPointer<QPropertyAnimation> m_colorAni;
     QPoint m_origin;
     QPointer<QPropertyAnimation> m_moveAni;

@@ -62,7 +62,9 @@ QList<SupervisionCourseInfo> SupervisionPageManager::getCurrentPageData() const 
 
 bool SupervisionPageManager::accepts(const SupervisionCourseInfo& info) const {
     if (info.course_id.isEmpty() || info.host_uid == 0) return false;
-    return m_orgId == -1 || info.org_id == m_orgId;
+    // A record without org_id (read as 0) names no organisation: it is the asked one's. Only a record that
+    // names another organisation is foreign.
+    return m_orgId == -1 || info.org_id == 0 || info.org_id == m_orgId;
 }
 
 bool SupervisionPageManager::sameCourses(const QList<SupervisionCourseInfo>& a, const QList<SupervisionCourseInfo>& b) {

@@ -15,9 +15,10 @@ class SupervisionHttpHelper;
 // thumbnail service, the page selector and the window. Filled by a fetch of its service client and kept
 // current by the course-started and course-finished pushes. GUI thread only.
 //
-// Only real courses of the chosen organisation are listed: a record without course_id or host_uid, or of
-// another organisation than the chosen one (any of the user's for -1), is ignored, and a course listed
-// already is replaced in place. Every change of the current page's courses is announced.
+// Only real courses of the chosen organisation are listed: a record without course_id or host_uid, or one
+// that names another organisation than the chosen one (any of the user's for -1), is ignored; a record
+// without org_id is taken as the chosen organisation's. A course listed already is replaced in place.
+// Every change of the current page's courses is announced.
 //
 // The page steps keep their historical names: gotoNextPage lowers the page index, gotoPrevPage raises
 // it; the window binds the selector's previous-page button to gotoNextPage and its next-page button to
@@ -41,7 +42,7 @@ public:
     // Removes the course with info's course_id and keeps the current page in range; no signal.
     void removeData(const SupervisionCourseInfo& info);
 
-    // A record the pages take: course_id and host_uid set, of the chosen organisation.
+    // A record the pages take: course_id and host_uid set, of the chosen organisation or of none named.
     bool accepts(const SupervisionCourseInfo& info) const;
     static bool sameCourses(const QList<SupervisionCourseInfo>& a, const QList<SupervisionCourseInfo>& b);
 

@@ -179,6 +179,34 @@ TEST_F(ShellPagesTest, CourseBadgeResetAndChange) {
     EXPECT_EQ(nav.courseMark()->y(), schedule->y() + schedule->height() / 2 - nav.courseMark()->height() / 2);
 }
 
+TEST_F(ShellPagesTest, CourseBadgeCountsOnFromAResetAndPastWhatItShows) {
+    Lyn::NavWidget nav(nullptr);
+    nav.show();
+    // Three, then a refresh resets the count to none (a failed one, or one without such courses): the next
+    // course counts from none.
+    nav.onCourseCornerNeedReset(3);
+    nav.onCourseCornerNeedReset(0);
+    ASSERT_NE(nav.courseMark(), nullptr);
+    EXPECT_TRUE(nav.courseMark()->isHidden());
+    EXPECT_EQ(nav.courseMark()->number(), 0);
+    nav.onCourseCornerNeedChanged(1);
+    EXPECT_EQ(nav.courseMark()->text(), QStringLiteral("1"));
+    EXPECT_FALSE(nav.courseMark()->isHidden());
+    // 150 shows as 99, and so do 149 and 100; from 99 on the text follows the count again.
+    nav.onCourseCornerNeedReset(150);
+    struct Step {
+        int delta;
+        int number;
+        const char* text;
+    } const steps[] = {{-1, 149, "99"}, {-49, 100, "99"}, {-1, 99, "99"}, {-1, 98, "98"}, {-89, 9, "9"}, {-9, 0, "0"}};
+    for (const Step& s : steps) {
+        nav.onCourseCornerNeedChanged(s.delta);
+        EXPECT_EQ(nav.courseMark()->number(), s.number) << s.delta;
+        EXPECT_EQ(nav.courseMark()->text(), QString::fromLatin1(s.text)) << s.delta;
+    }
+    EXPECT_TRUE(nav.courseMark()->isHidden());
+}
+
 TEST_F(ShellPagesTest, DeviceDotShowsUntilAllThreeDevicesAreChecked) {
     struct Case {
         int flag;

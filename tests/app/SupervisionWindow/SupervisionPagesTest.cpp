@@ -121,6 +121,31 @@ TEST_F(SupervisionPagesTest, DuplicatesPhantomsAndForeignCoursesAreNotListed) {
     EXPECT_EQ(idsOf(any.allData()), QStringList({"c1", "c2"}));
 }
 
+TEST_F(SupervisionPagesTest, ARecordWithoutAnOrganisationIsKeptUnderAChosenOne) {
+    // A record that does not name its organisation (no org_id: read as 0) is taken for the chosen one's;
+    // only a record that names another organisation is foreign.
+    SupervisionCourseInfo unnamed = course(2, 0);
+    struct Case {
+        int orgId;
+        QStringList listed;
+    } const cases[] = {{1001, {"c1", "c2"}}, {1002, {"c2", "c3"}}, {-1, {"c1", "c2", "c3"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.orgId);
+        SupervisionCourseManager m;
+        m.setOrgId(c.orgId);
+        m.initPageMate({course(1, 1001), unnamed, course(3, 1002)});
+        EXPECT_EQ(idsOf(m.allData()), c.listed);
+        // Pushed, the same: a course whose record has no org_id starts, a foreign one does not.
+        QJsonObject pushed = QJsonDocument::fromJson(jsonOf(course(4)).toUtf8()).object();
+        pushed.remove(QStringLiteral("org_id"));
+        WebSocketJobDispatcher::getInstance()->dispatch(WS_MSG_SUPERVISION_COURSE_ADDED,
+                                                        QString::fromUtf8(QJsonDocument(pushed).toJson()));
+        started(course(5, c.orgId == 1001 ? 1002 : 1001));
+        EXPECT_EQ(idsOf(m.allData()),
+                  c.listed + QStringList{"c4"} + (c.orgId == -1 ? QStringList{"c5"} : QStringList{}));
+    }
+}
+
 TEST_F(SupervisionPagesTest, Finishes) {
     SupervisionPageManager m;
     m.initPageMate(courses(25));

@@ -14,6 +14,7 @@
 #include "Common/ui/CustomLineEdit.h"
 #include "Common/ui/PColumnModel.h"
 #include "Common/ui/PColumnView.h"
+#include "SupervisionTestSupport.h"
 #include "SupervisionWindow/Data/SupervisionCourseManager.h"
 #include "SupervisionWindow/PSelectDepartmentWidget.h"
 #include "SupervisionWindow/PSupervisionFilterToolbar.h"
@@ -107,14 +108,16 @@ TEST_F(FilterToolbarTest, SearchBoxReportsEveryEditAndTheClearButtonButNotInit) 
     ASSERT_EQ(records.count(), 1);
     EXPECT_EQ(recordAt(records, 0).content, QString());
 
-    // init clears the box without a report of its own; its one report is the new department's.
+    // init clears the box without a report of its own; its one report is the record started over. The new
+    // tree's root shows, and stands for every department: the record names none.
     QTest::keyClicks(edit, QStringLiteral("9"));
     records.clear();
     bar.init(conf(1001, 2, {dept(50, "总部", 1), dept(51, "分部", 50)}));
     ASSERT_EQ(records.count(), 1);
-    EXPECT_EQ(recordAt(records, 0).dept_id_list, (QList<int>{50, 51}));
+    EXPECT_TRUE(recordAt(records, 0).dept_id_list.isEmpty());
     EXPECT_EQ(recordAt(records, 0).content, QString());
     EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_EQ(bar.deptBox()->currentText(), QStringLiteral("总部"));
 }
 
 TEST_F(FilterToolbarTest, LevelAndCategoryReportOnlyChanges) {
@@ -177,13 +180,57 @@ TEST_F(FilterToolbarTest, OrganisationGroupFollowsTheFirstConfiguration) {
     EXPECT_EQ(orgChanged.count(), 1);
 }
 
+TEST_F(FilterToolbarTest, UntilTheUserChoosesADepartmentCoursesOutsideTheTreeShow) {
+    SkyvaneSupervisionTest::usePageSize24();
+    // As the window wires them: the band's records go to the course pages.
+    Lyn::SupervisionCourseManager pages;
+    QObject::connect(&bar, &PSupervisionFilterToolbar::sigFilterDataChanged, &pages,
+                     &Lyn::SupervisionCourseManager::setFilterData);
+    pages.setOrgId(1001);
+    bar.init(conf(1001, 2, schoolDepts()));
+    // Running: one class in a department of the tree, one in none, one in a department the tree does not
+    // know yet.
+    const auto in = [](int n, int dept) {
+        Lyn::SupervisionCourseInfo c = SkyvaneSupervisionTest::course(n);
+        c.dept_id = dept;
+        return c;
+    };
+    pages.initPageMate({in(1, 20), in(2, 0), in(3, 40)});
+    const auto shown = [&] {
+        return SkyvaneSupervisionTest::idsOf(pages.isFilterInForce() ? pages.filteredData()->getCurrentPageData()
+                                                                     : pages.getCurrentPageData());
+    };
+    const QStringList all{"c1", "c2", "c3"};
+    EXPECT_EQ(bar.deptBox()->currentText(), QStringLiteral("学校"));
+    EXPECT_EQ(shown(), all);
+    // A department the user chooses narrows the wall to its subtree; the root again is the whole
+    // organisation.
+    PSelectDepartmentWidget* picker = bar.departmentPicker();
+    ASSERT_NE(picker, nullptr);
+    struct Step {
+        int dept;
+        QStringList shown;
+        const char* box;
+    } const steps[] = {{2, {"c1"}, "初中部"}, {30, {}, "高一"}, {10, all, "学校"}, {20, {"c1"}, "初一"}};
+    for (const Step& step : steps) {
+        const QModelIndex index = indexOfId(picker->model(), step.dept);
+        ASSERT_TRUE(index.isValid()) << step.dept;
+        picker->columnView()->doUpdateIndex(index);
+        emit picker->columnView()->clicked(index);
+        EXPECT_EQ(shown(), step.shown) << step.dept;
+        EXPECT_EQ(bar.deptBox()->currentText(), QString::fromUtf8(step.box)) << step.dept;
+    }
+    Lyn::SupervisionScalingSupport::setAvailableGeometryProvider({});
+}
+
 TEST(FilterToolbarSingleOrg, OneOrganisationHidesTheGroup) {
     PSupervisionFilterToolbar bar;
     bar.show();
     bar.init(conf(1001, 1, schoolDepts()));
     EXPECT_FALSE(bar.orgBox()->isVisible());
     EXPECT_EQ(bar.orgBox()->count(), 0);
-    EXPECT_EQ(bar.getData().dept_id_list, (QList<int>{10, 2, 20, 21, 3, 30}));
+    // The root is shown, no department is chosen.
+    EXPECT_TRUE(bar.getData().dept_id_list.isEmpty());
     EXPECT_FALSE(bar.deptBox()->isEnabled());
     EXPECT_EQ(bar.deptBox()->currentText(), QStringLiteral("学校"));
 }

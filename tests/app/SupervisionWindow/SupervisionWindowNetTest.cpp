@@ -7,10 +7,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -19,6 +22,7 @@
 #include <QTest>
 
 #include "Base/Locale.h"
+#include "ClassroomWindow/Launcher/ClassroomLauncher.h"
 #include "Common/Log/RuvLog.h"
 #include "Base/ui/CustomMsgBox.h"
 #include "Common/ui/CustomEditBox.h"
@@ -27,8 +31,12 @@
 #include "Common/ui/PColumnView.h"
 #include "Common/ui/SkinStyleSheet.h"
 #include "Common/ui/ToastWidget.h"
+#include "Http/Course/CourseHttpHelper.h"
 #include "Http/Course/CourseInfo.h"
+#include "Http/Course/FetchCourseInfoResponse.h"
 #include "Http/Global/GlobalNetworkManager.h"
+#include "Http/Global/HttpReply.h"
+#include "Http/Global/HttpRequest.h"
 #include "Http/Global/HttpUiHooks.h"
 #include "Http/Login/LoginData.h"
 #include "Http/Login/LoginHttpHelper.h"
@@ -134,6 +142,53 @@ void saveScreen(const QString& name) {
     QTest::qWait(300);
     const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
     EXPECT_TRUE(screen.save(outputDir() + QLatin1Char('/') + name)) << name.toStdString() << " " << screen.width();
+}
+
+// Posts body to path of the running service through the program's HTTP engine; the answer's JSON.
+QJsonObject postToService(const QString& path, const QJsonObject& body) {
+    const QByteArray out = LocalServiceEnvironment::instance()->output();
+    const int at = out.indexOf("listening ");
+    const int end = out.indexOf('\n', at);
+    EXPECT_GE(at, 0);
+    HttpRequest request;
+    request.setUrl(QString::fromUtf8(out.mid(at + 10, end - at - 10).trimmed()) + path);
+    request.setJsonRequestHeader();
+    request.setData(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    HttpReply* reply = GlobalNetworkManager::GetInstance()->post(request);
+    QSignalSpy finished(reply, &HttpReply::finished);
+    EXPECT_TRUE(finished.wait(SkyvaneTest::kWaitMs));
+    const QJsonObject answer = QJsonDocument::fromJson(reply->resp()).object();
+    reply->deleteLater();
+    return answer;
+}
+
+// Chooses the department id in the filter band's pop-up, as a click on its entry does.
+void chooseDepartment(PSupervisionFilterToolbar* bar, int id) {
+    PSelectDepartmentWidget* picker = bar->departmentPicker();
+    ASSERT_TRUE(picker && picker->model());
+    const QAbstractItemModel* model = picker->model();
+    QModelIndex found;
+    QList<QModelIndex> pending{model->index(0, 0)};
+    while (!pending.isEmpty() && !found.isValid()) {
+        const QModelIndex at = pending.takeFirst();
+        if (at.data(PColumnModel::IdRole).toInt() == id) found = at;
+        for (int r = 0; r < model->rowCount(at); ++r) pending << model->index(r, 0, at);
+    }
+    ASSERT_TRUE(found.isValid()) << id;
+    picker->columnView()->doUpdateIndex(found);
+    emit picker->columnView()->clicked(found);
+}
+
+QStringList toastTexts(QWidget* over) {
+    QStringList out;
+    for (ToastWidget* toast : over->findChildren<ToastWidget*>()) out << toast->label()->text();
+    return out;
+}
+
+// What a click at pos of the window (window coordinates) reaches: the topmost child there.
+QWidget* widgetAt(QWidget* window, QPoint pos) {
+    QWidget* hit = window->childAt(pos);
+    return hit ? hit : window;
 }
 
 // A classroom window stand-in: the course it shows, hosted by hostUid.
@@ -246,7 +301,9 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     ASSERT_TRUE(waitUntil([&] { return bar->subjectBox()->count() == 4; }, kStartMs));
     EXPECT_EQ(bar->orgBox()->count(), 2);
     EXPECT_EQ(bar->orgBox()->currentData().toInt(), 1001);
-    EXPECT_EQ(bar->getData().dept_id_list, (QList<int>{101, 102, 104, 105, 103, 106, 107}));
+    // The school's tree is offered from its root, which stands for the whole school: no department chosen.
+    EXPECT_EQ(bar->deptBox()->currentText(), QStringLiteral("示范学校"));
+    EXPECT_TRUE(bar->getData().dept_id_list.isEmpty());
     window->grab().save(outputDir() + QStringLiteral("/supervision-wall.png"));
     saveScreen(QStringLiteral("supervision-screen-wall.png"));
 
@@ -278,32 +335,19 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     QTest::mouseClick(bar->deptBox(), Qt::LeftButton);
     PSelectDepartmentWidget* picker = bar->departmentPicker();
     ASSERT_TRUE(picker->isVisible());
-    const auto chooseDept = [&](int id) {
-        const QAbstractItemModel* model = picker->model();
-        QModelIndex found;
-        QList<QModelIndex> pending{model->index(0, 0)};
-        while (!pending.isEmpty() && !found.isValid()) {
-            const QModelIndex at = pending.takeFirst();
-            if (at.data(PColumnModel::IdRole).toInt() == id) found = at;
-            for (int r = 0; r < model->rowCount(at); ++r) pending << model->index(r, 0, at);
-        }
-        ASSERT_TRUE(found.isValid());
-        picker->columnView()->doUpdateIndex(found);
-        emit picker->columnView()->clicked(found);
-    };
-    chooseDept(104);
+    chooseDepartment(bar, 104);
     ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011"}); }));
-    chooseDept(102);
+    chooseDepartment(bar, 102);
     ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }));
     EXPECT_EQ(bar->deptBox()->currentText(), QStringLiteral("初中部"));
     window->grab().save(outputDir() + QStringLiteral("/supervision-department-window.png"));
     QTest::qWait(300);
     picker->grab().save(outputDir() + QStringLiteral("/supervision-department-popup.png"));
     saveScreen(QStringLiteral("supervision-screen-department.png"));
-    chooseDept(103);
+    chooseDepartment(bar, 103);
     ASSERT_TRUE(waitUntil([&] { return shownCourses(window).isEmpty(); }));
     EXPECT_TRUE(window->emptyStateWidget()->isVisible());
-    chooseDept(101);
+    chooseDepartment(bar, 101);
     ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }));
     picker->close();
 
@@ -311,7 +355,8 @@ TEST_F(SupervisionWindowNetTest, WallFiltersOrganisationsAndEnteringAClass) {
     const int orgRequestsFrom = LocalServiceEnvironment::instance()->output().size();
     bar->orgBox()->setCurrentIndex(1);
     ASSERT_TRUE(waitUntil([&] {
-        return shownCourses(window) == QStringList({"900014"}) && bar->getData().dept_id_list.value(0) == 201;
+        return shownCourses(window) == QStringList({"900014"}) &&
+               bar->deptBox()->currentText() == QStringLiteral("培训中心");
     }, kStartMs));
     EXPECT_EQ(window->courseManager()->orgId(), 1002);
     EXPECT_EQ(bar->orgBox()->count(), 2);
@@ -454,4 +499,119 @@ TEST_F(SupervisionWindowNetTest, ClosingTheMainWindowOrLoggingOutClosesIt) {
         // the program ends, whose network thread would otherwise stop with them in flight.
         ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered()) << c.name;
     }
+}
+
+TEST_F(SupervisionWindowNetTest, AFailedConfigurationOfTheNextOrganisationLeavesNoOldDepartmentFilter) {
+    ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
+    SupervisionWindow::showSupervisionWindow();
+    QPointer<SupervisionWindow> window = SupervisionWindow::currentSupervisionWindow();
+    ASSERT_TRUE(window);
+    PSupervisionFilterToolbar* bar = window->filterToolbar();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return shownCourses(window) == QStringList({"900011", "900012"}) && bar->orgBox()->count() == 2;
+        },
+        kStartMs));
+    // The school's tree is offered, but no department is chosen: nothing filters yet.
+    EXPECT_EQ(bar->deptBox()->currentText(), QStringLiteral("示范学校"));
+    EXPECT_FALSE(window->courseManager()->isFilterInForce());
+
+    // The training centre, and one of its departments.
+    bar->orgBox()->setCurrentIndex(1);
+    ASSERT_TRUE(waitUntil([&] { return bar->deptBox()->currentText() == QStringLiteral("培训中心"); }, kStartMs));
+    chooseDepartment(bar, 202);
+    ASSERT_TRUE(window->courseManager()->isFilterInForce());
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+
+    // Back to the school, whose configuration fails this time: the centre's departments filter nothing
+    // there, the school's two classes show, and the band no longer offers the centre's tree.
+    EXPECT_EQ(postToService(QStringLiteral("/local/supervision"), {{"op", "org_conf_fault"}, {"count", 1}})
+                  .value(QStringLiteral("code"))
+                  .toInt(-1),
+              0);
+    bar->orgBox()->setCurrentIndex(0);
+    ASSERT_TRUE(
+        waitUntil([&] { return toastTexts(window).contains(Locale::Text("IDS_FETCH_SUBJECT_NET_ERROR")); }, kStartMs));
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }, kStartMs));
+    EXPECT_FALSE(window->courseManager()->isFilterInForce());
+    EXPECT_EQ(bar->getData(), SupervisionFilteredData::Data());
+    EXPECT_FALSE(bar->deptBox()->isVisible());
+    ASSERT_NE(bar->departmentPicker(), nullptr);
+    EXPECT_EQ(bar->departmentPicker()->model(), nullptr);
+    EXPECT_EQ(bar->subjectBox()->count(), 1);
+    EXPECT_FALSE(window->emptyStateWidget() && window->emptyStateWidget()->isVisible());
+}
+
+TEST_F(SupervisionWindowNetTest, EveryLaunchThatEndsWithoutAClassTakesTheWaitDownAndTheCloseButtonStaysUsable) {
+    ASSERT_TRUE(signIn(QStringLiteral("13800000001")));
+    // The room connect answers, but the class window refuses to open (another one is still closing).
+    QStringList entered;
+    HttpUiHooks::classroomEnterRoom = [&](const CourseInfo& info, const QString&, bool) {
+        entered << info.course_id;
+        return false;
+    };
+    SupervisionWindow::showSupervisionWindow();
+    QPointer<SupervisionWindow> window = SupervisionWindow::currentSupervisionWindow();
+    ASSERT_TRUE(window);
+    auto* close = window->findChild<QPushButton*>(QStringLiteral("CommonWndCloseBtnMac"));
+    ASSERT_NE(close, nullptr);
+    // The title buttons show while the pointer is over their corner (the window's hover rule, run at once);
+    // a click there reaches the close button, not the wait mask, whether the first page is loading or a
+    // class is being entered.
+    const auto closeReachable = [&] {
+        QCursor::setPos(window->mapToGlobal(close->geometry().center()));
+        window->UpdateTitleButtonsForPointer();
+        return close->isVisible() && widgetAt(window, close->geometry().center()) == close;
+    };
+    if (window->isInitialLoading()) {
+        ASSERT_TRUE(window->waitMask()->isVisible());
+        EXPECT_TRUE(closeReachable());
+    }
+    ASSERT_TRUE(waitUntil([&] { return shownCourses(window) == QStringList({"900011", "900012"}); }, kStartMs));
+    ASSERT_FALSE(window->waitMask()->isVisible());
+    SupervisionListView* view = window->listView();
+
+    // The class window refuses: the wait ends as the launch does.
+    emit view->courseSelected(QStringLiteral("900011"));
+    ASSERT_TRUE(window->waitMask()->isVisible());
+    EXPECT_TRUE(closeReachable());
+    ASSERT_TRUE(waitUntil([&] { return entered.size() == 1; }, kStartMs));
+    EXPECT_FALSE(window->waitMask()->isVisible());
+
+    // The course's class window came up while its record was on its way: it is brought to the front, and
+    // the wait ends.
+    FakeClassroom open;
+    open.info.course_id = QStringLiteral("900012");
+    open.info.host_uid = 10012;
+    emit view->courseSelected(QStringLiteral("900012"));
+    ASSERT_TRUE(window->waitMask()->isVisible());
+    open.install();
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+    EXPECT_TRUE(open.window.isVisible());
+    EXPECT_FALSE(window->waitMask()->isVisible());
+    EXPECT_EQ(entered.size(), 1);
+    HttpUiHooks::classroomGetCurrentClassroom = nullptr;
+    HttpUiHooks::classroomGetCourseInfo = nullptr;
+
+    // A course-info answer without a record: the wait ends there.
+    auto* courseClient = window->launcher()->findChild<CourseHttpHelper*>();
+    ASSERT_NE(courseClient, nullptr);
+    emit view->courseSelected(QStringLiteral("900011"));
+    ASSERT_TRUE(window->waitMask()->isVisible());
+    emit courseClient->fetchCourseInfoReply(QSharedPointer<FetchCourseInfoResponse>());
+    EXPECT_FALSE(window->waitMask()->isVisible());
+    // The real answer that follows goes on to the (refused) entry; the wait stays down.
+    ASSERT_TRUE(waitUntil([&] { return entered.size() == 2; }, kStartMs));
+    EXPECT_FALSE(window->waitMask()->isVisible());
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+
+    // While a class is being entered, the close button closes the window.
+    emit view->courseSelected(QStringLiteral("900011"));
+    ASSERT_TRUE(window->waitMask()->isVisible());
+    ASSERT_TRUE(closeReachable());
+    QWidget* hit = widgetAt(window, close->geometry().center());
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(window, close->geometry().center()));
+    EXPECT_TRUE(waitGone(window, SkyvaneTest::kWaitMs));
+    EXPECT_FALSE(SupervisionWindow::supervisionWindowExist());
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
 }

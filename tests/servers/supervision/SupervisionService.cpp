@@ -59,6 +59,21 @@ void SupervisionService::install(LoopbackHttpsServer& server) {
     server.on("POST", "/course/monitor/rtclass", [this](const ServedRequest& r) { return rtclass(r); });
     server.on("GET", "/course/monitor/addr", [this](const ServedRequest& r) { return addr(r); });
     server.on("POST", "/course/org_conf", [this](const ServedRequest& r) { return orgConf(r); });
+    server.on("POST", "/local/supervision", [this](const ServedRequest& r) { return local(r); });
+}
+
+ServedReply SupervisionService::local(const ServedRequest& request) {
+    const QJsonObject body = request.json();
+    if (body.value(QStringLiteral("op")).toString() != QLatin1String("org_conf_fault")) {
+        return refuse(InvalidParam, QStringLiteral("unknown op"));
+    }
+    const qint32 count = body.value(QStringLiteral("count")).toInt(1);
+    const qint32 code = body.value(QStringLiteral("code")).toInt(1);
+    if (count < 0 || code == Ok) return refuse(InvalidParam, QStringLiteral("count or code"));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_orgConfFaults = count;
+    m_orgConfFaultCode = code;
+    return ok();
 }
 
 void SupervisionService::setPeekAddress(const QString& address) {
@@ -315,6 +330,13 @@ ServedReply SupervisionService::orgConf(const ServedRequest& request) {
     if (!uid) return refusal;
     const std::optional<QList<qint32>> orgs = orgsOf(*uid, request, &refusal);
     if (!orgs) return refusal;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_orgConfFaults > 0) {
+            --m_orgConfFaults;
+            return refuse(m_orgConfFaultCode, QStringLiteral("configuration unavailable"));
+        }
+    }
     const std::optional<AccountService::Account> account = m_accounts.accountOf(*uid);
     const qint32 orgId = orgs->value(0, 0);
     QJsonArray bizList;

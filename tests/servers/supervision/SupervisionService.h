@@ -32,6 +32,9 @@ class LoopbackHttpsServer;
 // the running list and is pushed as 160 / 161 with the course record to every monitor of its
 // organisation through the pusher.
 //
+// POST /local/supervision (no token) changes the service at hand: {"op":"org_conf_fault","count":N,"code":C}
+// refuses the next N configuration requests with code C (default 1; a count of 0 clears it).
+//
 // Handlers run on the HTTPS server's thread and the hooks may come from any other: all state is behind
 // one mutex; the pusher is called without it held. The service must outlive the routes it installs.
 class SupervisionService {
@@ -104,6 +107,7 @@ public:
     ServedReply rtclass(const ServedRequest& request);
     ServedReply addr(const ServedRequest& request);
     ServedReply orgConf(const ServedRequest& request);
+    ServedReply local(const ServedRequest& request);
 
 private:
     // The caller's uid when the token is issued and the account may supervise; else the refusal.
@@ -123,6 +127,9 @@ private:
     QSet<quint32> m_admitted;
     QList<RunningCourse> m_hosted;
     QSet<QString> m_hostedRunning;  // course ids
+    // The configuration requests still to refuse, and with which code.
+    qint32 m_orgConfFaults = 0;
+    qint32 m_orgConfFaultCode = 1;
     std::function<void(const RunningCourse&)> m_onStarted;
     std::function<void(const RunningCourse&)> m_onEnded;
 };

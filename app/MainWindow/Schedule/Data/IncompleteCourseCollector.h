@@ -28,6 +28,8 @@ public:
     QSharedPointer<const Lyn::CourseInfoObject> top() const;
     int size() const { return m_courses.size(); }
     bool contains(const QString& courseId) const { return m_courses.contains(courseId); }
+    // The courses counted, by course id.
+    const QMap<QString, QSharedPointer<const CourseInfoObject>>& courses() const { return m_courses; }
 
     void onCourseAdded(QSharedPointer<const Lyn::CourseInfoObject> obj);
     void onCourseDeleted(const QString& courseId);

@@ -14,6 +14,7 @@
 #include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "MainWindow/Schedule/Data/IncompleteCourseCollector.h"
 #include "MainWindow/Schedule/Notifier/CourseNotifier.h"
+#include "MainWindow/Schedule/RoundCornerMark.h"
 #include "PushTestServer.h"
 #include "ReliableSdk/ReliableApi.h"
 #include "TestWait.h"
@@ -196,8 +197,15 @@ TEST_F(CourseDataHolderNetTest, PushesBeforeTheFirstListAreReplayedInOrder) {
 }
 
 TEST_F(CourseDataHolderNetTest, AFailedRefreshEmptiesTheStoreAndTheBadge) {
+    // The course badge, wired to the store as the navigation bar wires it.
+    QWidget bar;
+    Lyn::RoundCornerMark badge(7, 7, &bar);
+    bar.show();
+    QObject::connect(store.get(), &CourseDataHolder::incompleteCourseReset, &badge, &Lyn::RoundCornerMark::setNumber);
+    QObject::connect(store.get(), &CourseDataHolder::incompleteCountChanged, &badge, &Lyn::RoundCornerMark::incrNumber);
     ASSERT_TRUE(refresh());
     ASSERT_FALSE(store->courseMap().isEmpty());
+    EXPECT_EQ(badge.text(), QStringLiteral("3"));
     QSignalSpy reset(store.get(), &CourseDataHolder::incompleteCourseReset);
     QSignalSpy error(store.get(), &CourseDataHolder::refreshErrorRespond);
     service().on("POST", "/course/user_courses",
@@ -207,9 +215,15 @@ TEST_F(CourseDataHolderNetTest, AFailedRefreshEmptiesTheStoreAndTheBadge) {
     EXPECT_EQ(error[0][0].toInt(), 36);
     EXPECT_TRUE(store->courseMap().isEmpty());
     EXPECT_EQ(reset.back()[0].toInt(), 0);
+    EXPECT_FALSE(badge.isVisible());
+    // A hosted course without courseware that the service adds now counts from none.
+    ASSERT_TRUE(local({{"op", "add"}, {"course_id", "900091"}, {"name", "加课"}, {"start_minutes", 30}}));
+    ASSERT_TRUE(waitUntil([&] { return badge.isVisible(); }));
+    EXPECT_EQ(badge.text(), QStringLiteral("1"));
 
     courses->install(service());
     ASSERT_TRUE(refresh());
+    EXPECT_EQ(badge.text(), QStringLiteral("4"));
     QSignalSpy netError(store.get(), &CourseDataHolder::refreshNetError);
     service().on("POST", "/course/user_courses",
                  [](const ServedRequest&) { return ServedReply::raw(200, "").dropped(); });
@@ -217,4 +231,6 @@ TEST_F(CourseDataHolderNetTest, AFailedRefreshEmptiesTheStoreAndTheBadge) {
     ASSERT_TRUE(netError.wait(SkyvaneTest::kWaitMs));
     EXPECT_TRUE(store->courseMap().isEmpty());
     EXPECT_EQ(reset.back()[0].toInt(), 0);
+    EXPECT_FALSE(badge.isVisible());
+    EXPECT_EQ(badge.number(), 0);
 }

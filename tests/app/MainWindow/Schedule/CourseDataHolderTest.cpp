@@ -13,6 +13,7 @@
 #include "MainWindow/Schedule/Data/IncompleteCourseCollector.h"
 #include "MainWindow/Schedule/Notifier/CourseNotifier.h"
 #include "MainWindow/Schedule/Object/CourseInfoObject.h"
+#include "MainWindow/Schedule/RoundCornerMark.h"
 #include "PLogin/PLoginManager.h"
 #include "TempHome.h"
 #include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
@@ -280,7 +281,19 @@ TEST_F(CourseDataHolderTest, ParkedMessagesPlayInArrivalOrder) {
 }
 
 TEST_F(CourseDataHolderTest, FailedRefreshEmptiesTheStoreAndTheBadge) {
-    load();
+    // The course badge, wired to the store as the navigation bar wires it.
+    QWidget bar;
+    Lyn::RoundCornerMark badge(7, 7, &bar);
+    bar.show();
+    QObject::connect(&store, &CourseDataHolder::incompleteCourseReset, &badge, &Lyn::RoundCornerMark::setNumber);
+    QObject::connect(&store, &CourseDataHolder::incompleteCountChanged, &badge, &Lyn::RoundCornerMark::incrNumber);
+    // Three hosted courses without courseware.
+    const auto loadThree = [&] {
+        store.resetData(reply({courseJson("d10", at(10, 10), kMe), courseJson("d11", at(10, 11), kMe),
+                               courseJson("e2", at(11, 10), kMe)}));
+        ASSERT_EQ(badge.text(), QStringLiteral("3"));
+    };
+    loadThree();
     QSignalSpy reset(&store, &CourseDataHolder::incompleteCourseReset);
     QSignalSpy error(&store, &CourseDataHolder::refreshErrorRespond);
     QSignalSpy finished(&store, &CourseDataHolder::refreshFinished);
@@ -291,16 +304,26 @@ TEST_F(CourseDataHolderTest, FailedRefreshEmptiesTheStoreAndTheBadge) {
     ASSERT_EQ(error.size(), 1);
     EXPECT_EQ(error[0][0].toInt(), 36);
     EXPECT_EQ(finished.size(), 0);
+    EXPECT_FALSE(badge.isVisible());
+    EXPECT_EQ(badge.number(), 0);
+    // A hosted course without courseware pushed after it counts from none.
+    push(111, {{"course", courseJson("n1", at(12, 10), kMe)}});
+    EXPECT_TRUE(badge.isVisible());
+    EXPECT_EQ(badge.text(), QStringLiteral("1"));
 
-    load();
+    loadThree();
     QSignalSpy netError(&store, &CourseDataHolder::refreshNetError);
     store.slotRefreshNetError(7, "timeout");
     EXPECT_TRUE(store.courseMap().isEmpty());
     EXPECT_EQ(reset.back()[0].toInt(), 0);
     EXPECT_EQ(netError.size(), 1);
+    EXPECT_FALSE(badge.isVisible());
     // A push about a course that left does nothing.
     push(113, {{"courseid", "d10"}});
     EXPECT_TRUE(store.courseMap().isEmpty());
+    EXPECT_EQ(badge.number(), 0);
+    push(111, {{"course", courseJson("n2", at(12, 11), kMe)}});
+    EXPECT_EQ(badge.text(), QStringLiteral("1"));
 }
 
 TEST_F(CourseDataHolderTest, ACardsCoursewareReplyRetestsTheCollector) {

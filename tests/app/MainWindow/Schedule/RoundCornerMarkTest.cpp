@@ -16,25 +16,53 @@ TEST(RoundCornerMarkTest, CountsSizesAndTexts) {
     RoundCornerMark mark(7, 7, &parent);
     parent.show();
     EXPECT_EQ(mark.objectName(), QStringLiteral("RoundCornerMark"));
+    // Above 99 the text stays at 99 while the count goes on: 298 less 293 is 5.
     struct Step {
         int delta;
+        int number;
         const char* text;
         QSize size;
         bool shown;
     } const steps[] = {
-        {3, "3", {18, 13}, true},   {7, "10", {24, 15}, true},  {88, "98", {24, 15}, true}, {200, "99", {24, 15}, true},
-        {-94, "5", {18, 13}, true}, {-5, "0", {18, 13}, false}, {-3, "0", {18, 13}, false}, {1, "1", {18, 13}, true},
+        {3, 3, "3", {18, 13}, true},      {7, 10, "10", {24, 15}, true},    {88, 98, "98", {24, 15}, true},
+        {200, 298, "99", {24, 15}, true}, {-94, 204, "99", {24, 15}, true}, {-199, 5, "5", {18, 13}, true},
+        {-5, 0, "0", {18, 13}, false},    {-3, 0, "0", {18, 13}, false},    {1, 1, "1", {18, 13}, true},
     };
     for (const Step& s : steps) {
         mark.incrNumber(s.delta);
+        EXPECT_EQ(mark.number(), s.number) << s.delta;
         EXPECT_EQ(mark.text(), QString::fromLatin1(s.text)) << s.delta;
         EXPECT_EQ(mark.size(), s.size) << s.delta;
         EXPECT_EQ(mark.isVisible(), s.shown) << s.delta;
     }
-    // A reset: empty text, then the new total.
-    mark.clear();
-    mark.incrNumber(2);
+    // A reset: the new total, whatever was counted before; none hides the badge.
+    mark.setNumber(2);
     EXPECT_EQ(mark.text(), QStringLiteral("2"));
+    EXPECT_EQ(mark.number(), 2);
+    mark.setNumber(0);
+    EXPECT_FALSE(mark.isVisible());
+    mark.incrNumber(1);
+    EXPECT_EQ(mark.text(), QStringLiteral("1"));
+    mark.setNumber(-4);
+    EXPECT_EQ(mark.number(), 0);
+    EXPECT_FALSE(mark.isVisible());
+}
+
+TEST(RoundCornerMarkTest, CountsPastWhatItShows) {
+    QWidget parent;
+    RoundCornerMark mark(7, 7, &parent);
+    parent.show();
+    // 150 courses show as 99; one less is still more than the badge shows.
+    mark.incrNumber(150);
+    mark.incrNumber(-1);
+    EXPECT_EQ(mark.text(), QStringLiteral("99"));
+    EXPECT_EQ(mark.number(), 149);
+    mark.incrNumber(-49);
+    EXPECT_EQ(mark.text(), QStringLiteral("99"));
+    mark.incrNumber(-2);
+    EXPECT_EQ(mark.text(), QStringLiteral("98"));
+    EXPECT_EQ(mark.number(), 98);
+    EXPECT_TRUE(mark.isVisible());
 }
 
 TEST(RoundCornerMarkTest, EllipseAndRoundedRectangle) {

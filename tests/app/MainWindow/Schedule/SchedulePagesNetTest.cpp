@@ -432,6 +432,35 @@ TEST_F(SchedulePagesNetTest, EntryBoxJoinsByCodeAndOpensReplaysById) {
               QJsonObject({{"course_id", QString(22, '1')}}));
 }
 
+TEST_F(SchedulePagesNetTest, TwoReplayRequestsInFlightEachOpenTheirOwnCourse) {
+    // Course A has its replay, course B's is not ready; A is answered after B.
+    const QString a = QStringLiteral("9100000000000000000001");
+    const QString b = QStringLiteral("9100000000000000000002");
+    service().on("POST", "/course/history_meta", [](const ServedRequest&) { return page(0, 0, {}); });
+    service().on("POST", "/course/record_info", [a](const ServedRequest& r) {
+        const bool isA = r.json().value("course_id").toString() == a;
+        QJsonObject info{{"isrecord", 1}};
+        if (isA) info.insert("recordurl", "https://r/a.mp4");
+        ServedReply reply = ServedReply::envelope(0, "ok", {{"info", QJsonObject{{"course_info", info}}}});
+        return isA ? reply.withDelay(300) : reply;
+    });
+    Lyn::CoursePagedDataHolder holder;
+    Lyn::ScheduleViewV2 history(Lyn::ScheduleViewV2::HistoryView, nullptr,
+                                new Lyn::CourseListHistoryWidget(nullptr, &holder));
+    history.show();
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+    SkyvaneNetTest::LogCapture log;
+    for (const QString& id : {a, b}) {
+        history.editBox()->SetCurrText(id);
+        history.onInviteCodeEntered();
+    }
+    ASSERT_TRUE(waitUntil([&] { return log.contains("no main window to replay course_id=" + a); }));
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+    EXPECT_TRUE(toasts(&history).contains(Locale::Text("IDS_COURSE_REPLAY_NOT_READY")));
+    EXPECT_FALSE(log.contains("replay course_id=" + b)) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(service().requestsTo("/course/record_info").size(), 2);
+}
+
 TEST_F(SchedulePagesNetTest, TrialClassesTooOftenGiveTheWaitTextsAndHoldTheButtons) {
     service().on("POST", "/course/user_courses", [](const ServedRequest&) {
         return ServedReply::envelope(0, "ok", {{"kind", 1}, {"course_list", QJsonArray{}}});

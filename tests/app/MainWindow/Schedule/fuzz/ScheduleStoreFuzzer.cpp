@@ -52,11 +52,13 @@ void check(const CourseDataHolder& store) {
         }
     }
     if (store.collector()->size() > held.size()) std::abort();
-    for (const auto& day : store.courseMap()) {
-        for (const auto& obj : day) {
-            // A course the collector counts must be this object of the store.
-            if (store.collector()->contains(obj->data().course_id) && !held.contains(obj.data())) std::abort();
-        }
+    // Every course the collector counts is an object the store holds, under that object's own id, and one
+    // that still needs courseware.
+    const auto& counted = store.collector()->courses();
+    for (auto it = counted.cbegin(); it != counted.cend(); ++it) {
+        const auto& obj = it.value();
+        if (!obj || !held.contains(obj.data()) || obj->data().course_id != it.key()) std::abort();
+        if (!IncompleteCourseCollector::isIncomplete(obj->data())) std::abort();
     }
     const auto top = store.getIncompeleteCourseTop();
     if (top && !held.contains(top.data())) std::abort();
