@@ -5,8 +5,10 @@
 // and the uploads and calls the progress callback. Failures are values, never exceptions.
 //
 // Calling order: register_credential_store (optional), init_upload_sdk, register_progress, then any
-// number of upload_file, cancel_upload and fetch_file from any thread, then destroy_upload_sdk. A
-// later init_upload_sdk starts the library again.
+// number of upload_file, cancel_upload, fetch_file and take_resumed_uploads from any thread, then
+// destroy_upload_sdk. A later init_upload_sdk starts the library again. The start reads no file's
+// content (the worker checks stored uploads against their files); the stop waits for the worker,
+// which ends after the request it is in.
 
 #include <map>
 #include <string>
@@ -34,6 +36,13 @@ struct filemeta {
     std::string detail;
 };
 
+// An upload the library resumed from its database at its start: the local file and the headers it
+// was given with.
+struct resumed_upload {
+    std::string path;
+    std::map<std::string, std::string> headers;
+};
+
 // Progress of one file, on the worker thread, with no lock of the library held: 0 to 100 after each
 // acknowledged piece and 100 once the file is complete on the server; -1 when the service refuses
 // the file or its retries have slowed to their longest wait (the library keeps retrying it).
@@ -59,6 +68,8 @@ void register_credential_store(upload_credential_store* store);
 // Starts the library: its logs and "upload.db" in data_dir, "upload.json" in config_dir, the
 // environment object env (the file's "in_use" when null). False when it cannot start.
 bool init_upload_sdk(std::string data_dir, std::string config_dir, const TrackInfo* info, const char* env);
+// May come before init_upload_sdk too, so that no report of the start's own work is missed; it stays
+// registered across stops and starts.
 void register_progress(upload_progress_callback callback, void* context);
 // 0 accepted (also when the same unchanged file is already pending), -1 not started, -2 bad
 // arguments, -3 file not valid or not stored. The map is consumed.
@@ -67,4 +78,7 @@ int upload_file(const char* path, std::map<std::string, std::string>& headers);
 int cancel_upload(const char* path);
 // 0 with the results appended, -1 bad key, -2 no credential, -3 transfer failure, -4 refused.
 int fetch_file(const FileKey& key, std::vector<filemeta>& metas);
+// Appends the uploads the last start resumed from the database and that were not taken before (each
+// is handed out once): 0, or -1 when not started.
+int take_resumed_uploads(std::vector<resumed_upload>& uploads);
 void destroy_upload_sdk();

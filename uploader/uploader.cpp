@@ -126,6 +126,11 @@ int fetch_file(const FileKey& key, std::vector<filemeta>& metas) {
     return g_uploader.fetch_file(key, metas);
 }
 
+int take_resumed_uploads(std::vector<resumed_upload>& uploads) {
+    if (!init_sdk.load()) return -1;
+    return g_uploader.take_resumed_uploads(uploads);
+}
+
 void destroy_upload_sdk() { g_uploader.destroy(); }
 
 // ---- start and stop ----------------------------------------------------------------------------
@@ -271,6 +276,10 @@ void uploader::destroy() {
         { std::lock_guard<std::mutex> lock(m_cancel_mutex); }
         wake_worker();
         if (m_thread) {
+            {
+                std::lock_guard<std::mutex> lock(m_test_mutex);
+                m_stopped_by = std::this_thread::get_id();
+            }
             m_thread->join();
             m_thread.reset();
         }
@@ -351,6 +360,46 @@ int uploader::cancel_upload(const char* path) {
     return m_cancel_result;
 }
 
+bool file_stamp::of(const std::string& path, file_stamp& stamp) {
+    stamp = file_stamp();
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    stamp.size = static_cast<int64_t>(info.st_size);
+    stamp.mtime_ns = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.device = static_cast<uint64_t>(info.st_dev);
+    return true;
+}
+
+std::string uploader::digest(const std::string& path, file_stamp& stamp) {
+    std::function<void(const std::string&)> observer;
+    {
+        std::lock_guard<std::mutex> lock(m_test_mutex);
+        observer = m_digest_observer;
+    }
+    if (observer) observer(path);
+    // Taken before the read: a change while it reads makes the stamp stale, and the upload starts over.
+    if (!file_stamp::of(path, stamp)) return std::string();
+    return MD5::md5file(path);
+}
+
+void uploader::set_digest_observer(std::function<void(const std::string& path)> observer) {
+    std::lock_guard<std::mutex> lock(m_test_mutex);
+    m_digest_observer = std::move(observer);
+}
+
+std::thread::id uploader::stopped_by() const {
+    std::lock_guard<std::mutex> lock(m_test_mutex);
+    return m_stopped_by;
+}
+
+int uploader::take_resumed_uploads(std::vector<resumed_upload>& uploads) {
+    std::lock_guard<std::mutex> lock(m_resumed_mutex);
+    for (resumed_upload& upload : m_resumed) uploads.push_back(std::move(upload));
+    m_resumed.clear();
+    return 0;
+}
+
 int uploader::check_file_valid(const char* path) {
     FILE* file = path ? std::fopen(path, "rb") : nullptr;
     struct stat info {};
@@ -380,7 +429,8 @@ bool uploader::check_upload_params() {
     };
     const std::string path = m_request_path;
     const int size = check_file_valid(path.c_str());
-    const std::string md5 = size > 0 ? MD5::md5file(path) : std::string();
+    file_stamp stamp;
+    const std::string md5 = size > 0 ? digest(path, stamp) : std::string();
     if (size < 1 || md5.empty()) {
         log_error("file=%s is invalid, return failure.\n", path.c_str());
         answer(-3);
@@ -413,6 +463,7 @@ bool uploader::check_upload_params() {
     record.ext_headers = ext_headers;
     record.md5 = md5;
     record.file_size = size;
+    record.stamp = stamp;
     m_pending.push_back(std::move(record));
     answer(0);
     return replaced;
@@ -440,6 +491,7 @@ bool uploader::check_cancel_request(const std::string* current_path) {
 // ---- the worker ----------------------------------------------------------------------------------
 
 void uploader::upload_main_thread() {
+    verify_loaded_records();
     run_credential_tasks();
     while (m_running.load()) {
         m_passes.fetch_add(1);
@@ -456,12 +508,7 @@ void uploader::upload_main_thread() {
             const int result = upload_file(chosen);
             if (result > 0) continue;  // stopped early: the record may be gone; look again at once
             if (result == 0) {
-                for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
-                    if (&*it == chosen) {
-                        m_pending.erase(it);
-                        break;
-                    }
-                }
+                drop_pending(chosen);
                 report_progress(path, 100);
             } else {
                 bool at_ceiling = false;
@@ -483,6 +530,15 @@ void uploader::upload_main_thread() {
         std::unique_lock<std::mutex> lock(m_wake_mutex);
         m_wake_cond.wait_for(lock, std::chrono::microseconds(m_pass_us.load()), [this] { return m_wake; });
         m_wake = false;
+    }
+}
+
+void uploader::drop_pending(const resume_record* record) {
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (&*it == record) {
+            m_pending.erase(it);
+            return;
+        }
     }
 }
 

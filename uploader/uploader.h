@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -31,6 +32,21 @@ constexpr int kRecordInitialWait = 10;
 // Set when a start succeeded, cleared by the stop.
 extern std::atomic<bool> init_sdk;
 
+// What tells a file's content changed without reading it: its size, its modification time and the
+// file itself (an editor that saves by writing a new file and renaming it gives a new inode).
+struct file_stamp {
+    int64_t size = -1;
+    int64_t mtime_ns = 0;
+    uint64_t inode = 0;
+    uint64_t device = 0;
+    bool operator==(const file_stamp& other) const {
+        return size == other.size && mtime_ns == other.mtime_ns && inode == other.inode && device == other.device;
+    }
+    bool operator!=(const file_stamp& other) const { return !(*this == other); }
+    // False (and an empty stamp) when the path is not a regular file that can be examined.
+    static bool of(const std::string& path, file_stamp& stamp);
+};
+
 // One pending upload. The first six fields are the columns of "upload_resume"; the token is never
 // stored there (it lives in the platform's credential store).
 struct resume_record {
@@ -45,6 +61,15 @@ struct resume_record {
     int wait_count = kRecordInitialWait;     // worker passes since the last attempt
     int wait_interval = kRecordInitialWait;  // passes between attempts
     int file_size = 0;
+    file_stamp stamp;  // of the content md5 was taken from
+};
+
+// A row of "upload_resume" read at the start, before its file's content has been checked against
+// its stored digest (the worker does that: reading a large file must not hold up the start).
+struct loaded_record {
+    resume_record record;     // path, headers, session and URL as stored
+    std::string stored_md5;   // empty: the row came from a version without digests; its session stays
+    std::string table_token;  // a token an older version kept in the table
 };
 
 // The process-wide upload engine behind the exported functions. The worker thread does all
@@ -85,6 +110,7 @@ public:
     int upload_file(const char* path, std::map<std::string, std::string>& headers);
     int cancel_upload(const char* path);
     int fetch_file(const FileKey& key, std::vector<filemeta>& metas);
+    int take_resumed_uploads(std::vector<resumed_upload>& uploads);
 
     // The file's size when it is valid (1 to kMaxFileSize bytes), -1 when it cannot be opened, -2
     // for any other size.
@@ -105,6 +131,10 @@ public:
     int callers_inside() const { return m_callers_inside.load(); }
     int callers_waiting() const { return m_callers_waiting.load(); }
     bool running() const { return m_running.load(); }
+    // Tests: called on the thread that is about to read a pending file for its digest; and the
+    // thread that waited for the worker at the last stop.
+    void set_digest_observer(std::function<void(const std::string& path)> observer);
+    std::thread::id stopped_by() const;
     CTrack& track() { return m_track; }
     const std::string& database_path() const { return m_db_path; }
 
@@ -119,11 +149,23 @@ private:
     int init_sqlite_db();
     void migrate(int major, int minor);
     void load_records();
+    // On the worker, before its first pass: compares each loaded row's file with its stored digest and
+    // makes it a pending record (its session kept when the content is the same).
+    void verify_loaded_records();
+    // The hex digest of a file and the stamp of what was read; empty when it cannot be read.
+    std::string digest(const std::string& path, file_stamp& stamp);
+    // The record's file no longer has the stamp its digest was taken with: its upload starts over
+    // with the new content in a new session, or ends when the file is gone or no longer valid (the
+    // record then leaves the pending list). True when that happened.
+    bool restart_if_changed(resume_record& record, const char* when);
+    // Removes the record from the pending list (it then no longer exists).
+    void drop_pending(const resume_record* record);
     void upload_main_thread();
     void run_credential_tasks();
     bool check_upload_params();
     bool check_cancel_request(const std::string* current_path);
-    int upload_file(resume_record* record);  // one attempt
+    // One attempt: 0 done, below 0 failed, above 0 stopped early (the record may be gone).
+    int upload_file(resume_record* record);
     int delete_record(const std::string& path);
     int getca(std::string& credential, TrackMarkUploadFailData& mark);
     CURLcode retry_dns_resolve(CURL* handle, std::string& url, int which);
@@ -153,6 +195,7 @@ private:
     std::string m_fileservice_url;
     std::string m_back_host;
     std::list<resume_record> m_pending;
+    std::vector<loaded_record> m_loaded;  // read at the start, checked by the worker
     CTrack m_track;
     std::unique_ptr<std::thread> m_thread;
     // The upload request slot.
@@ -190,6 +233,12 @@ private:
     std::atomic<uint64_t> m_passes{0};
     std::atomic<int> m_callers_inside{0};
     std::atomic<int> m_callers_waiting{0};
+    // The uploads read from the database at the start, until a caller takes them.
+    std::mutex m_resumed_mutex;
+    std::vector<resumed_upload> m_resumed;
+    mutable std::mutex m_test_mutex;
+    std::function<void(const std::string&)> m_digest_observer;
+    std::thread::id m_stopped_by;
 };
 
 extern uploader g_uploader;

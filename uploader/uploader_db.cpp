@@ -2,7 +2,6 @@
 // versions, loading the pending records) and the statement helpers.
 #include <cstdlib>
 
-#include "MD5.h"
 #include "SecretFilter.h"
 #include "UploadLog.h"
 #include "UploadReplies.h"
@@ -143,20 +142,17 @@ void uploader::migrate(int major, int minor) {
         exec_sql("DROP TABLE upload_resume;");
         exec_sql("ALTER TABLE upload_resume_migrating RENAME TO upload_resume;");
     }
-    exec_sql("ALTER TABLE upload_resume ADD md5 VARCHAR(64) DEFAULT 'hello' NOT NULL;");
-    std::vector<Row> rows;
-    query_rows(m_db, m_stmt, "SELECT * FROM upload_resume;", rows);
-    for (const Row& row : rows) {
-        if (row.empty()) continue;
-        const std::string md5 = MD5::md5file(row[0]);
-        if (md5.empty()) continue;  // keeps "hello" and goes when the records are loaded
-        run_statement("UPDATE upload_resume SET md5=? WHERE file_path=?;", {md5, row[0]});
-    }
+    // No digest yet: the worker takes each file's as it is and keeps its session (reading the files
+    // here would hold up the start).
+    exec_sql("ALTER TABLE upload_resume ADD md5 VARCHAR(64) DEFAULT '' NOT NULL;");
 }
 
 void uploader::load_records() {
     m_pending.clear();
+    m_loaded.clear();
     m_credential_tasks.clear();
+    std::lock_guard<std::mutex> resumed_lock(m_resumed_mutex);
+    m_resumed.clear();
     std::vector<Row> rows;
     query_rows(m_db, m_stmt, "SELECT * FROM upload_resume;", rows);
     std::vector<std::string> doomed;
@@ -183,36 +179,67 @@ void uploader::load_records() {
             doomed.push_back(path);
             continue;
         }
-        resume_record record;
-        record.file_path = path;
-        record.ext_headers = ext_headers;
-        record.md5 = MD5::md5file(path);
-        record.file_size = size;
-        if (record.md5 != row[5]) {
-            run_statement("UPDATE upload_resume SET session_id='', token='', url='', md5=? WHERE file_path=?;",
-                          {record.md5, path});
-            if (!row[1].empty()) m_credential_tasks.push_back({credential_task::kind::remove, path, std::string()});
-        } else {
-            record.session_id = row[1];
-            record.url = row[3];
-            if (!row[2].empty()) {
-                // An older version kept the token in the table: it moves to the credential store (on
-                // the worker) and leaves the table now.
-                if (!record.session_id.empty()) record.token = row[2];
-                run_statement("UPDATE upload_resume SET token='' WHERE file_path=?;", {path});
-                if (!record.session_id.empty()) {
-                    m_credential_tasks.push_back({credential_task::kind::write, path, record.token});
-                }
-            } else if (!record.session_id.empty()) {
-                m_credential_tasks.push_back({credential_task::kind::read, path, std::string()});
-            }
+        loaded_record loaded;
+        loaded.record.file_path = path;
+        loaded.record.ext_headers = ext_headers;
+        loaded.record.file_size = size;
+        loaded.record.session_id = row[1];
+        loaded.record.url = row[3];
+        loaded.stored_md5 = row[5];
+        if (!row[2].empty()) {
+            // An older version kept the token in the table: it leaves the table now and moves to the
+            // credential store on the worker when the file is unchanged.
+            loaded.table_token = row[2];
+            run_statement("UPDATE upload_resume SET token='' WHERE file_path=?;", {path});
         }
-        log_info("load record file=%s, url=%s, ext_headers=%s, md5=%s\n", path.c_str(), record.url.c_str(),
-                 SecretFilter::maskedHeaders(headers, secrets).c_str(), record.md5.c_str());
-        m_pending.push_back(std::move(record));
+        log_info("load record file=%s, url=%s, ext_headers=%s, md5=%s\n", path.c_str(), loaded.record.url.c_str(),
+                 SecretFilter::maskedHeaders(headers, secrets).c_str(), loaded.stored_md5.c_str());
+        resumed_upload resumed;
+        resumed.path = path;
+        for (const auto& header : headers) resumed.headers[header.first] = header.second;
+        m_resumed.push_back(std::move(resumed));
+        m_loaded.push_back(std::move(loaded));
     }
     for (const std::string& path : doomed) {
         run_statement("DELETE FROM upload_resume WHERE file_path=?;", {path});
         m_credential_tasks.push_back({credential_task::kind::remove, path, std::string()});
+    }
+}
+
+void uploader::verify_loaded_records() {
+    std::vector<loaded_record> loaded;
+    loaded.swap(m_loaded);
+    for (loaded_record& row : loaded) {
+        // A stop leaves the rest as stored: the next start looks at them again.
+        if (!m_running.load()) break;
+        resume_record record = std::move(row.record);
+        const std::string& path = record.file_path;
+        record.md5 = digest(path, record.stamp);
+        if (record.md5.empty() || record.stamp.size < 1 || record.stamp.size > kMaxFileSize) {
+            log_error("file=%s is invalid, delete this record.\n", path.c_str());
+            delete_record(path);
+            report_progress(path, -1);
+            continue;
+        }
+        record.file_size = static_cast<int>(record.stamp.size);
+        if (!row.stored_md5.empty() && record.md5 != row.stored_md5) {
+            log_info("file=%s changed since it was stored, a new session begins.\n", path.c_str());
+            run_statement("UPDATE upload_resume SET session_id='', token='', url='', md5=? WHERE file_path=?;",
+                          {record.md5, path});
+            if (!record.session_id.empty()) forget_token(path);
+            record.session_id.clear();
+            record.url.clear();
+        } else {
+            if (row.stored_md5.empty()) {
+                run_statement("UPDATE upload_resume SET md5=? WHERE file_path=?;", {record.md5, path});
+            }
+            if (!record.session_id.empty() && !row.table_token.empty()) {
+                record.token = row.table_token;
+                m_credential_tasks.push_back({credential_task::kind::write, path, record.token});
+            } else if (!record.session_id.empty()) {
+                m_credential_tasks.push_back({credential_task::kind::read, path, std::string()});
+            }
+        }
+        m_pending.push_back(std::move(record));
     }
 }

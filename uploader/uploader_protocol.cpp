@@ -289,6 +289,35 @@ void uploader::reset_record(resume_record& record) {
     record.offset = 0;
 }
 
+bool uploader::restart_if_changed(resume_record& record, const char* when) {
+    file_stamp now;
+    file_stamp::of(record.file_path, now);
+    if (now == record.stamp) return false;
+    const std::string path = record.file_path;
+    log_info("file=%s changed %s: its upload starts over with the new content.\n", path.c_str(), when);
+    reset_record(record);
+    file_stamp stamp;
+    const int size = check_file_valid(path.c_str());
+    const std::string md5 = size > 0 ? digest(path, stamp) : std::string();
+    if (size < 1 || md5.empty()) {
+        log_error("file=%s is no longer valid, its upload ends.\n", path.c_str());
+        delete_record(path);
+        drop_pending(&record);
+        // Callers show the file as failed.
+        report_progress(path, -1);
+        return true;
+    }
+    run_statement("UPDATE upload_resume SET md5=? WHERE file_path=?;", {md5, path});
+    record.md5 = md5;
+    record.file_size = size;
+    record.stamp = stamp;
+    record.first_piece_done = false;
+    // New content: due at once, as a new record is.
+    record.wait_interval = kRecordInitialWait;
+    record.wait_count = kRecordInitialWait;
+    return true;
+}
+
 void uploader::perform_curl_failed(CURLcode code, TrackStep step, TrackMarkUploadFailData& mark,
                                    resume_record& record) {
     mark.code = code;
@@ -407,6 +436,9 @@ int uploader::upload_file(resume_record* record) {
     const uint32_t file_size = static_cast<uint32_t>(r.file_size);
 
     for (;;) {
+        // Every piece must come from the content the digest was taken of: pieces of an edited file
+        // would be assembled into a mix of old and new bytes (cut at the old size).
+        if (restart_if_changed(r, "before its next piece")) return 1;
         if (r.offset >= file_size) r.offset = 0;
         uint32_t length =
             file_size <= static_cast<uint32_t>(m_chunk_size)
@@ -520,14 +552,24 @@ int uploader::upload_file(resume_record* record) {
             uint32_t end = 0;
             uint32_t total = 0;
             const int parsed = get_content_range(acknowledged, start, end, total);
-            // An end past the file (or before the start) would send the next piece outside it.
-            if (parsed != 0 || total != file_size || end < start || end >= file_size) {
+            // An acknowledgement the attempt cannot go on from ends it, logged and reported.
+            const auto refused = [&](std::string detail) {
                 fail.code = -1;
-                fail.detail = format("get content range failed, body: %s, ret_size=%u, file_size=%d",
-                                     SecretFilter::maskedBody(reply_body, secrets).c_str(), total, r.file_size);
+                fail.detail = std::move(detail);
                 log_error("%s\n", fail.detail.c_str());
                 m_track.TrackOrderState(step, kTrackRefused, &fail);
                 return -1;
+            };
+            // An end past the file (or before the start) would send the next piece outside it.
+            if (parsed != 0 || total != file_size || end < start || end >= file_size) {
+                return refused(format("get content range failed, body: %s, ret_size=%u, file_size=%d",
+                                      SecretFilter::maskedBody(reply_body, secrets).c_str(), total, r.file_size));
+            }
+            // Holding every byte is completion, which the service answers with 200. Resending from the
+            // start would repeat the same exchange for ever.
+            if (end + 1 == file_size) {
+                return refused(format("the whole file acknowledged without completion, body: %s",
+                                      SecretFilter::maskedBody(reply_body, secrets).c_str()));
             }
             const long long round_ms = elapsed_ms(round_started);
             TrackMarkUploadSuccData succ;
@@ -553,12 +595,8 @@ int uploader::upload_file(resume_record* record) {
             // A server that keeps acknowledging no more than it had would keep this loop busy.
             stalled_acks = (r.offset <= piece_start) ? stalled_acks + 1 : 0;
             if (stalled_acks >= kMaxStalledAcks) {
-                fail.code = -1;
-                fail.detail = format("acknowledged range does not advance, body: %s",
-                                     SecretFilter::maskedBody(reply_body, secrets).c_str());
-                log_error("%s\n", fail.detail.c_str());
-                m_track.TrackOrderState(step, kTrackRefused, &fail);
-                return -1;
+                return refused(format("acknowledged range does not advance, body: %s",
+                                      SecretFilter::maskedBody(reply_body, secrets).c_str()));
             }
             reply_headers.clear();
             reply_body.clear();
@@ -572,6 +610,8 @@ int uploader::upload_file(resume_record* record) {
             continue;
         }
         if (status == 200) {
+            // Edited since the last check: what the service holds may mix two contents.
+            if (restart_if_changed(r, "while its last piece was answered")) return 1;
             delete_record(path);
             const long long spent = elapsed_ms(opened) / 1000;
             log_info("upload file succeed for %s, spend_time: %lld, upload size: %u\n", path.c_str(), spent, file_size);

@@ -1,7 +1,9 @@
 // How long the GUI thread is blocked when a file of just under 100 MiB (the largest the upload queue
 // accepts) goes into the upload queue and is removed again while it uploads to the loopback service,
 // beside the same file's MD5 taken on the GUI thread, which is what a queue that digests the file there
-// would block for at the least.
+// would block for at the least; at a sign-in with a 500 MiB upload stored by an earlier run (the library
+// reads it for its digest); and when another user signs in while a piece is slow (the library stops
+// and starts again in the new user's folder).
 //
 // A 1 ms precise timer on the GUI thread records the longest gap between its ticks ("stall"): the
 // longest time the event loop could not run, whatever blocked it (the call itself, the digest's or the
@@ -11,6 +13,7 @@
 // phases' stalls; the counters give each phase and the plain call times. The loopback service runs
 // in-process on its own threads.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -23,6 +26,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -41,6 +45,7 @@
 #include "PLogin/PLoginManager.h"
 #include "TestCertificates.h"
 #include "UploadService.h"
+#include "uploader.h"
 
 namespace {
 
@@ -50,6 +55,7 @@ constexpr int kPhaseTimeoutMs = 120000;
 
 QString g_file;
 SkyvaneServers::LoopbackHttpsServer* g_server = nullptr;
+SkyvaneServers::UploadService* g_upload = nullptr;
 
 // The longest gap between ticks of a 1 ms timer on this thread since the last reset.
 class StallMeter {
@@ -145,6 +151,133 @@ void BM_Md5OnTheGuiThread(benchmark::State& state) {
 }
 BENCHMARK(BM_Md5OnTheGuiThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+bool writeFile(const QString& path, qint64 size);
+
+// The library's database of the signed-in user, with one stored upload of the 500 MiB file (as a run
+// that ended during the upload leaves it).
+constexpr qint64 kStoredFileBytes = 500LL * 1024 * 1024;
+QString g_storedFile;
+
+bool storeUpload(const QString& path) {
+    // Stopped, and its database made by one start of its own.
+    Lyn::FileSystemUploader::Destroy();
+    if (!Lyn::FileSystemUploader::getInstance()) return false;
+    Lyn::FileSystemUploader::Destroy();
+    const QString db = QDir(PPathManager::getInstance()->getUserRootPath()).filePath(QStringLiteral("upload.db"));
+    sqlite3* handle = nullptr;
+    if (sqlite3_open(db.toUtf8().constData(), &handle) != SQLITE_OK) return false;
+    const std::string headers = R"({"X-Dorva-Filepath":"/bench/stored.pdf","X-Key-Biz":"velto","X-Key-Uid":"10001"})";
+    const std::string sql = "DELETE FROM upload_resume;INSERT INTO upload_resume VALUES('" + path.toStdString() +
+                            "','','',''," + "'" + headers + "','" + Lyn::FileUtility::GetFileMd5(path).toStdString() +
+                            "');";
+    const bool ok = sqlite3_exec(handle, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(handle);
+    return ok;
+}
+
+// Stops the library, drops the queue and what the service holds: the next iteration starts afresh.
+void endIteration(std::unique_ptr<Lyn::FileSystemUploadTableModel>& model) {
+    Lyn::FileSystemUploader::Destroy();
+    QThreadPool::globalInstance()->waitForDone();
+    model.reset();
+    g_server->clearRequests();
+    g_upload->reset();
+}
+
+// Sign-in with a large upload stored by an earlier run: the queue is made (it starts the library)
+// and the loop runs until the library's worker has read the stored file for its digest. The stall is
+// the longest the event loop could not run meanwhile; the digest's own time is a counter.
+void BM_SignInWithA500MiBStoredUploadStall(benchmark::State& state) {
+    double stall = 0, digest = 0;
+    for (auto _ : state) {
+        // The attempts that follow the digest fail at once and keep the record stored.
+        SkyvaneServers::UploadService::Fault down;
+        down.httpStatus = 500;
+        g_upload->failNext(SkyvaneServers::UploadService::Endpoint::Credential, down, 1000000);
+        if (!storeUpload(g_storedFile)) {
+            state.SkipWithError("cannot store the upload");
+            return;
+        }
+        std::atomic<bool> digested{false};
+        QElapsedTimer clock;
+        g_uploader.set_digest_observer([&digested](const std::string&) { digested = true; });
+        StallMeter meter;
+        meter.reset();
+        clock.start();
+        auto model = std::make_unique<Lyn::FileSystemUploadTableModel>();
+        // The digest is read once the observer has fired and the first attempt has begun after it.
+        const bool ok =
+            runUntil([&] { return digested.load() && g_server->requestsTo("/filesys/ask_auth").size() > 0; });
+        const double digestMs = clock.nsecsElapsed() / 1e6;
+        const double stallMs = meter.longestMs();
+        g_uploader.set_digest_observer(nullptr);
+        endIteration(model);
+        if (!ok) {
+            state.SkipWithError("the stored upload was not read");
+            return;
+        }
+        state.SetIterationTime(stallMs / 1e3);
+        stall = std::max(stall, stallMs);
+        digest = std::max(digest, digestMs);
+    }
+    state.counters["stall_ms"] = stall;
+    state.counters["until_digested_ms"] = digest;
+}
+BENCHMARK(BM_SignInWithA500MiBStoredUploadStall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Another user signs in while the worker waits for a piece the service answers 2 s late: the queue
+// hands the next file over, which starts the library in the new user's folder after stopping it. The
+// stall is the longest the event loop could not run until that file reached the service.
+void BM_UserSwitchDuringASlowPieceStall(benchmark::State& state) {
+    constexpr int kSlowPieceMs = 2000;
+    double stall = 0, handOver = 0;
+    const QString second = QFileInfo(g_storedFile).dir().filePath(QStringLiteral("second.pdf"));
+    if (!writeFile(second, 4096)) {
+        state.SkipWithError("cannot write the file");
+        return;
+    }
+    for (auto _ : state) {
+        PLoginManager::getInstance()->updateLoginInfo(R"({"uid":10001,"token":"t-10001","phoneno":"13800000001"})");
+        PPathManager::getInstance()->setUserId(QStringLiteral("teacher"));
+        SkyvaneServers::UploadService::Fault slow;
+        slow.delayMs = kSlowPieceMs;
+        g_upload->failNext(SkyvaneServers::UploadService::Endpoint::Piece, slow, 1000000);
+        auto model = std::make_unique<Lyn::FileSystemUploadTableModel>();
+        model->pushFront(QStringLiteral("/bench/"), g_file, false);
+        if (!runUntil([] { return g_server->requestsTo("/upload").size() >= 1; })) {
+            state.SkipWithError("the upload did not start");
+            return;
+        }
+        g_upload->reset();
+        PLoginManager::getInstance()->updateLoginInfo(R"({"uid":10002,"token":"t-10002","phoneno":"13800000002"})");
+        PPathManager::getInstance()->setUserId(QStringLiteral("student"));
+        StallMeter meter;
+        meter.reset();
+        QElapsedTimer clock;
+        clock.start();
+        model->pushFront(QStringLiteral("/bench/"), second, false);
+        const bool ok = runUntil([] {
+            for (const auto& r : g_server->requestsTo("/upload")) {
+                if (r.header("X-Key-Uid") == "10002") return true;
+            }
+            return false;
+        });
+        const double stallMs = meter.longestMs();
+        const double handOverMs = clock.nsecsElapsed() / 1e6;
+        endIteration(model);
+        if (!ok) {
+            state.SkipWithError("the second user's file did not go");
+            return;
+        }
+        state.SetIterationTime(stallMs / 1e3);
+        stall = std::max(stall, stallMs);
+        handOver = std::max(handOver, handOverMs);
+    }
+    state.counters["stall_ms"] = stall;
+    state.counters["until_sent_ms"] = handOver;
+}
+BENCHMARK(BM_UserSwitchDuringASlowPieceStall)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 bool writeFile(const QString& path, qint64 size) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
@@ -181,6 +314,7 @@ int main(int argc, char** argv) {
     cloud.install(server);
     const AuthTable::Bytes table = SkyvaneServers::UploadService::randomTable();
     SkyvaneServers::UploadService upload(server, table);
+    g_upload = &upload;
     upload.install();
     upload.setKeepContent(false);
     SkyvaneServers::UploadService::Fault slow;
@@ -208,7 +342,8 @@ int main(int argc, char** argv) {
     Lyn::FileSystemUploader::setCredentialStore(std::make_shared<Lyn::MemoryCredentialStore>());
 
     g_file = home.filePath(QStringLiteral("讲义.pdf"));
-    if (!writeFile(g_file, kFileBytes)) {
+    g_storedFile = home.filePath(QStringLiteral("stored.pdf"));
+    if (!writeFile(g_file, kFileBytes) || !writeFile(g_storedFile, kStoredFileBytes)) {
         std::fprintf(stderr, "cannot write the file\n");
         return 1;
     }

@@ -8,7 +8,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <atomic>
+#include <cstdio>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "MD5.h"
@@ -39,6 +41,8 @@ protected:
         std::vector<std::string> out;
         sqlite3* db = nullptr;
         sqlite3_open(dbPath().c_str(), &db);
+        // The worker may be writing the database meanwhile.
+        sqlite3_busy_timeout(db, 5000);
         sqlite3_stmt* stmt = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT * FROM upload_version;", -1, &stmt, nullptr) == SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
@@ -53,6 +57,7 @@ protected:
     bool pathIsPrimaryKey() {
         sqlite3* db = nullptr;
         sqlite3_open(dbPath().c_str(), &db);
+        sqlite3_busy_timeout(db, 5000);
         sqlite3_stmt* stmt = nullptr;
         bool pk = false;
         if (sqlite3_prepare_v2(db, "PRAGMA table_info(upload_resume);", -1, &stmt, nullptr) == SQLITE_OK) {
@@ -338,6 +343,147 @@ TEST_F(UploadLibraryTest, ReplacingTheFileBeingUploaded) {
     EXPECT_EQ(ranges[1], "bytes 0-1023/900000") << "the new record's first piece";
 }
 
+TEST_F(UploadLibraryTest, AFileEditedWhileItUploadsEndsAsItsNewContentNeverAMix) {
+    // The service holds one piece while the file is edited, then answers it. What it ends up with is
+    // the new content whole (or a clear failure), never pieces of both reported as done.
+    ASSERT_TRUE(start());
+    const auto inPlace = [](const std::string& path, const QByteArray& content) {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        ASSERT_EQ(file.write(content), content.size());
+        // Every write moves the modification time; here it moves further than the clock's tick, so the
+        // edit shows whatever the file system's time resolution.
+        ASSERT_TRUE(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(2),
+                                     QFileDevice::FileModificationTime));
+    };
+    const auto savedAnew = [](const std::string& path, const QByteArray& content) {
+        // As editors save: a new file renamed over the old one.
+        const QString fresh = QString::fromStdString(path) + QStringLiteral(".saving");
+        QFile file(fresh);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+        file.close();
+        ASSERT_EQ(std::rename(fresh.toLocal8Bit().constData(), path.c_str()), 0);
+    };
+    struct Case {
+        const char* name;
+        int size;
+        int newSize;  // 0: the file is deleted
+        int heldPiece;
+        std::function<void(const std::string&, const QByteArray&)> edit;
+    };
+    const Case cases[] = {
+        {"rewritten in place between pieces", 900000, 900000, 1, inPlace},
+        {"saved anew between pieces", 900000, 900000, 1, savedAnew},
+        {"grown between pieces", 900000, 1200000, 1, inPlace},
+        {"rewritten while its last piece is answered", 300000, 300000, 2, inPlace},
+        {"deleted between pieces", 900000, 0, 1, nullptr},
+    };
+    int seed = 40;
+    std::string previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Whatever the case before left pending is not the library's any more.
+        if (!previous.empty()) {
+            EXPECT_EQ(cancel_upload(previous.c_str()), 0);
+        }
+        service().reset();
+        server().clearRequests();
+        progress.clear();
+        Release held;
+        service().holdNext(UploadService::Endpoint::Piece, held.future(), c.heldPiece);
+        const QString name = QStringLiteral("edited-%1.bin").arg(seed);
+        const QByteArray before = pattern(c.size, ++seed);
+        const QByteArray after = pattern(c.newSize, ++seed);
+        const std::string path = makeFile(name, before);
+        previous = path;
+        auto h = headers();
+        ASSERT_EQ(upload_file(path.c_str(), h), 0);
+        ASSERT_TRUE(server().waitForRequests(2 + c.heldPiece + 1, SkyvaneTest::kWaitMs));
+        if (c.newSize > 0) {
+            c.edit(path, after);
+        } else {
+            ASSERT_EQ(::unlink(path.c_str()), 0);
+        }
+        held.open();
+        if (c.newSize == 0) {
+            EXPECT_TRUE(progress.waitFor(path, -1)) << "no failure shown";
+            EXPECT_TRUE(rows().empty());
+            EXPECT_TRUE(service().completed().isEmpty());
+            continue;
+        }
+        if (!progress.waitFor(path, 100)) {
+            ADD_FAILURE() << "not completed";
+            continue;
+        }
+        EXPECT_EQ(service().md5Mismatches(), 0) << "a mixed file was sent as complete";
+        const QList<SkyvaneServers::UploadedFile> done = service().completed();
+        ASSERT_FALSE(done.isEmpty());
+        EXPECT_EQ(done.last().content, after);
+        for (const auto& file : done) EXPECT_TRUE(file.content == before || file.content == after);
+        EXPECT_TRUE(rows().empty());
+        // The new content went in a session of its own, from its first byte.
+        EXPECT_TRUE(pieceRanges().contains(QStringLiteral("bytes 0-1023/%1").arg(c.newSize)));
+        EXPECT_TRUE(infoLog().contains("file=" + QByteArray::fromStdString(path) + " changed"));
+    }
+}
+
+TEST_F(UploadLibraryTest, AWholeFileAcknowledgedWithoutCompletionEndsTheAttempt) {
+    // 201 with the range of every byte, where the service should have answered 200: the attempt ends
+    // as a failure instead of sending the file again from its start for ever.
+    ASSERT_TRUE(start());
+    UploadService::Fault whole;
+    whole.rawBody = "0-99/100";
+    service().failNext(UploadService::Endpoint::Piece, whole, 1000000);
+    const std::string path = makeFile("whole.bin", pattern(100));
+    auto h = headers();
+    ASSERT_EQ(upload_file(path.c_str(), h), 0);
+    ASSERT_TRUE(waitFor([&] { return errorLog().contains("the whole file acknowledged without completion"); }));
+    destroy_upload_sdk();
+    // One piece per attempt, every one of them the whole file.
+    const int attempts = errorLog().count("the whole file acknowledged without completion");
+    EXPECT_EQ(pieceRanges().size(), attempts);
+    for (const QString& range : pieceRanges()) EXPECT_EQ(range, QStringLiteral("bytes 0-99/100"));
+    EXPECT_TRUE(progress.percentsOf(path).empty() || progress.percentsOf(path).back() != 100);
+    EXPECT_EQ(rows().size(), 1u) << "kept for a later attempt";
+}
+
+TEST_F(UploadLibraryTest, TheStartReadsNoStoredFileAndHandsOutWhatItResumedOnce) {
+    // A stored upload of a file whose content is read for its digest on the worker, never by the
+    // caller of the start.
+    ASSERT_TRUE(start());
+    destroy_upload_sdk();
+    const std::string path = makeFile("stored.bin", pattern(3000, 5));
+    sql("INSERT INTO upload_resume VALUES('" + path + "','','',''," +
+        "'{\"X-Dorva-Filepath\":\"/课件/stored.bin\",\"X-Key-Biz\":\"velto\",\"X-Key-Uid\":\"1\"}','" +
+        MD5::md5file(path) + "');");
+    std::mutex mutex;
+    std::vector<std::thread::id> readers;
+    g_uploader.set_digest_observer([&](const std::string& digested) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (digested == path) readers.push_back(std::this_thread::get_id());
+    });
+    ASSERT_TRUE(start());
+    std::vector<resumed_upload> resumed;
+    EXPECT_EQ(take_resumed_uploads(resumed), 0);
+    ASSERT_TRUE(progress.waitFor(path, 100));
+    g_uploader.set_digest_observer(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_FALSE(readers.empty());
+        for (const std::thread::id& reader : readers) EXPECT_NE(reader, std::this_thread::get_id());
+    }
+    ASSERT_EQ(resumed.size(), 1u);
+    EXPECT_EQ(resumed[0].path, path);
+    EXPECT_EQ(resumed[0].headers.at("X-Dorva-Filepath"), "/课件/stored.bin");
+    EXPECT_EQ(resumed[0].headers.at("X-Key-Uid"), "1");
+    resumed.clear();
+    EXPECT_EQ(take_resumed_uploads(resumed), 0);
+    EXPECT_TRUE(resumed.empty()) << "handed out once";
+    destroy_upload_sdk();
+    EXPECT_EQ(take_resumed_uploads(resumed), -1) << "not started";
+}
+
 TEST_F(UploadLibraryTest, Cancel) {
     ASSERT_TRUE(start());
     const std::string other = makeFile("other.txt", pattern(10));
@@ -488,12 +634,14 @@ TEST_F(UploadLibraryTest, Migrations) {
         sql(c.schema);
         g_uploader.set_pass_length(std::chrono::milliseconds(50));
         ASSERT_TRUE(start()) << c.name;
-        const auto after = rows();
+        auto after = rows();
         ASSERT_EQ(after.size(), c.rowsAfter) << c.name;
         EXPECT_EQ(versionRow(), std::vector<std::string>({"1", "3", "0"})) << c.name;
         if (c.rowsAfter == 1) {
             EXPECT_EQ(after[0].at("file_path"), file) << c.name;
-            EXPECT_EQ(after[0].at("md5"), md5) << c.name;
+            // The digest is the worker's work.
+            EXPECT_TRUE(waitFor([&] { return rows().size() == 1 && rows()[0].at("md5") == md5; })) << c.name;
+            after = rows();
             EXPECT_EQ(after[0].at("session_id"), "sess-1") << c.name;
             EXPECT_EQ(after[0].at("token"), "") << c.name << ": the token left the table";
             EXPECT_EQ(after[0].count("file_offset"), 0u) << c.name;

@@ -1,6 +1,7 @@
 #include "Common/FileSysUploader/FileSystemUploader.h"
 
 #include <QByteArray>
+#include <QThreadPool>
 
 #include <atomic>
 #include <map>
@@ -24,6 +25,13 @@ std::atomic<FileSystemUploader*> g_instance{nullptr};
 std::shared_ptr<CredentialStore> g_store;
 // Lives until the library has stopped (the library calls it on its worker thread).
 std::unique_ptr<UploadCredentialAdapter> g_adapter;
+// One start or stop of the library at a time, from whichever thread; g_runningUid is whose folder the
+// library runs in while g_running.
+std::mutex g_startMutex;
+std::atomic<bool> g_running{false};
+std::atomic<quint32> g_runningUid{0};
+// A start for another user is on its way to the pool (one at a time).
+std::atomic<bool> g_restartQueued{false};
 
 // The tracking record's fourth value (a room id), which uploads from the cloud file space do not have.
 constexpr int kNoRoomId = 0;
@@ -36,48 +44,71 @@ void fileUploadProgressCallback(const char* path, int percent, void* context) {
 
 void FileSystemUploader::setCredentialStore(std::shared_ptr<CredentialStore> store) { g_store = std::move(store); }
 
-bool FileSystemUploader::init() {
+FileSystemUploader::StartSettings FileSystemUploader::currentSettings() {
     const PLoginManager::Info user = PLoginManager::getInstance()->getInfo();
-    const QString dataDir = PPathManager::getInstance()->getUserRootPath();
-    const QString configDir = ServerConfig::GetInstance().uploadConfigDir();
-    TrackInfo track;
-    track.client_ver = PVersionInfo::getAppVerionInfo().fullVersionString().toLatin1().toStdString();
-    track.uid = static_cast<int>(user.uid);
-    track.account = user.phoneno.toStdString();
-    track.roomid = kNoRoomId;
+    StartSettings settings;
+    settings.uid = user.uid;
+    settings.dataDir = PPathManager::getInstance()->getUserRootPath().toUtf8().toStdString();
+    settings.configDir = ServerConfig::GetInstance().uploadConfigDir().toUtf8().toStdString();
+    settings.env = ServerConfig::GetInstance().getNetdiskUploadEnv().toLatin1().toStdString();
+    settings.track.client_ver = PVersionInfo::getAppVerionInfo().fullVersionString().toLatin1().toStdString();
+    settings.track.uid = static_cast<int>(user.uid);
+    settings.track.account = user.phoneno.toStdString();
+    settings.track.roomid = kNoRoomId;
+    return settings;
+}
+
+bool FileSystemUploader::startFor(const StartSettings& settings) {
+    std::lock_guard<std::mutex> lock(g_startMutex);
+    // Only while the bridge exists: a start still queued when the program stops it starts nothing.
+    if (!g_instance.load()) return false;
+    if (g_running.load() && g_runningUid.load() == settings.uid) return true;
+    if (g_running.load()) {
+        // Another user signed in: the library's database, logs and tracking identity are the first
+        // user's until it starts again in the new user's folder. The stop waits for the worker's
+        // request under way (up to a piece's time-out).
+        RUV_LOG_INFO(QStringLiteral("uid=%1").arg(settings.uid));
+        destroy_upload_sdk();
+        g_running = false;
+    }
     if (!g_store) g_store = std::make_shared<KeychainCredentialStore>();
     if (!g_adapter) g_adapter = std::make_unique<UploadCredentialAdapter>(g_store);
     register_credential_store(g_adapter.get());
-    const QByteArray env = ServerConfig::GetInstance().getNetdiskUploadEnv().toLatin1();
-    const bool ret = init_upload_sdk(dataDir.toUtf8().toStdString(), configDir.toUtf8().toStdString(), &track,
-                                     env.constData());
-    RUV_LOG_INFO(QStringLiteral("user_config_dir=%1").arg(dataDir) + QStringLiteral(",") +
-                 QStringLiteral("config_dir=%1").arg(configDir) + QStringLiteral(",") +
-                 QStringLiteral("ret=%1").arg(ret));
-    if (ret) register_progress(&fileUploadProgressCallback, nullptr);
+    // Before the start: the worker's first pass may already report on the stored uploads.
+    register_progress(&fileUploadProgressCallback, nullptr);
+    const bool ret = init_upload_sdk(settings.dataDir, settings.configDir, &settings.track, settings.env.c_str());
+    RUV_LOG_INFO(QStringLiteral("user_config_dir=%1").arg(QString::fromStdString(settings.dataDir)) +
+                 QStringLiteral(",") + QStringLiteral("config_dir=%1").arg(QString::fromStdString(settings.configDir)) +
+                 QStringLiteral(",") + QStringLiteral("ret=%1").arg(ret));
+    g_runningUid = settings.uid;
+    g_running = ret;
     return ret;
 }
 
+std::vector<resumed_upload> FileSystemUploader::takeResumedUploads() {
+    std::vector<resumed_upload> uploads;
+    take_resumed_uploads(uploads);
+    return uploads;
+}
+
 FileSystemUploader* FileSystemUploader::getInstance() {
-    const quint32 uid = PLoginManager::getInstance()->getInfo().uid;
+    const StartSettings settings = currentSettings();
     FileSystemUploader* instance = g_instance.load();
-    if (instance && instance->m_uid == uid) return instance;
     if (instance) {
-        // Another user signed in: the library's database, logs and tracking identity are the first
-        // user's until it starts again in the new user's folder. The object (and who listens to it) stays.
-        RUV_LOG_INFO(QStringLiteral("uid=%1").arg(uid));
-        destroy_upload_sdk();
-        if (!init()) {
-            Destroy();
-            return nullptr;
+        // The object (and who listens to it) stays; the library follows the signed-in user. The start
+        // does not read stored files (the library's worker does), but the stop before it waits for the
+        // worker: both go to the pool.
+        if (g_runningUid.load() != settings.uid && !g_restartQueued.exchange(true)) {
+            QThreadPool::globalInstance()->start([settings] {
+                g_restartQueued = false;
+                startFor(settings);
+            });
         }
-        instance->m_uid = uid;
         return instance;
     }
     instance = new FileSystemUploader;
-    instance->m_uid = uid;
     g_instance.store(instance);
-    if (!init()) {
+    if (!startFor(settings)) {
         Destroy();
         return nullptr;
     }
@@ -87,17 +118,25 @@ FileSystemUploader* FileSystemUploader::getInstance() {
 bool FileSystemUploader::Create() { return getInstance() != nullptr; }
 
 void FileSystemUploader::Destroy() {
-    FileSystemUploader* instance = g_instance.load();
-    if (!instance) return;
-    // Joins the worker thread first, so no report is under way when the pointer goes.
-    destroy_upload_sdk();
-    g_instance.store(nullptr);
+    FileSystemUploader* instance = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_startMutex);
+        instance = g_instance.exchange(nullptr);
+        if (!instance) return;
+        // Joins the worker thread before the object goes, so no report is under way on it then.
+        destroy_upload_sdk();
+        g_running = false;
+    }
     delete instance;
 }
 
 FileSystemUploader::~FileSystemUploader() {
-    destroy_upload_sdk();
-    if (g_instance.load() == this) g_instance.store(nullptr);
+    std::lock_guard<std::mutex> lock(g_startMutex);
+    if (g_instance.load() == this) {
+        g_instance.store(nullptr);
+        destroy_upload_sdk();
+        g_running = false;
+    }
 }
 
 bool FileSystemUploader::phoneHeaderAllowed() {
@@ -139,7 +178,7 @@ bool FileSystemUploader::cancelUpload(const QString& localPath) {
 }
 
 bool FileSystemUploader::uploadFile(const std::string& uid, const UploadFileInfoItem* item) {
-    if (!item) return false;
+    if (!item || !startFor(currentSettings())) return false;
     return queueUpload(item->localPath(), item->netPath(), uploadHeaders(uid, *item));
 }
 

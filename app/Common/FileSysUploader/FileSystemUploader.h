@@ -7,6 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
+
+#include "upload_sdk.h"
 
 namespace Lyn {
 
@@ -16,14 +19,25 @@ class UploadFileInfoItem;
 // The program's one way into the resumable upload library: starts it for the signed-in user, hands it
 // one local file at a time with the headers the cloud file service wants, cancels uploads, and turns
 // its reports from the library's worker thread into signals (queued to the GUI thread for receivers
-// there). Create/Destroy and getInstance on the GUI thread; uploadFile and cancelUploadFile block until
-// the library's worker took the request, so callers run them off the GUI thread.
+// there). Create/Destroy and getInstance on the GUI thread; uploadFile, cancelUploadFile and a start for
+// another user block until the library's worker took the request or stopped, so callers run them off
+// the GUI thread.
 class FileSystemUploader : public QObject {
     Q_OBJECT
 
 public:
-    // The instance, started for the signed-in user; started again when another user signed in since.
-    // Null when the library cannot start.
+    // What a start of the library needs of the signed-in user, read on the GUI thread.
+    struct StartSettings {
+        quint32 uid = 0;
+        std::string dataDir;
+        std::string configDir;
+        std::string env;
+        TrackInfo track;
+    };
+
+    // The instance. The first call starts the library for the signed-in user (null when it cannot
+    // start). After another user signed in, the library starts again in that user's folder off the GUI
+    // thread (stopping it waits for the piece under way); a hand-over waits for that start.
     static FileSystemUploader* getInstance();
     static bool Create();
     static void Destroy();
@@ -43,6 +57,13 @@ public:
     static std::map<std::string, std::string> uploadHeaders(const std::string& uid, const UploadFileInfoItem& item);
     static bool queueUpload(const QString& localPath, const QString& netPath,
                             std::map<std::string, std::string> headers);
+    // The signed-in user's settings (GUI thread), and the start for them on any thread: nothing when the
+    // library already runs for that user, else a stop and a start in their folder. False when it cannot
+    // start.
+    static StartSettings currentSettings();
+    static bool startFor(const StartSettings& settings);
+    // The uploads the library resumed from its database at its last start and nobody took yet.
+    static std::vector<resumed_upload> takeResumedUploads();
     // cancelUploadFile for any thread.
     static bool cancelUpload(const QString& localPath);
 
@@ -58,9 +79,6 @@ signals:
 
 private:
     FileSystemUploader() = default;
-    static bool init();
-
-    quint32 m_uid = 0;  // whose data directory the library runs in
 };
 
 // The progress callback registered with the library (its worker thread).

@@ -98,11 +98,17 @@ void UploadService::reset() {
     m_sessions.clear();
     m_completed.clear();
     m_credentials = 0;
+    m_md5Mismatches = 0;
 }
 
 int UploadService::credentialsIssued() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_credentials;
+}
+
+int UploadService::md5Mismatches() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_md5Mismatches;
 }
 
 QList<UploadedFile> UploadService::completed() const {
@@ -235,8 +241,17 @@ ServedReply UploadService::piece(const ServedRequest& r) {
         if (session->held < total || session->held == 0) {
             return ServedReply::raw(201, rangeBody(session->held, total), "text/plain").withDelay(fault.delayMs);
         }
+        if (session->complete) return ServedReply::raw(200, "complete", "text/plain").withDelay(fault.delayMs);
+        // As the real service does: the file is taken only when it is the content the client announced
+        // ("X-File-Md5" is the MD5 of the content's hex digest followed by the file key).
+        const QByteArray contentMd5 = QByteArray::fromStdString(
+            MD5::md5(session->content.constData(), static_cast<size_t>(session->content.size())));
+        if (m_keepContent && r.header("X-File-Md5") != QByteArray::fromStdString(MD5::md5(
+                                                           (contentMd5 + r.header("X-Key-Filekey")).toStdString()))) {
+            ++m_md5Mismatches;
+            return ServedReply::raw(400, "file md5 mismatch", "text/plain").withDelay(fault.delayMs);
+        }
         reply = ServedReply::raw(200, "complete", "text/plain").withDelay(fault.delayMs);
-        if (session->complete) return reply;
         session->complete = true;
         done.sessionId = r.header("Session-Id");
         done.business = r.header("X-Key-Biz");
@@ -245,9 +260,7 @@ ServedReply UploadService::piece(const ServedRequest& r) {
         done.fileKey = r.header("X-Key-Filekey");
         done.size = total;
         done.content = session->content;
-        done.md5 = m_keepContent ? QByteArray::fromStdString(MD5::md5(session->content.constData(),
-                                                                      static_cast<size_t>(session->content.size())))
-                                 : QByteArray();
+        done.md5 = m_keepContent ? contentMd5 : QByteArray();
         done.headers = r.headers;
         m_completed.append(done);
         hook = m_hook;

@@ -31,7 +31,8 @@ struct UploadedFile {
 // The file service's upload side on a loopback HTTPS server: the credential service
 // ("/filesys/ask_auth": checks X-Key and X-Token by the shared table and hands out sessions),
 // "/filesys/try_upload" (a scriptable status_code, 1 by default), pieces to "/upload" (kept per
-// session; 201 with the contiguous range held, 200 once the file is complete), "/filesys/fetch_meta"
+// session; 201 with the contiguous range held, 200 once the file is complete and its content matches
+// "X-File-Md5", 400 when it does not), "/filesys/fetch_meta"
 // (the completed files by business and file key) and "/files/<file key>" (their bytes). The
 // service's primary and fall-back paths are the same ones, as in the program's URL table. Faults
 // on demand per endpoint; the server records every request with its headers.
@@ -70,6 +71,8 @@ public:
     void reset();
 
     int credentialsIssued() const;
+    // Files whose assembled content did not match the "X-File-Md5" they were sent with.
+    int md5Mismatches() const;
     QList<UploadedFile> completed() const;
     // Contiguous bytes held for a session; -1 for an unknown session.
     qint64 heldBytes(const QByteArray& sessionId) const;
@@ -119,6 +122,7 @@ private:
     QMap<QByteArray, Session> m_sessions;
     QList<UploadedFile> m_completed;
     int m_credentials = 0;
+    int m_md5Mismatches = 0;
     quint64 m_counter = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
+#include "ClassroomWindow/Board/Object/Writing/BoardWritingData.h"
 #include "ClassroomWindow/Board/Undo/PUndoWbModifyCmd.h"
 #include "ClassroomWindow/Board/Undo/PUndoWbPenCmd.h"
 #include "Common/Log/RuvDebugString.h"
@@ -188,6 +189,11 @@ bool fitsTag(qint32 tag, qint8 objectType) {
     }
 }
 
+// Segments are stored whole, as the version that every member sends.
+constexpr quint8 kFileSegmentVersion = 2;
+constexpr quint8 kKnownSegmentFlags =
+    BoardWritingData::FlagPenWidth | BoardWritingData::FlagHover | BoardWritingData::FlagSmooth;
+
 void logCorrupt(int tag) {
     RUV_LOG_WARNING(QStringLiteral("record is cut off or broken, dropped") + QStringLiteral(":") +
                     QStringLiteral("type=%1").arg(tag));
@@ -345,14 +351,27 @@ int BoardEventHandler::doLoadDataFromFile(const QString& path, bool send) {
             const int count = reader.readCount(kSegmentBytes);
             QList<GraphRawWritingWriteEventV2> segments;
             segments.reserve(count);
+            int foreign = 0;
             for (int i = 0; i < count; ++i) {
                 GraphRawWritingWriteEventV2 segment;
                 if (!reader.readSegment(&segment)) break;
+                // The file says what each record is, but what goes to the room under this user's
+                // rights is ink: another kind (an erase, a pointer) is not taken from a file.
+                if (segment.header.type != GraphEvent::TypeWritingWrite) {
+                    ++foreign;
+                    continue;
+                }
+                segment.header.version = kFileSegmentVersion;
+                segment.flags &= kKnownSegmentFlags;
                 segments.append(segment);
             }
             if (!reader.ok()) {
                 logCorrupt(tag);
                 break;
+            }
+            if (foreign > 0) {
+                RUV_LOG_WARNING(QStringLiteral("stroke records of another kind dropped") + QStringLiteral(":") +
+                                QStringLiteral("count=%1").arg(foreign));
             }
             if (segments.isEmpty()) continue;
             const qint32 unitId = takeUnitId();

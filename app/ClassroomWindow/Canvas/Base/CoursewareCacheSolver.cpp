@@ -130,7 +130,8 @@ void CoursewareCacheSolver::runTask(const CoursewareCacheNecessaryInfo& entry) {
         return;
     }
     connectTask(m_task.data());
-    m_task->run();
+    // A zip entry that an earlier run left half done is unpacked or fetched again by its task.
+    m_task->start();
 }
 
 void CoursewareCacheSolver::follow(const QSharedPointer<DownloadTask>& running) {

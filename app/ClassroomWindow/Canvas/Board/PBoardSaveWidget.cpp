@@ -88,7 +88,10 @@ struct PBoardSaveWidget::Form {
 };
 
 PBoardSaveWidget::PBoardSaveWidget(QWidget* parent)
-    : QWidget(parent), form(std::make_unique<Form>()), m_saveFileProvider(defaultSaveFile) {
+    : QWidget(parent),
+      form(std::make_unique<Form>()),
+      m_saveFileProvider(defaultSaveFile),
+      m_clock([] { return QDateTime::currentDateTime(); }) {
     form->setupUi(this);
     setStyleSheet(QStringLiteral("#PBoardSaveWidget{\nbackground:#ffffff;\n}"));
     setAttribute(Qt::WA_StyledBackground, true);
@@ -194,11 +197,17 @@ void PBoardSaveWidget::setDataFile(const QString& path) {
 }
 
 QString PBoardSaveWidget::getSaveFilePath(int id) {
-    const QString baseName = QStringLiteral("%1_%2").arg(
-        m_courseName, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+    const QString baseName =
+        QStringLiteral("%1_%2").arg(m_courseName, m_clock().toString(QStringLiteral("yyyyMMddhhmmss")));
     if (id == ButtonCloud) {
-        return QStringLiteral("%1/%2.%3").arg(QFileInfo(m_dataFilePath).absolutePath(), baseName,
-                                              QStringLiteral("bs"));
+        // The name carries seconds: a save in the same second as another one still waiting for its
+        // upload takes the next free number.
+        const QFileInfo data(m_dataFilePath);
+        QString path = QStringLiteral("%1/%2.%3").arg(data.absolutePath(), baseName, QStringLiteral("bs"));
+        for (int n = 2; QFileInfo::exists(path) && path != data.absoluteFilePath(); ++n) {
+            path = QStringLiteral("%1/%2_%3.%4").arg(data.absolutePath(), baseName).arg(n).arg(QStringLiteral("bs"));
+        }
+        return path;
     }
     if (id != ButtonLocal && id != ButtonPicture) {
         RUV_LOG_WARNING(QStringLiteral("id is not support") + QStringLiteral(":") + QStringLiteral("id=%1").arg(id));
@@ -249,7 +258,9 @@ void PBoardSaveWidget::onClicked(PUClickeWidget::ID id) {
     bool ok = false;
     if (id.id == ButtonCloud) {
         const QString folder = QStringLiteral("/%1/").arg(Lyn::Locale::Text("IDS_BOARD_DATA"));
-        if (QFile::rename(m_dataFilePath, filePath)) {
+        // The data file may already carry the name (made in the same second): nothing to move.
+        if ((QFileInfo(m_dataFilePath).absoluteFilePath() == filePath && QFileInfo::exists(filePath)) ||
+            QFile::rename(m_dataFilePath, filePath)) {
             m_pendingCloudSaves.append(filePath);
             m_cloudNetPaths.insert(filePath, folder + QFileInfo(filePath).fileName());
             m_dataFilePath.clear();

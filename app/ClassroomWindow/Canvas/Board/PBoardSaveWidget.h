@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QSet>
@@ -29,6 +30,8 @@ public:
     // Asks the user where to save: (parent, caption, proposed path, filter) -> the chosen path, empty
     // when cancelled. Qt's own dialog by default, so that every platform shows the same one.
     using SaveFileProvider = std::function<QString(QWidget*, const QString&, const QString&, const QString&)>;
+    // The local time the names carry (tests set it; the current time by default).
+    using Clock = std::function<QDateTime()>;
 
     explicit PBoardSaveWidget(QWidget* parent = nullptr);
     ~PBoardSaveWidget() override;
@@ -40,6 +43,7 @@ public:
     QString getSaveFilePath(int id);
 
     void setSaveFileProvider(SaveFileProvider provider) { m_saveFileProvider = std::move(provider); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
     Lyn::PlainBoardView* getView() const { return m_view; }
     const QStringList& getPendingCloudSaves() const { return m_pendingCloudSaves; }
     const QString& getLocalDefaultPath() const { return m_dataLocalDefalutPath; }
@@ -70,4 +74,5 @@ private:
     QHash<QString, QString> m_cloudNetPaths;  // local path -> its cloud path, while pending
     QSet<QString> m_failedCloudSaves;         // pending, reported failed, its entry still in error
     SaveFileProvider m_saveFileProvider;
+    Clock m_clock;
 };

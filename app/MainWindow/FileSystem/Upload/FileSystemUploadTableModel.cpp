@@ -1,6 +1,7 @@
 #include "MainWindow/FileSystem/Upload/FileSystemUploadTableModel.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetrics>
@@ -13,6 +14,7 @@
 #include "Common/FileSysUploader/FileSystemUploader.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/core/FileUtility.h"
+#include "Common/core/PPathManager.h"
 #include "Common/ui/RORirode.h"
 #include "Http/FileSystem/FileSystemHttpHelper.h"
 #include "MainWindow/FileSystem/FileItem.h"
@@ -40,9 +42,56 @@ FileSystemUploadTableModel::FileSystemUploadTableModel(QObject* parent) : QAbstr
         return;
     }
     connectUploader(uploader);
+    adoptResumedUploads();
 }
 
 FileSystemUploadTableModel::~FileSystemUploadTableModel() = default;
+
+void FileSystemUploadTableModel::adoptResumedUploads() {
+    const std::vector<resumed_upload> resumed = FileSystemUploader::takeResumedUploads();
+    std::vector<Entry> adopted;
+    for (const resumed_upload& upload : resumed) {
+        const auto header = [&upload](const char* name) {
+            const auto it = upload.headers.find(name);
+            return it == upload.headers.end() ? QString() : QString::fromStdString(it->second);
+        };
+        const QString localPath = QString::fromStdString(upload.path);
+        const QString netPath = header("X-Dorva-Filepath");
+        // Only what this queue handed over names its cloud path; and one row per cloud path.
+        if (netPath.isEmpty() || entryByNetPath(netPath)) {
+            RUV_LOG_INFO(QStringLiteral("resumed upload not shown") + QStringLiteral(":") +
+                         QStringLiteral("localPath=%1").arg(localPath));
+            continue;
+        }
+        RUV_LOG_INFO(QStringLiteral("resumed upload") + QStringLiteral(":") +
+                     QStringLiteral("netPath=%1").arg(netPath) + QStringLiteral(",") +
+                     QStringLiteral("localPath=%1").arg(localPath));
+        Entry entry;
+        entry.item = std::make_unique<UploadFileInfoItem>(localPath, netPath, header("X-Dorva-Filesize").toLongLong());
+        entry.item->setMd5(header("X-Dorva-Md5"));
+        entry.stage = Stage::InLibrary;
+        entry.attempt = ++m_lastAttempt;
+        entry.resumed = true;
+        adopted.push_back(std::move(entry));
+    }
+    if (adopted.empty()) return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + int(adopted.size()) - 1);
+    for (Entry& entry : adopted) m_entries.push_back(std::move(entry));
+    endInsertRows();
+    emit sigItemListChanged(rowCount());
+}
+
+void FileSystemUploadTableModel::discardResumedCopy(const Entry& entry) {
+    if (!entry.resumed) return;
+    const QString localPath = entry.item->localPath();
+    const QString boardSaves =
+        PPathManager::createPath(PPathManager::getInstance()->getUserCacheRootPath(), QStringLiteral("bs"));
+    if (!PPathManager::isInsideFolder(localPath, boardSaves)) return;
+    RUV_LOG_INFO(QStringLiteral("board save copy removed") + QStringLiteral(":") +
+                 QStringLiteral("localPath=%1").arg(localPath));
+    QFile::remove(localPath);
+}
 
 void FileSystemUploadTableModel::connectUploader(FileSystemUploader* uploader) {
     if (!uploader || m_uploader == uploader) return;
@@ -204,31 +253,6 @@ void FileSystemUploadTableModel::onMd5Ready(quint64 attempt, const QString& md5)
     });
 }
 
-void FileSystemUploadTableModel::onUploadFileReply(QSharedPointer<FSUploadFileResponse> resp) {
-    if (auto* helper = qobject_cast<FileSystemHttpHelper*>(sender())) helper->deleteLater();
-    if (!resp) return;
-    RUV_LOG_INFO(QStringLiteral("resp->code=%1").arg(resp->code) + QStringLiteral(",") +
-                 QStringLiteral("resp->file_path=%1").arg(resp->file_path));
-    Entry* entry = entryByNetPath(resp->file_path);
-    // Only an entry that waits for its answer takes one: a late answer must not start a second upload.
-    if (!entry || entry->stage != Stage::Checking) {
-        RUV_LOG_CRITICAL(QStringLiteral("FileSystemHttpHelper::uploadFileReply, upload item not found") +
-                         QStringLiteral(":") + QStringLiteral("resp->file_path=%1").arg(resp->file_path));
-        return;
-    }
-    applyPreCheckReply(*entry, *resp);
-}
-
-void FileSystemUploadTableModel::onUploadFileNetError(const QString& netPath) {
-    if (auto* helper = qobject_cast<FileSystemHttpHelper*>(sender())) helper->deleteLater();
-    Entry* entry = entryByNetPath(netPath);
-    if (entry && entry->stage == Stage::Checking) {
-        applyPreCheckNetError(*entry);
-    } else {
-        emitColumnsChanged(StatusColumn, ActionColumn);
-    }
-}
-
 void FileSystemUploadTableModel::applyPreCheckReply(Entry& entry, const FSUploadFileResponse& resp) {
     UploadFileInfoItem* item = entry.item.get();
     entry.stage = Stage::Idle;
@@ -295,16 +319,24 @@ void FileSystemUploadTableModel::startUpload(Entry& entry) {
     connectUploader(uploader);
     const std::string uid = QString::number(PLoginManager::getInstance()->getInfo().uid).toStdString();
     auto headers = FileSystemUploader::uploadHeaders(uid, *item);
+    // Another user may have signed in since the library started: it starts again in their folder first,
+    // which waits for the worker's piece under way (off this thread, as the hand-over itself).
+    const FileSystemUploader::StartSettings settings = FileSystemUploader::currentSettings();
     const QString localPath = item->localPath();
     const QString netPath = item->netPath();
     const quint64 attempt = entry.attempt;
     entry.stage = Stage::Handing;
     runLibraryCall(
-        [localPath, netPath, headers]() { return FileSystemUploader::queueUpload(localPath, netPath, headers); },
+        [settings, localPath, netPath, headers]() {
+            return FileSystemUploader::startFor(settings) &&
+                   FileSystemUploader::queueUpload(localPath, netPath, headers);
+        },
         [this, attempt](bool accepted) { onHandedOver(attempt, accepted); });
 }
 
 void FileSystemUploadTableModel::onHandedOver(quint64 attempt, bool accepted) {
+    // A start for another user may have resumed that user's uploads.
+    adoptResumedUploads();
     Entry* entry = entryByAttempt(attempt);
     // Gone, being removed (the cancel queued behind takes over), or already finished by its reports.
     if (!entry || entry->stage != Stage::Handing) return;
@@ -321,6 +353,8 @@ void FileSystemUploadTableModel::onHandedOver(quint64 attempt, bool accepted) {
 }
 
 void FileSystemUploadTableModel::onUploadFileFailed(const QString& filePath) {
+    // A report may come before the rows of the uploads the library resumed.
+    adoptResumedUploads();
     for (Entry& entry : m_entries) {
         if (entry.item->localPath() != filePath) continue;
         if (entry.stage != Stage::Handing && entry.stage != Stage::InLibrary) continue;
@@ -368,6 +402,8 @@ void FileSystemUploadTableModel::startNextLibraryCall() {
 
 void FileSystemUploadTableModel::updateProgressByLocalPath(QString filePath, int ratio) {
     if (ratio < 0 || filePath.isEmpty()) return;
+    // A report may come before the rows of the uploads the library resumed.
+    adoptResumedUploads();
     for (Entry& entry : m_entries) {
         UploadFileInfoItem* item = entry.item.get();
         if (!item->isValid() || item->isSucceed() || item->localPath() != filePath) continue;
@@ -376,7 +412,10 @@ void FileSystemUploadTableModel::updateProgressByLocalPath(QString filePath, int
         const bool finished = ratio >= 100;
         if (finished) entry.stage = Stage::Idle;
         setItemProgress(item, qMin(ratio, 100));
-        if (finished) startNextWaiting(filePath);
+        if (finished) {
+            discardResumedCopy(entry);
+            startNextWaiting(filePath);
+        }
         return;
     }
 }
@@ -402,6 +441,7 @@ void FileSystemUploadTableModel::remove(int row) {
     if (entry.stage == Stage::Removing) return;
     if (!entry.item->isValid()) {
         const QString netPath = entry.item->netPath();
+        discardResumedCopy(entry);
         eraseRow(row);
         emit oneTaskRemoved(netPath);
         emit sigItemListChanged(rowCount());
@@ -419,6 +459,7 @@ void FileSystemUploadTableModel::remove(int row) {
     }
     // Not with the library (pre-check out, waiting for the same file, or finished): nothing to cancel, and
     // cancelling its local path would stop another folder's upload of the same file.
+    if (!entry.item->isSucceed()) discardResumedCopy(entry);
     eraseRow(row);
     emit sigItemListChanged(rowCount());
     if (checkIfAllFinished()) emit allTaskFinished();
@@ -432,6 +473,7 @@ void FileSystemUploadTableModel::finishRemoval(quint64 attempt, const QString& l
         entry->stage = Stage::InLibrary;
         return;
     }
+    discardResumedCopy(*entry);
     eraseRow(rowOf(entry));
     emit sigItemListChanged(rowCount());
     if (checkIfAllFinished()) emit allTaskFinished();

@@ -19,8 +19,9 @@ class FileSystemUploader;
 // The process's one queue of local files going into the cloud file space, and the table its upload
 // list shows. Each file is checked, its MD5 computed, the file service asked whether it needs sending,
 // and then it is handed to the upload library through the uploader bridge, whose progress the queue
-// follows. Newest entries first. GUI thread only; the MD5 and every blocking call into the library run
-// on the global thread pool, so neither a large file nor a busy library worker stalls the GUI.
+// follows. Uploads the library resumed from an earlier run get rows of their own (oldest, at the end).
+// Newest entries first. GUI thread only; the MD5 and every blocking call into the library run on the
+// global thread pool, so neither a large file nor a busy library worker stalls the GUI.
 class FileSystemUploadTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -70,9 +71,6 @@ public:
 
 public slots:
     void updateProgressByLocalPath(QString filePath, int ratio);
-    // A pre-check answer, found by the file path it names.
-    void onUploadFileReply(QSharedPointer<Lyn::FSUploadFileResponse> resp);
-    void onUploadFileNetError(const QString& netPath);
     // The library gave up on a file for now (refused, or its retries reached their longest wait).
     void onUploadFileFailed(const QString& filePath);
 
@@ -96,6 +94,7 @@ private:
         std::unique_ptr<UploadFileInfoItem> item;
         Stage stage = Stage::Idle;
         quint64 attempt = 0;  // answers for an older attempt are dropped
+        bool resumed = false;  // the library resumed it from an earlier run
     };
     // One blocking call into the library, and what to do with its answer on the GUI thread.
     struct LibraryCall {
@@ -118,6 +117,11 @@ private:
     void startNextWaiting(const QString& localPath);
     bool libraryHolds(const QString& localPath, const Entry* except) const;
     void connectUploader(FileSystemUploader* uploader);
+    // Rows for the uploads the library resumed at its last start, once each.
+    void adoptResumedUploads();
+    // A resumed board save's copy in the cache has served once its upload ended or its row went: the
+    // board save dialog that would delete it belonged to the earlier run.
+    void discardResumedCopy(const Entry& entry);
     void emitColumnsChanged(int first, int last);
 
     // Calls into the library run one at a time on the global pool in the order they were made, so a

@@ -9,6 +9,8 @@ namespace Lyn {
 CourseCacheTask::CourseCacheTask(const CoursewareCacheNecessaryInfo& info, QObject*)
     : DownloadTask(mkLocalDownloadPath(info), info.url), m_info(info) {}
 
+void CourseCacheTask::start() { run(); }
+
 void CourseCacheTask::addRef(const QString& key) { m_refs.insert(key); }
 void CourseCacheTask::removeRef(const QString& key) { m_refs.remove(key); }
 int CourseCacheTask::refCount() const { return m_refs.size(); }

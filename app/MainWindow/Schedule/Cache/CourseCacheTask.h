@@ -16,6 +16,10 @@ class CourseCacheTask : public DownloadTask {
 public:
     explicit CourseCacheTask(const CoursewareCacheNecessaryInfo& info, QObject* parent = nullptr);
 
+    // What owners call once the task is in the global download manager's table: the download (run()),
+    // or whatever the entry's state on disk asks for first (a zip entry, CourseCompressedCacheTask).
+    virtual void start();
+
     void addRef(const QString& key);
     void removeRef(const QString& key);
     int refCount() const;

@@ -6,6 +6,7 @@
 #include "Common/core/FileUtility.h"
 #include "Common/core/PPathManager.h"
 #include "Http/Course/MateInfo.h"
+#include "MainWindow/Schedule/Cache/UncompressZipTask.h"
 
 namespace Lyn {
 
@@ -42,7 +43,11 @@ QString CoursewareCacheNecessaryInfo::cachedPath() const { return mkLocalDownloa
 
 bool CoursewareCacheNecessaryInfo::checkCached() const {
     // A dangling link counts as nothing there.
-    return QFileInfo::exists(cachedPath());
+    if (!isCompressionTask()) return QFileInfo::exists(cachedPath());
+    // A zip entry is usable only once its unpacking ended: until then the package itself, or half a
+    // tree, lies at the entry path, and stays there when the program quits or is killed meanwhile.
+    return QFileInfo(cachedPath()).isDir() &&
+           QFileInfo::exists(cachedPath() + QLatin1Char('/') + QLatin1String(UncompressZipTask::kCompletionMarkName));
 }
 
 void CoursewareCacheNecessaryInfo::reset(const QString& name_, const QString& url_) {

@@ -8,7 +8,8 @@ struct MateInfo;
 
 // The key of one entry of the courseware cache: the URL it is downloaded from, the MD5 of that URL and
 // the file name it is kept under. On disk the entry is "<name>_<md5>" in the user's cache folder: the
-// file itself for plain courseware, the directory unpacked from it for zip courseware.
+// file itself for plain courseware, the directory unpacked from it for zip courseware (cached only
+// with its unpacking's completion mark in it).
 class CoursewareCacheNecessaryInfo {
 public:
     CoursewareCacheNecessaryInfo() = default;

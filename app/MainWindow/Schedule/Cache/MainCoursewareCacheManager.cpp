@@ -7,6 +7,7 @@
 #include "Http/Course/CourseInfo.h"
 #include "Http/Download/Manager/GlobalDownloadManager.h"
 #include "Http/Global/HttpUiHooks.h"
+#include "MainWindow/Schedule/Cache/CourseCompressedCacheTask.h"
 #include "MainWindow/Schedule/Cache/CoursewareCacheTaskFactory.h"
 #include "MainWindow/Schedule/Cache/MainCoursewareCacheHooks.h"
 
@@ -17,7 +18,11 @@ MainCoursewareCacheManager* MainCoursewareCacheManager::getInstance() {
     return &instance;
 }
 
-void MainCoursewareCacheManager::create() { getInstance(); }
+void MainCoursewareCacheManager::create() {
+    getInstance();
+    // Unpackings that a quit or a kill cut off leave their staging directories behind.
+    CourseCompressedCacheTask::removeLeftoverStagingDirs();
+}
 
 void MainCoursewareCacheManager::destroy() { getInstance()->stopAll(); }
 
@@ -47,11 +52,15 @@ void MainCoursewareCacheManager::download(const CourseInfo& course) {
 }
 
 void MainCoursewareCacheManager::startDownload(QSharedPointer<CourseCacheTask>& task) {
-    if (!GlobalDownloadManager::getInstance()->download(task.staticCast<DownloadTask>())) {
+    if (!GlobalDownloadManager::getInstance()->addDownloadTask(task.staticCast<DownloadTask>())) {
         RUV_LOG_INFO(QStringLiteral("course ware download failed for task repeated"));
         return;
     }
     m_downloading.insert(task->getDownloadFilePath(), task);
+    RUV_LOG_INFO(QStringLiteral("courseware cache task started") + QStringLiteral(":") +
+                 QStringLiteral("path=%1").arg(RuvDebugString(task->getDownloadFilePath())));
+    // A zip entry that an earlier run left half done is unpacked or fetched again by its task.
+    task->start();
 }
 
 void MainCoursewareCacheManager::cancelAndBlock() {

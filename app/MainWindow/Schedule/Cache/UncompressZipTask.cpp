@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QStorageInfo>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -66,7 +68,7 @@ QString UncompressZipTask::sanitizeEntryName(const QByteArray& rawName) {
 }
 
 bool UncompressZipTask::unpack(const QString& zipFilePath, const QString& destDir, QString* error, qint64 maxEntries,
-                               qint64 maxBytes) {
+                               qint64 maxBytes, qint64 freeBytes) {
     const QString base = destDir.endsWith(QLatin1Char('/')) ? destDir : destDir + QLatin1Char('/');
     auto writeMark = [&]() {
         if (!QDir().mkpath(destDir)) return fail(error, QStringLiteral("cannot create directory"));
@@ -83,6 +85,28 @@ bool UncompressZipTask::unpack(const QString& zipFilePath, const QString& destDi
     unz_global_info64 global{};
     if (unzGetGlobalInfo64(zip.get(), &global) != UNZ_OK) return fail(error, QStringLiteral("bad global info"));
     if (static_cast<qint64>(global.number_entry) > maxEntries) return fail(error, QStringLiteral("too many entries"));
+    // What the archive says it unpacks to, before anything is written: a few megabytes of zip may claim
+    // gigabytes. minizip ends each entry at its declared size; what is written is counted against the
+    // cap as well, below.
+    qint64 declared = 0;
+    for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
+        if (i > 0 && unzGoToNextFile(zip.get()) != UNZ_OK) return fail(error, QStringLiteral("bad entry list"));
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+            return fail(error, QStringLiteral("bad entry"));
+        }
+        declared +=
+            static_cast<qint64>(std::min<ZPOS64_T>(info.uncompressed_size, static_cast<ZPOS64_T>(maxBytes) + 1));
+        if (declared > maxBytes) return fail(error, QStringLiteral("declared unpacked size over the cap"));
+    }
+    const qint64 free = freeBytes >= 0 ? freeBytes : QStorageInfo(destDir).bytesAvailable();
+    if (free >= 0 && declared > free) {
+        return fail(error,
+                    QStringLiteral("not enough free space: %1 bytes to unpack, %2 free").arg(declared).arg(free));
+    }
+    if (global.number_entry > 0 && unzGoToFirstFile(zip.get()) != UNZ_OK) {
+        return fail(error, QStringLiteral("bad entry list"));
+    }
 
     QSet<QString> madeDirs;
     auto makeDir = [&madeDirs](const QString& dir) {

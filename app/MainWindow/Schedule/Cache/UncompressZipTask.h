@@ -9,8 +9,9 @@ namespace Lyn {
 // Unpacks one zip courseware into a staging directory on a thread of the global pool and reports
 // the outcome by taskFinished or taskFailed (queued to their receivers). Only the two paths and the
 // file system are touched. Archives are outside data: entry names that would leave the directory,
-// names longer than the zip name buffer, and archives over the entry or byte caps fail the
-// unpacking; what was written stays in the staging directory for the owner to delete.
+// names longer than the zip name buffer, archives over the entry or byte caps, and archives whose
+// declared unpacked size is more than the destination's disk has free fail the unpacking (the reason
+// is logged); what was written stays in the staging directory for the owner to delete.
 class UncompressZipTask : public QObject, public QRunnable {
     Q_OBJECT
 
@@ -33,9 +34,10 @@ public:
     void onUncompressFailed();
 
     // The unpacking itself, on the calling thread; true when every entry was written and the mark is
-    // in place. Caps can be lowered (tests); error says why it failed.
+    // in place. Caps and the free space (-1: the destination's disk is asked) can be given (tests);
+    // error says why it failed.
     static bool unpack(const QString& zipFilePath, const QString& destDir, QString* error = nullptr,
-                       qint64 maxEntries = kMaxEntries, qint64 maxBytes = kMaxUnpackedBytes);
+                       qint64 maxEntries = kMaxEntries, qint64 maxBytes = kMaxUnpackedBytes, qint64 freeBytes = -1);
     // An entry name as stored (UTF-8, either separator) to a relative path with "/", or empty when it
     // must not be written: absolute, a drive prefix, a ".." component.
     static QString sanitizeEntryName(const QByteArray& rawName);

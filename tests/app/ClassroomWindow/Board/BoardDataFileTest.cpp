@@ -266,6 +266,43 @@ TEST_F(BoardDataFileTest, LoadingRecreatesEveryItemAsTheUsersOwnUnderNewIds) {
     EXPECT_EQ(loader->getObject(401), nullptr);
 }
 
+TEST_F(BoardDataFileTest, AStrokeRecordGoesToTheRoomAsAWritingSegmentWhateverTheFileSays) {
+    // A crafted file: one stroke whose records claim to be an erase, a pointer, a segment of another
+    // version with unknown flag bits, beside a plain segment.
+    const auto segmentBytes = [](int type, int version, int flags, qint32 y2) {
+        Bytes b;
+        b.i8(type).i8(version).i16(3).i8(flags).i16(0).i8(2).i32(5).i32(100).i32(200).i32(300).i32(y2).i8(4).i8(0);
+        return b.b;
+    };
+    Bytes crafted;
+    crafted.raw(kHeader).i32(0).i32(4);
+    crafted.raw(segmentBytes(Lyn::GraphEvent::TypeWritingWrite, 2, 0, 400));
+    crafted.raw(segmentBytes(Lyn::GraphEvent::TypeWritingErase, 1, 0, 410));
+    crafted.raw(segmentBytes(Lyn::GraphEvent::TypePointer, 1, 0, 420));
+    crafted.raw(segmentBytes(Lyn::GraphEvent::TypeWritingWrite, 7, 0xF9, 430));
+    write(file("crafted.bs"), crafted.b);
+    fake()->clearCalls();
+    EXPECT_GE(handler->doLoadDataFromFile(file("crafted.bs"), true), 0);
+    const auto sent = fake()->callsNamed("send_graph_data");
+    ASSERT_EQ(sent.size(), 2u) << "only the writing segments";
+    const qint32 y2s[] = {400, 430};
+    for (size_t i = 0; i < sent.size(); ++i) {
+        ASSERT_EQ(sent[i].data.size(), sizeof(Lyn::GraphRawWritingWriteEventV2)) << i;
+        Lyn::GraphRawWritingWriteEventV2 segment;
+        std::memcpy(static_cast<void*>(&segment), sent[i].data.data(), sizeof segment);
+        EXPECT_EQ(int(segment.header.type), int(Lyn::GraphEvent::TypeWritingWrite)) << i;
+        EXPECT_EQ(int(segment.header.version), 2) << i;
+        EXPECT_EQ(int(segment.header.targetId), 3) << i;
+        EXPECT_EQ(segment.flags & ~0x07, 0) << i << ": no bit the board does not know";
+        EXPECT_EQ(segment.y2, y2s[i]) << i;
+    }
+    // What the board shows and can take back is the same two segments.
+    ASSERT_EQ(handler->getUndoStack()->count(), 1);
+    const auto* pen = dynamic_cast<const PUndoWbPenCmd*>(handler->getUndoStack()->command(0));
+    ASSERT_NE(pen, nullptr);
+    EXPECT_EQ(pen->getSegments().size(), 2);
+}
+
 TEST_F(BoardDataFileTest, BadFilesTable) {
     fillBoard();
     ASSERT_GT(handler->doSaveDataToFile(file("all.bs")), 0);

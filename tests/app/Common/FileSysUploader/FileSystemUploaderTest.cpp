@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 #include "Base/ServerConfig.h"
 #include "Common/FileSysUploader/FileSystemUploader.h"
@@ -17,6 +19,7 @@
 #include "PLogin/PLoginManager.h"
 #include "TestWait.h"
 #include "UploadService.h"
+#include "uploader.h"
 
 using namespace Lyn;
 using SkyvaneServers::UploadService;
@@ -141,13 +144,40 @@ TEST_F(FileSystemUploaderTest, AnotherUsersLoginRestartsTheLibraryInTheirFolderK
     EXPECT_FALSE(QFileInfo::exists(secondDb));
     FileSystemUploader* second = FileSystemUploader::getInstance();
     EXPECT_EQ(second, first);
-    EXPECT_TRUE(QFileInfo::exists(secondDb));
+    // The start in the new folder runs off this thread.
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(secondDb); }));
     auto reports = listen(second);
     const QString local = makeFile(QStringLiteral("b.pdf"), QByteArray(1000, 'b'));
     UploadFileInfoItem item(local, QStringLiteral("/b.pdf"), 1000);
     ASSERT_TRUE(second->uploadFile("10002", &item));
     ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }));
     EXPECT_EQ(upload->completed()[0].uid, QByteArray("10002"));
+}
+
+TEST_F(FileSystemUploaderTest, AnotherUsersLoginStopsTheLibraryOffTheGuiThread) {
+    FileSystemUploader* uploader = FileSystemUploader::getInstance();
+    ASSERT_NE(uploader, nullptr);
+    // The worker waits inside a piece the service holds; the stop for the next user waits for it.
+    std::promise<void> opened;
+    const std::shared_future<void> release = opened.get_future().share();
+    upload->holdNext(UploadService::Endpoint::Piece, release);
+    const QString local = makeFile(QStringLiteral("slow.pdf"), QByteArray(600 * 1024, 's'));
+    UploadFileInfoItem item(local, QStringLiteral("/slow.pdf"), 600 * 1024);
+    ASSERT_TRUE(uploader->uploadFile("10001", &item));
+    ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/upload").size() == 1; }));
+    // The piece is answered once the stop has begun, whichever thread stops.
+    std::thread opener([&opened] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SkyvaneTest::kWaitMs);
+        while (g_uploader.running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        opened.set_value();
+    });
+    signIn(10003, "13800000003", "assistant");
+    const QString secondDb = QDir(PPathManager::getInstance()->getUserRootPath()).filePath(QStringLiteral("upload.db"));
+    EXPECT_EQ(FileSystemUploader::getInstance(), uploader);
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(secondDb) && init_sdk.load(); }));
+    opener.join();
+    EXPECT_NE(g_uploader.stopped_by(), std::thread::id());
+    EXPECT_NE(g_uploader.stopped_by(), std::this_thread::get_id()) << "the GUI thread waited for the worker";
 }
 
 }  // namespace

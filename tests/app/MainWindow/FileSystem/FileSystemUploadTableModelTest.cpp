@@ -13,9 +13,13 @@
 #include <QThreadPool>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "Base/Locale.h"
 #include "Base/ServerConfig.h"
@@ -33,6 +37,7 @@
 using namespace Lyn;
 using SkyvaneServers::CloudFileService;
 using SkyvaneServers::ServedReply;
+using SkyvaneServers::ServedRequest;
 using SkyvaneServers::UploadService;
 using SkyvaneTest::waitUntil;
 using Model = Lyn::FileSystemUploadTableModel;
@@ -232,23 +237,106 @@ TEST_F(FileSystemUploadTableModelTest, AFileIsCheckedPreCheckedUploadedWithItsHe
     EXPECT_EQ(service().requestsTo("/filesys/try_upload").size(), 1);
     EXPECT_EQ(model->findItemByNetPath(QStringLiteral("/课件/函数 讲义.pdf")), item(0));
     EXPECT_EQ(model->findItemByNetPath(QStringLiteral("/课件/函数 讲义.PDF")), nullptr);
+}
 
-    // Answers nobody waits for change nothing: a late one for the finished entry, one for no entry.
+TEST_F(FileSystemUploadTableModelTest, APreCheckAnswerThatComesAfterItsRowWentStartsNothing) {
+    // The file service answers the first pre-check only once its row is gone (it holds the request,
+    // and every later one behind it), with a refusal; then "send it" for the same file pushed again
+    // meanwhile. Each answer belongs to its own attempt: the late refusal marks nothing, the awaited
+    // answer sends the file.
+    std::promise<void> opened;
+    const std::shared_future<void> answer = opened.get_future().share();
+    auto answered = std::make_shared<std::atomic<int>>(0);
+    service().on("POST", "/netdisk/upload_file", [answer, answered](const ServedRequest& r) {
+        answer.wait();
+        const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+        const QString netPath =
+            body.value("upload_dir").toString() + QStringLiteral("/") + body.value("filename").toString();
+        const int code = answered->fetch_add(1) == 0 ? UploadFileInfoItem::kRefusedCode : Model::kTransferNeededCode;
+        return ServedReply::envelope(code, QStringLiteral("answer"), {{"file_path", netPath}, {"public", 0}});
+    });
+    const QString local = makeFile(QStringLiteral("迟到.pdf"), pattern(5000));
+    model->pushFront(QStringLiteral("/课件/"), local, false);
+    ASSERT_TRUE(waitUntil([&] { return preChecks() == 1; }));
+    model->remove(0);
+    ASSERT_EQ(model->rowCount(), 0);
+    model->pushFront(QStringLiteral("/课件/"), local, false);
+    // The server answers nothing while it holds the first: the second pre-check is posted and waits.
+    ASSERT_TRUE(waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 2; }));
     SkyvaneNetTest::LogCapture log;
-    auto late = QSharedPointer<FSUploadFileResponse>::create();
-    late->code = Model::kTransferNeededCode;
-    late->file_path = QStringLiteral("/课件/函数 讲义.pdf");
-    model->onUploadFileReply(late);
-    model->onUploadFileNetError(late->file_path);
-    late->file_path = QStringLiteral("/课件/别的.pdf");
-    model->onUploadFileReply(late);
+    opened.set_value();
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(log.contains(QStringLiteral("upload item not found")));
+    EXPECT_EQ(answered->load(), 2);
+    EXPECT_EQ(model->rowCount(), 1);
     EXPECT_TRUE(item(0)->isSucceed());
     EXPECT_EQ(item(0)->err(), UPLOAD_NO_ERROR);
-    // A second upload would have begun with a hand-over to the library, queued at once.
     EXPECT_EQ(model->pendingLibraryCalls(), 0);
-    EXPECT_EQ(service().requestsTo("/filesys/try_upload").size(), 1);
-    EXPECT_EQ(spy->finished.size(), 2);
+    EXPECT_EQ(service().requestsTo("/filesys/try_upload").size(), 1) << "one upload, for the answer awaited";
+    EXPECT_EQ(spy->finished, QStringList({QStringLiteral("/课件/迟到.pdf")}));
+}
+
+TEST_F(FileSystemUploadTableModelTest, AnUploadResumedFromAnEarlierRunHasItsRowItsProgressAndItsEnd) {
+    // A board save to the cloud in an earlier run, stopped in its second piece: its copy lies in the
+    // cache's board folder.
+    const QString boardSaves =
+        PPathManager::createPath(PPathManager::getInstance()->getUserCacheRootPath(), QStringLiteral("bs"));
+    const QByteArray content = pattern(600 * 1024);
+    const QString local = QDir(boardSaves).filePath(QStringLiteral("函数_20260101120000.bs"));
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    std::promise<void> opened;
+    upload->holdNext(UploadService::Endpoint::Piece, opened.get_future().share(), 1);
+    model->pushFront(QStringLiteral("/板书/"), local, false);
+    ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/upload").size() == 2; }, kUploadMs));
+    // The program ends: the stop waits for the held piece, answered once the stop has begun.
+    std::thread opener([&opened] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SkyvaneTest::kWaitMs);
+        while (g_uploader.running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        opened.set_value();
+    });
+    FileSystemUploader::Destroy();
+    opener.join();
+    QThreadPool::globalInstance()->waitForDone();
+    tester.reset();
+    spy.reset();
+    model.reset();
+    ASSERT_TRUE(upload->completed().isEmpty());
+
+    // The next run: a new queue starts the library, which resumes the upload. Its file is read for its
+    // digest off the GUI thread.
+    std::mutex mutex;
+    std::vector<std::thread::id> readers;
+    g_uploader.set_digest_observer([&](const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (QString::fromStdString(path) == local) readers.push_back(std::this_thread::get_id());
+    });
+    model = std::make_unique<Model>();
+    tester =
+        std::make_unique<QAbstractItemModelTester>(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    spy = std::make_unique<Signals>(*model);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_EQ(item(0)->netPath(), QStringLiteral("/板书/函数_20260101120000.bs"));
+    EXPECT_EQ(item(0)->localPath(), local);
+    EXPECT_EQ(item(0)->size(), content.size());
+    EXPECT_EQ(item(0)->md5(), md5Of(content));
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    g_uploader.set_digest_observer(nullptr);
+    EXPECT_EQ(spy->finished, QStringList({QStringLiteral("/板书/函数_20260101120000.bs")}));
+    EXPECT_EQ(spy->allFinished, 1);
+    EXPECT_EQ(cell(0, Model::PercentColumn).toString(), QStringLiteral("100%"));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }));
+    EXPECT_EQ(upload->completed()[0].content, content);
+    EXPECT_EQ(service().requestsTo("/filesys/ask_auth").size(), 1) << "the stored session went on";
+    // Nobody is left from the earlier run to delete the board's cache copy: the queue does.
+    EXPECT_FALSE(QFile::exists(local));
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_FALSE(readers.empty());
+    for (const std::thread::id& reader : readers) EXPECT_NE(reader, std::this_thread::get_id());
 }
 
 TEST_F(FileSystemUploadTableModelTest, PreCheckAnswersOtherThanTheTransferCodeSendNothing) {

@@ -170,25 +170,47 @@ TEST_F(CoursewareCacheSolverTest, TreeCheckOfUnmarkedZipEntries) {
     const CoursewareInfo r = record(Lyn::CW_SLIDES, QStringLiteral("/a/deck.pptx"));
     CoursewareCacheSolver solver(&r, nullptr);
     const QString dir = solver.entry().cachedPath();
-    // An empty directory is whole.
+    // An empty directory is a whole tree, but without the mark of a finished unpacking it is no cached
+    // entry (an unpacking cut off leaves such trees): not ready, also on a later fetch.
     ASSERT_TRUE(QDir().mkpath(dir));
+    EXPECT_TRUE(CoursewareCacheSolver::checkUncompressedResult(dir));
     Spies spies(&solver);
-    solver.fetchCache();
-    EXPECT_EQ(spies.finished.count(), 1);
-    // One empty file without the mark: incomplete, also on a later fetch.
-    ASSERT_TRUE(SkyvaneTest::writeFile(dir + "/sub/page.js", "x"));
-    ASSERT_TRUE(SkyvaneTest::writeFile(dir + "/sub/deeper/empty.css", ""));
     LogCapture log;
     solver.fetchCache();
     solver.fetchCache();
+    EXPECT_EQ(spies.finished.count(), 0);
     EXPECT_EQ(spies.miss.count(), 2);
-    EXPECT_TRUE(log.contains(QStringLiteral("reason=7")));
+    EXPECT_TRUE(log.contains(QStringLiteral("reason=3")));
+    // One empty file without the mark: incomplete.
+    ASSERT_TRUE(SkyvaneTest::writeFile(dir + "/sub/page.js", "x"));
+    ASSERT_TRUE(SkyvaneTest::writeFile(dir + "/sub/deeper/empty.css", ""));
+    EXPECT_FALSE(CoursewareCacheSolver::checkUncompressedResult(dir));
     // A zip file lying at the entry path (unpacking still running) is not a tree.
     EXPECT_FALSE(CoursewareCacheSolver::checkUncompressedResult(dir + "/sub/page.js"));
     EXPECT_FALSE(CoursewareCacheSolver::checkUncompressedResult(dir + "/none"));
     EXPECT_TRUE(CoursewareCacheSolver::checkUncompressedResult(dir + "/sub") == false);
+    // The mark makes it whole and ready, empty file and all.
     ASSERT_TRUE(SkyvaneTest::writeFile(dir + "/.courseware_complete", ""));
     EXPECT_TRUE(CoursewareCacheSolver::checkUncompressedResult(dir));
+    solver.fetchCache();
+    EXPECT_EQ(spies.finished.count(), 1);
+    EXPECT_EQ(hits(), 0);
+}
+
+TEST_F(CoursewareCacheSolverTest, APackageAnEarlierRunLeftUnpackedOpensWithoutARequest) {
+    // The program ended while it unpacked: the package still lies at the entry path.
+    const CoursewareInfo r = record(Lyn::CW_SLIDES, QStringLiteral("/a/第二讲.pptx"));
+    CoursewareCacheSolver solver(&r, nullptr);
+    solver.setAutoDownloadCache(true);
+    ASSERT_TRUE(SkyvaneTest::writeFile(solver.entry().cachedPath(), slides));
+    Spies spies(&solver);
+    solver.fetchCache();
+    ASSERT_TRUE(waitUntil([&] { return spies.ended(); }));
+    ASSERT_EQ(spies.finished.count(), 1);
+    const QString dir = spies.finished.at(0).at(0).toString();
+    EXPECT_EQ(dir, solver.entry().cachedPath());
+    EXPECT_TRUE(QFileInfo(dir + "/pages/1.png").isFile());
+    EXPECT_EQ(SkyvaneTest::readFile(dir + "/index.html"), QByteArray("<html>deck</html>"));
     EXPECT_EQ(hits(), 0);
 }
 

@@ -1,6 +1,7 @@
 // The board save dialog: the preview's extent for short and long boards, the picture with its
 // watermark, the proposed names and folders, and what each save reports (cloud saves through the shared
 // upload queue's reports).
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -195,6 +196,43 @@ TEST_F(PBoardSaveDialogTest, ACloudSaveReportsWhenItsUploadEndsAndNothingForOthe
     ASSERT_EQ(finished.count(), 2);
     EXPECT_FALSE(finished.at(1).at(1).toBool());
     EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(PBoardSaveDialogTest, CloudSavesInOneSecondEachKeepAFileOfTheirOwn) {
+    // Every save's name carries the same second. The canvas opens one dialog per save.
+    const QDateTime second(QDate(2026, 3, 1), QTime(9, 30, 15));
+    PBoardSaveDialog next(nullptr);
+    PBoardSaveDialog sameName(nullptr);
+    for (PBoardSaveWidget* w : {widget, next.getWidget(), sameName.getWidget()}) {
+        w->setClock([second] { return second; });
+    }
+    QSignalSpy firstDone(dialog.get(), &PBoardSaveDialog::sigSaveFinished);
+    QSignalSpy nextDone(&next, &PBoardSaveDialog::sigSaveFinished);
+    QSignalSpy sameNameDone(&sameName, &PBoardSaveDialog::sigSaveFinished);
+    dialog->setCourseName(QStringLiteral("语文"));
+    dialog->setDataFile(saveBoard(500));
+    widget->onClicked({PBoardSaveWidget::ButtonCloud, {}});
+    next.setCourseName(QStringLiteral("语文"));
+    next.setDataFile(saveBoard(600));
+    next.getWidget()->onClicked({PBoardSaveWidget::ButtonCloud, {}});
+    // A data file the canvas made in that second already has the name its save gives it.
+    const QString named = home.path() + QStringLiteral("/bs/数学_20260301093015.bs");
+    ASSERT_TRUE(QFile::rename(saveBoard(700), named));
+    sameName.setCourseName(QStringLiteral("数学"));
+    sameName.setDataFile(named);
+    sameName.getWidget()->onClicked({PBoardSaveWidget::ButtonCloud, {}});
+
+    // None failed; each waits for its own upload with a file of its own.
+    EXPECT_EQ(firstDone.count(), 0);
+    EXPECT_EQ(nextDone.count(), 0);
+    EXPECT_EQ(sameNameDone.count(), 0);
+    const QStringList pending = widget->getPendingCloudSaves() + next.getWidget()->getPendingCloudSaves() +
+                                sameName.getWidget()->getPendingCloudSaves();
+    ASSERT_EQ(pending.size(), 3);
+    EXPECT_EQ(QFileInfo(pending[0]).fileName(), QStringLiteral("语文_20260301093015.bs"));
+    EXPECT_EQ(QFileInfo(pending[1]).fileName(), QStringLiteral("语文_20260301093015_2.bs"));
+    EXPECT_EQ(pending[2], named);
+    for (const QString& path : pending) EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }
 
 TEST_F(PBoardSaveDialogTest, DismissingTheDialogDropsTheCacheFile) {

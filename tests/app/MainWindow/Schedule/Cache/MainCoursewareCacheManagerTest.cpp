@@ -1,27 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <functional>
 
 #include "CoursewareFiles.h"
 #include "Http/Course/CourseInfo.h"
 #include "Http/Download/Manager/GlobalDownloadManager.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpUiHooks.h"
+#include "MainWindow/Schedule/Cache/CourseCompressedCacheTask.h"
 #include "MainWindow/Schedule/Cache/CoursewareCacheNecessaryInfo.h"
 #include "MainWindow/Schedule/Cache/MainCoursewareCacheManager.h"
 #include "NetTestEnvironment.h"
 #include "TempHome.h"
 #include "TestWait.h"
+#include "ZipArchiveWriter.h"
 
 using Lyn::CourseInfo;
 using Lyn::CoursewareCacheNecessaryInfo;
 using Lyn::MainCoursewareCacheManager;
 using SkyvaneServers::ServedReply;
 using SkyvaneServers::ServedRequest;
+using SkyvaneServers::ZipArchiveWriter;
 using SkyvaneTest::waitUntil;
 
 namespace {
@@ -208,6 +213,78 @@ TEST_F(MainCoursewareCacheManagerTest, DestroyDropsTheWaitingAndRequeuesOnlyTheS
     EXPECT_EQ(running(), 0);
     EXPECT_EQ(manager()->queue().size(), 1);
     EXPECT_FALSE(QFile::exists(entryOf(a)));
+}
+
+TEST_F(MainCoursewareCacheManagerTest, AZipEntryThatAQuitOrAKillLeftHalfDoneIsUsableAfterTheNextStart) {
+    const QByteArray package =
+        ZipArchiveWriter::build({{"index.html", "<html>deck</html>"}, {"pages/", {}, 0x10}, {"pages/1.txt", "one"}});
+    ASSERT_FALSE(package.isEmpty());
+    service().onPrefix("GET", "/zip/", [package](const ServedRequest&) { return ServedReply::raw(200, package); });
+    const auto zipCourse = [this](const QString& name) {
+        CourseInfo c = course(name, 1);
+        c.mate_info.trans_zip_url = service().url(QStringLiteral("/zip/") + name + QStringLiteral(".zip"));
+        c.mate_info.trans_zip_md5 = QStringLiteral("0123456789abcdef0123456789abcdef");
+        return c;
+    };
+    // What the cache folder holds after the program ended in the middle of unpacking, or earlier.
+    struct Case {
+        const char* name;
+        std::function<void(const QString& entry, const QString& staging)> leave;
+        int requests;  // for the package at the next start
+    };
+    const QList<Case> cases = {
+        {"the package at the entry path and half its staging tree",
+         [package](const QString& entry, const QString& staging) {
+             ASSERT_TRUE(SkyvaneTest::writeFile(entry, package));
+             ASSERT_TRUE(SkyvaneTest::writeFile(staging + "/index.html", "<html>de"));
+         },
+         0},
+        {"a package that does not unpack",
+         [](const QString& entry, const QString&) { ASSERT_TRUE(SkyvaneTest::writeFile(entry, "PK not a zip")); }, 1},
+        {"a tree without the mark of a finished unpacking",
+         [](const QString& entry, const QString&) {
+             ASSERT_TRUE(SkyvaneTest::writeFile(entry + "/index.html", "<ht"));
+         },
+         1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CourseInfo deck = zipCourse(QStringLiteral("kill-%1").arg(++n));
+        const CoursewareCacheNecessaryInfo info(deck.mate_info);
+        ASSERT_TRUE(info.isCompressionTask());
+        const QString entry = info.cachedPath();
+        const QString staging = Lyn::CourseCompressedCacheTask(info).getUncompressDirPath();
+        c.leave(entry, staging);
+        // Another name's staging folder of a crash, and folders that are none, beside it.
+        const QString otherStaging =
+            QFileInfo(entry).path() + QStringLiteral("/旧.zip.0123456789abcdef0123456789abcdef.tmp");
+        ASSERT_TRUE(SkyvaneTest::writeFile(otherStaging + "/a.png", "a"));
+        const QString notStaging = QFileInfo(entry).path() + QStringLiteral("/notes.tmp");
+        ASSERT_TRUE(QDir().mkpath(notStaging));
+        service().clearRequests();
+
+        // The next start.
+        MainCoursewareCacheManager::create();
+        EXPECT_FALSE(QFileInfo::exists(staging));
+        EXPECT_FALSE(QFileInfo::exists(otherStaging));
+        EXPECT_TRUE(QFileInfo(notStaging).isDir());
+        EXPECT_FALSE(info.checkCached());
+        manager()->download(deck);
+        ASSERT_TRUE(waitUntil(
+            [&] { return running() == 0 && QFileInfo::exists(entry + QStringLiteral("/.courseware_complete")); }));
+        EXPECT_EQ(SkyvaneTest::readFile(entry + "/index.html"), QByteArray("<html>deck</html>"));
+        EXPECT_EQ(SkyvaneTest::readFile(entry + "/pages/1.txt"), QByteArray("one"));
+        EXPECT_TRUE(info.checkCached());
+        EXPECT_EQ(service().requestsTo(QUrl(deck.mate_info.trans_zip_url).path().toUtf8()).size(), c.requests);
+        EXPECT_FALSE(QFileInfo::exists(staging));
+        // Cached now: no task, no request.
+        service().clearRequests();
+        manager()->download(deck);
+        EXPECT_EQ(running(), 0);
+        ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+        EXPECT_TRUE(service().requests().isEmpty());
+    }
 }
 
 TEST_F(MainCoursewareCacheManagerTest, TheDemoCoursesMainCoursewareFromTheLocalService) {

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-
+#include <QThreadPool>
 #include <ostream>
 
 #include "Common/core/PPathManager.h"
@@ -196,6 +196,77 @@ TEST_F(UncompressZipTaskTest, FailedUnpackingRemovesTheZipAndTheStagingDirectory
     const QString cache = QFileInfo(info.cachedPath()).path();
     EXPECT_TRUE(QDir(cache).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(cache).path() + "/x"));
+}
+
+TEST_F(UncompressZipTaskTest, APackageThatDoesNotFitTheFreeSpaceIsRefusedBeforeAnythingIsWritten) {
+    // 5000 bytes to unpack; the disk has one byte fewer, or exactly that.
+    const QList<Entry> entries = {
+        {"a.bin", QByteArray(3000, 'a')}, {"b/", {}, kDirAttr}, {"b/c.bin", QByteArray(2000, 'c')}};
+    ASSERT_TRUE(ZipArchiveWriter::write(zip, entries));
+    struct Case {
+        qint64 freeBytes;
+        bool unpacked;
+    };
+    for (const Case c : {Case{4999, false}, Case{5000, true}}) {
+        ASSERT_TRUE(QDir(dest).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(dest));
+        QString why;
+        EXPECT_EQ(UncompressZipTask::unpack(zip, dest, &why, kE, kB, c.freeBytes), c.unpacked) << c.freeBytes;
+        if (c.unpacked) {
+            EXPECT_EQ(readAll(dest + "/b/c.bin"), QByteArray(2000, 'c'));
+        } else {
+            EXPECT_TRUE(why.contains(QStringLiteral("not enough free space"))) << why.toStdString();
+            EXPECT_TRUE(treeOf(dest).isEmpty());
+        }
+    }
+}
+
+TEST_F(UncompressZipTaskTest, AnUnpackedTreeThatCannotBeRenamedIntoPlaceIsCopiedOrFailsLeavingNothing) {
+    // Something occupies the entry path when the tree is moved there, so the rename fails: the tree is
+    // copied in, mark included; when the copy fails too, nothing of the entry is kept and the failure
+    // is reported. Either way no staging copy stays behind.
+    struct Case {
+        const char* name;
+        QString inTheWay;  // a file in the directory at the entry path
+        bool copied;
+    };
+    const Case cases[] = {
+        {"a directory holding another file", QStringLiteral("old.txt"), true},
+        {"a file where the package has a folder", QStringLiteral("img"), false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CoursewareCacheNecessaryInfo info(QStringLiteral("占用.zip"),
+                                                QStringLiteral("https://h/%1/a.zip").arg(++n));
+        ASSERT_TRUE(ZipArchiveWriter::write(info.cachedPath(),
+                                            {{"index.html", "<p>"}, {"img/", {}, kDirAttr}, {"img/a.png", "png"}}));
+        CourseCompressedCacheTask task(info);
+        QSignalSpy finished(&task, &CourseCompressedCacheTask::finished);
+        QSignalSpy failed(&task, &CourseCompressedCacheTask::taskNetError);
+        task.uncompress();
+        // The unpacking is done; its report waits in this thread's queue until the loop runs again.
+        QThreadPool::globalInstance()->waitForDone();
+        ASSERT_EQ(finished.count() + failed.count(), 0);
+        ASSERT_TRUE(QFile::remove(info.cachedPath()));
+        ASSERT_TRUE(QDir().mkpath(info.cachedPath()));
+        ASSERT_TRUE(SkyvaneTest::writeFile(info.cachedPath() + QLatin1Char('/') + c.inTheWay, "in the way"));
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return finished.count() + failed.count() > 0; }));
+        EXPECT_FALSE(QFileInfo::exists(task.getUncompressDirPath()));
+        if (c.copied) {
+            EXPECT_EQ(finished.count(), 1);
+            EXPECT_EQ(failed.count(), 0);
+            EXPECT_EQ(readAll(info.cachedPath() + "/index.html"), QByteArray("<p>"));
+            EXPECT_EQ(readAll(info.cachedPath() + "/img/a.png"), QByteArray("png"));
+            EXPECT_TRUE(info.checkCached());
+        } else {
+            EXPECT_EQ(finished.count(), 0);
+            ASSERT_EQ(failed.count(), 1);
+            EXPECT_EQ(failed.at(0).at(1).toInt(), Lyn::DownloadTask::kWriteErrorCode);
+            EXPECT_FALSE(QFileInfo::exists(info.cachedPath()));
+            EXPECT_FALSE(info.checkCached());
+        }
+    }
 }
 
 TEST_F(UncompressZipTaskTest, EntriesThatShareANameStageApart) {
