@@ -124,13 +124,13 @@ TEST(SingleApplicationTest, MessagesAreCutAtZeroAndSilentPeersDoNotBlock) {
     // A peer that connects and says nothing is dropped after the receive limit ...
     QLocalSocket silent;
     silent.connectToServer(first.listeningPath());
-    ASSERT_TRUE(silent.waitForConnected(SingleApplication::kConnectTimeoutMs));
+    ASSERT_TRUE(silent.waitForConnected(SkyvaneTest::kWaitMs));
     // ... and does not hold up the next one.
     QLocalSocket talker;
     talker.connectToServer(first.listeningPath());
-    ASSERT_TRUE(talker.waitForConnected(SingleApplication::kConnectTimeoutMs));
+    ASSERT_TRUE(talker.waitForConnected(SkyvaneTest::kWaitMs));
     talker.write(QByteArray("hello\0world", 11));
-    ASSERT_TRUE(talker.waitForBytesWritten(SingleApplication::kWriteTimeoutMs));
+    ASSERT_TRUE(talker.waitForBytesWritten(SkyvaneTest::kWaitMs));
     talker.disconnectFromServer();
 
     ASSERT_TRUE(SkyvaneTest::waitForSignal(spy));
@@ -141,7 +141,7 @@ TEST(SingleApplicationTest, MessagesAreCutAtZeroAndSilentPeersDoNotBlock) {
     // The guard serves further messages afterwards.
     QLocalSocket again;
     again.connectToServer(first.listeningPath());
-    ASSERT_TRUE(again.waitForConnected(SingleApplication::kConnectTimeoutMs));
+    ASSERT_TRUE(again.waitForConnected(SkyvaneTest::kWaitMs));
     again.write("app_show");
     again.disconnectFromServer();
     ASSERT_TRUE(SkyvaneTest::waitForSignal(spy));

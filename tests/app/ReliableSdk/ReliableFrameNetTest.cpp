@@ -257,10 +257,16 @@ TEST_F(ReliableFrameTest, TwoThreadsSendWhileTheServerDropsLinks) {
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
         server.dropLinks();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The senders go on until the server has had a reconnect and frames of theirs, however long the links
+    // take to come back.
+    const bool through = waitUntil([&] {
+        return accepted.load() > 0 && server.countOf(701) + server.countOf(702) > 0 &&
+               server.countOf(PushServer::kReconnect) >= 1;
+    });
     done = true;
     a.join();
     b.join();
+    EXPECT_TRUE(through);
     EXPECT_GT(accepted.load(), 0);
     EXPECT_GT(server.countOf(701) + server.countOf(702), 0u);
     EXPECT_GE(server.countOf(PushServer::kReconnect), 1u);

@@ -1,13 +1,13 @@
 // The update check against the loopback service: what it sends, how it reads the answer, and that
 // every check ends with exactly one signal without a retry; the local service's update module.
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -346,7 +346,9 @@ TEST_F(UpdateServiceNetTest, EveryBuildOfAVersionIsTheSamePackage) {
     QString why;
     const QString first = SkyvaneServers::UpdateService::buildPackage(QStringLiteral("1.3.0.12"), work.path(), &why);
     ASSERT_FALSE(first.isEmpty()) << why.toStdString();
-    QTest::qWait(1100);  // a second later: timestamps would differ
+    // In a later second, so that timestamps would differ.
+    const qint64 firstBuiltIn = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(waitUntil([&] { return QDateTime::currentSecsSinceEpoch() > firstBuiltIn; }));
     const QString second = SkyvaneServers::UpdateService::buildPackage(QStringLiteral("1.3.0.12"), other.path(), &why);
     ASSERT_FALSE(second.isEmpty()) << why.toStdString();
     QFile a(first);

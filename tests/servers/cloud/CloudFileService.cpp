@@ -43,6 +43,11 @@ void CloudFileService::setPushHook(PushHook hook) {
     m_push = std::move(hook);
 }
 
+void CloudFileService::setConversionTimer(ConversionTimer timer) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_conversionTimer = std::move(timer);
+}
+
 void CloudFileService::scriptConversion(quint32 uid, const QString& path, quint32 transStatus, qint32 resultCode,
                                         int delayMs) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -78,10 +83,14 @@ void CloudFileService::arm(Script& script) {
     script.armed = true;
     const std::shared_ptr<Life> life = m_life;
     const Script copy = script;
-    QTimer::singleShot(script.delayMs, [this, life, copy] {
+    std::function<void()> end = [this, life, copy] {
         std::lock_guard<std::mutex> lifeLock(life->mutex);
         if (life->alive) finishConversion(copy);
-    });
+    };
+    if (m_conversionTimer)
+        m_conversionTimer(script.delayMs, std::move(end));
+    else
+        QTimer::singleShot(script.delayMs, std::move(end));
 }
 
 void CloudFileService::finishConversion(const Script& script) {

@@ -72,6 +72,11 @@ public:
     // and pushes nothing: its clients poll.
     void scriptConversionOnOpen(quint32 uid, bool isPublic, const QString& path, quint32 transStatus,
                                 qint32 resultCode, int delayMs, const QString& transUrl);
+    // What a started conversion waits on: end() is to be called once delayMs have passed (from any thread).
+    // Empty (the default): a timer on the server's thread. A test keeps the ends and calls them when it
+    // chooses. Called on the server's thread with the service's lock held: it must not call the service.
+    using ConversionTimer = std::function<void(int delayMs, std::function<void()> end)>;
+    void setConversionTimer(ConversionTimer timer);
     void install(LoopbackHttpsServer& server);
     void setAuthorizer(Authorizer authorizer);
 
@@ -142,6 +147,7 @@ private:
     QHash<QByteArray, QList<ServedReply>> m_faults;
     bool m_gzip = false;
     PushHook m_push;
+    ConversionTimer m_conversionTimer;
     QList<Script> m_scripts;
     std::shared_ptr<Life> m_life = std::make_shared<Life>();
 

@@ -83,7 +83,7 @@ TEST_F(CanvasScreenShotTest, FullScreenModeOnlyToasts) {
     // A capture asked for would open from a timer of its delay started before this one of twice the delay.
     bool later = false;
     QTimer::singleShot(2 * CanvasView::kScreenShotDelayMs, canvas, [&later] { later = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&later] { return later; }, SkyvaneTest::kWaitMs));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&later] { return later; }));
     EXPECT_EQ(openOverlay(), nullptr);
     canvas->LeaveFullScreenMode();
 }

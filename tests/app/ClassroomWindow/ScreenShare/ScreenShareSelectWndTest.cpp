@@ -21,6 +21,7 @@
 #include "Common/ClassroomQmlTypes.h"
 #include "Common/ui/MacFramelessDlg.h"
 #include "Common/ui/MovableFramelessDlg.h"
+#include "TestWait.h"
 #include "model/user/PUserManager.h"
 
 using namespace Lyn;
@@ -290,7 +291,7 @@ TEST_F(ScreenShareSelectWndTest, KeysDoNothingAndTheStopPathsEmitInOrder) {
     early->cancelButton()->click();
     EXPECT_EQ(earlyStopped.size(), 0);
     EXPECT_EQ(earlyClosed.size(), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return earlyGuard.isNull(); }, 2000)) << "deleted on close";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return earlyGuard.isNull(); }, SkyvaneTest::kWaitMs)) << "deleted on close";
 
     // While sharing: stop first, then closed; once only.
     QStringList order;
@@ -300,7 +301,7 @@ TEST_F(ScreenShareSelectWndTest, KeysDoNothingAndTheStopPathsEmitInOrder) {
     wnd->close();
     EXPECT_EQ(order, (QStringList{"stop", "closed"}));
     EXPECT_FALSE(wnd->isSharing());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return wnd.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wnd.isNull(); }, SkyvaneTest::kWaitMs));
 }
 
 // The open chat (a QML view, so on an X display) is in the display test.

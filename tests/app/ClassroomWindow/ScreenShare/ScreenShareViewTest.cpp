@@ -13,6 +13,7 @@
 
 #include "CanvasTestSupport.h"
 #include "ClassroomWindow/ScreenShareView.h"
+#include "TestWait.h"
 
 using namespace Lyn;
 
@@ -85,7 +86,7 @@ TEST_F(ScreenShareViewTest, FramesFromAWorkerAreFittedCentredAndRefittedOncePerS
         watch.refits = 0;
         feedFromWorker({c.frame, c.frame, c.frame});
         EXPECT_EQ(view->frameSize(), QSize(c.frame->w, c.frame->h));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->geometry() == c.shown; }, 2000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return view->geometry() == c.shown; }, SkyvaneTest::kWaitMs))
             << c.frame->w << "x" << c.frame->h << " shown at " << view->geometry().x() << "," << view->geometry().y()
             << " " << view->width() << "x" << view->height();
         QCoreApplication::processEvents();
@@ -99,7 +100,8 @@ TEST_F(ScreenShareViewTest, WithoutAnAreaTheParentServesAndRefusedFramesChangeNo
     const I420 fullHd(1920, 1080);
     feedFromWorker({&fullHd});
     // No area set: the canvas's 1100 x 600, where the height limits.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->size() == QSize(1066, 600); }, 2000)) << view->width();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->size() == QSize(1066, 600); }, SkyvaneTest::kWaitMs))
+        << view->width();
     EXPECT_EQ(view->pos(), QPoint((1100 - 1066) / 2, 0));
     view->SetDisplayRect(QRect());
     view->AdjustSizeAndPos();

@@ -410,7 +410,8 @@ TEST_F(ClassroomWindowTest, SharingLendsTheStripThroughTheHooksAndToastsGoOverTh
     EXPECT_EQ(strip->parentWidget(), wnd->mainLayout()->parentWidget());
     EXPECT_EQ(strip->direction(), Lyn::CameraView::Horizontal);
     EXPECT_TRUE(strip->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return share.isNull(); }, 2000)) << "the sharing window is deleted";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return share.isNull(); }, SkyvaneTest::kWaitMs))
+        << "the sharing window is deleted";
     EXPECT_FALSE(strip.isNull()) << "the strip outlives it";
 }
 

@@ -400,6 +400,8 @@ TEST_F(CameraViewTest, JoinsAndLeavesWhileFramesFlow) {
         next = next == 39 ? 20 : next + 1;
         QTest::qWait(20);
     }
+    // The teacher's seat has had its pictures, however late the feeders got their turns.
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return strip->teacherSeat()->frameSink()->frames.load() > 0u; }));
     stop = true;
     for (auto& t : threads) t.join();
     EXPECT_GT(strip->teacherSeat()->frameSink()->frames.load(), 0u);

@@ -106,9 +106,12 @@ TEST_F(PeerViewFrameTest, DecodedFramesWhileTilesComeAndGo) {
         view->destroySelf();
         emit bridge->signal_on_user_stage_state_change(kStudent, true);
     }
+    // The codec has had its time to deliver, however slowly it started.
+    const bool delivered = SkyvaneTest::waitUntil([&] { return decoded.load() > 0 || !codecReady.load(); });
     stop = true;
     feeder.join();
     ASSERT_TRUE(codecReady.load());
+    EXPECT_TRUE(delivered);
     EXPECT_GT(decoded.load(), 0);
 }
 

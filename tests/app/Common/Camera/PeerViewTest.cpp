@@ -448,6 +448,8 @@ TEST_F(PeerViewTest, FramesFromAnotherThreadWhileTilesComeAndGo) {
         view->destroySelf();
         emit bridge->signal_on_user_stage_state_change(kStudent, true);
     }
+    // The feeder has had its turn, however late it got one.
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return fed.load() > 0; }));
     stop = true;
     feeder.join();
     EXPECT_GT(fed.load(), 0);

@@ -120,7 +120,7 @@ protected:
     static void stopTone(QProcess& player) {
         if (player.state() == QProcess::NotRunning) return;
         player.kill();
-        player.waitForFinished(SkyvaneTest::kWaitMs);
+        EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(player));
     }
     static QString monitorOf(const char* description) { return QStringLiteral("Monitor of ") + QString::fromLatin1(description); }
 

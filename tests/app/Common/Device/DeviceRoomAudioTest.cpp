@@ -132,7 +132,7 @@ TEST(DeviceRoomAudioTest, TheOtherClientHearsTheSourcePickedInThePopup) {
     })) << quiet << " against " << heard;
 
     tone.kill();
-    tone.waitForFinished(5000);
+    EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(tone));
     frame->stop_audio_recorder();
     b.send("quit");
     b.waitPrefix("BYE", kBudget);

@@ -5,7 +5,6 @@
 
 #include <QSignalSpy>
 #include <algorithm>
-#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -114,16 +113,15 @@ TEST(MediaSoundClockTest, PicturesFollowTheSoundOutput) {
         lag.push_back(d[i].arrivedUs / 1000 - d[i].positionMs);
     }
     EXPECT_EQ(d.last().number, Fixtures::kClipFrames - 1);
-    // The output plays in real time, so pictures paced by it keep a steady lag: that of the second half is
-    // that of the first within a frame (unpaced pictures would gain 40 ms each). A single picture may come
-    // late on a loaded machine (its decoding was slow), which says nothing of the clock.
-    const auto median = [](std::vector<qint64> values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
+    // The output plays in real time, so pictures paced by it keep their lag behind it: none of the second
+    // half comes earlier against its time than the earliest of the first half, within a frame (unpaced
+    // pictures, or a clock that runs fast, gain 40 ms or more each). A loaded machine only makes pictures
+    // later (a slow decoding, or an under-run that holds the output's clock), never earlier, so the earliest
+    // ones are what is compared.
     const std::vector<qint64> firstHalf(lag.begin(), lag.begin() + lag.size() / 2);
     const std::vector<qint64> secondHalf(lag.begin() + lag.size() / 2, lag.end());
-    EXPECT_LE(std::abs(median(secondHalf) - median(firstHalf)), 40 + 10);
+    EXPECT_GE(*std::min_element(secondHalf.begin(), secondHalf.end()),
+              *std::min_element(firstHalf.begin(), firstHalf.end()) - (40 + 10));
 }
 
 TEST(MediaSoundClockTest, MutedPlayerIsSilentButKeepsTime) {

@@ -8,9 +8,9 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <mutex>
 
 #include "CloudFileService.h"
@@ -41,6 +41,11 @@ protected:
         PLoginManager::getInstance()->updateLoginInfo(
             R"({"uid":10001,"token":"session-token","phoneno":"13800000001","biz_type":4})");
         cloud.install(service());
+        // Conversions end when the test says so.
+        cloud.setConversionTimer([this](int delayMs, std::function<void()> end) {
+            std::lock_guard<std::mutex> lock(mutex);
+            conversions.append({delayMs, std::move(end)});
+        });
         cloud.setPushHook([this](quint32 uid, int msgId, const QJsonObject& body) {
             std::lock_guard<std::mutex> lock(mutex);
             pushes.append({uid, msgId, body});
@@ -105,11 +110,20 @@ protected:
         return out;
     }
 
+    // The conversions started and not yet ended, by their time.
+    QList<QPair<int, std::function<void()>>> takeConversions() {
+        std::lock_guard<std::mutex> lock(mutex);
+        QList<QPair<int, std::function<void()>>> out;
+        out.swap(conversions);
+        return out;
+    }
+
     CloudFileService cloud;
     std::unique_ptr<CoursewareDemoFiles> demo;
     QTemporaryDir dir;
     std::mutex mutex;
     QList<Push> pushes;
+    QList<QPair<int, std::function<void()>>> conversions;
 };
 
 TEST_F(CoursewareDemoFilesTest, TheTeacherListsThemAndTheirAddressesServeThem) {
@@ -170,12 +184,18 @@ TEST_F(CoursewareDemoFilesTest, DocumentsConvertOnceOpened) {
                           Case{CoursewareDemoFiles::kFailingDoc, false, 3, CoursewareDemoFiles::kFailedCode, true},
                           Case{CoursewareDemoFiles::kPublicDoc, true, 2, 0, false}}) {
         SCOPED_TRACE(c.path.toStdString());
-        // Listing is not opening: still converting after the conversion's time.
+        // Listing is not opening: its answer comes after the service has handled it, and no conversion
+        // was started by then; the file is still converting.
         list(c.isPublic ? QStringLiteral("/公共资料/") : CoursewareDemoFiles::kFolder, c.isPublic);
-        QTest::qWait(kConversionMs + 300);
+        EXPECT_TRUE(takeConversions().isEmpty());
         EXPECT_EQ(fetch(c.path, c.isPublic).trans_status, 1u);
-        FSFileResponse done;
-        ASSERT_TRUE(waitUntil([&] { return (done = fetch(c.path, c.isPublic)).trans_status != 1; }));
+        // The opening started it, for the conversion's time; once that has passed, it is done.
+        const auto started = takeConversions();
+        ASSERT_EQ(started.size(), 1);
+        EXPECT_EQ(started[0].first, kConversionMs);
+        EXPECT_EQ(fetch(c.path, c.isPublic).trans_status, 1u);
+        started[0].second();
+        const FSFileResponse done = fetch(c.path, c.isPublic);
         EXPECT_EQ(done.trans_status, c.transStatus);
         EXPECT_EQ(done.trans_result_code, c.code);
         if (c.transStatus == 2) {

@@ -195,7 +195,9 @@ TEST_F(PStageManagerTest, AStudentWhoLeftBeforeThePutBackIsSkipped) {
     stage->setIsRotatingStage(true, false);
     settle();
     stage->doRotate();
-    settle();
+    // The room's answers and the departure with no turn of the event loop between: the put-back's timer
+    // has not fired yet, however long they take.
+    echo();
     leave(11);  // it was to come back after the pause
     clearCalls();
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] {

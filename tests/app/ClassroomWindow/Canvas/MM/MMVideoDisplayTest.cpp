@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "../CanvasTestSupport.h"
 #include "ClassroomWindow/Canvas/CanvasBGView.h"
@@ -67,12 +68,13 @@ TEST_F(MMVideoDisplayTest, PausedVideoWithItsToolbarInTheCanvas) {
     view->PlayOrPause();
     MMMaskLayer* mask = view->maskLayer();
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return mask->GetState() == MMMaskLayer::Paused; }));
-    // The pointer comes to rest on the bar: it shows and stays (the overlay's hide timer, started when it
-    // showed, may not have run out yet).
+    // The pointer comes to rest on the bar: it shows and stays, the overlay's hide timer (started when it
+    // showed) stopped.
     mask->toolbar()->show();
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(mask->toolbar(), &enter);
-    QTest::qWait(300);
+    EXPECT_FALSE(mask->hideTimer()->isActive());
+    QTest::qWait(300);  // the bar's drawing settles, for the picture only
 
     const QImage shot = window.grab().toImage();
     const QString out = QStringLiteral(SKYVANE_TEST_BINARY_DIR) + QStringLiteral("/courseware-display");

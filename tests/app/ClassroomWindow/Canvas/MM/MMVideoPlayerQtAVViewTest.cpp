@@ -18,6 +18,7 @@
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMToolbarView.h"
 #include "Common/SyncTypeConvert/MediaSyncCommand.h"
 #include "MediaFixtures.h"
+#include "MediaTestSupport.h"
 #include "TestWait.h"
 
 using namespace Lyn;
@@ -40,6 +41,11 @@ protected:
         clip.fps = kFps;
         clip.frames = 4 * kFps;
         ASSERT_TRUE(MediaFixtures::writeClip(path("clip.mp4"), clip, &error)) << error.toStdString();
+        // Without a sound stream the player always runs on its wall clock, whatever sound server the
+        // machine has: the clip for the cases on the test's clock.
+        clip.audio = false;
+        ASSERT_TRUE(MediaFixtures::writeClip(path("silent.mp4"), clip, &error)) << error.toStdString();
+        clip.audio = true;
         clip.frames = kFps + kFps / 5;
         ASSERT_TRUE(MediaFixtures::writeClip(path("short.mp4"), clip, &error)) << error.toStdString();
         MediaFixtures::Tone tone;
@@ -73,8 +79,11 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         return view;
     }
-    std::unique_ptr<MMVideoPlayerQtAVView> openView(const char* file, ClassMode mode = ClassModeLive) {
+    // On the test's clock, the view's pictures move only as plays() moves it.
+    std::unique_ptr<MMVideoPlayerQtAVView> openView(const char* file, ClassMode mode = ClassModeLive,
+                                                    bool testClock = false) {
         auto view = makeView(mode);
+        if (testClock) onTestClock(view.get());
         view->OpenFileOnDownloadSucceed(path(file));
         EXPECT_TRUE(waitUntil([&] { return view->isStarted(); }));
         return view;
@@ -100,8 +109,31 @@ protected:
     static int shownNumber(MMVideoPlayerQtAVView* view) {
         return MediaFixtures::readFrameNumber(view->videoOutput()->currentFrame());
     }
-    static bool playsAround(MMVideoPlayerQtAVView* view, int fromFrame) {
-        return waitUntil([&] { return shownNumber(view) >= fromFrame; });
+    // The player's wall clock from its next start on is the test's; it paces the pictures of silent.mp4.
+    void onTestClock(MMVideoPlayerQtAVView* view) {
+        view->player()->mediaPlayer()->setClockSource(m_clock.source());
+        m_onTestClock = true;
+    }
+    // Plays until done holds. On the test's clock: moves it a frame at a time, each step once the picture
+    // of the one before has come, so the player is never more than two frames behind its clock however
+    // slowly it decodes; called once the player reports playing (a clock that starts or resumes later
+    // takes its time from there). Otherwise it plays in real time.
+    bool plays(MMVideoPlayerQtAVView* view, const std::function<bool()>& done) {
+        if (!m_onTestClock) return waitUntil(done);
+        int shownAtStep = shownNumber(view);
+        m_clock.advanceMs(1000 / kFps);
+        return waitUntil([&] {
+            if (done()) return true;
+            const int shown = shownNumber(view);
+            if (shown != shownAtStep) {
+                shownAtStep = shown;
+                m_clock.advanceMs(1000 / kFps);
+            }
+            return false;
+        });
+    }
+    bool playsAround(MMVideoPlayerQtAVView* view, int fromFrame) {
+        return plays(view, [&] { return shownNumber(view) >= fromFrame; });
     }
     // Waits until the player's own clock has passed the next whole second from now: whatever the view
     // does at a second's turn (a teacher's position record) has been done by then.
@@ -111,12 +143,14 @@ protected:
     }
 
     static QTemporaryDir* s_dir;
+    MediaTest::ManualClock m_clock;
+    bool m_onTestClock = false;
 };
 
 QTemporaryDir* MMVideoPlayerQtAVViewTest::s_dir = nullptr;
 
 TEST_F(MMVideoPlayerQtAVViewTest, TeacherPlaysPublishesActionsAndAPositionRecordEachSecond) {
-    auto view = openView("clip.mp4");
+    auto view = openView("silent.mp4", ClassModeLive, true);
     MMMaskLayer* mask = view->maskLayer();
     EXPECT_EQ(mask->toolbar()->totalTimeLabel()->text(), QStringLiteral("00:00:04"));
     EXPECT_EQ(mask->geometry(), view->rect());
@@ -130,7 +164,7 @@ TEST_F(MMVideoPlayerQtAVViewTest, TeacherPlaysPublishesActionsAndAPositionRecord
         return qAbs(number * 1000 / kFps - position) < 400;
     })) << number << " at " << position;
 
-    ASSERT_TRUE(waitUntil([&] { return published().size() >= 2; }));
+    ASSERT_TRUE(plays(view.get(), [&] { return published().size() >= 2; }));
     auto records = published();
     EXPECT_TRUE(published(true).isEmpty());
     for (int i = 0; i < 2; ++i) {
@@ -151,9 +185,20 @@ TEST_F(MMVideoPlayerQtAVViewTest, TeacherPlaysPublishesActionsAndAPositionRecord
     ASSERT_EQ(actions.size(), 1);
     EXPECT_EQ(actions[0]->flag, 2);
     EXPECT_EQ(actions[0]->pos, mask->GetCurrTime() * 1000);
+    // A second on the player's clock while paused does not count: played on for a frame's time, its
+    // position and picture go on from where they stood (at most the two frames plays() may leave open,
+    // and the one step), not from a second later.
     const int still = shownNumber(view.get());
-    QTest::qWait(300);
-    EXPECT_EQ(shownNumber(view.get()), still);
+    const qint64 stoodAt = view->player()->position();
+    m_clock.advanceMs(1000);
+    QTest::mouseClick(mask->toolbar()->playButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return mask->GetState() == MMMaskLayer::Playing; }));
+    m_clock.advanceMs(1000 / kFps);
+    ASSERT_TRUE(waitUntil([&] { return view->player()->position() > stoodAt; }));
+    EXPECT_LE(view->player()->position(), (still + 3) * 1000 / kFps);
+    EXPECT_LE(shownNumber(view.get()), still + 3);
+    QTest::mouseClick(mask->toolbar()->pauseButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return mask->GetState() == MMMaskLayer::Paused; }));
 
     // The slider while paused: play and seek.
     clearCalls();
@@ -211,17 +256,26 @@ TEST_F(MMVideoPlayerQtAVViewTest, LateMemberLandsOnTheRoomsRecord) {
     } cases[] = {{1, 3000, false, MMMaskLayer::Playing}, {2, 2000, true, MMMaskLayer::Paused}};
     for (const auto& c : cases) {
         auto view = makeView();
+        onTestClock(view.get());
         // Two records before the player started: the newer one counts.
         view->HandleInitSyncCmd(media(2, 200));
         view->HandleInitSyncCmd(media(c.flag, c.pos, c.necessary));
         EXPECT_TRUE(view->hasPendingSyncCmd());
-        view->OpenFileOnDownloadSucceed(path("clip.mp4"));
+        view->OpenFileOnDownloadSucceed(path("silent.mp4"));
         ASSERT_TRUE(waitUntil([&] { return view->isStarted(); }));
         EXPECT_FALSE(view->hasPendingSyncCmd());
-        ASSERT_TRUE(waitUntil([&] { return view->maskLayer()->GetState() == c.state && shownNumber(view.get()) >= c.pos * kFps / 1000; }))
-            << c.flag;
+        ASSERT_TRUE(plays(view.get(), [&] {
+            return view->maskLayer()->GetState() == c.state && shownNumber(view.get()) >= c.pos * kFps / 1000;
+        })) << c.flag;
         if (c.state == MMMaskLayer::Paused) {
-            QTest::qWait(300);
+            // It stays there: a second on the player's clock while paused, then the room's play and a
+            // frame's time, and the position and the picture go on from the record's.
+            m_clock.advanceMs(1000);
+            view->HandleSyncCmd(media(1, c.pos));
+            ASSERT_TRUE(waitUntil([&] { return view->maskLayer()->GetState() == MMMaskLayer::Playing; }));
+            m_clock.advanceMs(1000 / kFps);
+            ASSERT_TRUE(waitUntil([&] { return view->player()->position() > c.pos; }));
+            EXPECT_LE(view->player()->position(), c.pos + 2 * 1000 / kFps);
             EXPECT_LE(shownNumber(view.get()), c.pos * kFps / 1000 + 2);
         }
     }

@@ -34,6 +34,7 @@
 #include "ClassroomWindow/Gadget/AnswerCard/AnswerStatisticsWidget.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "MainWindow/Schedule/RoundCornerMark.h"
+#include "TestWait.h"
 #include "model/course/PCourseManager.h"
 
 using namespace Lyn;
@@ -253,7 +254,8 @@ TEST_F(AnswerCardWidgetsTest, PagesSlide) {
     EXPECT_EQ(stack.outgoingAnimation()->targetObject(), pages[0]);
     EXPECT_EQ(stack.outgoingAnimation()->endValue().toPoint(), QPoint(-300, 0));
     EXPECT_EQ(stack.incomingAnimation()->duration(), 250);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stack.scrollState() == AnswerAnimationStacked::Idle; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return stack.scrollState() == AnswerAnimationStacked::Idle; }, SkyvaneTest::kWaitMs));
     EXPECT_FALSE(pages[0]->isVisible());
 
     stack.setCurrentIndexWithoutAni(3);
@@ -268,7 +270,8 @@ TEST_F(AnswerCardWidgetsTest, PagesSlide) {
     EXPECT_EQ(stack.outgoingAnimation()->targetObject(), pages[2]);
     EXPECT_EQ(stack.incomingAnimation()->targetObject(), pages[3]);
     EXPECT_EQ(stack.scrollState(), AnswerAnimationStacked::ScrollLeft);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stack.scrollState() == AnswerAnimationStacked::Idle; }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return stack.scrollState() == AnswerAnimationStacked::Idle; }, SkyvaneTest::kWaitMs));
     EXPECT_FALSE(pages[2]->isVisible());
     stack.setCurrentIndex(3);  // the current index: nothing
     QWidget stranger;
