@@ -15,9 +15,10 @@ void ClassroomWindowNotifier::onClassroomWindowChanged(ClassroomWindow** holder)
     ClassroomWindow* wnd = *holder;
     connect(wnd, &ClassroomWindow::signal_close, this, [this, holder] {
         *holder = nullptr;
-        if (!m_forceLogoutPending) {
-            emit classroomWindowClosed();
-        } else {
+        // Every close is a close for those who track the window (the courseware cache unblocks, the push
+        // channel reports "not in class"); a forced logout's close is then told as such.
+        emit classroomWindowClosed();
+        if (m_forceLogoutPending) {
             m_forceLogoutPending = false;
             emit closeForforceLogout();
         }

@@ -6,9 +6,9 @@ namespace Lyn {
 
 class ClassroomWindow;
 
-// Tells the rest of the program when a live class window opens, when the class window closes (normally
-// or for a forced logout) and when the class is over, so that nobody else has to hold the window.
-// GUI thread only.
+// Tells the rest of the program when a live class window opens, when the class window closes (every
+// close; one for a forced logout is told once more right after, as such) and when the class is over, so
+// that nobody else has to hold the window. GUI thread only.
 class ClassroomWindowNotifier : public QObject {
     Q_OBJECT
 public:

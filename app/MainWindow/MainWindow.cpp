@@ -247,6 +247,13 @@ void MainWindow::showNickNameSetting(const CourseInfo& course_info) {
 }
 
 void MainWindow::logout(const QString& reason) {
+    // Several triggers can come before this window is deleted (fatal replies of requests that were out
+    // together, a push 150): the first logout that closed it is the one, with its reason.
+    if (m_loginWindowOpened) {
+        RUV_LOG_INFO(QStringLiteral("logout already done, trigger ignored") + QStringLiteral(":") +
+                     QStringLiteral("reason=%1").arg(RuvDebugString(reason)));
+        return;
+    }
     m_logout = true;
     m_logoutReason = reason;
     close();
@@ -269,7 +276,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     if (MainWindowUiHooks::closeSupervisionWindow) MainWindowUiHooks::closeSupervisionWindow();
     event->accept();
-    if (m_logout) {
+    // A hidden window still gets a close event for every later close(): one login window per logout.
+    if (m_logout && !m_loginWindowOpened) {
+        m_loginWindowOpened = true;
         auto* login = new PLoginDialog(nullptr);
         login->setOnLogout(m_logoutReason);
         login->show();

@@ -89,6 +89,8 @@ private:
     TokenKeeper* m_tokenKeeper = nullptr;
     bool m_logout = false;
     QString m_logoutReason;
+    // The logout's close was accepted and its login window is up; this window only waits for deletion.
+    bool m_loginWindowOpened = false;
     AboutDlg* m_aboutDlg = nullptr;
     NetStatusListener* m_netStatus = nullptr;
     ReloginHttpHelper* m_relogin = nullptr;

@@ -219,6 +219,18 @@ void CReliableWindow::handleSequence(const MessageHeader& header, uint32_t body_
         }
         if (it->header.seq > header.seq) break;
     }
+    if (m_held.size() >= kHeldFramesMax) {
+        // Bounded memory and work after a gap the server does not fill; unacknowledged, the frame comes
+        // again.
+        ++m_held_drops;
+        if (!m_held_full_logged) {
+            m_held_full_logged = true;
+            do_log(SDK_LOG_ERROR,
+                   "handle reliable sequence held list full (%u), frame dropped unacked msgid:%d seq:%u expected:%u",
+                   static_cast<unsigned>(kHeldFramesMax), header.msgid, header.seq, m_expected_seq);
+        }
+        return;
+    }
     HeldFrame held;
     held.header = header;
     held.body.assign(m_body, m_body + body_len + 1);
@@ -235,6 +247,7 @@ void CReliableWindow::deliverHeld() {
         m_held.pop_front();
         ++m_expected_seq;
     }
+    if (m_held.size() < kHeldFramesMax) m_held_full_logged = false;
 }
 
 void CReliableWindow::logHeld() {

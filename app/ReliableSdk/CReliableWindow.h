@@ -42,6 +42,9 @@ public:
     static constexpr int kConnectGaveUp = -2;
     // Bytes of one packed request or acknowledgement (a heartbeat with the longest token and status).
     static constexpr uint32_t kPackAreaBytes = 2048;
+    // Sequence-channel frames held above a gap at most (each up to a body of kMaxBodyBytes). A frame that
+    // finds the list full is dropped unacknowledged, so the server sends it again once the gap is filled.
+    static constexpr size_t kHeldFramesMax = 256;
 
     CReliableWindow(ISocketHandler* socket, IMessageRecver* receiver, IReliableWindowStatusCallBack* callback,
                     CMessageParser* parser);
@@ -62,6 +65,8 @@ public:
     uint32_t uid() const { return m_uid; }
     uint32_t expected_seq() const { return m_expected_seq; }
     size_t held_count() const { return m_held.size(); }
+    // Sequence-channel frames dropped because the held list was full, since the window was made.
+    uint64_t held_drops() const { return m_held_drops; }
     size_t seen_count() const { return m_seen.size(); }
     bool seen_contains(uint32_t seq) const;
     // Monotonic milliseconds of the last heartbeat response, or of the login when none came since.
@@ -100,6 +105,9 @@ private:
     int m_connect_count = 0;
     std::deque<uint32_t> m_seen;
     std::list<HeldFrame> m_held;
+    uint64_t m_held_drops = 0;
+    // Set at the first drop while the list is full, cleared once it has room again: one log line a spell.
+    bool m_held_full_logged = false;
     CMessageParser* m_parser;
     uint64_t m_last_heartbeat_ms = 0;
     int m_connect_resend_ms = kConnectResendMs;

@@ -3,12 +3,15 @@
 #include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHoverEvent>
 #include <QIcon>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "Base/Locale.h"
 #include "Common/DesktopOpener.h"
@@ -201,6 +204,16 @@ void PUpdateDialog::startDownload() {
         doUpdateFinished(false);
         return;
     }
+    if (m_updateInfo.sha256.isEmpty() && QFileInfo::exists(saveFilePath)) {
+        // Without a digest nothing tells a package left in the folder from any file of the same size put
+        // there: it is fetched again. The state of an unfinished download stays for its resume.
+        RUV_LOG_INFO(QStringLiteral("no digest offered, the package found is fetched again") + QStringLiteral(":") +
+                     QStringLiteral("path=%1").arg(RuvDebugString(saveFilePath)));
+        if (!QFile::remove(saveFilePath)) {
+            RUV_LOG_WARNING(QStringLiteral("cannot remove") + QStringLiteral(":") +
+                            QStringLiteral("file=%1").arg(RuvDebugString(saveFilePath)));
+        }
+    }
     m_handedOver = false;
     m_downloadObject = new PDownloadObject(saveFilePath, url, this);
     connect(m_downloadObject, &PDownloadObject::sigProcessUpdated, this, &PUpdateDialog::onProcessUpdated);
@@ -262,8 +275,33 @@ void PUpdateDialog::onDownloadFinished() {
     // earlier run has none.
     onProcessUpdated(1, 1);
     const QString path = getSaveFilePath();
-    if (!verifyPackage(path)) {
-        discardPackage(path);
+    const QString expected = m_updateInfo.sha256.toLower();
+    if (expected.isEmpty()) {
+        RUV_LOG_INFO(QStringLiteral("no digest offered, the installer's own checks apply") + QStringLiteral(":") +
+                     QStringLiteral("path=%1").arg(RuvDebugString(path)));
+        onPackageChecked(true);
+        return;
+    }
+    if (!kSha256Pattern.match(expected).hasMatch()) {
+        RUV_LOG_WARNING(QStringLiteral("the offered sha256 is not 64 hexadecimal digits") + QStringLiteral(":") +
+                        QStringLiteral("sha256=%1").arg(RuvDebugString(m_updateInfo.sha256)));
+        onPackageChecked(false);
+        return;
+    }
+    // A package of hundreds of megabytes takes seconds to read: off the GUI thread.
+    m_checkWatcher = new QFutureWatcher<bool>(this);
+    connect(m_checkWatcher, &QFutureWatcher<bool>::finished, this, [this] {
+        const bool ok = m_checkWatcher->result();
+        m_checkWatcher->deleteLater();
+        m_checkWatcher = nullptr;
+        onPackageChecked(ok);
+    });
+    m_checkWatcher->setFuture(QtConcurrent::run(&PUpdateDialog::packageMatches, path, expected));
+}
+
+void PUpdateDialog::onPackageChecked(bool ok) {
+    if (!ok) {
+        discardPackage(getSaveFilePath());
         doUpdateFinished(false);
         return;
     }
@@ -287,7 +325,12 @@ void PUpdateDialog::doUpdateFinished(bool ok) {
     close();
 }
 
-QString PUpdateDialog::installCommand(const QString& path) { return QStringLiteral("sudo apt install %1").arg(path); }
+QString PUpdateDialog::installCommand(const QString& path) {
+    // One shell word whatever the path holds: single quotes, each quote in it closed, escaped and reopened.
+    QString quoted = path;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QStringLiteral("sudo apt install '%1'").arg(quoted);
+}
 
 void PUpdateDialog::showFailure(const QString& hint) {
     m_ui->label_result_tooltip->setText(hint);
@@ -296,18 +339,7 @@ void PUpdateDialog::showFailure(const QString& hint) {
     setPage(PAGE_RESULT);
 }
 
-bool PUpdateDialog::verifyPackage(const QString& path) const {
-    const QString expected = m_updateInfo.sha256.toLower();
-    if (expected.isEmpty()) {
-        RUV_LOG_INFO(QStringLiteral("no digest offered, the installer's own checks apply") + QStringLiteral(":") +
-                     QStringLiteral("path=%1").arg(RuvDebugString(path)));
-        return true;
-    }
-    if (!kSha256Pattern.match(expected).hasMatch()) {
-        RUV_LOG_WARNING(QStringLiteral("the offered sha256 is not 64 hexadecimal digits") + QStringLiteral(":") +
-                        QStringLiteral("sha256=%1").arg(RuvDebugString(m_updateInfo.sha256)));
-        return false;
-    }
+bool PUpdateDialog::packageMatches(const QString& path, const QString& expected) {
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
@@ -357,6 +389,12 @@ void PUpdateDialog::closeEvent(QCloseEvent* event) {
     if (!event->isAccepted()) return;
     // A download still running stops here; its state stays for a later attempt.
     stopDownload();
+    if (m_checkWatcher) {
+        // The check still runs on the pool with its own copies; its answer is not wanted any more.
+        disconnect(m_checkWatcher, nullptr, this, nullptr);
+        m_checkWatcher->deleteLater();
+        m_checkWatcher = nullptr;
+    }
     emit sigUpdateFinished(m_successful);
 }
 

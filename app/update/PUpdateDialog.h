@@ -14,10 +14,13 @@ class PUpdateDialog;
 }
 class PDownloadObject;
 class QCloseEvent;
+template <typename T>
+class QFutureWatcher;
 
 // Offers the update the check found: the release notes and two choices; on "update now" it downloads
-// the Debian package with the resumable downloader, checks it and hands it to the desktop's package
-// installer (which asks before installing), then closes. A failure ends on its own page.
+// the Debian package with the resumable downloader, checks it (the digest is computed on the global
+// thread pool, the dialog stays responsive) and hands it to the desktop's package installer (which asks
+// before installing), then closes. A failure ends on its own page.
 //
 // sigUpdateFinished(successful) comes once every time the dialog closes: by a button, by Escape or
 // after the hand-over. successful is true only after the package went to the installer.
@@ -54,6 +57,9 @@ public:
     // Escape ends like the close button, with the signal (a plain rejection only hides the dialog).
     void reject() override;
 
+    // What the failure hint gives for installing the package by hand: the path quoted for the shell.
+    static QString installCommand(const QString& path);
+
 signals:
     void sigUpdateFinished(bool ok);
 
@@ -72,14 +78,14 @@ private:
     void setPage(PageType page);
     void startDownload();
     void stopDownload();
-    // The downloader reached its end with the complete file.
+    // The downloader reached its end with the complete file: its check starts.
     void onDownloadFinished();
+    // The check's answer: handed over, or discarded with the failure page.
+    void onPackageChecked(bool ok);
     void doUpdateFinished(bool ok);
     void showFailure(const QString& hint);
-    // What the README gives for installing the package by hand.
-    static QString installCommand(const QString& path);
-    // The file matches the offered digest (or none was offered). A mismatch is logged.
-    bool verifyPackage(const QString& path) const;
+    // The file matches the digest (64 lower-case hexadecimal digits); any thread. A mismatch is logged.
+    static bool packageMatches(const QString& path, const QString& expected);
     // Removes the file and its download state, so nothing of it is resumed or opened later.
     static void discardPackage(const QString& path);
     // Only https addresses with a host are fetched; every https request verifies the server.
@@ -96,4 +102,7 @@ private:
     // closeEvent is running: the base's rejection inside it must not close again.
     bool m_inCloseEvent = false;
     bool m_handedOver = false;
+    // The digest being computed for the downloaded package (child; null when none runs). A dialog closed
+    // meanwhile drops the answer.
+    QFutureWatcher<bool>* m_checkWatcher = nullptr;
 };

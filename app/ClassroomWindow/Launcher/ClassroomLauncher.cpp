@@ -114,7 +114,8 @@ ClassroomLauncher::LaunchResult ClassroomLauncher::launchReplay(const CourseInfo
     RUV_LOG_FUNC();
     if (isPending()) return Pending;
     m_pendingCourse = info;
-    closeOpenClassroom();
+    // Nothing is closed yet: a live class open at the reply is refused there, and only a replay window
+    // of another course is closed for the new one.
     CourseCommonRequest request;
     request.course_id = info.course_id;
     m_courseHttpHelper->getRecordInfo(request);

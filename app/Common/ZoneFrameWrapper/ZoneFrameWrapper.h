@@ -98,7 +98,7 @@ public:
     int SetRoomState(uint state);
     // Sets or clears member state bits in one request (the kick-out bit only through KickOutUser, the
     // pen bit through SetUserPenState). 0 when no bit was left for the request, -1 for a kick-out bit
-    // that is to be cleared (it cannot be), else the facade's result.
+    // that is to be cleared (it cannot be) or a pen bit that was refused, else the facade's result.
     int SetUserCtlValue(uint uid, const QList<Parlo::UserStateFlag>& flags, bool on);
     void KickOutUser(uint uid);
     // True when the facade took the request (the room's report follows).
@@ -107,8 +107,9 @@ public:
     // Refused with signal_answer_sheet_authorization_error while an answer sheet runs.
     void SetUserAuthorizeState(uint uid, bool on);
     void SetUserHeadState(uint uid, bool is_big);
-    // Refused with signal_answer_sheet_authorization_error while an answer sheet runs.
-    void SetUserPenState(uint uid, bool on);
+    // Refused with signal_answer_sheet_authorization_error while an answer sheet runs. True when the
+    // facade took the request.
+    bool SetUserPenState(uint uid, bool on);
     void SetRoomChatState(bool allow);
     int SetRoomMicState(bool on);
     void SetRoomAnswerSheetFlag(bool on);

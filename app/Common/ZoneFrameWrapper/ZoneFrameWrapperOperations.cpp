@@ -101,11 +101,14 @@ int ZoneFrameWrapper::SetUserCtlValue(uint uid, const QList<Parlo::UserStateFlag
             kickCleared = true;
         }
     }
+    // A pen change refused (answer sheet) or not taken makes the whole call refused, so that the member
+    // record takes its change back; the room reports what it did apply of the other bits.
+    bool penRefused = false;
     if (tempFlags.contains(Parlo::UserStatePen)) {
         tempFlags.removeAll(Parlo::UserStatePen);
-        SetUserPenState(uid, on);
+        penRefused = !SetUserPenState(uid, on);
     }
-    if (tempFlags.isEmpty()) return kickCleared ? -1 : 0;
+    if (tempFlags.isEmpty()) return kickCleared || penRefused ? -1 : 0;
     if (!m_zoneFrame) return -1;
 
     RUV_LOG_INFO(QStringLiteral("uid=%1").arg(RuvDebugString(uid)) + QStringLiteral(",") +
@@ -144,7 +147,7 @@ int ZoneFrameWrapper::SetUserCtlValue(uint uid, const QList<Parlo::UserStateFlag
         }
     }
     RUV_LOG_INFO(QStringLiteral("ret=%1").arg(RuvDebugString(ret)));
-    return ret;
+    return ret == 0 && penRefused ? -1 : ret;
 }
 
 void ZoneFrameWrapper::KickOutUser(uint uid) {
@@ -186,15 +189,15 @@ void ZoneFrameWrapper::SetUserHeadState(uint uid, bool is_big) {
     m_zoneFrame->set_ctrl(kindFor(is_big), uid, Parlo::UserStateHead);
 }
 
-void ZoneFrameWrapper::SetUserPenState(uint uid, bool on) {
+bool ZoneFrameWrapper::SetUserPenState(uint uid, bool on) {
     if (m_answerSheetFlag.load()) {
         emit signal_answer_sheet_authorization_error();
-        return;
+        return false;
     }
-    if (!m_zoneFrame) return;
-    if (m_zoneFrame->set_ctrl(kindFor(on), uid, Parlo::UserStatePen) == 0) {
-        postEvent(on ? kEventPenOn : kEventPenOff, uid, signedInUid());
-    }
+    if (!m_zoneFrame) return false;
+    if (m_zoneFrame->set_ctrl(kindFor(on), uid, Parlo::UserStatePen) != 0) return false;
+    postEvent(on ? kEventPenOn : kEventPenOff, uid, signedInUid());
+    return true;
 }
 
 void ZoneFrameWrapper::SetRoomChatState(bool allow) {

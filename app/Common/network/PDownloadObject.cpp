@@ -14,6 +14,14 @@ namespace {
 const QByteArray kContentLength = QByteArrayLiteral("Content-Length");
 const QByteArray kLastModified = QByteArrayLiteral("Last-Modified");
 
+// Header names are case-insensitive: servers and proxies also send "content-length". The value as sent.
+QByteArray headerValue(const QHash<QByteArray, QByteArray>& headers, const QByteArray& name) {
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+    }
+    return QByteArray();
+}
+
 }  // namespace
 
 PDownloadObject::PDownloadObject(const QString& filePath, const QString& url, QObject* parent)
@@ -136,7 +144,7 @@ void PDownloadObject::doRequestFinished(bool ok, const PRequesAction::Data& data
 
 void PDownloadObject::handleHead(const PRequesAction::Data& data) {
     bool sizeOk = false;
-    quint64 fileSize = data.rawHeaderMap.value(kContentLength).toULongLong(&sizeOk);
+    quint64 fileSize = headerValue(data.rawHeaderMap, kContentLength).toULongLong(&sizeOk);
     if (!sizeOk) fileSize = 0;
     RUV_LOG_INFO(QStringLiteral("fileSize=%1").arg(RuvDebugString(fileSize)));
     if (fileSize == 0) {
@@ -149,7 +157,7 @@ void PDownloadObject::handleHead(const PRequesAction::Data& data) {
         setStatus(STATUS_FINISHED);
         return;
     }
-    m_settings->update(m_filePath, fileSize, data.rawHeaderMap.value(kLastModified));
+    m_settings->update(m_filePath, fileSize, headerValue(data.rawHeaderMap, kLastModified));
     if (m_settings->isFinished()) {
         RUV_LOG_INFO(QStringLiteral("needRequestAll=%1").arg(RuvDebugString(false)));
         finishDownload();

@@ -63,6 +63,16 @@ int progressFunc(void* userData, curl_off_t dlTotal, curl_off_t dlNow, curl_off_
     return 1;
 }
 
+// Every other transfer: only a stop on request is looked at (libcurl calls this about once a second even
+// while no byte moves, so a transfer the server never answers can be stopped too).
+int stopFunc(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* reply = static_cast<HttpReply*>(userData);
+    if (!reply || !reply->isStopped()) return 0;
+    RUV_LOG_INFO(QStringLiteral("transfer stopped :") +
+                 QStringLiteral("url=%1").arg(RuvDebugString(HttpUtil::maskLogText(reply->request().url()))));
+    return 1;
+}
+
 }  // namespace
 
 HttpThread::GlobalHttpInfo::GlobalHttpInfo() {
@@ -182,17 +192,20 @@ void HttpThread::prepareHttpRequest() {
         }
         curl_easy_setopt(easy, CURLOPT_PRIVATE, reply);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        if (reply->method() == HttpReply::DOWNLOAD) {
-            // Only a progress reply has the counts to report; any other reply is fetched like a GET.
-            if (auto* progress = qobject_cast<HttpProgressReply*>(reply)) {
-                curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-                curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &progressFunc);
-                curl_easy_setopt(easy, CURLOPT_XFERINFODATA, progress);
-            } else {
+        auto* progress = reply->method() == HttpReply::DOWNLOAD ? qobject_cast<HttpProgressReply*>(reply) : nullptr;
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        if (progress) {
+            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &progressFunc);
+            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, progress);
+        } else {
+            // Only a progress reply has the counts to report; any other download is fetched like a GET.
+            if (reply->method() == HttpReply::DOWNLOAD) {
                 RUV_LOG_WARNING(QStringLiteral("download without a progress reply, no progress reported") +
                                 QStringLiteral(":") +
                                 QStringLiteral("url=%1").arg(RuvDebugString(HttpUtil::maskLogText(request.url()))));
             }
+            curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &stopFunc);
+            curl_easy_setopt(easy, CURLOPT_XFERINFODATA, reply);
         }
         const curl_slist* first = request.header();
         RUV_LOG_INFO(QStringLiteral("version=%1").arg(RuvDebugString(curlVersionText())) + QStringLiteral(",") +

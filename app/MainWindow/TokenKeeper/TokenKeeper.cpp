@@ -1,5 +1,6 @@
 #include "MainWindow/TokenKeeper/TokenKeeper.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
@@ -46,10 +47,37 @@ void TokenKeeper::setIntervals(int keepAliveMs, int retryMs) {
     m_timer->setInterval(retrying ? m_retryMs : m_keepAliveMs);
 }
 
+void TokenKeeper::setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+qint64 TokenKeeper::nowMs() const {
+    if (m_clock) return m_clock();
+    static QElapsedTimer monotonic;
+    if (!monotonic.isValid()) monotonic.start();
+    return monotonic.elapsed();
+}
+
+void TokenKeeper::abandonPending() {
+    HttpReply* reply = m_pending.data();
+    m_pending.clear();
+    if (!reply) return;
+    disconnect(reply, nullptr, this, nullptr);
+    // The worker ends a stopped transfer with progressStopped; an answer already on its way ends it
+    // with finished. Either way the reply goes.
+    connect(reply, &HttpReply::finished, reply, &QObject::deleteLater);
+    connect(reply, &HttpReply::progressStopped, reply, &QObject::deleteLater);
+    reply->setStopped(true);
+}
+
 void TokenKeeper::slotTimeout() {
     if (requestPending()) {
-        RUV_LOG_INFO(QStringLiteral("TokenKeepAlive skipped: the last request is still out"));
-        return;
+        const qint64 age = nowMs() - m_pendingSinceMs;
+        if (age < kGiveUpAfterMs) {
+            RUV_LOG_INFO(QStringLiteral("TokenKeepAlive skipped: the last request is still out"));
+            return;
+        }
+        RUV_LOG_WARNING(QStringLiteral("TokenKeepAlive given up: no answer") + QStringLiteral(":") +
+                        QStringLiteral("age_ms=%1").arg(age));
+        abandonPending();
     }
     const quint32 uid = PLoginManager::getInstance()->getInfo().uid;
     HttpRequest request;
@@ -60,6 +88,7 @@ void TokenKeeper::slotTimeout() {
     HttpReply* reply = GlobalNetworkManager::GetInstance()->post(request);
     if (!reply) return;
     m_pending = reply;
+    m_pendingSinceMs = nowMs();
     connect(reply, &HttpReply::finished, this, &TokenKeeper::slotTokenKeepAlive);
 }
 

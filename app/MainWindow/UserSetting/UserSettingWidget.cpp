@@ -245,8 +245,19 @@ void UserSettingWidget::uploadAvatar(const QString& filePath) {
     }
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
-    const bool isImage = reader.canRead() && !reader.read().isNull();
-    if (!isImage) {
+    if (!reader.canRead()) {
+        toast(Locale::Text("IDS_INVALID_FORMAT"));
+        return;
+    }
+    // The size the header declares comes first: nothing is decoded for a picture too large to be one.
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * qint64(declared.height()) > kMaxAvatarPixels) {
+        RUV_LOG_WARNING(QStringLiteral("avatar refused, too many pixels") + QStringLiteral(":") +
+                        QStringLiteral("width=%1,height=%2").arg(declared.width()).arg(declared.height()));
+        toast(Locale::Text("IDS_FILE_TOO_BIG"));
+        return;
+    }
+    if (reader.read().isNull()) {
         toast(Locale::Text("IDS_INVALID_FORMAT"));
         return;
     }

@@ -26,6 +26,9 @@ class UserSettingWidget : public QFrame {
 public:
     // The largest avatar picture sent (2 MiB).
     static constexpr qint64 kMaxAvatarBytes = 2 * 1024 * 1024;
+    // Pixels a chosen picture may declare: it is decoded to be checked, and a small file can declare a
+    // size whose decoding takes gigabytes. 4096 x 4096 decodes to 64 MiB.
+    static constexpr qint64 kMaxAvatarPixels = 4096LL * 4096LL;
     static constexpr int kToastMs = 3000;
 
     explicit UserSettingWidget(QWidget* parent);

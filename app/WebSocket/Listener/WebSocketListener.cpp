@@ -25,6 +25,8 @@ WebSocketListener::WebSocketListener(const QString& address, QObject* parent) : 
         m_port = address.mid(colon + 1);
         m_port.remove(QLatin1Char('/'));
     }
+    // Queued from the transport thread, direct from the GUI thread (an error inside reliable_init).
+    connect(this, &WebSocketListener::transportError, this, &WebSocketListener::onTransportError);
 }
 
 WebSocketListener::~WebSocketListener() = default;
@@ -53,8 +55,24 @@ bool WebSocketListener::Connect() {
     return false;
 }
 
-void WebSocketListener::disconnect() {
+int WebSocketListener::destroyTransport() {
+    ++m_generation;
     const int ret = reliable_destroy();
+    ++m_generation;
+    return ret;
+}
+
+void WebSocketListener::onTransportError(unsigned int code, unsigned int generation) {
+    if (generation != m_generation.load()) {
+        RUV_LOG_INFO(QStringLiteral("error of a transport torn down since, dropped") + QStringLiteral(":") +
+                     QStringLiteral("code=%1").arg(code));
+        return;
+    }
+    emit error(code);
+}
+
+void WebSocketListener::disconnect() {
+    const int ret = destroyTransport();
     setStatus(STATE_CLOSED);
     RUV_LOG_INFO(QStringLiteral("WebSocketListener::disconnect():reliable_destroy()=>") + QStringLiteral(":") +
                  userLogText() + QStringLiteral(",") + QStringLiteral("ret=%1").arg(ret));
@@ -70,7 +88,7 @@ void WebSocketListener::reconnect() {
 }
 
 void WebSocketListener::destroyAndReconncet() {
-    const int ret = reliable_destroy();
+    const int ret = destroyTransport();
     RUV_LOG_INFO(QStringLiteral("WebSocketListener::destroyAndReconncet():reliable_destroy()=>") +
                  QStringLiteral(":") + userLogText() + QStringLiteral(",") + QStringLiteral("ret=%1").arg(ret));
     if (ret != 0) return;
@@ -118,7 +136,7 @@ void WebSocketListener::on_reconnect_notify(unsigned code) { emit reconnected(co
 void WebSocketListener::on_error(unsigned code) {
     // Every error ends or restarts the transport: nothing is connected any more.
     setStatus(STATE_CLOSED);
-    emit error(code);
+    emit transportError(code, m_generation.load());
 }
 
 void WebSocketListener::on_message(unsigned short msgid, const unsigned char* data, unsigned short len) {

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+
 #include "ReliableSdk/IReliableEvent.h"
 
 namespace Lyn {
@@ -69,11 +71,21 @@ signals:
     void disconnected();
     void reconnected(unsigned int notify_code);
     void reconnectFailed();
+    // An error of the transport that is running (never one of a transport torn down since).
     void error(unsigned int code);
     void messageReceived(unsigned int msgid, QString msgData);
     void reconnectSucceed();
+    // An error as the transport thread reports it, with the transport's generation (internal).
+    void transportError(unsigned int code, unsigned int generation);
 
 private:
+    // The transport thread's errors reach the GUI thread queued; one of a transport torn down since
+    // (posted before its teardown or while reliable_destroy waits for it) is dropped here.
+    void onTransportError(unsigned int code, unsigned int generation);
+    // reliable_destroy with the generation moved on before and after: whatever the dying transport
+    // reports is stale.
+    int destroyTransport();
+
     // "phoneno=…,uid=…" of the logged-in user for the log (the number shortened to its last digits).
     static QString userLogText();
 
@@ -83,6 +95,8 @@ private:
     WebSocketState m_state = STATE_CLOSED;
     QString m_host;
     QString m_port;
+    // Read by the transport thread at each error, moved on by the GUI thread around every teardown.
+    std::atomic<unsigned int> m_generation{0};
 };
 
 }  // namespace Lyn

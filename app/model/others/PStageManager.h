@@ -117,6 +117,8 @@ private:
     int m_adjuestCount = 0;
     uint32_t m_currentGroupId = 0;
     bool m_isRotatingStage = false;
+    // Counts the rotation's switches on and off: a put-back made before a switch sees that it is stale.
+    quint64 m_rotationSwitches = 0;
     bool m_firstGroupRotate = true;
     bool m_initialized = false;
     QTimer m_timer;

@@ -12,6 +12,7 @@ using Ruv::logPiece;
 void PStageManager::setIsRotatingStage(bool on, bool publish) {
     if (on == m_isRotatingStage) return;
     m_isRotatingStage = on;
+    ++m_rotationSwitches;
     emit sigRotatingChanged(on);
     if (!isSelfTeacher()) return;
     if (publish) Lyn::ZoneFrameWrapper::GetInstance()->setRotatingStage(on);
@@ -186,7 +187,15 @@ void PStageManager::doUpdateRotated(const QList<QSharedPointer<PUser>>& addList,
         user->setRotated(false, true);
     }
     const int delay = anyWasRotated ? scaled(kPutBackDelayMs) : 0;
-    QTimer::singleShot(delay, this, [this, addList]() {
+    const quint64 switches = m_rotationSwitches;
+    QTimer::singleShot(delay, this, [this, addList, switches]() {
+        // A group class's switch-off took the unlocked students off the stage (and a switch-on since
+        // started its own run): a put-back from before must not bring them back.
+        if (switches != m_rotationSwitches && isGroup()) {
+            RUV_LOG_INFO(QStringLiteral("put-back dropped: the rotation was switched meanwhile") + QStringLiteral(":") +
+                         logPiece("count", addList.size()));
+            return;
+        }
         QList<QSharedPointer<PUser>> present;
         for (const QSharedPointer<PUser>& user : addList) {
             // A student who left while the put-back waited has no seat to come back to.

@@ -2,6 +2,9 @@
 // module, signed in as the demo teacher.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include "MainWindow/FileSystem/FileSystemTransStateMsgBox.h"
 
 #include <QApplication>
@@ -31,6 +34,7 @@
 #include "Common/ui/PComboBox.h"
 #include "Common/ui/ToastWidget.h"
 #include "Http/Global/GlobalNetworkManager.h"
+#include "Http/Global/HttpErrorCode.h"
 #include "Http/Global/HttpErrorHandler.h"
 #include "Http/Global/HttpReply.h"
 #include "Http/Global/HttpRequest.h"
@@ -87,17 +91,72 @@ QList<PLoginDialog*> loginDialogs() {
     return out;
 }
 
-// A picture that loads, padded to exactly size bytes (the reader stops at the picture's end).
-QByteArray pictureOfSize(qint64 size) {
-    QImage image(32, 32, QImage::Format_RGB32);
+// A one-colour PNG picture of that size.
+QByteArray pngPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A picture that loads, padded to exactly size bytes (the reader stops at the picture's end).
+QByteArray pictureOfSize(qint64 size) {
+    QByteArray bytes = pngPicture(32, 32);
     bytes.append(QByteArray(static_cast<int>(size - bytes.size()), '\0'));
     return bytes;
 }
+
+// A PNG file that declares width x height pixels (RGB) in its header and carries almost no picture data.
+QByteArray pngDeclaring(quint32 width, quint32 height) {
+    auto crc = [](const QByteArray& bytes) {
+        quint32 c = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            c ^= static_cast<quint8>(byte);
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    auto be32 = [](quint32 v) {
+        QByteArray out(4, '\0');
+        for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(v >> (24 - 8 * i));
+        return out;
+    };
+    auto chunk = [&](const char* type, const QByteArray& data) {
+        const QByteArray typed = QByteArray(type) + data;
+        return be32(static_cast<quint32>(data.size())) + typed + be32(crc(typed));
+    };
+    QByteArray header = be32(width) + be32(height);
+    header += QByteArray::fromHex("0802000000");  // 8 bits, RGB, deflate, no filter, no interlace
+    // A zlib stream of one empty row (qCompress puts the length in front of it).
+    const QByteArray rows = qCompress(QByteArray(1, '\0')).mid(4);
+    return QByteArray::fromHex("89504E470D0A1A0A") + chunk("IHDR", header) + chunk("IDAT", rows) + chunk("IEND", {});
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocation hook: the largest single allocation while recording.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
+                                                        void (*free_hook)(const volatile void*));
+std::atomic<bool> g_recordAllocations{false};
+std::atomic<size_t> g_largestAllocation{0};
+void onMalloc(const volatile void*, size_t size) {
+    if (!g_recordAllocations.load(std::memory_order_relaxed)) return;
+    size_t seen = g_largestAllocation.load(std::memory_order_relaxed);
+    while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+}
+void onFree(const volatile void*) {}
+bool allocationsObserved() {
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(&onMalloc, &onFree) != 0;
+    return installed;
+}
+#else
+std::atomic<bool> g_recordAllocations{false};
+std::atomic<size_t> g_largestAllocation{0};
+bool allocationsObserved() { return false; }
+#endif
 
 // The credential store answers in the order it was asked: once an answer asked for now has come, every
 // earlier one (a login window's remembered account among them) has been handled.
@@ -210,6 +269,42 @@ TEST_F(ShellNetTest, KeepAliveTickIsSkippedWhileTheLastRequestIsOut) {
     ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
 }
 
+TEST_F(ShellNetTest, AKeepAliveAnswerThatNeverComesIsGivenUpAfterAnIntervalAndTheKeeperPostsAgain) {
+    // The first request is answered after no wait of the test; every later one at once.
+    auto arrived = std::make_shared<std::atomic<int>>(0);
+    service().on("POST", kKeepAlive, [arrived](const ServedRequest&) {
+        if (++*arrived == 1) {
+            return ServedReply::envelope(0, QStringLiteral("ok"), {{"token", "late"}})
+                .withDelay(10 * SkyvaneTest::kWaitMs);
+        }
+        return ServedReply::envelope(0, QStringLiteral("ok"), {{"token", "renewed"}});
+    });
+    qint64 now = 1000;
+    Lyn::TokenKeeper keeper(nullptr);
+    keeper.setClock([&now] { return now; });
+    keeper.slotTimeout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo(kKeepAlive).size() == 1; }, SkyvaneTest::kWaitMs));
+    // Out for less than an interval: the tick is skipped, nothing more is posted.
+    now += Lyn::TokenKeeper::kGiveUpAfterMs - 1;
+    keeper.slotTimeout();
+    EXPECT_TRUE(keeper.requestPending());
+    EXPECT_EQ(Lyn::GlobalNetworkManager::GetInstance()->pendingReplies(), 1);
+    // Out for a whole interval: given up, and the keeper posts again.
+    now += 1;
+    keeper.slotTimeout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo(kKeepAlive).size() == 2; }, SkyvaneTest::kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return PLoginManager::getInstance()->getInfo().token == QStringLiteral("renewed"); }, SkyvaneTest::kWaitMs));
+    EXPECT_FALSE(keeper.requestPending());
+    // The given-up transfer was stopped, not left in the HTTP worker: nothing is out any more.
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+    EXPECT_EQ(PLoginManager::getInstance()->getInfo().token, QStringLiteral("renewed"));
+    // The keeper goes on as before.
+    keeper.slotTimeout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo(kKeepAlive).size() == 3; }, SkyvaneTest::kWaitMs));
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+}
+
 TEST_F(ShellNetTest, KeepAliveRetriesEveryTwoSecondsWhileTheNetworkIsDown) {
     Lyn::TokenKeeper keeper(nullptr);
     EXPECT_FALSE(keeper.isActive());
@@ -272,6 +367,46 @@ TEST_F(ShellNetTest, PopupSendsAPictureOfTwoMebibytesAndRefusesOneByteMore) {
                                                Lyn::Locale::Text("IDS_OPEN_FILE_FAILED")}));
     ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_EQ(service().requestsTo("/user/upload_photo").size(), 1);
+}
+
+// A picture is decoded to be checked; a small file may declare a size whose decoding takes gigabytes. The
+// size in its header decides first.
+TEST_F(ShellNetTest, PopupRefusesAPictureDeclaringTooManyPixelsBeforeDecodingIt) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool sent;
+    };
+    const QByteArray atTheCap = pngPicture(4096, 4096);
+    ASSERT_LE(atTheCap.size(), Lyn::UserSettingWidget::kMaxAvatarBytes);
+    const Case cases[] = {
+        // 23000 x 23000: about 2 GB once decoded.
+        {"two gigabytes declared", pngDeclaring(23000, 23000), false},
+        {"one row over the cap", pngDeclaring(4096, 4097), false},
+        {"at the cap", atTheCap, true},
+    };
+    const bool observed = allocationsObserved();
+    int uploads = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lyn::UserSettingWidget popup(nullptr);
+        QSignalSpy updated(&popup, &Lyn::UserSettingWidget::avatarUpdated);
+        const QString path = writeFile(QStringLiteral("picture.png"), c.bytes);
+        g_largestAllocation = 0;
+        g_recordAllocations = true;
+        popup.uploadAvatar(path);
+        g_recordAllocations = false;
+        if (c.sent) {
+            ++uploads;
+            ASSERT_TRUE(SkyvaneTest::waitForSignal(updated));
+            EXPECT_TRUE(toastTexts(&popup).isEmpty());
+        } else {
+            EXPECT_EQ(toastTexts(&popup), QStringList{Lyn::Locale::Text("IDS_FILE_TOO_BIG")});
+            if (observed) EXPECT_LT(g_largestAllocation.load(), size_t(64) << 20);
+        }
+        ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+        EXPECT_EQ(service().requestsTo("/user/upload_photo").size(), uploads);
+    }
 }
 
 TEST_F(ShellNetTest, PopupUploadsNothingWhenTwoFilesAreChosen) {
@@ -392,6 +527,53 @@ TEST_F(ShellNetTest, EveryLogoutPathOpensALoginWindowWithItsReason) {
         } else {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !toastTexts(login).isEmpty(); }, SkyvaneTest::kWaitMs)) << c.label;
         }
+        delete login;
+    }
+}
+
+// Requests of the main window that were out together all fail once the session token dies, and a push 150
+// may come as well: every trigger before the window is deleted is the same logout.
+TEST_F(ShellNetTest, SeveralLogoutTriggersInOneTurnOpenOneLoginWindow) {
+    const std::vector<LogoutCase> cases = {
+        {"two fatal codes",
+         [](Lyn::MainWindow*) {
+             Lyn::HttpErrorHandler::handleError(3, nullptr, QString());
+             Lyn::HttpErrorHandler::handleError(56, nullptr, QString());
+         },
+         [] { return Lyn::HttpErrorCode::GetErrorCodeDetail(3, QString()); }},
+        {"every fatal code",
+         [](Lyn::MainWindow*) {
+             for (int code : {7, 2, 3, 4, 56}) Lyn::HttpErrorHandler::handleError(code, nullptr, QString());
+         },
+         [] { return Lyn::HttpErrorCode::GetErrorCodeDetail(7, QString()); }},
+        {"push 150, then a fatal code",
+         [](Lyn::MainWindow*) {
+             emit Lyn::WebSocketJobDispatcher::getInstance()->forceLogoutNotify();
+             Lyn::HttpErrorHandler::handleError(2, nullptr, QString());
+         },
+         [] { return Lyn::Locale::Text("IDS_FORCE_LOGOUT_CLASSROOM"); }},
+        {"a fatal code, then the menu",
+         [](Lyn::MainWindow* w) {
+             Lyn::HttpErrorHandler::handleError(4, nullptr, QString());
+             emit w->navWidget()->menuLogoutBtnClicked();
+         },
+         [] { return Lyn::HttpErrorCode::GetErrorCodeDetail(4, QString()); }},
+    };
+    for (const LogoutCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        openMainWindow();
+        QPointer<Lyn::MainWindow> open = window;
+        c.trigger(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return open.isNull(); }, SkyvaneTest::kWaitMs));
+        // Deleted now: nothing of this window can open another one.
+        ASSERT_EQ(loginDialogs().size(), 1);
+        PLoginDialog* login = loginDialogs().first();
+        EXPECT_TRUE(login->isVisible());
+        // The first trigger's reason is the one shown.
+        const QString reason = c.reason();
+        ASSERT_FALSE(reason.isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return toastTexts(login).contains(reason); }, SkyvaneTest::kWaitMs));
+        EXPECT_EQ(toastTexts(login).size(), 1);
         delete login;
     }
 }

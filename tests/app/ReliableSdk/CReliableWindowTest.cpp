@@ -7,6 +7,8 @@
 #include "ReliableSdk/CReliableWindow.h"
 #include "ReliableSdk/IMessageRecver.h"
 #include "ReliableSdk/ISocketHandler.h"
+#include "ReliableSdk/ReliableLog.h"
+#include "ReliableSdk/ReliableProtocol.h"
 
 using namespace ReliableSdk;
 
@@ -126,6 +128,56 @@ TEST_F(CReliableWindowTest, LateAndDuplicateSequenceFramesAreAckedAndDropped) {
     EXPECT_EQ(recorder.bodies(), (std::vector<std::string>{"one"}));
     EXPECT_EQ(window.held_count(), 1u);
     EXPECT_EQ(socket.acks().size(), 4u);
+}
+
+// A server that skips a sequence number: the frames above the gap are held up to the cap, the rest is
+// dropped unacknowledged (one log line for the spell) and comes again once the gap is filled.
+TEST_F(CReliableWindowTest, TheHeldListAboveAGapIsCappedAndTheDroppedFramesComeAgain) {
+    std::vector<std::string> lines;
+    static std::vector<std::string>* s_lines = nullptr;
+    s_lines = &lines;
+    const LogCallback saved = g_log_cb.load();
+    g_log_cb = [](int level, const char* text) {
+        if (level == SDK_LOG_ERROR && s_lines) s_lines->push_back(text);
+    };
+    const uint32_t cap = static_cast<uint32_t>(CReliableWindow::kHeldFramesMax);
+    const uint32_t over = 40;
+    const std::string big(kMaxBodyBytes, 'b');  // the largest body a frame can carry
+    receive(500, CHANNEL_SEQUENCE, 1, "one");
+    // 2 never comes; 3 .. 2 + cap + over do.
+    for (uint32_t seq = 3; seq <= 2 + cap + over; ++seq) receive(500, CHANNEL_SEQUENCE, seq, big);
+    EXPECT_EQ(window.held_count(), cap);
+    EXPECT_EQ(window.held_drops(), over);
+    EXPECT_EQ(window.expected_seq(), 2u);
+    // Acknowledged: 1 and what is held; the dropped frames are not.
+    std::vector<uint32_t> acked;
+    for (const SentFrame& f : socket.acks()) acked.push_back(f.seq);
+    ASSERT_EQ(acked.size(), 1u + cap);
+    EXPECT_EQ(acked.back(), 2 + cap);
+    ASSERT_EQ(lines.size(), 1u) << "one line for the spell";
+    EXPECT_NE(lines[0].find("held list full"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("seq:" + std::to_string(3 + cap)), std::string::npos) << lines[0];
+
+    // The gap is filled: everything held goes out in order; the dropped frames come again and follow.
+    receive(500, CHANNEL_SEQUENCE, 2, "two");
+    EXPECT_EQ(window.held_count(), 0u);
+    EXPECT_EQ(window.expected_seq(), 3 + cap);
+    for (uint32_t seq = 3 + cap; seq <= 2 + cap + over; ++seq) receive(500, CHANNEL_SEQUENCE, seq, "again");
+    EXPECT_EQ(window.expected_seq(), 3 + cap + over);
+    ASSERT_EQ(recorder.delivered.size(), static_cast<size_t>(2 + cap + over));
+    EXPECT_EQ(recorder.delivered[1].body, "two");
+    EXPECT_EQ(recorder.delivered[2].body, big);
+    EXPECT_EQ(recorder.delivered.back().body, "again");
+
+    // A later spell is logged again.
+    receive(500, CHANNEL_SEQUENCE, 3 + cap + over + 1 + cap, "beyond");
+    for (uint32_t seq = 3 + cap + over + 1; seq < 3 + cap + over + cap; ++seq) receive(500, CHANNEL_SEQUENCE, seq, "x");
+    EXPECT_EQ(window.held_count(), cap);
+    receive(500, CHANNEL_SEQUENCE, 3 + cap + over + cap + 5, "dropped");
+    EXPECT_EQ(window.held_drops(), over + 1);
+    EXPECT_EQ(lines.size(), 2u);
+    g_log_cb = saved;
+    s_lines = nullptr;
 }
 
 TEST_F(CReliableWindowTest, ReliableFramesAreHandedOnOnceEach) {

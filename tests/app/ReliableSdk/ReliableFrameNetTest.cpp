@@ -122,6 +122,41 @@ TEST_F(ReliableFrameTest, OrderedAndReliableChannelsWithEveryFrameAcked) {
     EXPECT_TRUE(sink.read(sink.terminated));
 }
 
+// A server that skips a sequence number and goes on sending: the client holds at most its cap above the
+// gap and leaves the rest unacknowledged, so those come again once the gap is filled.
+TEST_F(ReliableFrameTest, AGapInTheSequenceChannelHoldsAtMostTheCap) {
+    startReady();
+    const uint32_t cap = static_cast<uint32_t>(CReliableWindow::kHeldFramesMax);
+    const uint32_t over = 20;
+    const auto acked = [&](uint32_t seq) {
+        for (const auto& ack : server.framesWith(PushServer::kAck)) {
+            if (ack.ack_channel == 3 && ack.ack_seq == seq) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(server.sendFrame(peer, 600, 3, kUid, 1, "s1"));
+    // 2 is skipped.
+    for (uint32_t seq = 3; seq <= 2 + cap + over; ++seq) {
+        ASSERT_TRUE(server.sendFrame(peer, 600, 3, kUid, seq, "s" + std::to_string(seq)));
+    }
+    ASSERT_TRUE(waitUntil([&] { return log.contains("held list full", SDK_LOG_ERROR); }));
+    ASSERT_TRUE(server.waitForCount(PushServer::kAck, 1 + cap, kWaitMs));
+    ASSERT_TRUE(waitUntil([&] { return sink.bodies(600).size() == 1; }));
+    // The gap is filled: its acknowledgement comes after every earlier one, and none was for a dropped frame.
+    ASSERT_TRUE(server.sendFrame(peer, 600, 3, kUid, 2, "s2"));
+    ASSERT_TRUE(waitUntil([&] { return acked(2); }));
+    for (uint32_t seq = 3 + cap; seq <= 2 + cap + over; ++seq) EXPECT_FALSE(acked(seq)) << seq;
+    ASSERT_TRUE(waitUntil([&] { return sink.bodies(600).size() == 2 + cap; }));
+    // The server sends the unacknowledged ones again: all arrive, in order, once each.
+    for (uint32_t seq = 3 + cap; seq <= 2 + cap + over; ++seq) {
+        ASSERT_TRUE(server.sendFrame(peer, 600, 3, kUid, seq, "s" + std::to_string(seq)));
+    }
+    ASSERT_TRUE(waitUntil([&] { return sink.bodies(600).size() == 2 + cap + over; }));
+    const std::vector<std::string> bodies = sink.bodies(600);
+    for (uint32_t i = 0; i < bodies.size(); ++i) EXPECT_EQ(bodies[i], "s" + std::to_string(i + 1)) << i;
+    ASSERT_TRUE(waitUntil([&] { return acked(2 + cap + over); }));
+}
+
 TEST_F(ReliableFrameTest, DroppedLinkReconnectsWithTheTokenAndIsReadyAgain) {
     startReady();
     ASSERT_TRUE(setToken("tok-1"));

@@ -79,11 +79,11 @@ TEST(TopLevelDomainsTest, ListShape) {
 }
 
 TEST(TopLevelDomainsTest, GeneratorReproducesTheCommittedList) {
+    // Both come with scripts/install-deps.sh: without them the check cannot run, which is a failure.
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    if (python.isEmpty()) GTEST_SKIP() << "python3 is not installed";
-    if (!QFile::exists(QStringLiteral("/usr/share/publicsuffix/public_suffix_list.dat"))) {
-        GTEST_SKIP() << "publicsuffix is not installed";
-    }
+    ASSERT_FALSE(python.isEmpty()) << "python3 is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(QFile::exists(QStringLiteral("/usr/share/publicsuffix/public_suffix_list.dat")))
+        << "publicsuffix is not installed (scripts/install-deps.sh installs it)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString output = dir.filePath(QStringLiteral("TopLevelDomains.cpp"));

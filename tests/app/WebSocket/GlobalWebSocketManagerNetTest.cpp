@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "Base/ServerConfig.h"
@@ -220,6 +222,54 @@ TEST_F(GlobalWebSocketManagerTest, ErrorOneReconnectsBackingOffUntilOneSucceeds)
     }
     EXPECT_EQ(failures.back(), kRetryLongestMs);
     EXPECT_FALSE(manager()->retryPending()) << "no attempt after one succeeded";
+}
+
+// Error 1 makes the manager tear the transport down and start a new one. An error 1 the old transport
+// posts while it is torn down, or had posted before, belongs to it: the new transport stays.
+TEST_F(GlobalWebSocketManagerTest, AnErrorOfATransportTornDownLeavesTheNewOneAlone) {
+    enum class When { DuringTheTeardown, BeforeTheTeardown };
+    for (When when : {When::DuringTheTeardown, When::BeforeTheTeardown}) {
+        SCOPED_TRACE(when == When::DuringTheTeardown ? "posted during the teardown" : "posted before the teardown");
+        connectAndLogIn();
+        const size_t logins = server().countOf(PushServer::kLogin);
+        WebSocketListener* listener = manager()->listener();
+        QObject guard;
+        // The transport thread reports the link's end while reliable_destroy waits for it: the dying
+        // transport posts its error once more right then.
+        std::atomic<bool> armed{when == When::DuringTheTeardown};
+        QObject::connect(
+            listener, &WebSocketListener::disconnected, &guard,
+            [&] {
+                if (armed.exchange(false)) listener->on_error(1);
+            },
+            Qt::DirectConnection);
+        // Counted at the turn after the reconnect that the first error set off: whatever was posted before
+        // it has been handled by then.
+        int reconnects = 0;
+        int reconnectsWhenSettled = -1;
+        QObject::connect(listener, &WebSocketListener::reconnectSucceed, &guard, [&] {
+            ++reconnects;
+            QMetaObject::invokeMethod(
+                &guard, [&] { if (reconnectsWhenSettled < 0) reconnectsWhenSettled = reconnects; },
+                Qt::QueuedConnection);
+        });
+        std::thread transport([&] {
+            listener->on_error(1);
+            if (when == When::BeforeTheTeardown) listener->on_error(1);
+        });
+        transport.join();
+        ASSERT_TRUE(waitUntil([&] { return reconnectsWhenSettled >= 0; }));
+        EXPECT_EQ(reconnectsWhenSettled, 1);
+        EXPECT_FALSE(armed.load()) << "the teardown reported the link's end";
+        EXPECT_FALSE(lines().filter(QStringLiteral("error of a transport torn down since, dropped")).isEmpty());
+        // The new transport logs in and stays.
+        ASSERT_TRUE(waitUntil([&] { return server().countOf(PushServer::kLogin) == logins + 1; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return ReliableSdk::get_frame() && ReliableSdk::get_frame()->frame_status() == 3; }));
+        EXPECT_EQ(reconnects, 1);
+        manager()->destroy();
+        ASSERT_TRUE(waitUntil([&] { return server().connections().empty(); }));
+    }
 }
 
 TEST_F(GlobalWebSocketManagerTest, StopNoticeAndMessage150ForceALogout) {

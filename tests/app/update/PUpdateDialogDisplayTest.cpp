@@ -99,7 +99,7 @@ TEST_F(PUpdateDialogDisplayTest, ThePagesAsAUserSeesThem) {
     const QImage hint = shoot(refused, QStringLiteral("page_failed_hand_over.png"));
     // The command starts a line of its own, with the width for most of it.
     const QLabel* tooltip = refused.form().label_result_tooltip;
-    EXPECT_TRUE(tooltip->text().contains(QStringLiteral("\nsudo apt install ") + package));
+    EXPECT_TRUE(tooltip->text().contains(QStringLiteral("\nsudo apt install '") + package + QLatin1Char('\'')));
     EXPECT_GE(tooltip->width(), 520);
     EXPECT_EQ(hint.size(), QSize(680, 400) * hint.devicePixelRatio());
 }

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -199,7 +200,7 @@ TEST_F(PUpdateDialogNetTest, ARefusedHandOverShowsWhereThePackageIsAndHowToInsta
     EXPECT_FALSE(dialog.successful());
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(dialog.form().label_result_tooltip->text(),
-              QStringLiteral("无法打开安装包，请在终端中执行以下命令安装：\nsudo apt install %1").arg(target()));
+              QStringLiteral("无法打开安装包，请在终端中执行以下命令安装：\nsudo apt install '%1'").arg(target()));
     // The verified package stays for the user to install.
     EXPECT_EQ(SkyvaneTest::readFile(target()), content);
     QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -234,14 +235,69 @@ TEST_F(PUpdateDialogNetTest, APackageCompleteFromAnEarlierRunIsCheckedWithoutAGe
     }
 }
 
+// Without a digest the installer is left to check the package. A file of the right size found in the update
+// folder (left there by anything) is never handed over as it is: with nothing to check it against, it is
+// fetched again.
 TEST_F(PUpdateDialogNetTest, WithoutADigestTheInstallerIsLeftToCheck) {
-    ScriptedOpener opener;
-    PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), file->url()));
-    QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
-    run(dialog, finished);
-    ASSERT_EQ(finished.count(), 1);
-    EXPECT_TRUE(finished.at(0).at(0).toBool());
-    EXPECT_EQ(opener.urls().size(), 1);
+    for (bool found : {false, true}) {
+        SCOPED_TRACE(found ? "a file of the right size in the folder" : "nothing in the folder");
+        QDir(updateFolder()).removeRecursively();
+        QDir().mkpath(updateFolder());
+        if (found) ASSERT_TRUE(SkyvaneTest::writeFile(target(), packageBytes(5)));
+        file->resetCounts();
+        ScriptedOpener opener;
+        PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), file->url()));
+        QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
+        run(dialog, finished);
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_TRUE(finished.at(0).at(0).toBool());
+        EXPECT_EQ(opener.urls().size(), 1);
+        EXPECT_GT(file->getCount(), 0);
+        EXPECT_EQ(SkyvaneTest::readFile(target()), content);
+        ASSERT_TRUE(SkyvaneNetTest::waitForEngineIdle(SkyvaneTest::kWaitMs));
+    }
+}
+
+// The digest of a downloaded package is computed away from the GUI thread: the dialog's event loop runs
+// on meanwhile, and a close in that time drops the answer.
+TEST_F(PUpdateDialogNetTest, ThePackageIsCheckedOffTheGuiThread) {
+    for (bool closeMeanwhile : {false, true}) {
+        SCOPED_TRACE(closeMeanwhile ? "closed while checked" : "checked");
+        QDir(updateFolder()).removeRecursively();
+        ScriptedOpener opener;
+        PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), file->url(), 0, QString(), sha256(content)));
+        QSignalSpy finished(&dialog, &PUpdateDialog::sigUpdateFinished);
+        // What stood when the downloader's end had been handled by the dialog.
+        int handedOverAtTheEnd = -1;
+        dialog.show();
+        QTest::mouseClick(dialog.form().btn_update_ok, Qt::LeftButton);
+        PDownloadObject* download = dialog.findChild<PDownloadObject*>();
+        ASSERT_NE(download, nullptr);
+        // Connected after the dialog's own handler: runs once it has returned.
+        QObject::connect(download, &PDownloadObject::sigStateUpdated, &dialog, [&](int status) {
+            if (status != PDownloadObject::STATUS_FINISHED) return;
+            handedOverAtTheEnd = opener.urls().size();
+            if (closeMeanwhile) QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        if (!closeMeanwhile) {
+            ASSERT_TRUE(waitUntil([&] { return finished.count() > 0; }));
+            EXPECT_EQ(handedOverAtTheEnd, 0);
+            EXPECT_TRUE(finished.at(0).at(0).toBool());
+            EXPECT_EQ(opener.urls().size(), 1);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return handedOverAtTheEnd >= 0; }));
+        EXPECT_EQ(handedOverAtTheEnd, 0);
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_FALSE(finished.at(0).at(0).toBool());
+        // The check's answer, once it is in, changes nothing.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(opener.urls().isEmpty());
+        EXPECT_EQ(finished.count(), 1);
+        EXPECT_FALSE(dialog.successful());
+    }
 }
 
 TEST_F(PUpdateDialogNetTest, EscapeDuringTheDownloadStopsItAndKeepsItResumable) {

@@ -5,9 +5,11 @@
 #include <QFileInfo>
 #include <QHoverEvent>
 #include <QLabel>
+#include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -241,6 +243,38 @@ TEST_F(PUpdateDialogTest, PressAndHoverMovesDragTheDialog) {
     UiTest::release(&dialog, QPoint(10, 15));
     hover(QPoint(200, 200));
     EXPECT_EQ(dialog.pos(), start + QPoint(20, 25));
+}
+
+// The hint's command is typed into a shell as it is shown: the path stays one word whatever it holds.
+TEST_F(PUpdateDialogTest, TheInstallCommandQuotesThePathForTheShell) {
+    struct Case {
+        const char* name;
+        QString path;
+        QString command;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("/home/li/.cache/Skyvane/update/v_1.4.0.7.deb"),
+         QStringLiteral("sudo apt install '/home/li/.cache/Skyvane/update/v_1.4.0.7.deb'")},
+        {"blanks", QStringLiteral("/home/li/My Files/缓存 目录/v_1.deb"),
+         QStringLiteral("sudo apt install '/home/li/My Files/缓存 目录/v_1.deb'")},
+        {"a quote", QStringLiteral("/home/o'brien/v_1.deb"),
+         QStringLiteral("sudo apt install '/home/o'\\''brien/v_1.deb'")},
+        {"shell characters", QStringLiteral("/tmp/$(id) `x` \"y\";z/v_1.deb"),
+         QStringLiteral("sudo apt install '/tmp/$(id) `x` \"y\";z/v_1.deb'")},
+    };
+    const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    ASSERT_FALSE(sh.isEmpty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString command = PUpdateDialog::installCommand(c.path);
+        EXPECT_EQ(command, c.command);
+        // A shell reads the words after "sudo apt install" back as exactly one: the path.
+        QProcess shell;
+        const QString words = command.mid(QStringLiteral("sudo apt install ").size());
+        shell.start(sh, {QStringLiteral("-c"), QStringLiteral("printf '%s|' ") + words});
+        ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(shell));
+        EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()), c.path + QLatin1Char('|'));
+    }
 }
 
 TEST(DesktopOpenerTest, HandsExistingFilesOverAsFileUrls) {

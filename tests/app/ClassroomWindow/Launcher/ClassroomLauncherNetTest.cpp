@@ -24,8 +24,9 @@ using SkyvaneTest::waitUntil;
 
 namespace {
 
-// A stand-in classroom window: the one "current" window, with its course and class mode; it deletes
-// itself when it accepts a close.
+// A stand-in classroom window: the one "current" window, with its course and class mode. Like the real
+// one it always accepts a close (leaving its room), is no longer the current window from then on and is
+// deleted at the next turn of the event loop.
 class FakeClassroom : public QWidget {
 public:
     FakeClassroom(const QString& courseId, int classMode, quint32 hostUid = 10001) : m_classMode(classMode) {
@@ -45,14 +46,14 @@ public:
 
     CourseInfo m_info;
     int m_classMode = 0;
-    bool refuseClose = false;
     int closeAsked = 0;
     int shown = 0;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         ++closeAsked;
-        if (refuseClose) event->ignore();
+        if (s_current == this) s_current = nullptr;
+        event->accept();
     }
     void showEvent(QShowEvent*) override { ++shown; }
 
@@ -168,14 +169,16 @@ TEST_F(ClassroomLauncherTest, ACourseIdIsFetchedFirstAndEntersWithTheFetchedReco
 
 TEST_F(ClassroomLauncherTest, WhilePendingEveryLaunchIsRefusedWithoutSideEffects) {
     connectReply(ServedReply::envelope(0, "ok", {{"data", "p"}}).withDelay(300));
-    auto* other = new FakeClassroom("c9", 1);
-    other->refuseClose = true;
+    // The open replay window is closed by the launch and goes at the next turn of the loop.
+    QPointer<FakeClassroom> other = new FakeClassroom("c9", 1);
     ClassroomLauncher launcher;
     EXPECT_EQ(launcher.launch(course("c1")), ClassroomLauncher::Started);
+    ASSERT_TRUE(other);
     EXPECT_EQ(other->closeAsked, 1);
     EXPECT_EQ(launcher.launch(course("c2")), ClassroomLauncher::Pending);
     EXPECT_EQ(launcher.launch(QStringLiteral("c3")), ClassroomLauncher::Pending);
     EXPECT_EQ(launcher.launchReplay(course("c4")), ClassroomLauncher::Pending);
+    ASSERT_TRUE(other);
     EXPECT_EQ(other->closeAsked, 1);
     ASSERT_TRUE(waitUntil([this] { return !entered.isEmpty(); }));
     EXPECT_EQ(service().requests().size(), 1);
@@ -287,49 +290,59 @@ TEST_F(ClassroomLauncherTest, ACourseRecordThatCannotBeFetchedEndsTheLaunch) {
 }
 
 TEST_F(ClassroomLauncherTest, TheReplayTable) {
+    enum class Open { Nothing, LiveClass, ItsOwnReplay, AnotherReplay };
     struct Case {
         const char* name;
         ServedReply reply;
-        int openMode;  // -1: no window open at the reply
-        const char* openCourse;
+        Open open;
         QString rejection;  // empty: entered or shown
         bool enters;
     };
     const Case cases[] = {
-        {"refused", recordInfo(1, "https://h/r.rec", 36), -1, "", localeText("IDS_SERVER_NOT_FOUND_COURSE_ID"), false},
-        {"no replay", recordInfo(0, "https://h/r.rec"), -1, "", localeText("IDS_COURSE_REPLAY_NOT_SET"), false},
-        {"not ready", recordInfo(1, ""), -1, "", localeText("IDS_COURSE_REPLAY_NOT_READY"), false},
-        {"a live class open", recordInfo(1, "https://h/r.rec"), 0, "c9", localeText("IDS_PLEASE_LEAVE_CLASS"), false},
-        {"nothing open", recordInfo(1, "https://h/r.rec"), -1, "", QString(), true},
-        {"its own replay open", recordInfo(1, "https://h/r.rec"), 1, "r1", QString(), false},
-        {"net error", ServedReply().dropped(), -1, "", localeText("IDS_GET_COURSE_REPLAY_URL_FAILED"), false},
+        {"refused", recordInfo(1, "https://h/r.rec", 36), Open::Nothing, localeText("IDS_SERVER_NOT_FOUND_COURSE_ID"),
+         false},
+        {"no replay", recordInfo(0, "https://h/r.rec"), Open::Nothing, localeText("IDS_COURSE_REPLAY_NOT_SET"), false},
+        {"not ready", recordInfo(1, ""), Open::Nothing, localeText("IDS_COURSE_REPLAY_NOT_READY"), false},
+        {"a live class open", recordInfo(1, "https://h/r.rec"), Open::LiveClass, localeText("IDS_PLEASE_LEAVE_CLASS"),
+         false},
+        {"a live class open, record refused", recordInfo(1, "https://h/r.rec", 36), Open::LiveClass,
+         localeText("IDS_SERVER_NOT_FOUND_COURSE_ID"), false},
+        {"nothing open", recordInfo(1, "https://h/r.rec"), Open::Nothing, QString(), true},
+        {"its own replay open", recordInfo(1, "https://h/r.rec"), Open::ItsOwnReplay, QString(), false},
+        {"another replay open", recordInfo(1, "https://h/r.rec"), Open::AnotherReplay, QString(), true},
+        {"net error", ServedReply().dropped(), Open::Nothing, localeText("IDS_GET_COURSE_REPLAY_URL_FAILED"), false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         recordReply(c.reply);
         entered.clear();
         QPointer<FakeClassroom> open;
-        if (c.openMode >= 0) {
-            open = new FakeClassroom(QString::fromLatin1(c.openCourse), c.openMode);
-            open->refuseClose = true;  // still there when the reply comes
+        switch (c.open) {
+            case Open::Nothing: break;
+            case Open::LiveClass: open = new FakeClassroom("c9", 0); break;
+            case Open::ItsOwnReplay: open = new FakeClassroom("r1", 1); break;
+            case Open::AnotherReplay: open = new FakeClassroom("r9", 1); break;
         }
         ClassroomLauncher launcher;
         QSignalSpy rejected(&launcher, &ClassroomLauncher::enterReplayRejected);
         CourseInfo replay = course("r1");
         replay.recordurl = QStringLiteral("old");
-        EXPECT_EQ(launcher.launchReplay(replay), ClassroomLauncher::Started) << c.name;
-        if (open) {
-            EXPECT_EQ(open->closeAsked, 1) << c.name;
+        EXPECT_EQ(launcher.launchReplay(replay), ClassroomLauncher::Started);
+        // Nothing is closed before the record's answer.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (c.open != Open::Nothing) {
+            ASSERT_TRUE(open);
+            EXPECT_EQ(open->closeAsked, 0);
         }
-        ASSERT_TRUE(waitUntil([&] { return !rejected.isEmpty() || !entered.isEmpty() || (open && open->shown > 0); }))
-            << c.name;
+        ASSERT_TRUE(waitUntil([&] { return !rejected.isEmpty() || !entered.isEmpty() || (open && open->shown > 0); }));
         QCoreApplication::processEvents();
         if (c.rejection.isEmpty()) {
-            EXPECT_TRUE(rejected.isEmpty()) << c.name;
+            EXPECT_TRUE(rejected.isEmpty());
         } else {
-            ASSERT_EQ(rejected.size(), 1) << c.name;
-            EXPECT_EQ(rejected[0][0].toString(), c.rejection) << c.name;
+            ASSERT_EQ(rejected.size(), 1);
+            EXPECT_EQ(rejected[0][0].toString(), c.rejection);
         }
-        ASSERT_EQ(entered.size(), c.enters ? 1 : 0) << c.name;
+        ASSERT_EQ(entered.size(), c.enters ? 1 : 0);
         if (c.enters) {
             EXPECT_EQ(entered[0].info.course_id, QStringLiteral("r1"));
             EXPECT_EQ(entered[0].info.course_name, QStringLiteral("数学"));
@@ -337,13 +350,26 @@ TEST_F(ClassroomLauncherTest, TheReplayTable) {
             EXPECT_TRUE(entered[0].connParam.isNull());
             EXPECT_TRUE(entered[0].replay);
         }
-        if (open && QString::fromLatin1(c.openCourse) == QLatin1String("r1")) {
-            EXPECT_EQ(open->shown, 1) << c.name;
-            EXPECT_EQ(open->closeAsked, 1) << c.name;
+        switch (c.open) {
+            case Open::Nothing: break;
+            case Open::LiveClass:
+                // The class the user is in stays: never asked to close, still the current window.
+                ASSERT_TRUE(open);
+                EXPECT_EQ(open->closeAsked, 0);
+                EXPECT_EQ(FakeClassroom::current(), open.data());
+                break;
+            case Open::ItsOwnReplay:
+                ASSERT_TRUE(open);
+                EXPECT_EQ(open->shown, 1);
+                EXPECT_EQ(open->closeAsked, 0);
+                break;
+            case Open::AnotherReplay:
+                // Replaced: closed once and gone before the new one was entered.
+                EXPECT_FALSE(open);
+                break;
         }
         EXPECT_EQ(service().requestsTo("/course/record_info").value(0).json().value("course_id").toString(),
-                  QStringLiteral("r1"))
-            << c.name;
+                  QStringLiteral("r1"));
         service().clearRequests();
         FakeClassroom::reset();
     }
@@ -352,16 +378,21 @@ TEST_F(ClassroomLauncherTest, TheReplayTable) {
 TEST_F(ClassroomLauncherTest, AnotherReplayOpensOnlyOnceTheOldWindowIsGone) {
     recordReply(recordInfo(1, "https://h/new.rec"));
     QPointer<FakeClassroom> old = new FakeClassroom("old", 1);
-    old->refuseClose = true;
     ClassroomLauncher launcher;
-    EXPECT_EQ(launcher.launchReplay(course("r2")), ClassroomLauncher::Started);
-    ASSERT_TRUE(waitUntil([&] { return old->closeAsked == 2; }));
-    QCoreApplication::processEvents();
-    // Not pending while it waits.
-    EXPECT_TRUE(entered.isEmpty());
+    // What was entered when the old window went, and the launcher's answer to a launch at that moment.
+    QList<int> enteredWhenGone;
+    QList<int> launchedWhileWaiting;
     connectReply(ServedReply::envelope(0, "ok", {{"data", "p"}}).withDelay(200));
-    EXPECT_EQ(launcher.launch(course("c1")), ClassroomLauncher::Started);
-    delete old.data();
+    QObject::connect(old.data(), &QObject::destroyed, &launcher, [&] {
+        enteredWhenGone << entered.size();
+        launchedWhileWaiting << launcher.launch(course("c1"));
+    });
+    EXPECT_EQ(launcher.launchReplay(course("r2")), ClassroomLauncher::Started);
+    ASSERT_TRUE(waitUntil([&] { return !entered.isEmpty(); }));
+    EXPECT_FALSE(old);
+    EXPECT_EQ(enteredWhenGone, QList<int>{0});
+    // Not pending while it waited.
+    EXPECT_EQ(launchedWhileWaiting, QList<int>{ClassroomLauncher::Started});
     ASSERT_EQ(entered.size(), 1);
     EXPECT_EQ(entered[0].info.course_id, QStringLiteral("r2"));
     EXPECT_EQ(entered[0].info.recordurl, QStringLiteral("https://h/new.rec"));
@@ -372,13 +403,15 @@ TEST_F(ClassroomLauncherTest, AnotherReplayOpensOnlyOnceTheOldWindowIsGone) {
     recordReply(recordInfo(1, "https://h/x.rec"));
     entered.clear();
     old = new FakeClassroom("old", 1);
-    old->refuseClose = true;
+    // Its deletion after the close is the test's to time here.
+    old->setAttribute(Qt::WA_DeleteOnClose, false);
     {
         ClassroomLauncher gone;
         gone.launchReplay(course("r3"));
-        ASSERT_TRUE(waitUntil([&] { return old->closeAsked == 2; }));
+        ASSERT_TRUE(waitUntil([&] { return old->closeAsked == 1; }));
     }
     delete old.data();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(entered.isEmpty());
 }
 

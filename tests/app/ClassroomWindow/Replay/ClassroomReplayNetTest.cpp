@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,7 @@
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMToolbarView.h"
 #include "Base/Locale.h"
 #include "ClassroomWindow/ClassroomWindow.h"
+#include "ClassroomWindow/Launcher/ClassroomLauncher.h"
 #include "ClassroomWindow/Replay/ReplayDownloadFailPanel.h"
 #include "ClassroomWindow/Replay/ReplayDownloadPanel.h"
 #include "Common/Camera/CameraView.h"
@@ -343,6 +345,58 @@ TEST_F(ReplayNetTest, ClosingAfterTheEndDeletesThePositionAndASeekAfterItKeepsIt
     closeWindow();
     EXPECT_EQ(storedPosition(QStringLiteral("i9"), &found), 21);
     EXPECT_TRUE(found);
+}
+
+// "Watch replay" from the main window while a class window is open, through the launcher and the real
+// window: a live class is never left for a replay, a replay window of another course is replaced.
+TEST_F(ReplayNetTest, AReplayLaunchedOverAnOpenClassWindowKeepsALiveClassAndReplacesAReplay) {
+    const QString url = urlOf("/rec/n2.rec");
+    service().on("POST", "/course/record_info", [url](const ServedRequest&) {
+        return ServedReply::envelope(
+            0, QStringLiteral("ok"),
+            {{QStringLiteral("info"),
+              QJsonObject{{QStringLiteral("course_info"),
+                           QJsonObject{{QStringLiteral("isrecord"), 1}, {QStringLiteral("recordurl"), url}}}}}});
+    });
+    Lyn::ClassroomLauncher launcher;
+    QSignalSpy rejected(&launcher, &Lyn::ClassroomLauncher::enterReplayRejected);
+
+    // In a live class: refused with the "leave the class first" text, the class goes on.
+    Lyn::CourseInfo live;
+    live.course_id = QStringLiteral("700123");
+    live.course_name = QStringLiteral("Physics");
+    live.room_id = 4242;
+    ASSERT_TRUE(ClassroomWindow::EnterRoom(live, QStringLiteral("cGFyYW1z"), false));
+    QPointer<ClassroomWindow> liveWnd = ClassroomWindow::GetCurrentClassroom();
+    ASSERT_TRUE(liveWnd);
+    ASSERT_EQ(liveWnd->GetClassMode(), Lyn::ClassModeLive);
+    EXPECT_EQ(launcher.launchReplay(replayCourse(QStringLiteral("n2"), rec)), Lyn::ClassroomLauncher::Started);
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(rejected));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rejected.at(0).at(0).toString(), Lyn::Locale::Text("IDS_PLEASE_LEAVE_CLASS"));
+    ASSERT_TRUE(liveWnd);
+    EXPECT_EQ(ClassroomWindow::GetCurrentClassroom(), liveWnd.data());
+    EXPECT_TRUE(liveWnd->isVisible());
+    EXPECT_FALSE(liveWnd->IsClosingLatched());
+    EXPECT_TRUE(fake()->callsNamed("leave_room").empty());
+    EXPECT_EQ(replayEntries(), 0u);
+    closeWindow();
+    ASSERT_FALSE(liveWnd);
+
+    // In another course's replay: that window goes, and the new replay opens in its place.
+    rejected.clear();
+    QPointer<ClassroomWindow> oldReplay = openAndRead(QStringLiteral("n1"));
+    ASSERT_TRUE(oldReplay);
+    putRecording(QStringLiteral("n2"), rec.bytes);
+    EXPECT_EQ(launcher.launchReplay(replayCourse(QStringLiteral("n2"), rec)), Lyn::ClassroomLauncher::Started);
+    ASSERT_TRUE(waitUntil([&] { return replayEntries() == 2; }));
+    EXPECT_FALSE(oldReplay);
+    ClassroomWindow* newReplay = ClassroomWindow::GetCurrentClassroom();
+    ASSERT_TRUE(newReplay);
+    EXPECT_EQ(newReplay->GetClassMode(), Lyn::ClassModeReplay);
+    EXPECT_EQ(newReplay->GetCourseInfo().course_id, QStringLiteral("n2"));
+    EXPECT_EQ(newReplay->GetCourseInfo().recordurl, url);
+    EXPECT_TRUE(rejected.isEmpty());
 }
 
 // One run on libParlo's own replayer (the facade stays the recording fake): a class the tap recorded

@@ -211,20 +211,26 @@ TEST_F(ClassroomWindowTest, NotifierTellsCloseForcedLogoutAndClassOverApart) {
     QSignalSpy forced(notifier, &ClassroomWindowNotifier::closeForforceLogout);
     QSignalSpy over(notifier, &ClassroomWindowNotifier::classroomCourseOver);
 
-    // A forced-logout close: only the forced announcement.
+    // A forced-logout close is a close for everyone who tracks the window (the courseware cache waits for
+    // it to unblock, the push channel to report "not in class"), then told as a forced logout.
+    QStringList order;
+    QObject::connect(notifier, &ClassroomWindowNotifier::classroomWindowClosed, &probe, [&] { order << "closed"; });
+    QObject::connect(notifier, &ClassroomWindowNotifier::closeForforceLogout, &probe, [&] { order << "forced"; });
     ClassroomWindow* wnd = enter();
     emit wnd->signal_forceLogout_close();
     closeAndDelete(wnd);
     EXPECT_EQ(forced.size(), 1);
-    EXPECT_EQ(closed.size(), 0);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(order, QStringList({"closed", "forced"}));
 
-    // The next class: class over, then a normal close.
+    // The next class: class over, then a normal close, which is not a forced one.
     wnd = enter();
     emit wnd->signal_endClass();
     EXPECT_EQ(over.size(), 1);
     closeAndDelete(wnd);
-    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(closed.size(), 2);
     EXPECT_EQ(forced.size(), 1);
+    EXPECT_EQ(order, QStringList({"closed", "forced", "closed"}));
     EXPECT_EQ(changed, 2);
 
     // A replay is not announced, its close is.
@@ -234,7 +240,8 @@ TEST_F(ClassroomWindowTest, NotifierTellsCloseForcedLogoutAndClassOverApart) {
     EXPECT_EQ(changed, 2);
     EXPECT_TRUE(fake()->callsNamed("enter_room").size() == 2u);
     closeAndDelete(wnd);
-    EXPECT_EQ(closed.size(), 2);
+    EXPECT_EQ(closed.size(), 3);
+    EXPECT_EQ(forced.size(), 1);
 }
 
 TEST_F(ClassroomWindowTest, ReplayOfAnUnsafeCourseIdIsRefusedWithTheBox) {

@@ -3,10 +3,12 @@
 // callbacks that the fake makes from its own thread.
 #include <algorithm>
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaType>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <thread>
 
 #include "Base/Locale.h"
+#include "Base/log/Log.h"
 #include "Base/ServerConfig.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
@@ -279,7 +282,12 @@ TEST_F(ZoneFrameWrapperTest, SetUserCtlValueTable) {
          {{10000, 42, me}, {10000, 42, me}}, 0},
         {"pen and head off", {Parlo::UserStatePen, Parlo::UserStateHead}, false, false, 0, 0, {{4, 42, 64}, {4, 42, 32}},
          {{10007, 42, me}}, 0},
-        {"pen during a sheet", {Parlo::UserStatePen, Parlo::UserStateHead}, false, true, 0, 0, {{4, 42, 32}}, {}, 1},
+        // The pen bit refused during a sheet refuses the call (the member record takes its change back);
+        // the other bits still go.
+        {"pen during a sheet", {Parlo::UserStatePen, Parlo::UserStateHead}, false, true, 0, -1, {{4, 42, 32}}, {}, 1},
+        {"pen alone during a sheet", {Parlo::UserStatePen}, true, true, 0, -1, {}, {}, 1},
+        {"pen alone refused by the room", {Parlo::UserStatePen}, true, false, -1, -1, {{3, 42, 64}}, {}, 0},
+        {"pen alone", {Parlo::UserStatePen}, true, false, 0, 0, {{3, 42, 64}}, {{10006, 42, me}}, 0},
         // The authorisation bit goes through here even during an answer sheet.
         {"auth during a sheet", {Parlo::UserStateAuth}, true, true, 0, 0, {{3, 42, 16}}, {{10004, 42, me}}, 0},
         {"chat off", {Parlo::UserStateChat}, false, false, 0, 0, {{4, 42, 4}}, {{10011, 42, me}}, 0},
@@ -584,13 +592,47 @@ TEST_F(ZoneFrameWrapperTest, SynchronisationMaps) {
 
 TEST_F(ZoneFrameWrapperTest, TheLibrarysLogLinesGoToTheLog) {
     FakeZoneFrame* f = initialised();
-    SkyvaneNetTest::LogCapture log;
     ASSERT_NE(f->logFunction(), nullptr);
-    // Only checks that the call is safe with any text: "%1" is never a format.
-    f->logFunction()(Parlo::kSdkLogError, "100% %1 %s");
-    f->logFunction()(Parlo::kSdkLogDebug, "dropped");
-    f->logFunction()(static_cast<Parlo::SdkLogLevel>(9), nullptr);
-    SUCCEED();
+    // The run's log in a folder of the test, each line written at once by the thread that logs it.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Lyn::Log& runLog = Lyn::Log::GetInstance();
+    ASSERT_TRUE(runLog.CreateLogFile(dir.path()));
+    const QString path = runLog.logFilePath();
+    runLog.SetSync(true);
+    struct Case {
+        Parlo::SdkLogLevel level;
+        const char* text;
+        const char* line;  // what follows the time stamp; null: no line
+    };
+    const Case cases[] = {
+        {Parlo::kSdkLogInfo, "zone connected", "[INFO]:PARLO: zone connected"},
+        {Parlo::kSdkLogWarning, "slow link", "[WARNING]:PARLO: slow link"},
+        // The text is never a format: "%1" and "%s" stay as they are.
+        {Parlo::kSdkLogError, "100% %1 %s", "[ERROR]:PARLO: 100% %1 %s"},
+        {Parlo::kSdkLogError, nullptr, "[ERROR]:PARLO: "},
+        {Parlo::kSdkLogInfo, "中文 行", "[INFO]:PARLO: 中文 行"},
+        {Parlo::kSdkLogDebug, "dropped", nullptr},
+        {static_cast<Parlo::SdkLogLevel>(9), "unknown level", nullptr},
+        {static_cast<Parlo::SdkLogLevel>(-1), nullptr, nullptr},
+    };
+    QStringList expected;
+    for (const Case& c : cases) {
+        f->logFunction()(c.level, c.text);
+        if (c.line) expected << QString::fromUtf8(c.line);
+    }
+    runLog.SetSync(false);
+    runLog.UnInit();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+        // "yyyy-MM-dd hh:mm:ss.zzz" and the level's bracket.
+        const int bracket = line.indexOf(QLatin1Char('['));
+        ASSERT_EQ(bracket, 23) << line.toStdString();
+        lines << line.mid(bracket);
+    }
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(ZoneFrameWrapperTest, TheCurrentDeviceSignalIsDirect) {

@@ -284,6 +284,68 @@ INSTANTIATE_TEST_SUITE_P(PDownloadObjectTest, PDownloadObjectStartOverTest,
                          ::testing::Values(Change::Date, Change::Size, Change::ResizedData, Change::MissingData),
                          [](const ::testing::TestParamInfo<Change>& info) { return std::string(nameOf(info.param)); });
 
+// Header names are case-insensitive; servers and proxies send them in any case.
+struct HeaderCase {
+    const char* name;
+    std::function<QByteArray(const QByteArray&)> rename;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
+class PDownloadObjectHeaderCaseTest : public PDownloadObjectTest, public ::testing::WithParamInterface<HeaderCase> {
+protected:
+    // Every header the endpoint sends goes out under the case's name, and the parts from the third on
+    // wait when hold is set.
+    void serveRenamed(bool hold) {
+        const auto rename = GetParam().rename;
+        file->setReplyHook([rename, hold](const ServedRequest& r, ServedReply& reply) {
+            for (auto& header : reply.headers) header.first = rename(header.first);
+            if (hold && kRanges.indexOf(r.header("Range")) >= 2) reply.delayMs = kForeverMs;
+        });
+    }
+};
+
+TEST_P(PDownloadObjectHeaderCaseTest, TheSizeAndTheDateAreReadInAnyCase) {
+    // The size: the whole file comes.
+    serveRenamed(false);
+    PDownloadObject* whole = make();
+    ASSERT_EQ(run(whole), PDownloadObject::STATUS_FINISHED) << whole->lastError().toStdString();
+    EXPECT_EQ(readFile(target()), content);
+    delete whole;
+    ASSERT_TRUE(QFile::remove(target()));
+    file->resetCounts();
+
+    // The date: an attempt cut after two chunks, then the file is replaced on the server by one of the same
+    // size with another date. The next attempt starts over instead of resuming onto the old chunks.
+    serveRenamed(true);
+    PDownloadObject* first = make();
+    QSignalSpy progress(first, &PDownloadObject::sigProcessUpdated);
+    first->start();
+    ASSERT_TRUE(waitUntil([&] { return file->inFlight() == 3 && !progress.isEmpty() &&
+                                       progress.last().at(0).toULongLong() == 2 * kMiB; }));
+    first->cancel();
+    ASSERT_TRUE(waitUntil([this] { return file->inFlight() == 0; }));
+    delete first;
+    EXPECT_TRUE(stateValue("timestamp").contains(QString::fromLatin1(kDate))) << stateValue("timestamp").toStdString();
+    content = pattern(kFileSize, 9);
+    file->setContent(content);
+    file->setLastModified("Mon, 21 Dec 2026 08:00:00 GMT");
+    serveRenamed(false);
+    file->resetCounts();
+    PDownloadObject* second = make();
+    ASSERT_EQ(run(second), PDownloadObject::STATUS_FINISHED) << second->lastError().toStdString();
+    EXPECT_EQ(readFile(target()), content);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(file->countForRange(kRanges.at(i)), 1) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PDownloadObjectTest, PDownloadObjectHeaderCaseTest,
+    ::testing::Values(HeaderCase{"LowerCase", [](const QByteArray& n) { return n.toLower(); }},
+                      HeaderCase{"UpperCase", [](const QByteArray& n) { return n.toUpper(); }},
+                      HeaderCase{"OnlyTheDateLowerCase",
+                                 [](const QByteArray& n) { return n == "Last-Modified" ? n.toLower() : n; }}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PDownloadObjectTest, AnAlwaysFailingPartCancelsAfterFourAttempts) {
     file->setGetStatus(500);
     PDownloadObject* object = make();

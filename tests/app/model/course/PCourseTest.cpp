@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "Common/Log/RuvLog.h"
 #include "model/course/PCacheManager.h"
 #include "model/course/PCourseManager.h"
@@ -200,8 +204,24 @@ TEST_F(PCourseTest, LogText) {
                                   R"(start_ts=0 ,room_id=0 ,teacher_id=0 " )");
 }
 
-TEST_F(PCourseTest, TheCacheManagerExists) {
-    PCacheManager* cache = PSingleton<PCacheManager>::getInstance();
+// The cache manager asked for from several threads at once: every one gets the same single instance,
+// which stays usable after uninitialize.
+TEST_F(PCourseTest, TheCacheManagerIsMadeOnce) {
+    constexpr int kThreads = 8;
+    std::atomic<int> ready{0};
+    std::vector<PCacheManager*> seen(kThreads, nullptr);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            ++ready;
+            while (ready.load() < kThreads) std::this_thread::yield();
+            seen[i] = PSingleton<PCacheManager>::getInstance();
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    PCacheManager* cache = PSingleton<PCacheManager>::existingInstance();
+    ASSERT_NE(cache, nullptr);
+    for (PCacheManager* one : seen) EXPECT_EQ(one, cache);
     cache->uninitialize();
     EXPECT_EQ(PSingleton<PCacheManager>::getInstance(), cache);
 }

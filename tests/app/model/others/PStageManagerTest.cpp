@@ -1,6 +1,7 @@
 // The stage seats and the rotation over the session bridge (recording fake facade), with the room
 // answering every accepted request.
 #include <QSignalSpy>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -206,6 +207,41 @@ TEST_F(PStageManagerTest, AStudentWhoLeftBeforeThePutBackIsSkipped) {
     }));
     for (const auto& call : ctrlCalls()) EXPECT_NE(call[1], 11) << call[0];
     EXPECT_EQ(rotatedUids(), (QList<uint>{14, 15}));
+}
+
+// A group class's switch-off takes every unlocked student off the stage; a put-back that was waiting then
+// brings nobody back.
+TEST_F(PStageManagerTest, APutBackWaitingWhenAGroupClassSwitchesTheRotationOffBringsNobodyBack) {
+    course(1, 4);
+    joinLocal(member(kTeacher, 9));
+    for (uint uid = 11; uid <= 19; ++uid) join(member(uid, 6, 3));
+    auto groupOnStage = [&] {
+        QList<uint> uids;
+        for (const auto& user : users->getAllUsers()) {
+            if (user->IsGroupStage()) uids << user->getInfo().uid;
+        }
+        return uids;
+    };
+    stage->setLoopObjectType(PStageManager::LoopObjectMulti);
+    stage->setIsRotatingStage(true, false);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] {
+        echo();
+        return groupOnStage().size() == 7;
+    }));
+    // The next batch keeps five of them: they leave the stage now and were to come back after the pause.
+    stage->doRotate();
+    echo();
+    // Fires after the put-back: its timer is started later and runs longer.
+    bool pastThePutBack = false;
+    QTimer::singleShot(2 * PStageManager::kPutBackDelayMs, [&pastThePutBack] { pastThePutBack = true; });
+    stage->setIsRotatingStage(false, false);
+    echo();
+    EXPECT_TRUE(groupOnStage().isEmpty());
+    clearCalls();
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return pastThePutBack; }));
+    echo();
+    for (const auto& call : ctrlCalls()) EXPECT_NE(call[0], 3) << "uid " << call[1] << " put on, bits " << call[2];
+    EXPECT_TRUE(groupOnStage().isEmpty());
 }
 
 TEST_F(PStageManagerTest, ADepartureFillsTheSeatAtOnce) {

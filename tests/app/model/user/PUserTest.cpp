@@ -184,6 +184,51 @@ TEST_F(PUserTest, ARefusedChangeIsTakenBack) {
     EXPECT_TRUE(user->IsMicOpen());
 }
 
+// During an answer sheet the bridge refuses the pen bit: the member record keeps what the room has, and
+// the room's own reports bring the changes it did apply.
+TEST_F(PUserTest, APenChangeRefusedDuringAnAnswerSheetIsTakenBack) {
+    course(0, 4);
+    joinLocal(member(kTeacher, 9));
+    const uint32_t pen = Parlo::UserStatePen;
+    const uint32_t onStage = Parlo::UserStateStage | Parlo::UserStateMic;
+    struct Case {
+        const char* name;
+        uint uid;
+        uint32_t bits;
+        Parlo::UserStateFlag flag;
+        bool set;
+        uint32_t afterReports;  // the record once the room has reported what it applied
+    };
+    const Case cases[] = {
+        {"pen off", 11, onStage | pen, Parlo::UserStatePen, false, onStage | pen},
+        {"pen on", 12, onStage, Parlo::UserStatePen, true, onStage},
+        // Unstaging clears the pen with the stage: the stage and microphone go, the whole change is
+        // taken back until the room reports them (and the unstaging rule then clears the pen locally).
+        {"unstaging", 13, onStage | pen, Parlo::UserStateStage, false, 0},
+    };
+    for (const Case& c : cases) join(member(c.uid, 6, 0, c.bits));
+    QSignalSpy refused(bridge, &Lyn::ZoneFrameWrapper::signal_answer_sheet_authorization_error);
+    bridge->SetRoomAnswerSheetFlag(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearCalls();
+        const auto user = users->getUser(c.uid);
+        user->setState(c.flag, c.set, true);
+        EXPECT_EQ(user->getInfo().state_bits, c.bits) << "taken back";
+        for (const auto& call : ctrlCalls()) EXPECT_FALSE(call[2] & pen) << call[0];
+        echo();
+        EXPECT_EQ(user->getInfo().state_bits, c.afterReports);
+    }
+    EXPECT_EQ(refused.count(), 3);
+    bridge->SetRoomAnswerSheetFlag(false);
+    // After the sheet the pen goes as before.
+    clearCalls();
+    const auto first = users->getUser(11);
+    first->setState(Parlo::UserStatePen, false, true);
+    EXPECT_EQ(ctrlCalls(), (QList<QList<qint64>>{{4, 11, pen}}));
+    EXPECT_EQ(first->getInfo().state_bits, onStage);
+}
+
 TEST_F(PUserTest, RotatedInAndOutOfGroupClasses) {
     course(0, 4);
     joinLocal(member(kTeacher, 9));
