@@ -51,7 +51,13 @@ int PeekFrameWork::destroy() {
     if (uid_ != 0) {
         wait_ = true;
         if (disconnect() == 0) {
-            while (wait_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(kDisconnectWaitMs));
+            // The session's disconnect notice ends the wait; a server that never answers does not hold it.
+            const auto end = std::chrono::steady_clock::now() + disconnect_bound_;
+            while (wait_.load() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kDisconnectWaitMs));
+            if (wait_.load())
+                Warning("PeekFrameWork::destroy no disconnect notice within %u ms: the session is closed without it\n",
+                        static_cast<unsigned>(disconnect_bound_.count()));
         }
         wait_ = false;
     }

@@ -3,6 +3,7 @@
 // player that decodes its thumbnails. Calls come from the main program's thread, notifications from the
 // peek session thread, filter writes from the player's thread.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -16,6 +17,9 @@ namespace Parlo {
 class PeekFrameWork : public IPeekFrameWork {
 public:
     static constexpr unsigned int kDisconnectWaitMs = 100;
+    // destroy waits this long for the server's answer to its disconnect, then closes the session all the
+    // same (logged).
+    static constexpr std::chrono::milliseconds kDisconnectBound{5000};
 
     PeekFrameWork();
     ~PeekFrameWork() override;
@@ -34,6 +38,11 @@ public:
     peek_handle_t* get_session() const { return session_.load(); }
     void notify(int code, uint32_t value, void* pointer);
     const PeekPlayer& player() const { return player_; }
+    // Tests: shorter bounds for destroy's wait and the player's stop.
+    void set_teardown_bounds(std::chrono::milliseconds disconnect, std::chrono::milliseconds player_stop) {
+        disconnect_bound_ = disconnect;
+        player_.set_stop_bound(player_stop);
+    }
 
 private:
     PeekPlayer player_;
@@ -42,6 +51,7 @@ private:
     unsigned int uid_ = 0;
     std::atomic<peek_handle_t*> session_{nullptr};
     std::string access_;
+    std::chrono::milliseconds disconnect_bound_ = kDisconnectBound;
 };
 
 }  // namespace Parlo

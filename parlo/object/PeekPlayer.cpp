@@ -30,14 +30,8 @@ PeekPlayer::~PeekPlayer() {
 void PeekPlayer::start(IPeekerFilter* filter) {
     if (filter == nullptr || framework_ == nullptr || started_) return;
     filter_ = filter;
-    running_ = 1;
-    loop_active_ = true;
-    try {
-        std::thread([this] { loop_event(); }).detach();
-    } catch (const std::system_error& e) {
-        Error("PeekPlayer::start decode thread failed: %s", e.what());
-        running_ = 0;
-        loop_active_ = false;
+    if (!thread_.Start([this](LoopThread::Control& control) { loop_event(control); })) {
+        Error("PeekPlayer::start decode thread failed");
         filter_ = nullptr;
         return;
     }
@@ -46,43 +40,50 @@ void PeekPlayer::start(IPeekerFilter* filter) {
 
 void PeekPlayer::stop() {
     if (started_) {
-        running_ = 0;
-        while (loop_active_.load()) Sleep(kStopWaitMs);
+        if (thread_.Stop(stop_bound_) == LoopThread::Stopped::kLetGo)
+            Warning("PeekPlayer::stop decode thread did not end within %u ms: let go, it ends on its own\n",
+                    static_cast<unsigned>(stop_bound_.count()));
         started_ = 0;
     }
     filter_ = nullptr;
 }
 
-void PeekPlayer::loop_event() {
-    IPeekerFilter* filter = filter_.load();
-    peek_handle_t* session = framework_ ? framework_->get_session() : nullptr;
-    if (filter == nullptr || framework_ == nullptr || session == nullptr) {
+void PeekPlayer::loop_event(LoopThread::Control& control) {
+    IPeekerFilter* filter = nullptr;
+    peek_handle_t* session = nullptr;
+    if (!control.Step([&] {
+            filter = filter_.load();
+            session = framework_ ? framework_->get_session() : nullptr;
+        }))
+        return;
+    if (filter == nullptr || session == nullptr) {
         Warning("filter_ == NULL or framework_ == NULL or session = NULL\n");
-    } else {
-        while (running_) {
-            std::unique_lock<std::mutex> writing(write_mutex_);
-            peek_frame_t* frame = peek_get_frame(session);
-            if (frame == nullptr) {
-                writing.unlock();
-                Sleep(kPollMs);
-                continue;
+        return;
+    }
+    while (control.Running()) {
+        bool taken = false;
+        if (!control.Step([&] { taken = take_frame(control, session, filter); })) break;
+        if (!taken) Sleep(kPollMs);
+    }
+}
+
+bool PeekPlayer::take_frame(const LoopThread::Control& control, peek_handle_t* session, IPeekerFilter* filter) {
+    std::lock_guard<std::mutex> writing(write_mutex_);
+    peek_frame_t* frame = peek_get_frame(session);
+    if (frame == nullptr) return false;
+    VideoDecoder* decoder = get_decoder(frame->uid, frame->codec);
+    if (decoder != nullptr) {
+        if (decoder->DecodeVideoData(frame->data, static_cast<int>(frame->length), picture_)) {
+            if (control.Running()) {
+                filter->write(frame->uid, frame->rid, picture_);
+                ++written_;
             }
-            VideoDecoder* decoder = get_decoder(frame->uid, frame->codec);
-            if (decoder != nullptr) {
-                if (decoder->DecodeVideoData(frame->data, static_cast<int>(frame->length), picture_)) {
-                    if (running_) {
-                        filter->write(frame->uid, frame->rid, picture_);
-                        ++written_;
-                    }
-                } else {
-                    ++failed_;
-                }
-            }
-            peek_release_frame(session, frame);
+        } else {
+            ++failed_;
         }
     }
-    running_ = 1;
-    loop_active_ = false;
+    peek_release_frame(session, frame);
+    return true;
 }
 
 VideoDecoder* PeekPlayer::get_decoder(uint32_t uid, uint8_t codec) {

@@ -3,10 +3,13 @@
 // started decoder of its codec (so a lost frame never spoils the next thumbnail) and writes the picture
 // to the filter.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
+#include "api_peek.h"
+#include "object/LoopThread.h"
 #include "object/VideoDecoder.h"
 #include "parlo/IPeekerFilter.h"
 #include "parlo/VideoFrame.h"
@@ -18,7 +21,9 @@ class PeekFrameWork;
 class PeekPlayer {
 public:
     static constexpr unsigned int kPollMs = 10;
-    static constexpr unsigned int kStopWaitMs = 100;
+    // stop waits this long for the decode thread; a thread still running then is let go, logged, and
+    // ends on its own without touching the player, the session or the filter again.
+    static constexpr std::chrono::milliseconds kStopBound{3000};
 
     explicit PeekPlayer(PeekFrameWork* framework);
     ~PeekPlayer();
@@ -27,9 +32,10 @@ public:
 
     // With a filter and a framework: starts the decode thread.
     void start(IPeekerFilter* filter);
-    // Returns once the decode thread is gone; forgets the filter.
+    // Returns once the decode thread is gone or let go; forgets the filter.
     void stop();
-    void loop_event();
+    // Tests: a shorter bound for stop.
+    void set_stop_bound(std::chrono::milliseconds bound) { stop_bound_ = bound; }
     // The decoder of a frame of `codec`, restarted for this frame; null (logged) when it cannot start.
     VideoDecoder* get_decoder(uint32_t uid, uint8_t codec);
     // Told on the session's thread once a speaker stopped (or all did), after their queued frames were
@@ -44,15 +50,18 @@ public:
     int last_codec() const { return last_codec_.load(); }
 
 private:
+    // The decode thread: every use of the player, the session and the filter is a step of it.
+    void loop_event(LoopThread::Control& control);
+    // One thumbnail taken, decoded and written (inside a step); false when none was waiting.
+    bool take_frame(const LoopThread::Control& control, peek_handle_t* session, IPeekerFilter* filter);
+
     std::atomic<IPeekerFilter*> filter_{nullptr};
-    std::atomic<uint8_t> running_{0};
     std::atomic<uint8_t> started_{0};
     PeekFrameWork* framework_;
+    LoopThread thread_;
+    std::chrono::milliseconds stop_bound_ = kStopBound;
     std::shared_ptr<VideoDecoder> h264_decoder_;
     std::shared_ptr<VideoDecoder> h265_decoder_;
-    // Set from start until the thread has left: stop() waits on it, so a thread that left early (and set
-    // the running flag already) is not waited for again.
-    std::atomic<bool> loop_active_{false};
     VideoFrame picture_{};
     // Held from taking a frame until its thumbnail is written.
     std::mutex write_mutex_;

@@ -21,60 +21,66 @@ VideoPlayer::VideoPlayer(unsigned int uid, unsigned char pic) : uid_(uid), pic_(
 
 VideoPlayer::~VideoPlayer() { Close(); }
 
+VideoPlayer::Decoding::~Decoding() {
+    FreeVideoFramePlanes(output);
+    if (h264) h264->UnInit();
+    if (h265) h265->UnInit();
+}
+
 bool VideoPlayer::Open() {
     if (open_) return false;
-    buffer_.assign(kInitialBufferBytes, 0);
-    buffer_size_ = kInitialBufferBytes;
-    h264_decoder_ = CreateX264Decoder();
-    h265_decoder_ = CreateX265Decoder();
-    if (!h264_decoder_->Init() || !h265_decoder_->Init()) {
+    auto decoding = std::make_shared<Decoding>();
+    decoding->buffer.assign(kInitialBufferBytes, 0);
+    decoding->h264 = CreateX264Decoder();
+    decoding->h265 = CreateX265Decoder();
+    if (!decoding->h264->Init() || !decoding->h265->Init()) {
         Error("VideoPlayer::Open decoder init failed, uid=%u, pic=%u", uid_, static_cast<unsigned>(pic_));
-        h264_decoder_.reset();
-        h265_decoder_.reset();
-        buffer_.clear();
         return false;
     }
+    buffer_size_ = kInitialBufferBytes;
     open_ = true;
-    loop_active_ = true;
-    try {
-        std::thread([this] { DecodeLoop(); }).detach();
-    } catch (const std::system_error& e) {
-        Error("VideoPlayer::Open decode thread failed: %s", e.what());
+    const unsigned int uid = uid_;
+    const unsigned char pic = pic_;
+    if (!thread_.Start([this, uid, pic, decoding](LoopThread::Control& control) {
+            DecodeLoop(control, this, uid, pic, *decoding);
+        })) {
+        Error("VideoPlayer::Open decode thread failed, uid=%u, pic=%u", uid_, static_cast<unsigned>(pic_));
         open_ = false;
-        loop_active_ = false;
+        buffer_size_ = 0;
         return false;
     }
+    decoding_ = std::move(decoding);
     return true;
 }
 
-void VideoPlayer::DecodeLoop() {
-    while (open_) {
+void VideoPlayer::DecodeLoop(LoopThread::Control& control, VideoPlayer* player, unsigned int uid, unsigned char pic,
+                             Decoding& d) {
+    while (control.Running()) {
         uint32_t length = 0;
         uint8_t codec = 0;
-        const int ret = api_vch_get(uid_, pic_, buffer_.data(), static_cast<uint32_t>(buffer_.size()), &length, &codec);
-        if (ret != 0 && length > buffer_.size()) {
+        const int ret = api_vch_get(uid, pic, d.buffer.data(), static_cast<uint32_t>(d.buffer.size()), &length, &codec);
+        if (ret != 0 && length > d.buffer.size()) {
             // A picture larger than the buffer waits in the channel until a buffer can take it.
             if (length <= kMaxBufferBytes) {
-                Info("VideoPlayer: buffer grows to %u bytes, uid=%u, pic=%u", length, uid_,
-                     static_cast<unsigned>(pic_));
-                buffer_.resize(length);
-                buffer_size_ = length;
+                Info("VideoPlayer: buffer grows to %u bytes, uid=%u, pic=%u", length, uid, static_cast<unsigned>(pic));
+                d.buffer.resize(length);
+                control.Step([&] { player->buffer_size_ = length; });
                 continue;
             }
-            Warning("VideoPlayer: picture of %u bytes refused, uid=%u, pic=%u", length, uid_,
-                    static_cast<unsigned>(pic_));
+            Warning("VideoPlayer: picture of %u bytes refused, uid=%u, pic=%u", length, uid,
+                    static_cast<unsigned>(pic));
         }
         if (ret != 0 || length == 0) {
             Sleep(kPollMs);
             continue;
         }
-        VideoDecoder* decoder = codec == kCodecH264   ? h264_decoder_.get()
-                                : codec == kCodecH265 ? h265_decoder_.get()
+        VideoDecoder* decoder = codec == kCodecH264   ? d.h264.get()
+                                : codec == kCodecH265 ? d.h265.get()
                                                       : nullptr;
         if (decoder == nullptr) continue;
-        if (decoder->DecodeVideoData(buffer_.data(), static_cast<int>(length), output_)) Deliver(output_);
+        if (decoder->DecodeVideoData(d.buffer.data(), static_cast<int>(length), d.output) && control.Running())
+            control.Step([&] { player->Deliver(d.output); });
     }
-    loop_active_ = false;
 }
 
 void VideoPlayer::Deliver(const VideoFrame& frame) {
@@ -84,16 +90,14 @@ void VideoPlayer::Deliver(const VideoFrame& frame) {
 void VideoPlayer::Close() {
     if (open_) {
         open_ = false;
-        while (loop_active_.load()) Sleep(kCloseWaitMs);
+        if (thread_.Stop(close_bound_) == LoopThread::Stopped::kLetGo)
+            Warning(
+                "VideoPlayer::Close decode thread did not end within %u ms, uid=%u, pic=%u: let go, it ends on its own",
+                static_cast<unsigned>(close_bound_.count()), uid_, static_cast<unsigned>(pic_));
     }
-    buffer_.clear();
-    buffer_.shrink_to_fit();
+    // A thread that was let go holds its own reference and frees the decoders and buffers when it ends.
+    decoding_.reset();
     buffer_size_ = 0;
-    FreeVideoFramePlanes(output_);
-    if (h264_decoder_) h264_decoder_->UnInit();
-    if (h265_decoder_) h265_decoder_->UnInit();
-    h264_decoder_.reset();
-    h265_decoder_.reset();
 }
 
 bool VideoPlayer::AddFilter(IRemoteVideoFilter* filter) { return filters_.Add(filter); }

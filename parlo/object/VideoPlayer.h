@@ -3,12 +3,14 @@
 // the video channel for complete encoded pictures, decodes each with the decoder of its codec and hands
 // the picture to every receiver under the receivers' lock.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "object/FilterList.h"
+#include "object/LoopThread.h"
 #include "object/VideoDecoder.h"
 #include "parlo/IRemoteVideoFilter.h"
 #include "parlo/VideoFrame.h"
@@ -22,7 +24,9 @@ public:
     static constexpr uint32_t kInitialBufferBytes = 262144;
     static constexpr uint32_t kMaxBufferBytes = 4096u * 900u;
     static constexpr unsigned int kPollMs = 5;
-    static constexpr unsigned int kCloseWaitMs = 100;
+    // Close waits this long for the decode thread (a get blocked by a caller that waits for this close);
+    // a thread still running then is let go, logged, and ends on its own.
+    static constexpr std::chrono::milliseconds kCloseBound{3000};
 
     VideoPlayer(unsigned int uid, unsigned char pic);
     ~VideoPlayer() override;
@@ -40,21 +44,31 @@ public:
     unsigned int uid() const { return uid_; }
     unsigned char pic() const { return pic_; }
     uint32_t BufferSize() const { return buffer_size_.load(); }
+    // Tests: a shorter bound for Close.
+    void SetCloseBound(std::chrono::milliseconds bound) { close_bound_ = bound; }
 
 private:
-    void DecodeLoop();
+    // What the decode thread keeps: shared with it, so a thread that outlives Close still has it.
+    struct Decoding {
+        std::shared_ptr<VideoDecoder> h264;
+        std::shared_ptr<VideoDecoder> h265;
+        std::vector<unsigned char> buffer;
+        VideoFrame output{};
+        ~Decoding();
+    };
+    // The decode thread: the player itself (its receivers, its buffer size) only inside steps.
+    static void DecodeLoop(LoopThread::Control& control, VideoPlayer* player, unsigned int uid, unsigned char pic,
+                           Decoding& decoding);
     void Deliver(const VideoFrame& frame);
 
     const unsigned int uid_;
     const unsigned char pic_;
     std::atomic<bool> open_{false};
-    std::atomic<bool> loop_active_{false};
     FilterList<IRemoteVideoFilter> filters_;
-    std::shared_ptr<VideoDecoder> h264_decoder_;
-    std::shared_ptr<VideoDecoder> h265_decoder_;
-    std::vector<unsigned char> buffer_;
+    std::shared_ptr<Decoding> decoding_;
     std::atomic<uint32_t> buffer_size_{0};
-    VideoFrame output_{};
+    LoopThread thread_;
+    std::chrono::milliseconds close_bound_ = kCloseBound;
 };
 
 }  // namespace Parlo

@@ -71,6 +71,8 @@ void VideoRecorder::SetVideoCodecConfig(const VideoCodecConfig& config) {
     api_vch_reset_bitrate(picture_index_, b * 125, b * 2000 / 24, b * 125);
 }
 
+VideoRecorder::Encoding::~Encoding() { FreeVideoFramePlanes(working); }
+
 bool VideoRecorder::Open(ILocalVideoFilter* preview, CVideoInputDevice* device) {
     if (device == nullptr || running_) return false;
     WaitForDeviceClose();
@@ -83,16 +85,18 @@ bool VideoRecorder::Open(ILocalVideoFilter* preview, CVideoInputDevice* device) 
         std::lock_guard<std::mutex> lock(pending_mutex_);
         FreeVideoFramePlanes(pending_);
     }
-    FreeVideoFramePlanes(working_);
     device_ = device;
     running_ = true;
-    loop_active_ = true;
-    try {
-        std::thread([this] { LoopEvent(); }).detach();
-    } catch (const std::system_error& e) {
-        Error("VideoRecorder::Open encode thread failed: %s", e.what());
+    auto encoding = std::make_shared<Encoding>();
+    encoding->now = now_;
+    encoding->sleep = sleep_;
+    const VideoCodecConfig config = GetVideoCodecConfig();
+    const uint64_t interval = config.frame_rate > 0 ? 1000u / static_cast<unsigned>(config.frame_rate) : 1000u;
+    if (!thread_.Start([this, device, interval, encoding](LoopThread::Control& control) {
+            EncodeLoop(control, this, device, interval, *encoding);
+        })) {
+        Error("VideoRecorder::Open encode thread failed, pic=%u", static_cast<unsigned>(picture_index_));
         running_ = false;
-        loop_active_ = false;
         device_ = nullptr;
         preview_ = nullptr;
         return false;
@@ -100,76 +104,83 @@ bool VideoRecorder::Open(ILocalVideoFilter* preview, CVideoInputDevice* device) 
     return true;
 }
 
-void VideoRecorder::LoopEvent() {
-    const VideoCodecConfig config = GetVideoCodecConfig();
-    const uint64_t interval = config.frame_rate > 0 ? 1000u / static_cast<unsigned>(config.frame_rate) : 1000u;
-    if (!device_->Open() && !device_->IsOpen())
-        Info("VideoRecorder::LoopEvent device open failed, pic=%u", static_cast<unsigned>(picture_index_));
-    uint64_t last = now_() - interval;
+void VideoRecorder::EncodeLoop(LoopThread::Control& control, VideoRecorder* r, CVideoInputDevice* device,
+                               uint64_t interval, Encoding& e) {
+    // Outside a step: a device that does not open must not hold up Close.
+    const bool opened = device->Open();
+    const bool go_on = control.Step([&] {
+        if (!opened && !device->IsOpen())
+            Info("VideoRecorder::LoopEvent device open failed, pic=%u", static_cast<unsigned>(r->picture_index_));
+    });
+    if (!go_on) return;
+    uint64_t last = e.now() - interval;
     uint64_t last_rate_check = 0;
     bool rate_checked = false;
-    while (running_) {
+    while (control.Running()) {
         uint64_t waited_until = 0;
         bool ready = false;
-        while (running_) {
-            waited_until = now_();
+        while (control.Running()) {
+            waited_until = e.now();
             if (waited_until > last + interval) {
-                std::lock_guard<std::mutex> lock(pending_mutex_);
-                ready = IsCompleteVideoFrame(pending_);
+                control.Step([&] {
+                    std::lock_guard<std::mutex> lock(r->pending_mutex_);
+                    ready = IsCompleteVideoFrame(r->pending_);
+                });
             }
             if (ready) break;
-            sleep_(kPollMs);
+            e.sleep(kPollMs);
         }
         if (!ready) break;
-        {
-            // The two pictures trade planes, so a steady stream copies into planes it already has.
-            std::lock_guard<std::mutex> lock(pending_mutex_);
-            std::swap(working_, pending_);
-            working_pic_ = pending_pic_;
-            pending_.width = 0;  // the slot is empty until the next picture; its planes stay for reuse
-        }
-        if (preview_ != nullptr && running_) preview_->on_local_video(working_pic_, working_);
-
-        bool sent = false;
-        {
-            std::lock_guard<std::mutex> lock(encoder_mutex_);
-            unsigned char* data = nullptr;
-            int length = 0;
-            int is_key = 0;
-            const bool force_key = key_frame_request_.load() == 1;
-            if (video_encoder_ && video_encoder_->EncodeVideoData(working_, &data, &length, &is_key, force_key) &&
-                length > 0) {
-                // A request that came in during a plain picture is still owed; one that came in during a
-                // key picture is answered by it.
-                if (force_key || is_key == 1) {
-                    int requested = 1;
-                    key_frame_request_.compare_exchange_strong(requested, 0);
-                }
-                const uint32_t codec = GetVideoCodecConfig().codec_type;
-                api_vch_send(working_pic_, static_cast<uint8_t>(is_key), static_cast<uint8_t>(codec), data,
-                             static_cast<uint32_t>(length));
-                sent = true;
+        const bool stepped = control.Step([&] {
+            if (!r->SendPicture(e)) {
+                Info("VideoRecorder::LoopEvent video_encoder_ encode failed");
+                std::unique_lock<std::mutex> lock(r->pending_mutex_, std::try_to_lock);
+                if (lock.owns_lock()) FreeVideoFramePlanes(r->pending_);
             }
-        }
-        if (!sent) {
-            Info("VideoRecorder::LoopEvent video_encoder_ encode failed");
-            std::unique_lock<std::mutex> lock(pending_mutex_, std::try_to_lock);
-            if (lock.owns_lock()) FreeVideoFramePlanes(pending_);
-        }
+            bool check = false;
+            {
+                std::lock_guard<std::mutex> lock(r->bandwidth_mutex_);
+                check = r->bandwidth_new_ && (!rate_checked || waited_until >= last_rate_check + kRateCheckIntervalMs);
+            }
+            if (check) {
+                r->CheckEncodeRate();
+                last_rate_check = waited_until;
+                rate_checked = true;
+            }
+        });
+        if (!stepped) break;
         last = waited_until;
-
-        bool check = false;
-        {
-            std::lock_guard<std::mutex> lock(bandwidth_mutex_);
-            check = bandwidth_new_ && (!rate_checked || waited_until >= last_rate_check + kRateCheckIntervalMs);
-        }
-        if (check) {
-            CheckEncodeRate();
-            last_rate_check = waited_until;
-            rate_checked = true;
-        }
     }
-    loop_active_ = false;
+}
+
+bool VideoRecorder::SendPicture(Encoding& e) {
+    {
+        // The two pictures trade planes, so a steady stream copies into planes it already has.
+        std::lock_guard<std::mutex> lock(pending_mutex_);
+        std::swap(e.working, pending_);
+        e.working_pic = pending_pic_;
+        pending_.width = 0;  // the slot is empty until the next picture; its planes stay for reuse
+    }
+    if (preview_ != nullptr && running_) preview_->on_local_video(e.working_pic, e.working);
+
+    std::lock_guard<std::mutex> lock(encoder_mutex_);
+    unsigned char* data = nullptr;
+    int length = 0;
+    int is_key = 0;
+    const bool force_key = key_frame_request_.load() == 1;
+    if (!video_encoder_ || !video_encoder_->EncodeVideoData(e.working, &data, &length, &is_key, force_key) ||
+        length <= 0)
+        return false;
+    // A request that came in during a plain picture is still owed; one that came in during a key picture is
+    // answered by it.
+    if (force_key || is_key == 1) {
+        int requested = 1;
+        key_frame_request_.compare_exchange_strong(requested, 0);
+    }
+    const uint32_t codec = GetVideoCodecConfig().codec_type;
+    api_vch_send(e.working_pic, static_cast<uint8_t>(is_key), static_cast<uint8_t>(codec), data,
+                 static_cast<uint32_t>(length));
+    return true;
 }
 
 void VideoRecorder::on_local_video(unsigned char pic, const VideoFrame& frame) {
@@ -197,7 +208,9 @@ void VideoRecorder::OnVideoEncodeData(unsigned char* data, int length, int is_ke
 void VideoRecorder::Close(bool close_device_here) {
     if (running_) {
         running_ = false;
-        while (loop_active_.load()) RealSleep(kCloseWaitMs);
+        if (thread_.Stop(close_bound_) == LoopThread::Stopped::kLetGo)
+            Warning("VideoRecorder::Close encode thread did not end within %u ms, pic=%u: let go, it ends on its own",
+                    static_cast<unsigned>(close_bound_.count()), static_cast<unsigned>(picture_index_));
     }
     if (device_ != nullptr) {
         CVideoInputDevice* device = device_;
@@ -234,11 +247,8 @@ void VideoRecorder::WaitForDeviceClose() const {
 }
 
 void VideoRecorder::ClosePictures() {
-    {
-        std::lock_guard<std::mutex> lock(pending_mutex_);
-        FreeVideoFramePlanes(pending_);
-    }
-    FreeVideoFramePlanes(working_);
+    std::lock_guard<std::mutex> lock(pending_mutex_);
+    FreeVideoFramePlanes(pending_);
 }
 
 void VideoRecorder::OnFir() { key_frame_request_ = 1; }

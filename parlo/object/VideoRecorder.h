@@ -7,11 +7,13 @@
 // encoder and the send of its output; the bandwidth mutex the stored suggestion. The encode thread never
 // holds the pending and the encoder mutex together.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 
+#include "object/LoopThread.h"
 #include "object/VideoCodecConfig.h"
 #include "object/VideoEncoder.h"
 #include "parlo/ILocalVideoFilter.h"
@@ -28,9 +30,12 @@ public:
     using NowFn = std::function<uint64_t()>;
     using SleepFn = std::function<void(unsigned int ms)>;
 
-    // The wait of the encode thread and of Close, in milliseconds.
+    // The wait of the encode thread and of a device close, in milliseconds.
     static constexpr unsigned int kPollMs = 5;
     static constexpr unsigned int kCloseWaitMs = 10;
+    // Close waits this long for the encode thread (a device that does not open); a thread still running
+    // then is let go, logged, and ends on its own without touching the recorder again.
+    static constexpr std::chrono::milliseconds kCloseBound{3000};
     // A new bandwidth suggestion changes the encoder's bitrate at most this often.
     static constexpr uint64_t kRateCheckIntervalMs = 1000;
 
@@ -72,9 +77,24 @@ public:
     bool KeyFrameRequested() const { return key_frame_request_.load() == 1; }
     unsigned int CurrentBitrateKbps() const;
     unsigned char PictureIndex() const { return picture_index_; }
+    // Tests: a shorter bound for Close.
+    void SetCloseBound(std::chrono::milliseconds bound) { close_bound_ = bound; }
 
 private:
-    void LoopEvent();
+    // What the encode thread keeps: shared with it, so a thread that outlives Close still has it.
+    struct Encoding {
+        VideoFrame working{};
+        unsigned char working_pic = 0;
+        NowFn now;
+        SleepFn sleep;
+        ~Encoding();
+    };
+    // The encode thread: the recorder and the device's state only inside steps.
+    static void EncodeLoop(LoopThread::Control& control, VideoRecorder* recorder, CVideoInputDevice* device,
+                           uint64_t interval_ms, Encoding& encoding);
+    // One picture through the preview, the encoder and the channel (inside a step); false when the encoder
+    // gave nothing.
+    bool SendPicture(Encoding& encoding);
     void ClosePictures();
 
     const unsigned char picture_index_;
@@ -83,7 +103,8 @@ private:
     VideoCodecConfig config_{kCodecH264, 0, 0, 0};
 
     std::atomic<bool> running_{false};
-    std::atomic<bool> loop_active_{false};
+    LoopThread thread_;
+    std::chrono::milliseconds close_bound_ = kCloseBound;
     std::atomic<int> device_closers_{0};
     mutable std::atomic<int> close_waiters_{0};
 
@@ -93,8 +114,6 @@ private:
     std::mutex pending_mutex_;
     VideoFrame pending_{};
     unsigned char pending_pic_ = 0;
-    VideoFrame working_{};
-    unsigned char working_pic_ = 0;
 
     ILocalVideoFilter* preview_ = nullptr;
     CVideoInputDevice* device_ = nullptr;

@@ -16,60 +16,70 @@ VideoReplayer::VideoReplayer(uint32_t uid, uint8_t pic_id) : uid_(uid), pic_id_(
 
 VideoReplayer::~VideoReplayer() { close(); }
 
+VideoReplayer::Decoding::~Decoding() {
+    FreeVideoFramePlanes(frame);
+    if (h264) h264->UnInit();
+    if (h265) h265->UnInit();
+}
+
 bool VideoReplayer::open(ReplayerFrame* owner) {
     if (state_.load() != kNew) return false;
     owner_ = owner;
-    buffer_.assign(kInitialBufferBytes, 0);
-    h264_ = CreateX264Decoder();
-    h265_ = CreateX265Decoder();
-    h264_->Init();
-    h265_->Init();
+    auto decoding = std::make_shared<Decoding>();
+    decoding->buffer.assign(kInitialBufferBytes, 0);
+    decoding->h264 = CreateX264Decoder();
+    decoding->h265 = CreateX265Decoder();
+    decoding->h264->Init();
+    decoding->h265->Init();
     state_ = kRunning;
-    try {
-        std::thread([this] { loop_event(); }).detach();
-    } catch (const std::system_error& e) {
-        Error("VideoReplayer::open thread failed: %s", e.what());
+    const uint32_t uid = uid_;
+    const uint8_t pic_id = pic_id_;
+    if (!thread_.Start([owner, uid, pic_id, decoding](LoopThread::Control& control) {
+            loop_event(control, owner, uid, pic_id, *decoding);
+        })) {
+        Error("VideoReplayer::open thread failed, uid=%u, pic=%u", uid_, unsigned(pic_id_));
         state_ = kStopped;
         return false;
     }
+    decoding_ = std::move(decoding);
     return true;
 }
 
-void VideoReplayer::loop_event() {
-    while (state_.load() == kRunning) {
+void VideoReplayer::loop_event(LoopThread::Control& control, ReplayerFrame* owner, uint32_t uid, uint8_t pic_id,
+                               Decoding& d) {
+    while (control.Running()) {
         uint32_t length = 0;
         uint8_t codec = 0;
-        int rc = api_replayer_get(uid_, pic_id_, buffer_.data(), static_cast<uint32_t>(buffer_.size()), &length, &codec);
-        if (rc != 0 && length > buffer_.size()) {
+        int rc =
+            api_replayer_get(uid, pic_id, d.buffer.data(), static_cast<uint32_t>(d.buffer.size()), &length, &codec);
+        if (rc != 0 && length > d.buffer.size()) {
             // A picture larger than the buffer stays in the ring until a buffer can take it.
             if (length <= kMaxBufferBytes) {
-                buffer_.resize(length);
+                d.buffer.resize(length);
                 continue;
             }
-            Warning("VideoReplayer: picture of %u bytes refused, uid=%u, pic=%u", length, uid_, unsigned(pic_id_));
+            Warning("VideoReplayer: picture of %u bytes refused, uid=%u, pic=%u", length, uid, unsigned(pic_id));
         }
         if (rc != 0 || length == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
             continue;
         }
-        VideoDecoder* decoder = codec == kCodecH264 ? h264_.get() : codec == kCodecH265 ? h265_.get() : nullptr;
+        VideoDecoder* decoder = codec == kCodecH264 ? d.h264.get() : codec == kCodecH265 ? d.h265.get() : nullptr;
         if (!decoder) continue;
-        if (decoder->DecodeVideoData(buffer_.data(), static_cast<int>(length), frame_)) owner_->output(uid_, pic_id_, frame_);
+        if (decoder->DecodeVideoData(d.buffer.data(), static_cast<int>(length), d.frame) && control.Running())
+            control.Step([&] { owner->output(uid, pic_id, d.frame); });
     }
-    state_ = kStopped;
 }
 
 bool VideoReplayer::close() {
     uint32_t expected = kRunning;
     if (!state_.compare_exchange_strong(expected, kStopping)) return false;
-    while (state_.load() != kStopped) std::this_thread::sleep_for(std::chrono::milliseconds(kCloseWaitMs));
-    buffer_.clear();
-    buffer_.shrink_to_fit();
-    FreeVideoFramePlanes(frame_);
-    if (h264_) h264_->UnInit();
-    if (h265_) h265_->UnInit();
-    h264_.reset();
-    h265_.reset();
+    if (thread_.Stop(close_bound_) == LoopThread::Stopped::kLetGo)
+        Warning("VideoReplayer::close thread did not end within %u ms, uid=%u, pic=%u: let go, it ends on its own",
+                static_cast<unsigned>(close_bound_.count()), uid_, unsigned(pic_id_));
+    // A thread that was let go holds its own reference and frees the decoders and buffer when it ends.
+    decoding_.reset();
+    state_ = kStopped;
     Debug("close VideoReplayer\n");
     return true;
 }

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -248,6 +249,11 @@ private:
     // Room helpers (ZoneFrameRoom.cpp).
     bool inRoom() const { return status_.load() == kStatusInRoom; }
     void clearRemoteMembers();
+    // Queues the video channel's connect with the room's parameters (those of the last enter).
+    int connectVideoChannel();
+    // After the video channel was lost, or a connect that followed a loss failed: connects again while the
+    // facade is in (or entering) a room and not leaving it.
+    void reconnectVideoChannel();
     // Compresses at the library's highest level into out; false for an empty or failed input.
     static bool compress(const unsigned char* data, int len, std::vector<uint8_t>& out);
     // Publishes the camera and sets the scope the local state bits ask for, once both clients are in.
@@ -289,7 +295,10 @@ private:
     static ServerConfig::Config AudioSettingsBeforeEnter();
     int init_webrtc();
     void release_webrtc();
-    bool voiceEngineRunning() const { return voe_ != nullptr; }
+    bool voiceEngineRunning() const {
+        std::shared_lock<std::shared_mutex> use(voe_mutex_);
+        return voe_ != nullptr;
+    }
     int speechInputLevel();
     int speechOutputLevel();
     // The preferred jitter-buffer size of the first audio player; 0 without one.
@@ -312,6 +321,11 @@ private:
     std::atomic<uint32_t> status_{kStatusNoRoom};
     std::atomic<bool> leaving_{false};
     std::atomic<bool> vch_connected_{false};
+    // Set from the loss of the video channel until a connect succeeds again. The mutex orders a reconnect
+    // (video channel thread) against the leave (the caller's thread): a connect is never queued behind the
+    // leave's disconnect.
+    std::atomic<bool> vch_reconnecting_{false};
+    std::mutex vch_reconnect_mutex_;
     std::atomic<uint32_t> room_mode_{kNoRoomMode};
     std::atomic<uint32_t> room_state_{kNoRoomState};
 
@@ -342,7 +356,11 @@ private:
     // report reads the players and the device names on the room thread; device events arrive on the
     // backend's thread.
     ServerConfig::Config audio_settings_ = AudioSettingsBeforeEnter();
+    // Set and cleared on the GUI thread. The room thread (received audio, the state report's levels) and
+    // the engine's capture thread (the microphone test's loopback) use it holding voe_mutex_ shared, so
+    // release_webrtc, which clears it holding the mutex alone, never deletes the engine under them.
     Voice::VoiceEngine* voe_ = nullptr;
+    mutable std::shared_mutex voe_mutex_;
     // The replay while one runs: created by enter_room_replay, ended by leave_room. The main program's
     // control calls, which the facade routes to it, are serialized by the caller.
     std::unique_ptr<ReplayerFrame> replayer_;

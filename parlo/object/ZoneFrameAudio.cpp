@@ -93,7 +93,10 @@ int WBZoneFrame::init_webrtc() {
         g_engine = engine;
     }
     ++g_engine_users;
-    voe_ = g_engine;
+    {
+        std::unique_lock<std::shared_mutex> sole(voe_mutex_);
+        voe_ = g_engine;
+    }
     transport_adapter_.owner = this;
     device_adapter_.owner = this;
     voe_->RegisterExternalTransport(&transport_adapter_);
@@ -106,31 +109,41 @@ int WBZoneFrame::init_webrtc() {
 
 void WBZoneFrame::release_webrtc() {
     std::lock_guard<std::mutex> lock(g_engine_mutex);
-    if (!voe_) return;
-    voe_->DeRegisterExternalTransport();
-    voe_->DeRegisterVoiceEngineObserver();
-    voe_->RegisterDeviceObserver(nullptr);
-    voe_ = nullptr;
+    Voice::VoiceEngine* voe = nullptr;
+    {
+        // Waits for the uses on the room and capture threads; later ones find no engine.
+        std::unique_lock<std::shared_mutex> sole(voe_mutex_);
+        voe = voe_;
+        voe_ = nullptr;
+    }
+    if (!voe) return;
+    voe->DeRegisterExternalTransport();
+    voe->DeRegisterVoiceEngineObserver();
+    voe->RegisterDeviceObserver(nullptr);
     if (--g_engine_users > 0) return;
     Voice::VoiceEngine::Delete(g_engine);
     Voice::VoiceEngine::SetTraceCallback(nullptr);
 }
 
+// The three below run on the room thread (the state report).
 int WBZoneFrame::speechInputLevel() {
+    std::shared_lock<std::shared_mutex> use(voe_mutex_);
     unsigned level = 0;
     if (!voe_ || voe_->GetSpeechInputLevelFullRange(level) != 0) return 0;
     return static_cast<int>(level);
 }
 
 int WBZoneFrame::speechOutputLevel() {
+    std::shared_lock<std::shared_mutex> use(voe_mutex_);
     unsigned level = 0;
     if (!voe_ || voe_->GetSpeechOutputLevelFullRange(-1, level) != 0) return 0;
     return static_cast<int>(level);
 }
 
 int WBZoneFrame::firstPlayerJitterMs() {
-    // The state report runs on the room session thread while players may come and go.
+    // Players may come and go meanwhile.
     std::lock_guard<std::mutex> lock(players_mutex_);
+    std::shared_lock<std::shared_mutex> use(voe_mutex_);
     if (!voe_ || audio_players_.empty()) return 0;
     Voice::NetworkStatistics stats;
     if (voe_->GetNetworkStatistics(audio_players_.begin()->second, stats) != 0) return 0;
@@ -147,6 +160,7 @@ void WBZoneFrame::resetPlayoutSpeed() {
 int WBZoneFrame::on_audio_send(int channel, const void* data, size_t len) {
     // The microphone test with loopback: the user hears the microphone, the room hears nothing.
     if (mic_test_running_.load() && mic_test_loopback_.load() && channel == mic_test_channel_.load()) {
+        std::shared_lock<std::shared_mutex> use(voe_mutex_);
         if (voe_) voe_->ReceivedRTPPacket(channel, data, len);
     }
     if (inRoom() && channel == local_channel_.load()) {
@@ -157,9 +171,11 @@ int WBZoneFrame::on_audio_send(int channel, const void* data, size_t len) {
 }
 
 void WBZoneFrame::deliver_audio(int channel, const uint8_t* data, size_t len) {
-    if (!voe_) return;
-    Voice::CombinedAudioPacket::Split(data, len, [this, channel](const uint8_t* part, size_t n) {
-        voe_->ReceivedRTPPacket(channel, part, n);
+    std::shared_lock<std::shared_mutex> use(voe_mutex_);
+    Voice::VoiceEngine* voe = voe_;
+    if (!voe) return;
+    Voice::CombinedAudioPacket::Split(data, len, [voe, channel](const uint8_t* part, size_t n) {
+        voe->ReceivedRTPPacket(channel, part, n);
     });
 }
 

@@ -486,6 +486,8 @@ void WBZoneFrame::on_vch_notify(uint16_t code, uint8_t pic, uint32_t value) {
             const bool connected = value == 0;
             vch_connected_.store(connected);
             track(kTrackStepVideoChannel, connected ? 0 : 1, &track_header_);
+            if (connected) vch_reconnecting_.store(false);
+            // A connect again after a loss publishes what is on stage, as the first one did.
             if (connected && inRoom()) {
                 uint32_t bits = 0;
                 {
@@ -495,11 +497,18 @@ void WBZoneFrame::on_vch_notify(uint16_t code, uint8_t pic, uint32_t value) {
                 publishLocalStage(bits);
             }
             if (event) event->on_vch_connect_notify(int(value));
+            // A connect after a loss that failed too is tried again: the class goes on without video only
+            // while the video server cannot be reached.
+            if (!connected && vch_reconnecting_.load()) reconnectVideoChannel();
             return;
         }
         case VCH_EVT_LOST:
+            // The session has reset itself: nothing is published any more, and it connects only when asked.
+            vch_connected_.store(false);
             track(kTrackStepVideoChannelLost, 1);
             if (event) event->on_vch_error_notify(1);
+            vch_reconnecting_.store(true);
+            reconnectVideoChannel();
             return;
         case VCH_EVT_REMOTE_START:
             if (event) event->on_vch_start_play(pic, value);

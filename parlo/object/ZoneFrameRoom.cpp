@@ -86,11 +86,8 @@ int WBZoneFrame::enter_room(const ConnectRoomInfo& info) {
         status_.store(kStatusNoRoom);
         return -1;
     }
-    const std::string token = Base::Base64::decode(param.token);
-    const uint32_t group_len = uint32_t(std::min<size_t>(info.group_name.size(), kVchGroupNameMax));
-    rc = api_vch_connect(info.uid, info.room_id, param.video_server_ip.c_str(), uint16_t(param.video_server_port & 0xFFFF),
-                         reinterpret_cast<const uint8_t*>(token.data()), uint32_t(token.size()), info.course_id.c_str(),
-                         info.group_id, group_len, reinterpret_cast<const uint8_t*>(info.group_name.data()));
+    vch_reconnecting_.store(false);
+    rc = connectVideoChannel();
     if (rc != 0) {
         Error("enter_room: api_vch_connect failed, ret=%d", rc);
         status_.store(kStatusNoRoom);
@@ -104,6 +101,36 @@ int WBZoneFrame::enter_room(const ConnectRoomInfo& info) {
     track(kTrackStepEnterBegin, 0, &track_header_);
     track(kTrackStepEnterStarted, 0, &track_header_);
     return 0;
+}
+
+int WBZoneFrame::connectVideoChannel() {
+    ConnectRoomInfo info;
+    ConnectParamInfo param;
+    {
+        std::lock_guard<std::mutex> lock(users_mutex_);
+        info = room_info_;
+        param = conn_param_;
+    }
+    const std::string token = Base::Base64::decode(param.token);
+    const uint32_t group_len = uint32_t(std::min<size_t>(info.group_name.size(), kVchGroupNameMax));
+    return api_vch_connect(info.uid, info.room_id, param.video_server_ip.c_str(),
+                           uint16_t(param.video_server_port & 0xFFFF), reinterpret_cast<const uint8_t*>(token.data()),
+                           uint32_t(token.size()), info.course_id.c_str(), info.group_id, group_len,
+                           reinterpret_cast<const uint8_t*>(info.group_name.data()));
+}
+
+void WBZoneFrame::reconnectVideoChannel() {
+    std::lock_guard<std::mutex> lock(vch_reconnect_mutex_);
+    const uint32_t status = status_.load();
+    if (leaving_.load() || (status != kStatusEntering && status != kStatusInRoom)) {
+        vch_reconnecting_.store(false);
+        return;
+    }
+    const int rc = connectVideoChannel();
+    if (rc == 0)
+        Info("reconnect_video_channel: connecting again");
+    else
+        Error("reconnect_video_channel: api_vch_connect failed, ret=%d", rc);
 }
 
 IReplayer* WBZoneFrame::enter_room_replay(const ConnectRoomInfo& info) {
@@ -137,7 +164,12 @@ void WBZoneFrame::leave_room() {
         return;
     }
     Info("leave_room: start");
-    leaving_.store(true);
+    {
+        // No reconnect of the video channel is queued after this (it would follow the disconnect below).
+        std::lock_guard<std::mutex> lock(vch_reconnect_mutex_);
+        leaving_.store(true);
+        vch_reconnecting_.store(false);
+    }
 
     auto step = std::chrono::steady_clock::now();
     stop_video_recorders();

@@ -12,6 +12,9 @@ PARLO_BEGIN_DECLS
 PARLO_API int api_start_replayer(void* user, const char* path, const rep_callbacks_t* callbacks);
 /* 0; -1 when there is no reader. */
 PARLO_API int api_stop_replayer(void);
+/* Replaces the clock of the reader the next api_start_replayer makes (a test moves it instead of waiting):
+ * the reader plays, speeds up and pauses by its readings. NULL restores the wall clock. */
+PARLO_API void api_replayer_set_clock(rep_clock_fn clock, void* arg);
 /* 0 when queued; -1 without a reader or with the queue full. */
 PARLO_API int api_attach_player(uint32_t uid, uint32_t channel);
 PARLO_API int api_unattach_player(uint32_t uid);

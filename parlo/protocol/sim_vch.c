@@ -28,7 +28,7 @@ int rep_id_compare(uint64_t a, uint64_t b) {
 
 int rep_id64_compare(uint64_t a, uint64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
-static uint64_t now_ms(void) { return su_cur_time(); }
+static uint64_t now_ms(const replayer_t* r) { return r->now_fn ? r->now_fn(r->now_arg) : su_cur_time(); }
 
 static uint64_t stream_key(uint8_t pic_id, uint32_t uid) { return ((uint64_t)pic_id << 32) | uid; }
 
@@ -613,7 +613,7 @@ static void do_open(replayer_t* r) {
     }
     notify(r, REP_NOTICE_READ, (int)r->duration, r->start_time);
     r->state = REP_PLAYING;
-    r->last_tick = now_ms();
+    r->last_tick = now_ms(r);
     sim_start_replay(r, r->sim);
     if (replayer_read_entry(r) != 0) {
         r->state = REP_FINISHED;
@@ -631,7 +631,7 @@ static void do_seek(replayer_t* r, uint32_t target) {
     }
     r->state = REP_SEEKING;
     zone_ext_log(LOG_INFO, "replayer seeking.....\n");
-    uint64_t started = now_ms();
+    uint64_t started = now_ms(r);
     simulator_seek_start(r, r->sim);
     r->offset = 0;
     int rc = replayer_read_header(r);
@@ -642,14 +642,14 @@ static void do_seek(replayer_t* r, uint32_t target) {
         zone_ext_log(LOG_WARN, "read file failed, filename = %s\n", r->path);
         notify(r, REP_NOTICE_SEEK, rc, 0);
     } else {
-        uint64_t progress = now_ms();
+        uint64_t progress = now_ms(r);
         for (;;) {
             if (r->entry->time > target) {
                 r->clock = target;
                 break;
             }
             simulator_seek_sync(r, r->sim, r->entry->kind, r->entry->payload, r->entry->length);
-            uint64_t t = now_ms();
+            uint64_t t = now_ms(r);
             if (t >= progress + REP_PROGRESS_MS) {
                 notify(r, REP_NOTICE_SEEKING, (int)((double)r->entry->time / (double)target * 1000.0), 0);
                 progress = t;
@@ -661,16 +661,17 @@ static void do_seek(replayer_t* r, uint32_t target) {
             }
         }
     }
-    notify(r, REP_NOTICE_SEEK, 0, 0);
+    /* One notice per seek: a seek that ended early has told its failure above. */
+    if (rc == 0) notify(r, REP_NOTICE_SEEK, 0, 0);
     r->state = REP_PLAYING;
     zone_ext_log(LOG_INFO, "replayer seek finished, playing...\n");
-    uint64_t ended = now_ms();
-    printf("start %d, end %d, cost %d\n", (int)(uint32_t)started, (int)(uint32_t)ended, (int)(ended - started));
-    fflush(stdout);
+    uint64_t ended = now_ms(r);
+    zone_ext_log(LOG_INFO, "start %d, end %d, cost %d\n", (int)(uint32_t)started, (int)(uint32_t)ended,
+                 (int)(ended - started));
     simulator_seek_finish(r, r->sim);
     /* The seek and the rebuild ran on this thread: their time is not replay time, or playback would
      * jump ahead by it. */
-    r->last_tick = now_ms();
+    r->last_tick = now_ms(r);
 }
 
 static void execute(replayer_t* r, const rep_cmd_t* c) {
@@ -690,7 +691,7 @@ static void execute(replayer_t* r, const rep_cmd_t* c) {
         case REP_CMD_RESUME:
             if (r->state == REP_PAUSED) {
                 r->state = REP_PLAYING;
-                r->last_tick = now_ms();
+                r->last_tick = now_ms(r);
                 simulator_resume(r, r->sim);
             }
             return;
@@ -712,12 +713,12 @@ static void execute(replayer_t* r, const rep_cmd_t* c) {
 
 static void* replayer_loop(void* arg) {
     replayer_t* r = (replayer_t*)arg;
-    uint64_t progress = now_ms();
+    uint64_t progress = now_ms(r);
     r->last_tick = progress;
     r->clock = 0;
     while (r->run == 1) {
         su_sleep(0, REP_TICK_MS * 1000u);
-        uint64_t now = now_ms();
+        uint64_t now = now_ms(r);
         if (r->state == REP_PLAYING) {
             int64_t elapsed = (int64_t)(now - r->last_tick);
             if (elapsed > 0) {
@@ -759,9 +760,12 @@ static void* replayer_loop(void* arg) {
     return NULL;
 }
 
-replayer_t* replayer_create(void* user, const char* path, const rep_callbacks_t* callbacks) {
+replayer_t* replayer_create(void* user, const char* path, const rep_callbacks_t* callbacks, rep_clock_fn clock,
+                            void* clock_arg) {
     replayer_t* r = (replayer_t*)calloc(1, sizeof(*r));
     if (!r) return NULL;
+    r->now_fn = clock;
+    r->now_arg = clock_arg;
     r->state = REP_IDLE;
     r->speed = 1.0f;
     r->version = 1;

@@ -53,6 +53,8 @@ typedef void (*rep_notify_fn)(void* user, int code, int value, int64_t value64);
 typedef void (*rep_vch_fn)(void* user, int code, uint8_t pic_id, uint32_t uid);
 typedef void (*rep_audio_fn)(void* user, int channel, const uint8_t* data, uint32_t length);
 typedef void (*rep_zone_fn)(void* user, int code, uint64_t argument, void* record);
+/* A clock in milliseconds: what the reader plays by (its pace, its speed and its pauses). */
+typedef uint64_t (*rep_clock_fn)(void* arg);
 
 typedef struct rep_callbacks_s {
     rep_notify_fn notify;
@@ -127,12 +129,16 @@ typedef struct replayer_s {
     int64_t window_len;
     int64_t file_size;
     uint64_t last_progress;
+    rep_clock_fn now_fn; /* null: the wall clock */
+    void* now_arg;
 } replayer_t;
 
 int rep_id_compare(uint64_t a, uint64_t b);
 int rep_id64_compare(uint64_t a, uint64_t b);
 
-replayer_t* replayer_create(void* user, const char* path, const rep_callbacks_t* callbacks);
+/* The reader plays by `clock` (null: the wall clock), read on its thread only. */
+replayer_t* replayer_create(void* user, const char* path, const rep_callbacks_t* callbacks, rep_clock_fn clock,
+                            void* clock_arg);
 void replayer_destroy(replayer_t* reader);
 /* Takes ownership of a heap command (malloc). -1 and the command freed when it cannot be queued. */
 int replayer_put_msg(replayer_t* reader, rep_cmd_t* cmd);

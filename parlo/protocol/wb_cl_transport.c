@@ -349,9 +349,12 @@ int trans_send_order(trans_t* t, wb_send_event_t* msg, int first, void* arg) {
     msg->header.tuid = 0;
     msg->transmit = order_transmit;
     msg->arg = arg;
-    if (order_sender_put(t->sender, cid, msg, first) != 0) {
+    int r = order_sender_put(t->sender, cid, msg, first);
+    if (r != 0) {
+        /* The id goes back: a hole in the numbering would stall the receiver for good. */
+        t->sender->next_cid = cid;
         order_release(msg);
-        return -1;
+        return r == ORDER_PUT_FULL ? ORDER_PUT_FULL : -1;
     }
     return 0;
 }

@@ -116,6 +116,9 @@ int trans_send_free(trans_t* t, zone_header_t* header, void* body);
 int trans_send_reliable(trans_t* t, const void* data, uint32_t len, uint32_t* id);
 /* A fresh ordered message object from the transport's slab; the transport releases it. */
 wb_send_event_t* trans_new_order_msg(trans_t* t, uint16_t msgId);
+/* Sends on the ordered channel and releases msg when it is not taken: 0, -1 (not started), or
+ * ORDER_PUT_FULL while the channel's pending list is at its bound (the caller keeps what it wanted to send
+ * and sends it again later). */
 int trans_send_order(trans_t* t, wb_send_event_t* msg, int first, void* arg);
 int trans_send_signal_ack(trans_t* t, uint32_t cid);
 /* A ZONE_SIGNAL_ACK arrived: the ordered message is done. */

@@ -362,6 +362,13 @@ int zone_send_blob(zone_t* room, uint32_t to_uid, uint16_t token, const void* da
         return -1;
     }
     zone_blob_send_t* b = &room->blob_send;
+    const uint32_t segs = (len + ZONE_BLOB_SEGMENT - 1) / ZONE_BLOB_SEGMENT;
+    if (room->trans->started && !order_sender_has_room(room->trans->sender, segs)) {
+        /* All or nothing: a blob cut short would never complete at the peer. */
+        zone_ext_log(ZONE_LOG_WARNING, "zone_send_blob: ordered channel full, to=%d, token=%d, len=%d refused",
+                     (int)to_uid, (int)token, (int)len);
+        return ORDER_PUT_FULL;
+    }
     if (b->sending) {
         zone_ext_log(ZONE_LOG_WARNING, "zone_send_blob: previous blob is sending, to=%d, token=%d, len=%d", (int)b->to,
                      (int)b->token, (int)b->len);

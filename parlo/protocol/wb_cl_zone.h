@@ -102,8 +102,11 @@ void zone_destroy(zone_t* room);
 void zone_reset(zone_t* room);
 void zone_set_timing(zone_t* room, const zone_timing_t* timing);
 void zone_hearbeat(zone_t* room, uint64_t now_us);
+/* A request of the API: 0, -1, or ORDER_PUT_FULL when the ordered channel had no room for its message
+ * (the element may be offered again later, unchanged). */
 int zone_process_element(zone_t* room, const zone_element_t* element);
 void zone_process_msg(zone_t* room, zone_header_t* header, zone_msg_body_t* body);
+/* -2 while a blob is still being sent or while the ordered channel has no room for all of this one. */
 int zone_send_blob(zone_t* room, uint32_t to_uid, uint16_t token, const void* data, uint32_t len);
 int zone_send_audio(zone_t* room, int channel, const void* data, uint32_t len, uint64_t ts_ms);
 int zone_send_pen(zone_t* room, const void* data, uint32_t len);

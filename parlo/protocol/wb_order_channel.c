@@ -62,6 +62,7 @@ order_sender_t* order_sender_create(uint64_t rtt_us) {
     s->state = ORDER_CLOSED;
     s->channel_id = order_channel_next_id();
     s->now = su_monotonic_time;
+    s->max_pending_bytes = ORDER_MAX_PENDING_BYTES;
     return s;
 }
 
@@ -80,6 +81,7 @@ void order_sender_clear(order_sender_t* s) {
     s->state = ORDER_CLOSED;
     s->next_cid = 0;
     s->retransmits = 0;
+    s->refused = 0;
     s->rtt = ORDER_CLEAR_RTT_US;
     s->real_rtt = ORDER_CLEAR_RTT_US;
 }
@@ -99,11 +101,18 @@ int order_sender_put(order_sender_t* s, uint32_t cid, wb_send_event_t* msg, int 
         send_now = list_size(s->pending) == 0 && list_size(s->in_flight) < ORDER_MAX_IN_FLIGHT;
     else if (s->state == ORDER_CLOSED)
         send_now = first == 1;
-    if (!send_now && list_size(s->pending) >= ORDER_MAX_PENDING) {
-        /* Nothing drains the list while the connection is not open: refuse rather than grow without end. */
-        zone_ext_log(ZONE_LOG_ERROR, "order_sender_put: pending list full, state=%d, pending=%lu, msg=%u, cid=%u refused",
-                     s->state, (unsigned long)list_size(s->pending), (unsigned)msg->header.msgId, (unsigned)cid);
-        return -1;
+    if (!send_now && !order_sender_has_room(s, 1)) {
+        /* A sender that never stops: refused rather than grown without end. The first refusal of a run is
+         * logged, the run's length when a put is taken again. */
+        if (s->refused++ == 0)
+            zone_ext_log(ZONE_LOG_ERROR,
+                         "order_sender_put: pending list full, state=%d, pending=%lu, msg=%u, cid=%u refused", s->state,
+                         (unsigned long)list_size(s->pending), (unsigned)msg->header.msgId, (unsigned)cid);
+        return ORDER_PUT_FULL;
+    }
+    if (s->refused) {
+        zone_ext_log(ZONE_LOG_INFO, "order_sender_put: pending list has room again, refused=%u", (unsigned)s->refused);
+        s->refused = 0;
     }
     uint64_t now = s->now();
     msg->sent_us = now;
@@ -116,6 +125,10 @@ int order_sender_put(order_sender_t* s, uint32_t cid, wb_send_event_t* msg, int 
         list_push(s->pending, msg);
     }
     return 0;
+}
+
+int order_sender_has_room(const order_sender_t* s, uint32_t count) {
+    return ((uint64_t)list_size(s->pending) + count) * ORDER_MESSAGE_BYTES <= s->max_pending_bytes;
 }
 
 void order_sender_acked(order_sender_t* s, uint32_t cid) {

@@ -6,6 +6,7 @@
 #include "parlo_export.h"
 #include "wb_hash_map.h"
 #include "wb_list.h"
+#include "wb_mem_slab.h"
 #include "wb_stream.h"
 #include "wb_zone_msg.h"
 
@@ -13,9 +14,14 @@ PARLO_BEGIN_DECLS
 
 /* Limits and timers of the ordered channel (microseconds). */
 #define ORDER_MAX_IN_FLIGHT 256
-/* Messages waiting to be sent (while connecting, congested or behind a full flight); beyond this many a
- * new one is refused with a log line. A largest blob is 1170 messages. */
-#define ORDER_MAX_PENDING 4096
+/* Messages waiting to be sent (while connecting, congested or behind a full flight) are bounded by the
+ * memory they hold, one slab object each: the bound only stops a sender that never stops. It is far above
+ * any real burst (a board of 10,000 objects holds about 14 MB; a largest blob is 1170 messages). */
+#define ORDER_MESSAGE_BYTES SLAB_OBJECT_BYTES
+#define ORDER_MAX_PENDING_BYTES (64ull * 1024 * 1024)
+/* order_sender_put's result when the pending list is at its bound: the message stays the caller's, who
+ * offers it again once the list has drained. */
+#define ORDER_PUT_FULL (-2)
 #define ORDER_MAP_BUCKETS 256
 #define ORDER_RECEIVE_RING 512
 /* Retransmissions without a fresh round-trip sample before the sender backs off. */
@@ -55,6 +61,8 @@ typedef struct order_sender_s {
     list_t* pending;
     hash_map_t* m;
     wb_clock_fn now; /* the system clock unless a test sets another */
+    uint64_t max_pending_bytes; /* ORDER_MAX_PENDING_BYTES unless a test sets less */
+    uint32_t refused;           /* puts refused since the last one accepted */
 } order_sender_t;
 
 order_sender_t* order_sender_create(uint64_t rtt_us);
@@ -62,7 +70,10 @@ void order_sender_destroy(order_sender_t* s);
 void order_sender_clear(order_sender_t* s);
 void order_sender_start(order_sender_t* s, uint32_t first_cid);
 uint32_t order_sender_get_cid(order_sender_t* s);
+/* 0 when taken; -1 for a cid already held; ORDER_PUT_FULL when the pending list is at its bound. */
 int order_sender_put(order_sender_t* s, uint32_t cid, wb_send_event_t* msg, int first);
+/* Whether `count` more messages would be taken now (without a connect request among them). */
+int order_sender_has_room(const order_sender_t* s, uint32_t count);
 void order_sender_acked(order_sender_t* s, uint32_t cid);
 void order_sender_restore(order_sender_t* s, uint64_t rtt_us);
 uint64_t order_sender_sendqueue_size(order_sender_t* s);

@@ -508,6 +508,12 @@ peek_session_t* peek_session_open(void* owner, peek_notify_fn notify_fn, peek_lo
     __atomic_store_n(&s->run, 1, __ATOMIC_SEQ_CST);
     if (start_thread) {
         s->thread = su_create_thread(NULL, session_loop, s);
+        if (!s->thread) {
+            /* No thread, no session: nothing would ever run it, and destroy would join nothing. */
+            peek_session_log(s, ZONE_LOG_ERROR, "peek_session_create: the session thread could not be started\n");
+            free_session(s);
+            return NULL;
+        }
         s->thread_started = 1;
     }
     return s;

@@ -59,7 +59,7 @@ void send_window_reset(send_window_t* w) {
     while (list_size(w->queue) > 0) pool_free(w->pool, list_pop(w->queue));
     w->next_id = SEND_WINDOW_FIRST_ID;
     w->base = SEND_WINDOW_FIRST_ID;
-    w->max = SEND_WINDOW_FIRST_ID - 1; /* nothing in flight yet */
+    w->max = SEND_WINDOW_FIRST_ID; /* nothing in flight yet: the slot of the base is empty */
     w->rto = SEND_WINDOW_INITIAL_RTO_US;
 }
 
@@ -127,7 +127,35 @@ void send_window_rtt(send_window_t* w, uint64_t rtt_us) {
     w->rto = x > SEND_WINDOW_RTO_FLOOR_X ? x / 4 : SEND_WINDOW_MIN_RTO_US;
 }
 
-uint32_t send_window_last_acked(const send_window_t* w) { return w->base - 1; }
+uint32_t send_window_last_acked(const send_window_t* w) { return w->base ? w->base - 1 : 0; }
+
+int send_window_ambiguous(const send_window_t* w) { return w->base == SEND_WINDOW_FIRST_ID + 1; }
+
+void send_window_renumber(send_window_t* w) {
+    list_t* kept = create_list();
+    if (!kept) return; /* no memory: the window stays as it is */
+    for (uint32_t id = w->base; id <= w->max && id - w->base < SEND_WINDOW_SLOTS; ++id) {
+        send_window_slot_t* s = slot_of(w, id);
+        if (!s->used || s->id != id) continue;
+        if (list_push(kept, s->data)) s->data = NULL;
+        free_slot(w, s);
+    }
+    while (list_size(w->queue) > 0) {
+        wb_bin_stream_t* data = (wb_bin_stream_t*)list_pop(w->queue);
+        if (!list_push(kept, data)) pool_free(w->pool, data);
+    }
+    for (int i = 0; i < SEND_WINDOW_SLOTS; ++i) free_slot(w, &w->slots[i]);
+    w->next_id = SEND_WINDOW_FIRST_ID;
+    w->base = SEND_WINDOW_FIRST_ID;
+    w->max = SEND_WINDOW_FIRST_ID;
+    while (list_size(kept) > 0) {
+        wb_bin_stream_t* data = (wb_bin_stream_t*)list_pop(kept);
+        wb_mach_put_4(data->buf, w->next_id++);
+        list_push(w->queue, data);
+    }
+    destroy_list(kept);
+    refill(w);
+}
 
 uint32_t send_window_outstanding(send_window_t* w) {
     uint32_t n = (uint32_t)list_size(w->queue);

@@ -14,9 +14,10 @@ PARLO_BEGIN_DECLS
 
 /* Limits and timers of the pen windows (microseconds). */
 #define SEND_WINDOW_SLOTS 32
-/* Pen ids start at 1 after a reset, so "the last id acknowledged" is 0 only when nothing was (the connect
- * request carries it). */
-#define SEND_WINDOW_FIRST_ID 1u
+/* Pen ids start at 0 after a reset. The connect request names the last id acknowledged, 0 also when
+ * nothing was: the room reads 0 as "the next id is 0" and n > 0 as "the next id is n + 1" (see
+ * send_window_renumber for the one window state those two readings cannot tell apart). */
+#define SEND_WINDOW_FIRST_ID 0u
 #define SEND_WINDOW_SPAN 30 /* ids base .. base+30 may be in flight: 31 messages */
 #define SEND_WINDOW_INITIAL_RTO_US 125000u
 #define SEND_WINDOW_MIN_RTO_US 10000u
@@ -67,6 +68,12 @@ void send_window_rtt(send_window_t* w, uint64_t rtt_us);
 uint32_t send_window_outstanding(send_window_t* w);
 /* The last id acknowledged in order (base - 1): 0 when nothing was. */
 uint32_t send_window_last_acked(const send_window_t* w);
+/* Whether the connect request cannot name the window's state: exactly id 0 was acknowledged (base 1),
+ * which "last acknowledged 0" would present as nothing acknowledged. */
+int send_window_ambiguous(const send_window_t* w);
+/* Starts the numbering again from 0 for what is not acknowledged yet (in flight or waiting), in its order,
+ * as a reset window would hold it; nothing is transmitted here (the heartbeat does that). */
+void send_window_renumber(send_window_t* w);
 
 typedef void (*recv_window_ack_fn)(void* user, uint32_t base, uint32_t bitmap);
 typedef void (*recv_window_deliver_fn)(void* user, const uint8_t* data, uint32_t len, uint32_t from);

@@ -273,6 +273,12 @@ vch_session_t* vch_session_open(void* owner, const vch_session_options_t* option
     __atomic_store_n(&s->run, 1, __ATOMIC_SEQ_CST);
     if (!options || options->start_thread) {
         s->thread = su_create_thread(NULL, session_loop, s);
+        if (!s->thread) {
+            /* No thread, no session: nothing would ever run it, and destroy would join nothing. */
+            zone_ext_log(ZONE_LOG_ERROR, "vch_session_create: the session thread could not be started");
+            free_session(s);
+            return NULL;
+        }
         s->thread_started = 1;
     }
     return s;
@@ -388,6 +394,15 @@ static void on_publish(vch_session_t* s, const vch_header_t* h, wb_bin_stream_t*
     char text[PEER_TEXT_BYTES];
     vch_stream_ack_t ack = {p.first, 0, p.uid, p.pic_id};
     if (s->state != session_connected) {
+        ack.result = 1;
+        send_msg(s, VCH_PUBLISH_ACK, &ack);
+        return;
+    }
+    if (p.pic_id > VCH_PIC_MAX) {
+        /* A user has pictures 0 to 3: no player for this one, and the server is told so it stops asking. */
+        s->drops.bad++;
+        zone_ext_log(ZONE_LOG_WARNING, "vch_session_process_publish: no such picture, uid=%u, pic=%u refused", p.uid,
+                     (unsigned)p.pic_id);
         ack.result = 1;
         send_msg(s, VCH_PUBLISH_ACK, &ack);
         return;

@@ -105,9 +105,17 @@ int connector_start(zone_t* zone, const connect_param_t* param) {
     }
 
     trans_start(zone->trans, &c->master, 0);
+    /* The request names the last pen id the room acknowledged, and the room reads 0 as "nothing yet, the
+     * next id is 0". A window kept from the last connection with only id 0 acknowledged cannot be named
+     * that way: it numbers what the room has not acknowledged again from 0 (each stroke is still sent
+     * once more, as it would have been). */
+    if (send_window_ambiguous(zone->trans->send_window)) {
+        zone_ext_log(ZONE_LOG_INFO, "connector_start: pen window renumbered from 0, outstanding=%u",
+                     send_window_outstanding(zone->trans->send_window));
+        send_window_renumber(zone->trans->send_window);
+    }
     wb_send_event_t* ev = trans_new_order_msg(zone->trans, ZONE_CONNECT);
     ev->body.connect = *r;
-    /* The last pen id the room acknowledged; pen ids start at 1, so 0 only ever means none. */
     ev->body.connect.pen_acked = send_window_last_acked(zone->trans->send_window);
     trans_send_order(zone->trans, ev, 1, NULL);
     char text[64];

@@ -15,6 +15,10 @@ struct session_s {
     su_thread_t thread;
     zone_t* room;
     wb_ae_t* loop;
+    /* A request whose message the ordered channel had no room for: offered again before anything queued
+     * after it, so requests keep their order and none is lost (the queue then fills and the API refuses
+     * new ones, which the caller sees). */
+    zone_element_t* held;
 };
 
 /* The one session of the process and its lifetime. Every call from another thread (the voice engine's
@@ -47,6 +51,16 @@ int session_exists(void) {
     return exists;
 }
 
+/* Runs one request and frees it; keeps it (1) when the ordered channel had no room for its message. */
+static int process_element(session_t* s, zone_element_t* e) {
+    su_mutex_lock(s->mutex);
+    int r = zone_process_element(s->room, e);
+    su_mutex_unlock(s->mutex);
+    if (r == ORDER_PUT_FULL) return 1;
+    free(e);
+    return 0;
+}
+
 static void* session_loop_event(void* arg) {
     session_t* s = (session_t*)arg;
     zone_ext_log(ZONE_LOG_INFO, "session_loop_event: start");
@@ -56,13 +70,14 @@ static void* session_loop_event(void* arg) {
         su_mutex_lock(s->mutex);
         zone_hearbeat(s->room, zone_now_us(s->room));
         su_mutex_unlock(s->mutex);
+        if (s->held && process_element(s, s->held) != 0) continue;
+        s->held = NULL;
         void* e = NULL;
-        while (queue_get(s->queue, &e) == 0) {
-            su_mutex_lock(s->mutex);
-            zone_process_element(s->room, (const zone_element_t*)e);
-            su_mutex_unlock(s->mutex);
-            free(e);
-        }
+        while (queue_get(s->queue, &e) == 0)
+            if (process_element(s, (zone_element_t*)e) != 0) {
+                s->held = (zone_element_t*)e;
+                break;
+            }
     }
     zone_ext_log(ZONE_LOG_INFO, "session_loop_event: stop");
     atomic_store(&s->run, -1);
@@ -95,6 +110,7 @@ void session_process_packet(void* user, wb_bin_stream_t* stream, const su_addr_t
 }
 
 static void free_session(session_t* s) {
+    free(s->held);
     if (s->queue) {
         void* e = NULL;
         while (queue_get(s->queue, &e) == 0) free(e);
@@ -165,6 +181,15 @@ void session_set_timing(const zone_timing_t* timing) {
     if (!s) return;
     su_mutex_lock(s->mutex);
     zone_set_timing(s->room, timing);
+    su_mutex_unlock(s->mutex);
+    session_release();
+}
+
+void session_set_order_pending_bound(uint64_t bytes) {
+    session_t* s = session_acquire();
+    if (!s) return;
+    su_mutex_lock(s->mutex);
+    s->room->trans->sender->max_pending_bytes = bytes;
     su_mutex_unlock(s->mutex);
     session_release();
 }

@@ -26,6 +26,9 @@ void session_destroy(void);
 int session_exists(void);
 /* Timers of the room (tests); applied under the session mutex. */
 void session_set_timing(const zone_timing_t* timing);
+/* The bound of the room's ordered pending list in bytes (ORDER_MAX_PENDING_BYTES unless set): a test
+ * lowers it to reach it with a few messages. */
+void session_set_order_pending_bound(uint64_t bytes);
 /* 0 queued, 1 queue full, -1 no session. The queue owns the element once queued. */
 int session_put_element(zone_element_t* element);
 int session_send_audio(int channel, const void* data, uint32_t len);

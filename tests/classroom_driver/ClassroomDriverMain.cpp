@@ -38,6 +38,7 @@
 //   finish                        the title bar's finish and both confirmations (DriverEnding.h): OK finish <2>
 //   replay <course id> | rseek <s> | rpause | rplay | rspeed <x>   the course's replay through the
 //                                 launcher's replay road and its overlay (DriverReplay.h); state "replay"
+//   rclock run|hold | radvance <ms>   the replay reader's clock, and moves of it when it stands (DriverReplay.h)
 //   wait <ms>                     OK wait <ms> once that time passed
 //   pid                           OK pid <the driver's process id> (its stacks are written when it hangs)
 //   toasthold <0|1>               from now on every toast shown stays until the hold ends (the class's

@@ -4,7 +4,6 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -117,18 +116,23 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
     })) << "the teacher's stroke in the replay";
     EXPECT_GE(replayTime(stroked), strokeFrom);
     EXPECT_LE(lastWithout, drawnBy + 1) << "the stroke was still missing at this replay time";
-    // The replaying member hears the teacher's tone at its sink, second by second until it stands out of
-    // its neighbours (the voice path needs a moment).
+    // The replaying member hears the teacher's tone at its sink: the last second of what the sink played,
+    // looked at as it grows until the tone stands out of its neighbours (the voice path needs a moment).
     double at = 0, beside = 0;
-    for (int second = 0; second < 10; ++second) {
-        ASSERT_TRUE(pulse.startRecording());
-        QThread::msleep(1000);
-        const QByteArray heard = pulse.stopRecording();
+    ASSERT_TRUE(pulse.startRecording());
+    constexpr int kSecondBytes = SkyvaneTest::PulseAudioSink::kRecordRate * 2;
+    int looked = 0;  // the recording's size when last looked at: again after a tenth of a second more
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
+        const QByteArray sofar = pulse.recordedSoFar();
+        if (sofar.size() < kSecondBytes || sofar.size() < looked + kSecondBytes / 10) return false;
+        looked = sofar.size();
+        const QByteArray heard = sofar.right(kSecondBytes);
         at = SkyvaneTest::PulseAudioSink::magnitude(heard, kHz);
         beside = std::max(SkyvaneTest::PulseAudioSink::magnitude(heard, kHz * 0.7),
                           SkyvaneTest::PulseAudioSink::magnitude(heard, kHz * 1.4));
-        if (at > 300 && at > 5 * beside) break;
-    }
+        return at > 300 && at > 5 * beside;
+    }));
+    pulse.stopRecording();
     EXPECT_GT(at, 300) << "the replayed tone's magnitude at the sink";
     EXPECT_GT(at, 5 * beside);
     screenshot(*r, QStringLiteral("replay-e2e-playing.png"));
@@ -143,36 +147,36 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
         return s.value(QStringLiteral("courseware")).toObject().value(QStringLiteral("ids")).toArray().contains(1);
     })) << "the main board after the seek";
 
-    // 1.5x: the replay's clock runs half again as fast as the wall clock. The replay's advance between two
-    // reads took between the span from the first read's answer to the second's question and the span
-    // from the first's question to the second's answer: the reads' own time widens the range of the rate
-    // instead of skewing it.
+    // From here the replay's clock stands and the test moves it: each move is played by the replay, and
+    // its report shown, before the move's answer. A move of a second gives a report of the replay's time
+    // to the millisecond, which the whole seconds below start from.
+    EXPECT_EQ(r->ask("rclock hold").rfind("OK rclock ", 0), 0u);
+    auto advance = [&](int ms) { return r->ask("radvance " + std::to_string(ms)).rfind("OK radvance -1", 0) != 0; };
+    ASSERT_TRUE(advance(1000));
+    // 1.5x: four seconds of the clock play six of the class.
     EXPECT_EQ(r->ask("rspeed 1.5"), "OK rspeed 1.5X");
-    QElapsedTimer wall;
-    wall.start();
     const int from = replayTime(r->state());
-    const double fromAnswered = wall.elapsed() / 1000.0;
-    EXPECT_EQ(r->ask("wait 6000"), "OK wait 6000");
-    const double fastAsked = wall.elapsed() / 1000.0;
+    ASSERT_TRUE(advance(4000));
     const QJsonObject fast = r->state();
-    const double fastAnswered = wall.elapsed() / 1000.0;
-    const int advanced = replayTime(fast) - from;
-    EXPECT_GT(advanced / (fastAsked - fromAnswered), 1.2) << "replay seconds per second at 1.5x, at most";
-    EXPECT_LT(advanced / fastAnswered, 2.1) << "at least";  // whole seconds at both ends
+    EXPECT_EQ(replayTime(fast) - from, 6) << "replay seconds for four of the clock at 1.5x";
     if (replayTime(fast) > drawnAt + 1) {
         EXPECT_TRUE(samePlace(strokeOf(fast, kTeacher), drawn)) << "drawn again after the seek";
     }
     screenshot(*r, QStringLiteral("replay-e2e-fast.png"));
 
-    // Pause holds the time; play goes on.
+    // Pause holds the time while the clock moves on; play goes on from it.
     EXPECT_EQ(r->ask("rpause"), "OK rpause 1");
     EXPECT_TRUE(r->waitState([](const QJsonObject& s) { return replayStatus(s) == kPaused; }));
     const int paused = replayTime(r->state());
-    EXPECT_EQ(r->ask("wait 1500"), "OK wait 1500");
+    EXPECT_EQ(paused, replayTime(fast));
+    ASSERT_TRUE(advance(2000));
     EXPECT_EQ(replayTime(r->state()), paused);
     screenshot(*r, QStringLiteral("replay-e2e-paused.png"));
     EXPECT_EQ(r->ask("rplay"), "OK rplay 1");
     EXPECT_TRUE(r->waitState([](const QJsonObject& s) { return replayStatus(s) == kPlaying; }));
+    ASSERT_TRUE(advance(2000));
+    EXPECT_EQ(replayTime(r->state()), paused + 3) << "two seconds of the clock after the pause, at 1.5x";
+    EXPECT_EQ(r->ask("rclock run").rfind("OK rclock ", 0), 0u);
 
     // Closed and opened again: it goes on from where it was (the file is not fetched again).
     const int closedAt = replayTime(r->state());

@@ -18,10 +18,21 @@
 #include "ClassroomWindow/Replay/ReplayDownloadFailPanel.h"
 #include "ClassroomWindow/Replay/ReplayDownloadPanel.h"
 #include "Http/Course/CourseHttpHelper.h"
+// The replay reader's C headers name a member "slots", a word Qt takes for itself.
+#pragma push_macro("slots")
+#undef slots
+#include "../parlo/replay/ReplayClock.h"
+#pragma pop_macro("slots")
 
 namespace ClassroomDriver {
 
 namespace {
+
+// The clock every replay of the driver plays by (installed before the first one starts).
+replaytest::ReplayClock& replayClock() {
+    static replaytest::ReplayClock clock(true);
+    return clock;
+}
 
 Lyn::MMMaskLayer* overlay() {
     Lyn::ClassroomWindow* w = ClassroomDriverWindow::window();
@@ -75,6 +86,17 @@ DriverReplay::DriverReplay(DriverScript& script, ClassroomDriverWindow& window, 
         Lyn::ClassroomWindow* w = ClassroomDriverWindow::window();
         if (w) w->close();
         out(QStringLiteral("OK rclose %1").arg(w ? 1 : 0));
+    });
+    replayClock().install();
+    script.add(QStringLiteral("rclock"), [](const QStringList& a) {
+        const uint64_t at = a.value(0) == QStringLiteral("hold") ? replayClock().hold() : replayClock().run();
+        out(QStringLiteral("OK rclock %1").arg(static_cast<qint64>(at)));
+    });
+    script.add(QStringLiteral("radvance"), [](const QStringList& a) {
+        const bool played = replayClock().advance(a.value(0).toULongLong());
+        // The reader's reports are queued to this thread: the window has them before the answer.
+        QCoreApplication::processEvents();
+        out(QStringLiteral("OK radvance %1").arg(played ? static_cast<qint64>(replayClock().ms()) : qint64{-1}));
     });
     window.addState([](QJsonObject& s) { s.insert(QStringLiteral("replay"), state()); });
 }

@@ -23,6 +23,10 @@ void FileAudioDevice::SetFailing(DeviceFlow flow, bool failing) {
     (flow == kFlowCapture ? capture_failing_ : playout_failing_).store(failing);
 }
 
+uint64_t FileAudioDevice::FailedBlocks(DeviceFlow flow) const {
+    return (flow == kFlowCapture ? capture_failed_blocks_ : playout_failed_blocks_).load();
+}
+
 bool FileAudioDevice::OpenRecording() {
     if (input_.empty() && !config_.input_wav.empty()) {
         WavFile wav;
@@ -59,7 +63,10 @@ void FileAudioDevice::CloseRecording() { capture_file_.Flush(); }
 void FileAudioDevice::ClosePlayout() { playout_file_.Flush(); }
 
 bool FileAudioDevice::Capture(int16_t* block, int64_t time_us) {
-    if (capture_failing_) return false;
+    if (capture_failing_) {
+        capture_failed_blocks_.fetch_add(1);
+        return false;
+    }
     for (int i = 0; i < kDeviceFramesPer10Ms; ++i) {
         if (position_ >= input_.size() && config_.loop_input) position_ = 0;
         block[i] = position_ < input_.size() ? input_[position_++] : 0;
@@ -73,7 +80,10 @@ bool FileAudioDevice::Capture(int16_t* block, int64_t time_us) {
 }
 
 bool FileAudioDevice::Play(const int16_t* block, int64_t time_us) {
-    if (playout_failing_) return false;
+    if (playout_failing_) {
+        playout_failed_blocks_.fetch_add(1);
+        return false;
+    }
     if (playout_file_.is_open()) {
         if (!playout_file_.Append(time_us, block, kDeviceFramesPer10Ms)) return false;
         // Readers (tests) look at the file while it grows.

@@ -3,6 +3,7 @@
 // end), the speaker writes timestamped PCM; the captured blocks may be written the same way. Failures can
 // be switched on to stand for a device that went away.
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     std::vector<Entry> Devices(DeviceFlow flow, std::string* default_id) override;
     // While on, the flow fails every block (the engine hears of it once).
     void SetFailing(DeviceFlow flow, bool failing);
+    // The blocks the flow failed so far: a test knows how long a failure lasted in the device's own time.
+    uint64_t FailedBlocks(DeviceFlow flow) const;
 
 protected:
     bool Capture(int16_t* block, int64_t time_us) override;
@@ -44,6 +47,8 @@ private:
     TimestampedPcmFile capture_file_;
     std::atomic<bool> capture_failing_{false};
     std::atomic<bool> playout_failing_{false};
+    std::atomic<uint64_t> capture_failed_blocks_{0};
+    std::atomic<uint64_t> playout_failed_blocks_{0};
 };
 
 }  // namespace Voice

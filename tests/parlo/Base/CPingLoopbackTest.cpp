@@ -18,21 +18,15 @@
 #include <string>
 #include <thread>
 
+#include "../ParloWait.h"
 #include "Base/CPing.h"
 
 namespace {
 
 constexpr unsigned kTimeoutMs = 30000;
 
-// Until the condition holds (true) or 30 s have passed (false).
-bool waitUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using parlo_test::waitUntil;
+
 constexpr int kSkipped = 77;
 
 bool pingSocketAllowed() {

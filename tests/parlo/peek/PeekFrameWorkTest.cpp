@@ -21,7 +21,7 @@
 #include "parlo/SdkLog.h"
 
 using peek_test::PeekServer;
-using peek_test::waitFor;
+using peek_test::waitUntil;
 
 namespace {
 
@@ -167,7 +167,7 @@ TEST_F(PeekFrameWorkNet, DecodedThumbnailsOfSeveralSpeakersReachTheFilter) {
     Parlo::IPeekFrameWork* fw = initialised();
     unsigned int uids[2] = {301, 302};
     ASSERT_EQ(fw->connect(kViewer, "127.0.0.1", server_->port(), 2, uids, &filter_), 0);
-    ASSERT_TRUE(waitFor([&] { return filter_.of(301).count >= 2 && filter_.of(302).count >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return filter_.of(301).count >= 2 && filter_.of(302).count >= 2; }));
     for (unsigned int uid : {301u, 302u}) {
         const Seen s = filter_.of(uid);
         EXPECT_EQ(s.room_id, uid == 301 ? 8001u : 8002u);
@@ -181,7 +181,7 @@ TEST_F(PeekFrameWorkNet, DecodedThumbnailsOfSeveralSpeakersReachTheFilter) {
     // A new page: the third speaker's thumbnails follow.
     unsigned int page[1] = {303};
     ASSERT_EQ(fw->subscribe(1, 1, page), 0);
-    ASSERT_TRUE(waitFor([&] { return filter_.of(303).count >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return filter_.of(303).count >= 1; }));
     EXPECT_LT(filter_.of(303).luma_error, 3.0);
     EXPECT_EQ(events_.disconnects.load(), 0);
     // The session's lines reach the SDK log without any room client.
@@ -192,9 +192,9 @@ TEST_F(PeekFrameWorkNet, StopReachesTheWindow) {
     Parlo::IPeekFrameWork* fw = initialised();
     unsigned int uids[2] = {301, 302};
     ASSERT_EQ(fw->connect(kViewer, "127.0.0.1", server_->port(), 2, uids, &filter_), 0);
-    ASSERT_TRUE(waitFor([&] { return filter_.of(302).count >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return filter_.of(302).count >= 1; }));
     server_->sendStop(302);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         std::lock_guard<std::mutex> lock(events_.mutex);
         return !events_.stops.empty();
     }));
@@ -206,13 +206,19 @@ TEST_F(PeekFrameWorkNet, DestroyWhileConnectedWaitsForTheDisconnect) {
     Parlo::IPeekFrameWork* fw = initialised();
     unsigned int uids[1] = {301};
     ASSERT_EQ(fw->connect(kViewer, "127.0.0.1", server_->port(), 1, uids, &filter_), 0);
-    ASSERT_TRUE(waitFor([&] { return filter_.of(301).count >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return filter_.of(301).count >= 1; }));
     Parlo::destroy_peeker();
     // Handled by the session before destroy_peeker returned, not after.
     EXPECT_EQ(lineCount("msg disconnect, state = session_idle"), 1u);
     EXPECT_EQ(lineCount("sesson clear queue"), 1u);
+    // Nothing of the destroyed framework's player reaches its filter after that: a new framework's
+    // connection gets two more of the speaker's thumbnails meanwhile.
     const int written = filter_.of(301).count;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Filter later;
+    Parlo::IPeekFrameWork* again = initialised();
+    ASSERT_EQ(again->connect(kViewer, "127.0.0.1", server_->port(), 1, uids, &later), 0);
+    ASSERT_TRUE(waitUntil([&] { return later.of(301).count >= 2; }));
+    Parlo::destroy_peeker();
     EXPECT_EQ(filter_.of(301).count, written);
 }
 

@@ -18,7 +18,7 @@
 #include "api_peek.h"
 
 using peek_test::PeekEvents;
-using peek_test::waitFor;
+using peek_test::waitUntil;
 
 namespace {
 
@@ -54,14 +54,12 @@ public:
     uint16_t peekPort() {
         const std::regex line("peek tcp://127\\.0\\.0\\.1:(\\d+)\n");
         std::smatch m;
-        waitFor(
-            [&] {
-                char buf[4096];
-                ssize_t n;
-                while ((n = read(fd_, buf, sizeof(buf))) > 0) output_.append(buf, static_cast<size_t>(n));
-                return std::regex_search(output_, m, line);
-            },
-            30000);
+        waitUntil([&] {
+            char buf[4096];
+            ssize_t n;
+            while ((n = read(fd_, buf, sizeof(buf))) > 0) output_.append(buf, static_cast<size_t>(n));
+            return std::regex_search(output_, m, line);
+        });
         return std::regex_search(output_, m, line) ? static_cast<uint16_t>(std::stoi(m[1])) : 0;
     }
     const std::string& output() const { return output_; }
@@ -94,15 +92,13 @@ TEST(PeekLocalService, ServesSeededClassesWithItsAccessText) {
         const uint32_t hosts[2] = {10001, 10013};
         ASSERT_EQ(peek_connect(session, 777, "127.0.0.1", port, 2, hosts), 0);
         std::map<uint32_t, uint32_t> rooms;
-        EXPECT_TRUE(waitFor(
-            [&] {
-                while (peek_frame_t* f = peek_get_frame(session)) {
-                    if (f->length > 0) rooms[f->uid] = f->rid;
-                    peek_release_frame(session, f);
-                }
-                return rooms.size() == 2;
-            },
-            30000));
+        EXPECT_TRUE(waitUntil([&] {
+            while (peek_frame_t* f = peek_get_frame(session)) {
+                if (f->length > 0) rooms[f->uid] = f->rid;
+                peek_release_frame(session, f);
+            }
+            return rooms.size() == 2;
+        }));
         EXPECT_EQ(rooms[10001], 60001u);
         EXPECT_EQ(rooms[10013], 60004u);
         peek_destory(session);

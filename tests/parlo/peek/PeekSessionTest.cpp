@@ -14,7 +14,7 @@
 
 using peek_test::PeekEvents;
 using peek_test::PeekServer;
-using peek_test::waitFor;
+using peek_test::waitUntil;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -50,21 +50,19 @@ protected:
                   0);
     }
     // Takes frames for a while; per speaker the frames taken.
-    std::map<uint32_t, std::vector<Bytes>> collect(size_t per_speaker, size_t speakers, int timeout_ms = 30000) {
+    std::map<uint32_t, std::vector<Bytes>> collect(size_t per_speaker, size_t speakers) {
         std::map<uint32_t, std::vector<Bytes>> got;
-        waitFor(
-            [&] {
-                while (peek_frame_t* f = peek_get_frame(session_)) {
-                    got[f->uid].emplace_back(f->data, f->data + f->length);
-                    rooms_[f->uid] = f->rid;
-                    peek_release_frame(session_, f);
-                }
-                if (got.size() < speakers) return false;
-                for (auto& e : got)
-                    if (e.second.size() < per_speaker) return false;
-                return true;
-            },
-            timeout_ms);
+        waitUntil([&] {
+            while (peek_frame_t* f = peek_get_frame(session_)) {
+                got[f->uid].emplace_back(f->data, f->data + f->length);
+                rooms_[f->uid] = f->rid;
+                peek_release_frame(session_, f);
+            }
+            if (got.size() < speakers) return false;
+            for (auto& e : got)
+                if (e.second.size() < per_speaker) return false;
+            return true;
+        });
         return got;
     }
     peek_drop_counts_t drops() {
@@ -84,7 +82,7 @@ protected:
 TEST_F(PeekSessionNet, ThumbnailsOfTwoSpeakersArriveWhole) {
     startServer();
     connect();
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
     auto got = collect(2, 2);
     ASSERT_EQ(got.size(), 2u);
     for (uint32_t uid : {101u, 102u}) {
@@ -98,7 +96,7 @@ TEST_F(PeekSessionNet, ThumbnailsOfTwoSpeakersArriveWhole) {
     EXPECT_EQ(server_->connects()[0].speakers, std::vector<uint32_t>({101, 102}));
     // The first read or write of the connection cleaned the pictures; pings keep it alive.
     EXPECT_GE(events_.notes(PEEK_EVT_CLEAN), 1u);
-    EXPECT_TRUE(waitFor([&] { return server_->pings() >= 2; }));
+    EXPECT_TRUE(waitUntil([&] { return server_->pings() >= 2; }));
     EXPECT_EQ(PeekEvents::count("send PK_CONNECT to 127.0.0.1"), 1u);
     EXPECT_EQ(PeekEvents::count("recv PK_CONNECT_ACK, state = session_connected"), 1u);
 }
@@ -112,7 +110,7 @@ TEST_F(PeekSessionNet, PartsSentOutOfOrderAndUnfinishedFrames) {
     for (const Bytes& b : got[101]) EXPECT_EQ(b, server_->thumbnail(101));
     server_->setParts(3, {});
     server_->leaveNextFrameUnfinished();
-    ASSERT_TRUE(waitFor([&] { return drops().lost_frames >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return drops().lost_frames >= 1; }));
     got = collect(2, 1);
     for (const Bytes& b : got[101]) EXPECT_EQ(b, server_->thumbnail(101));
 }
@@ -121,7 +119,7 @@ TEST_F(PeekSessionNet, DataBeforeAcknowledgementIsDropped) {
     startServer();
     server_->setDataBeforeAck(true);
     connect({102});
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
     // Every part of the early frame is dropped.
     const size_t parts = (server_->thumbnail(102).size() + PK_PAYLOAD_MAX - 1) / PK_PAYLOAD_MAX;
     ASSERT_GE(parts, 1u);
@@ -136,7 +134,7 @@ TEST_F(PeekSessionNet, StopReachesTheOwner) {
     connect();
     collect(1, 2);
     server_->sendStop(102);
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_STOP) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_STOP) == 1; }));
     const auto notes = events_.all();
     auto stop =
         std::find_if(notes.begin(), notes.end(), [](const PeekEvents::Note& n) { return n.code == PEEK_EVT_STOP; });
@@ -149,14 +147,15 @@ TEST_F(PeekSessionNet, StopReachesTheOwner) {
 TEST_F(PeekSessionNet, SilentServerIsReconnectedWithAFullConnect) {
     startServer();
     connect({101, 103});
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
     const size_t cleans = events_.notes(PEEK_EVT_CLEAN);
     server_->setSilent(true);
     // Ten silent ticks; well before that nothing happens.
-    EXPECT_FALSE(waitFor([&] { return PeekEvents::count("session ready reconnect") > 0; }, kTickMs * 6));
-    ASSERT_TRUE(waitFor([&] { return PeekEvents::count("session ready reconnect") > 0; }));
+    EXPECT_FALSE(waitUntil([&] { return PeekEvents::count("session ready reconnect") > 0; },
+                           std::chrono::milliseconds(kTickMs * 6)));
+    ASSERT_TRUE(waitUntil([&] { return PeekEvents::count("session ready reconnect") > 0; }));
     server_->setSilent(false);
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 2; }));
     const auto connects = server_->connects();
     ASSERT_GE(connects.size(), 2u);
     EXPECT_EQ(connects.back().speakers, std::vector<uint32_t>({101, 103}));
@@ -169,11 +168,12 @@ TEST_F(PeekSessionNet, UnansweredConnectIsRetriedAfterFiveTicks) {
     startServer();
     server_->setSilent(true);
     connect({101});
-    EXPECT_FALSE(waitFor([&] { return PeekEvents::count("session ready reconnect") > 0; }, kTickMs * 3));
-    ASSERT_TRUE(waitFor([&] { return server_->acceptedConnections() >= 2; }));
+    EXPECT_FALSE(waitUntil([&] { return PeekEvents::count("session ready reconnect") > 0; },
+                           std::chrono::milliseconds(kTickMs * 3)));
+    ASSERT_TRUE(waitUntil([&] { return server_->acceptedConnections() >= 2; }));
     EXPECT_GE(PeekEvents::count("session ready reconnect"), 1u);
     server_->setSilent(false);
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
     ASSERT_FALSE(server_->connects().empty());
     EXPECT_EQ(server_->connects().back().speakers, std::vector<uint32_t>({101}));
 }
@@ -187,8 +187,8 @@ TEST_F(PeekSessionNet, FramedLengthLimit) {
     EXPECT_EQ(PeekEvents::count("necrotic tcp"), 0u);
     EXPECT_EQ(server_->connects().size(), 1u);
     server_->sendLength(PK_MESSAGE_MAX + 1);
-    ASSERT_TRUE(waitFor([&] { return PeekEvents::count("3 necrotic tcp, reconnecting") == 1; }));
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return PeekEvents::count("3 necrotic tcp, reconnecting") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 2; }));
     EXPECT_EQ(server_->connects().size(), 2u);
     EXPECT_EQ(server_->acceptedConnections(), 2u);
 }
@@ -196,7 +196,7 @@ TEST_F(PeekSessionNet, FramedLengthLimit) {
 TEST_F(PeekSessionNet, WrongAccessTextIsRefused) {
     startServer();
     connect({101}, "not the access text");
-    ASSERT_TRUE(waitFor([&] { return server_->refused() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return server_->refused() >= 2; }));
     EXPECT_EQ(events_.notes(PEEK_EVT_CONNECT), 0u);
     EXPECT_EQ(server_->framesSent(), 0u);
     EXPECT_EQ(server_->connects().front().access, "not the access text");
@@ -207,19 +207,19 @@ TEST_F(PeekSessionNet, IgnoreAndSubscribeShapeTheNextConnect) {
     connect({101, 102, 103});
     collect(1, 3);
     ASSERT_EQ(peek_ignore(session_, 102), 0);
-    ASSERT_TRUE(waitFor([&] { return server_->subscription() == std::vector<uint32_t>({101, 103}); }));
+    ASSERT_TRUE(waitUntil([&] { return server_->subscription() == std::vector<uint32_t>({101, 103}); }));
     server_->sendLength(PK_MESSAGE_MAX + 1);
-    ASSERT_TRUE(waitFor([&] { return server_->connects().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return server_->connects().size() == 2; }));
     EXPECT_EQ(server_->connects().back().speakers, std::vector<uint32_t>({101, 103}));
 
     std::vector<uint32_t> many(150);
     for (uint32_t i = 0; i < 150; ++i) many[i] = 1000 + i;
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 2; }));
     ASSERT_EQ(peek_subscribe(session_, 1, 150, many.data()), 0);
-    ASSERT_TRUE(waitFor([&] { return server_->subscription().size() == 100; }));
+    ASSERT_TRUE(waitUntil([&] { return server_->subscription().size() == 100; }));
     EXPECT_EQ(server_->subscription().back(), 1099u);
     server_->sendLength(PK_MESSAGE_MAX + 1);
-    ASSERT_TRUE(waitFor([&] { return server_->connects().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return server_->connects().size() == 3; }));
     EXPECT_EQ(server_->connects().back().speakers, std::vector<uint32_t>(many.begin(), many.begin() + 100));
 }
 
@@ -228,19 +228,19 @@ TEST_F(PeekSessionNet, DisconnectAndLogRouting) {
     // With the protocol log set, the session's lines go there instead of the hook given to peek_init.
     zone_ext_set_log_hook(PeekEvents::log);
     connect({101});
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
     zone_ext_set_log_hook(nullptr);
     EXPECT_EQ(PeekEvents::count("send PK_CONNECT"), 1u);
     ASSERT_EQ(peek_disconnect(session_, kViewer), 0);
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_DISCONNECT) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_DISCONNECT) == 1; }));
     EXPECT_EQ(PeekEvents::count("msg disconnect, state = session_idle"), 1u);
     // Idle: a second disconnect is still answered, ignore and subscribe do nothing.
     ASSERT_EQ(peek_disconnect(session_, kViewer), 0);
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_DISCONNECT) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_DISCONNECT) == 2; }));
     const uint32_t one[1] = {103};
     ASSERT_EQ(peek_subscribe(session_, 1, 1, one), 0);
     ASSERT_EQ(peek_connect(session_, kViewer, "127.0.0.1", server_->port(), 1, one), 0);
-    ASSERT_TRUE(waitFor([&] { return events_.notes(PEEK_EVT_CONNECT) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 2; }));
     EXPECT_EQ(server_->connects().back().speakers, std::vector<uint32_t>({103}));
     peek_ext_log(1, "a line of the framework %d", 5);
     EXPECT_EQ(PeekEvents::count("a line of the framework 5"), 1u);

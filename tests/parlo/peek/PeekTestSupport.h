@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the peek tests: encoding a message the way the server does, a thread-safe collector of the
-// session's log lines and notifications, and waiting for a condition.
+// session's log lines and notifications, and waiting for a condition (ParloWait.h).
 #include <chrono>
 #include <cstdarg>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "wb_peek_msg.h"
 
 namespace peek_test {
@@ -111,15 +112,6 @@ private:
     std::vector<Note> notes_;
 };
 
-// The default budget is generous for a sanitized build on a loaded machine; the wait ends as soon as the
-// condition holds.
-inline bool waitFor(const std::function<bool()>& done, int timeout_ms = 30000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
+using parlo_test::waitUntil;
 
 }  // namespace peek_test

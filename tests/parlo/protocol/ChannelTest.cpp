@@ -165,23 +165,47 @@ TEST_F(ParloOrderedChannel, AtMost256InFlight) {
     EXPECT_EQ(list_size(sender->in_flight), 200u);
 }
 
-TEST_F(ParloOrderedChannel, PendingListIsCappedWithALogLine) {
+// A burst far beyond what the old count limit allowed is taken whole: the bound is in bytes held, far
+// above any real burst.
+TEST_F(ParloOrderedChannel, TenThousandMessagesAtOnceAreAllTaken) {
     // Closed, as while connecting: everything but the connect request waits.
-    LogCapture log;
-    for (uint32_t i = 0; i < ORDER_MAX_PENDING; ++i) {
+    for (uint32_t i = 0; i < 10000; ++i) {
         uint32_t cid = order_sender_get_cid(sender);
         ASSERT_EQ(order_sender_put(sender, cid, make(cid), 0), 0) << i;
     }
+    EXPECT_EQ(list_size(sender->pending), 10000u);
+    EXPECT_GE(ORDER_MAX_PENDING_BYTES, 10000u * ORDER_MESSAGE_BYTES * 4) << "far above a board of 10,000 objects";
+}
+
+// At the bound a message is refused with its own result and a log line for the run of refusals; it stays
+// the caller's, and is taken once the list has room again.
+TEST_F(ParloOrderedChannel, PendingListAtItsBoundRefusesUntilItDrains) {
+    LogCapture log;
+    constexpr uint32_t kRoom = 8;
+    sender->max_pending_bytes = kRoom * ORDER_MESSAGE_BYTES;
+    for (uint32_t i = 0; i < kRoom; ++i) {
+        uint32_t cid = order_sender_get_cid(sender);
+        ASSERT_EQ(order_sender_put(sender, cid, make(cid), 0), 0) << i;
+    }
+    EXPECT_FALSE(order_sender_has_room(sender, 1));
     uint32_t cid = order_sender_get_cid(sender);
-    wb_send_event_t* refused = make(cid);
-    EXPECT_EQ(order_sender_put(sender, cid, refused, 0), -1);
-    on_release(refused);  // a refused message stays the caller's
-    EXPECT_EQ(list_size(sender->pending), static_cast<size_t>(ORDER_MAX_PENDING));
-    EXPECT_EQ(log.count("pending list full"), 1u);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        wb_send_event_t* refused = make(cid);
+        EXPECT_EQ(order_sender_put(sender, cid, refused, 0), ORDER_PUT_FULL);
+        on_release(refused);  // a refused message stays the caller's
+    }
+    EXPECT_EQ(list_size(sender->pending), static_cast<size_t>(kRoom));
+    EXPECT_EQ(log.count("pending list full"), 1u) << "one line for the run of refusals";
     // The connect request itself still goes out.
-    cid = order_sender_get_cid(sender);
-    EXPECT_EQ(order_sender_put(sender, cid, make(cid), 1), 0);
-    EXPECT_EQ(sent.back(), cid);
+    uint32_t connect = order_sender_get_cid(sender);
+    EXPECT_EQ(order_sender_put(sender, connect, make(connect), 1), 0);
+    EXPECT_EQ(sent.back(), connect);
+    // Open: the list drains into the flight, and the refused message is taken now.
+    order_sender_acked(sender, connect);
+    order_sender_loopevent(sender, g_now);
+    EXPECT_TRUE(order_sender_has_room(sender, kRoom));
+    EXPECT_EQ(order_sender_put(sender, cid, make(cid), 0), 0);
+    EXPECT_EQ(log.count("pending list has room again, refused=2"), 1u);
 }
 
 // ---- pen windows ----
@@ -204,7 +228,10 @@ struct ParloPenWindows : ::testing::Test {
     static int on_transmit(void* user, const uint8_t* data, uint32_t len, uint32_t id, uint32_t) {
         auto* f = static_cast<ParloPenWindows*>(user);
         f->sent.push_back(id);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), len), "p" + std::to_string(id));
+        f->payloads.emplace_back(reinterpret_cast<const char*>(data), len);
+        if (f->payload_is_id) {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), len), "p" + std::to_string(id));
+        }
         return 0;
     }
     static void on_ack(void* user, uint32_t base, uint32_t bitmap) {
@@ -229,23 +256,66 @@ struct ParloPenWindows : ::testing::Test {
     send_window_t* sw = nullptr;
     recv_window_t* rw = nullptr;
     std::vector<uint32_t> sent;
+    std::vector<std::string> payloads;  // as transmitted, beside sent
+    bool payload_is_id = true;          // every payload is "p" and the id it was put with
     std::vector<std::pair<uint32_t, uint32_t>> acks;
     std::vector<std::string> delivered;
 };
 
-// Pen ids start at SEND_WINDOW_FIRST_ID (1) after a reset.
+// Pen ids start at 0 after a reset. The connect request names the last id acknowledged, 0 for none: a
+// window whose only acknowledged id is 0 would read the same, and says so.
 constexpr uint32_t kFirst = SEND_WINDOW_FIRST_ID;
 
-TEST_F(ParloPenWindows, IdsStartAtOneAndNothingIsAcknowledgedYet) {
-    EXPECT_EQ(kFirst, 1u);
+TEST_F(ParloPenWindows, IdsStartAtZeroAfterAReset) {
+    EXPECT_EQ(kFirst, 0u);
     EXPECT_EQ(send_window_last_acked(sw), 0u);
+    EXPECT_FALSE(send_window_ambiguous(sw));
     put(3);
-    EXPECT_EQ(sent, (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(sent, (std::vector<uint32_t>{0, 1, 2}));
+    send_window_on_ack(sw, 1, 0, 0);  // id 0 acknowledged
+    EXPECT_EQ(send_window_last_acked(sw), 0u);
+    EXPECT_TRUE(send_window_ambiguous(sw)) << "id 0 acknowledged reads as none acknowledged";
     send_window_on_ack(sw, 2, 0, 0);
-    EXPECT_EQ(send_window_last_acked(sw), 1u) << "one packet acknowledged is told apart from none";
+    EXPECT_EQ(send_window_last_acked(sw), 1u);
+    EXPECT_FALSE(send_window_ambiguous(sw));
     send_window_reset(sw);
     EXPECT_EQ(send_window_last_acked(sw), 0u);
+    EXPECT_FALSE(send_window_ambiguous(sw));
     EXPECT_EQ(sw->next_id, kFirst);
+    sent.clear();
+    put(1);
+    EXPECT_EQ(sent, (std::vector<uint32_t>{0})) << "a reset window starts at id 0 again";
+}
+
+// Renumbering keeps every unacknowledged payload once, in its order, from id 0: those in flight (also
+// those the bitmap marked, which a new connection must get again) and those still waiting.
+TEST_F(ParloPenWindows, RenumberingStartsWhatIsUnacknowledgedAgainFromZero) {
+    put(40);  // ids 0 to 30 in flight, 31 to 39 waiting
+    send_window_on_ack(sw, 1, 1u << 2, 0);  // 0 acknowledged, 3 marked
+    ASSERT_TRUE(send_window_ambiguous(sw));
+    sent.clear();
+    payloads.clear();
+    payload_is_id = false;
+    send_window_renumber(sw);
+    EXPECT_EQ(sw->base, 0u);
+    EXPECT_EQ(send_window_last_acked(sw), 0u);
+    EXPECT_FALSE(send_window_ambiguous(sw));
+    EXPECT_EQ(send_window_outstanding(sw), 39u);
+    ASSERT_EQ(sent.size(), 31u);  // a full window goes out at once
+    for (uint32_t i = 0; i < 31; ++i) {
+        EXPECT_EQ(sent[i], i);
+        EXPECT_EQ(payloads[i], "p" + std::to_string(i + 1));
+    }
+    // The rest follow as the room acknowledges, still in order and under the new ids.
+    send_window_on_ack(sw, 31, 0, 0);
+    ASSERT_EQ(sent.size(), 31u + 8u + 1u);  // the base is sent again with the acknowledgement
+    for (uint32_t i = 31; i < 39; ++i) {
+        EXPECT_EQ(sent[i], i);
+        EXPECT_EQ(payloads[i], "p" + std::to_string(i + 1));
+    }
+    send_window_on_ack(sw, 39, 0, 0);
+    EXPECT_EQ(send_window_outstanding(sw), 0u);
+    EXPECT_EQ(sw->next_id, 39u);
 }
 
 TEST_F(ParloPenWindows, ThirtyOneInFlight) {
@@ -259,7 +329,7 @@ TEST_F(ParloPenWindows, ThirtyOneInFlight) {
 }
 
 TEST_F(ParloPenWindows, AcknowledgementFreesMarksAndResendsTheBase) {
-    put(10);  // ids 1 to 10
+    put(11);  // ids 0 to 10
     sent.clear();
     send_window_on_ack(sw, 5, (1u << 1) | (1u << 2), 0);
     EXPECT_EQ(sw->base, 5u);

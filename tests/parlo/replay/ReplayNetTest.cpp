@@ -68,9 +68,7 @@ TEST_F(ReplayNetTest, ARecordedClassReplaysInItsOrder) {
     info.uid = kC;
     info.replay_path = files[0];
     ASSERT_EQ(replay.start(info), 0);
-    for (int i = 0; i < 6000 && replay.get_state() != Parlo::ReplayerFrame::kFinished; ++i)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(replay.get_state(), Parlo::ReplayerFrame::kFinished);
+    ASSERT_TRUE(waitUntil([&] { return replay.get_state() == Parlo::ReplayerFrame::kFinished; }));
     // Both members come first (in the order the server announced them), then the class as it was held.
     std::vector<std::string> want = {
         "CB on_kv_op_notify 1 54 data " + std::to_string(alone.size()) + ' ' + hexOf(alone),
@@ -115,6 +113,8 @@ TEST_F(ReplayNetTest, TheFacadeReplaysSeeksAndRestoresThePlayoutSpeed) {
     const std::string stroke = std::string("\x0b\x01\x00\x03", 4) + "segment-9";
     a->send("graph 1 " + hexOf(stroke));
     ASSERT_GE(find(*b, "CB on_graph_data 1001 " + std::to_string(stroke.size()) + ' ' + hexOf(stroke)), 0);
+    // Stretches of the class between its messages, so each has an offset of its own in the recording
+    // (what the replay checks below is read from the recording, not assumed).
     std::this_thread::sleep_for(300ms);
     const std::string value = "{\"shape\":\"line\"}";
     EXPECT_EQ(ask(*a, "kv 56 " + hexOf(value)), "OK kv 0");
@@ -178,12 +178,6 @@ protected:
 
     static std::string chatLine(const std::string& text) {
         return "CB on_chat_message 1001 0 2 " + std::to_string(text.size()) + " 7 " + hexOf(text);
-    }
-    // The lines [from, to) of a driver that begin with `prefix`.
-    static size_t count(DriverProcess& d, const std::string& prefix, size_t from, size_t to) {
-        auto all = d.lines();
-        return size_t(std::count_if(all.begin() + long(std::min(from, all.size())), all.begin() + long(std::min(to, all.size())),
-                                    [&](const std::string& l) { return startsWith(l, prefix); }));
     }
     // Each of `order` (exact lines, or prefixes when they end in '*') after the one before, from `from`.
     static void expectInOrder(DriverProcess& d, const std::vector<std::string>& order, size_t from) {
@@ -260,6 +254,7 @@ TEST_F(ReplayClassNetTest, ARecordedClassReplaysThroughTheFacadeWithSeekPauseAnd
         for (const auto& t : ticks) {
             EXPECT_EQ(ask(*a, "chat 0 2 7 " + hexOf(t)), "OK chat 0");
             ASSERT_GE(find(*b, chatLine(t)), 0);
+            // The gaps the replay plays at half: their lengths are read from the recording below.
             std::this_thread::sleep_for(500ms);
         }
     }
@@ -272,8 +267,9 @@ TEST_F(ReplayClassNetTest, ARecordedClassReplaysThroughTheFacadeWithSeekPauseAnd
     ASSERT_GE(sent.size(), 15u);
 
     // The class from its start at speed 1: C plays A when the replay opens A's microphone and starts A's
-    // stream, and hears the tone and sees the camera's pictures.
-    auto c = start({"audiofiles - " + speaker() + " -"});
+    // stream, and hears the tone and sees the camera's pictures. The replay's clock runs with the monotonic
+    // clock until the test holds it.
+    auto c = start({"audiofiles - " + speaker() + " -", "rclock run"});
     EXPECT_EQ(ask(*c, "videofilters " + dir_c_.path() + " 10"), "OK videofilters 0");
     const size_t from = c->lineCount();
     EXPECT_EQ(ask(*c, "replay 3003 " + files[0]), "OK replay 0");
@@ -306,13 +302,25 @@ TEST_F(ReplayClassNetTest, ARecordedClassReplaysThroughTheFacadeWithSeekPauseAnd
     EXPECT_EQ(count(*c, "CB on_graph_data ", from, end), 1u);
     EXPECT_EQ(count(*c, "CB on_publish_notify ", from, end), 1u);
 
-    // At speed 2 on a stepped clock, a seek to just before the ticks: the room comes back in its order
-    // with A's microphone open and A's stream on.
-    EXPECT_EQ(ask(*c, "stepclock 10 20"), "OK stepclock 0");
+    // At speed 2, on the replay's clock standing still and moved by the test in 10 ms steps (each played by
+    // the replay before the next), a seek to just before the ticks: the room comes back in its order with
+    // A's microphone open and A's stream on.
+    EXPECT_EQ(ask(*c, "rclock hold").rfind("OK rclock 0 ", 0), 0u);
     EXPECT_EQ(ask(*c, "rspeed 2"), "OK rspeed 0");
     EXPECT_EQ(ask(*c, "speed"), "OK speed 0 2");
     const size_t seek_from = c->lineCount();
     EXPECT_EQ(ask(*c, "rseek " + std::to_string(chatAt[1] - 1)), "OK rseek 0");
+    constexpr int64_t kStepMs = 10;
+    // Steps until `line` has come since the seek; every line of a step is out before its answer.
+    auto stepUntil = [&](const std::string& line) {
+        for (int i = 0; i < 2000; ++i) {
+            if (count(*c, line, seek_from, c->lineCount()) > 0) return true;
+            if (ask(*c, "radvance " + std::to_string(kStepMs)).rfind("OK radvance 0 ", 0) != 0) return false;
+        }
+        return false;
+    };
+    ASSERT_GE(find(*c, "CB on_graph_sync_data 2 0 0 -", seek_from), 0) << "the seek's rebuild";
+    ASSERT_TRUE(stepUntil(chatLine(ticks[0])));
     expectInOrder(*c,
                   {"CB on_rep_seek_notify 0", "CB on_connect_notify 0 *", "CB on_mic_queue_notify *",
                    "CB on_add_user 1001 *", "CB on_add_user 2002 *", "CB on_open_remote_mic_notify 1001",
@@ -323,26 +331,28 @@ TEST_F(ReplayClassNetTest, ARecordedClassReplaysThroughTheFacadeWithSeekPauseAnd
                   seek_from);
     EXPECT_EQ(count(*c, "CB on_kv_sync_notify 1 55 ", seek_from, c->lineCount()), 0u) << "a deleted key";
     EXPECT_EQ(count(*c, chatLine(hello), seek_from, c->lineCount()), 0u) << "text before the target";
-    // The ticks come at half their recorded gaps; a pause between the second and third holds them.
+    // The ticks come at half their recorded gaps (to a step); a pause between the second and third holds
+    // them while the clock moves on past the moment the third was due.
+    ASSERT_TRUE(stepUntil(chatLine(ticks[1])));
     const int64_t s1 = stampOf(*c, chatLine(ticks[0]), seek_from), s2 = stampOf(*c, chatLine(ticks[1]), seek_from);
     const int64_t half12 = int64_t(chatAt[2] - chatAt[1]) / 2, half23 = int64_t(chatAt[3] - chatAt[2]) / 2,
                   half34 = int64_t(chatAt[4] - chatAt[3]) / 2;
     EXPECT_EQ(ask(*c, "rpause"), "OK rpause 0");
     EXPECT_EQ(ask(*c, "rstate"), "OK rstate 0 4");
-    // Paused until the stepped clock is past the moment the third tick was due, and a few steps more.
-    auto clockMs = [&] {
-        const std::string answer = ask(*c, "clock");
-        return startsWith(answer, "OK clock 0 ") ? std::stoll(answer.substr(11)) : int64_t(-1);
-    };
-    const int64_t due = s2 + half23 + 40;
-    EXPECT_TRUE(waitUntil([&] { return clockMs() >= due; }, 30000ms)) << "the stepped clock stood still";
+    const int64_t paused = half23 + 100;
+    EXPECT_EQ(ask(*c, "radvance " + std::to_string(paused) + ' ' + std::to_string(kStepMs)).rfind("OK radvance 0 ", 0),
+              0u);
     EXPECT_EQ(count(*c, chatLine(ticks[2]), seek_from, c->lineCount()), 0u) << "replayed while paused";
     EXPECT_EQ(ask(*c, "rresume"), "OK rresume 0");
+    ASSERT_TRUE(stepUntil(chatLine(ticks[2])));
+    ASSERT_TRUE(stepUntil(chatLine(ticks[3])));
     const int64_t s3 = stampOf(*c, chatLine(ticks[2]), seek_from), s4 = stampOf(*c, chatLine(ticks[3]), seek_from);
     ASSERT_TRUE(s1 > 0 && s2 > 0 && s3 > 0 && s4 > 0) << s1 << ' ' << s2 << ' ' << s3 << ' ' << s4;
-    EXPECT_NEAR(double(s2 - s1), double(half12), 25.0) << "recorded gap " << 2 * half12;
-    EXPECT_NEAR(double(s4 - s3), double(half34), 25.0) << "recorded gap " << 2 * half34;
-    EXPECT_GE(s3 - s2, half23 + 20) << "the pause held the replay's clock";
+    EXPECT_NEAR(double(s2 - s1), double(half12), double(kStepMs)) << "recorded gap " << 2 * half12;
+    EXPECT_NEAR(double(s4 - s3), double(half34), double(kStepMs)) << "recorded gap " << 2 * half34;
+    EXPECT_NEAR(double(s3 - s2), double(paused + half23), double(kStepMs)) << "the pause held the replay's clock";
+    // The rest of the class on the running clock.
+    EXPECT_EQ(ask(*c, "rclock run").rfind("OK rclock 0 ", 0), 0u);
     ASSERT_GE(find(*c, "CB on_rep_finished_notify", seek_from), 0);
     for (const auto& t : ticks) EXPECT_EQ(count(*c, chatLine(t), seek_from, c->lineCount()), 1u) << t;
     EXPECT_EQ(ask(*c, "rstate"), "OK rstate 0 5");

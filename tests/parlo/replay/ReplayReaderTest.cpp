@@ -3,18 +3,17 @@
 // and microphone rules, and the speed.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 
 #include "RecordedClassWriter.h"
+#include "ReplayClock.h"
 #include "ReplayFixtures.h"
 
 extern "C" {
 #include "api_replayer.h"
-#include "su_platform.h"
 }
 
 using namespace replaytest;
@@ -22,34 +21,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The wall clock is the test's: it moves in 10 ms steps, each held long enough for the reader's ticks to
-// see it, so the delivery stamps are exact to a step whatever the machine's load. The sink stamps events
-// with it too.
-std::atomic<uint64_t> g_test_ms{5000000};
-uint64_t steppedClock() { return g_test_ms.load() * 1000u; }
+// The reader's clock is the test's: it stands until the test moves it, in 10 ms steps each played by the
+// reader before the next, so the delivery stamps (the sink stamps events with it too) are exact whatever
+// the machine's load.
+constexpr uint64_t kStepMs = 10;
 
-class SteppedClock {
+class SteppedClock : public ReplayClock {
 public:
     explicit SteppedClock(Sink& sink) {
-        su_set_wall_clock(steppedClock);
-        sink.clock = [] { return g_test_ms.load(); };
-        stepper_ = std::thread([this] {
-            while (stepping_) {
-                std::this_thread::sleep_for(20ms);
-                g_test_ms += 10;
-            }
-        });
+        install();
+        sink.clock = [this] { return ms(); };
     }
-    ~SteppedClock() { stop(); }
-    void stop() {
-        stepping_ = false;
-        if (stepper_.joinable()) stepper_.join();
-        su_set_wall_clock(nullptr);
-    }
-
-private:
-    std::atomic<bool> stepping_{true};
-    std::thread stepper_;
+    // The reader plays by this clock: it ends first.
+    ~SteppedClock() { api_stop_replayer(); }
 };
 
 class Reader : public ::testing::Test {
@@ -167,16 +151,18 @@ TEST_F(Reader, SilentGapIsSkippedToTenMillisecondsBeforeTheNextEntry) {
     entry(0, text(1, "before"));
     entry(60000, text(1, "after the gap"));
     writer.close(60000);
-    // On the stepped clock the minute would take two minutes; jumped over, it takes a few steps.
+    // On the stepped clock the minute would take 6000 steps; jumped over, it takes a few.
     SteppedClock clock(sink);
     start();
-    ASSERT_TRUE(sink.waitNotice(REP_NOTICE_END)) << "the minute of silence is jumped over";
-    clock.stop();
+    ASSERT_TRUE(sink.waitNotice(REP_NOTICE_READ));
+    ASSERT_TRUE(clock.advanceUntil([&] { return !texts().empty(); }, kStepMs));
+    ASSERT_TRUE(clock.advanceUntil([&] { return find('n', REP_NOTICE_END) != nullptr; }, kStepMs, 100))
+        << "the minute of silence is jumped over";
     auto ev = sink.events();
     uint64_t first = 0, second = 0;
     for (const auto& e : ev)
         if (e.kind == 'z' && e.code == ZONE_EVT_TEXT) (first ? second : first) = e.atMs;
-    EXPECT_LT(second - first, 30000u) << "well under the minute of the recording";
+    EXPECT_EQ(second - first, kStepMs + 10u) << "one step jumps to 10 ms before the entry, 10 ms more reach it";
 }
 
 TEST_F(Reader, SeekToZeroAndToTheDuration) {
@@ -335,18 +321,21 @@ TEST_F(Reader, AtSpeedTwoTheDeliveryStampsAreHalfTheOffsets) {
     SteppedClock clock(sink);
     start();
     ASSERT_TRUE(sink.waitNotice(REP_NOTICE_READ));
+    // The clock stands until the reader has taken the speed: nothing has played yet.
     ASSERT_EQ(api_speed_replayer(2.0f), 0);
-    ASSERT_TRUE(sink.waitNotice(REP_NOTICE_END));
-    clock.stop();
+    ASSERT_TRUE(clock.settle());
+    EXPECT_TRUE(texts().empty());
+    const uint64_t t0 = clock.ms();
+    ASSERT_TRUE(clock.advanceUntil([&] { return find('n', REP_NOTICE_END) != nullptr; }, kStepMs, 1000));
     std::vector<uint64_t> at;
     for (const auto& e : sink.events())
         if (e.kind == 'z' && e.code == ZONE_EVT_TEXT) at.push_back(e.atMs);
     ASSERT_EQ(at.size(), 3u);
-    // The speed took effect within a step or two of the first entry.
-    EXPECT_GE(at[1] - at[0], 200u - 20u);
-    EXPECT_LE(at[1] - at[0], 200u + 30u);
-    EXPECT_GE(at[2] - at[1], 300u - 10u);
-    EXPECT_LE(at[2] - at[1], 300u + 20u);
+    // Each step of the clock plays two steps of the recording: the entry at 0 with the first step, the
+    // others at half their offsets.
+    EXPECT_EQ(at[0], t0 + kStepMs);
+    EXPECT_EQ(at[1], t0 + 200u);
+    EXPECT_EQ(at[2], t0 + 500u);
     EXPECT_NE(find('v', REP_VCH_STARTED), nullptr);
 }
 

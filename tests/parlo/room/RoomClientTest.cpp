@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "DriverProcess.h"
 #include "RoomServer.h"
 #include "TempDir.h"
@@ -37,15 +38,7 @@ constexpr auto kBudget = 15000ms;
 
 bool startsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
-// Until the condition holds (true) or the budget runs out (false).
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds budget = 30000ms) {
-    const auto end = std::chrono::steady_clock::now() + budget;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
+using parlo_test::waitUntil;
 
 // One entry of a signal log file.
 struct SignalLogEntry {

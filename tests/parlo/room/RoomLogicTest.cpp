@@ -374,28 +374,59 @@ TEST_F(RoomLogicTest, ResetAfterAnEndingNoticeEmptiesThePenSendWindow) {
     }
 }
 
-// The connect request names the last pen id the room acknowledged, 0 for none: with pen ids starting at 1
-// the values for none, one and several acknowledged packets differ.
+// The connect request names the last pen id the room acknowledged, 0 for none, and the room reads 0 as
+// "the next id is 0". A kept window whose only acknowledged id is 0 starts again from id 0 with what is
+// outstanding; every other window is named as it is.
 TEST_F(RoomLogicTest, ConnectNamesTheLastAcknowledgedPenId) {
-    for (uint32_t acknowledged : {0u, 1u, 5u}) {
+    struct Case {
+        uint32_t acknowledged;  // packets the room acknowledged of acknowledged + 2 sent
+        uint32_t pen_acked;     // what the connect request names
+        uint32_t next_id;       // the id the first outstanding packet goes out with
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{1, 0, 0}, Case{2, 1, 2}, Case{5, 4, 5}}) {
         zone_t* room = zone_create(1, 3);
         ASSERT_NE(room, nullptr);
         ASSERT_EQ(trans_start(room->trans, &nowhere_, 1), 0);
-        uint32_t first = 0;
-        for (uint32_t i = 0; i < acknowledged + 2; ++i) {
+        uint32_t first = 99;
+        for (uint32_t i = 0; i < c.acknowledged + 2; ++i) {
             uint32_t id = 0;
             ASSERT_EQ(trans_send_reliable(room->trans, "p", 1, &id), 0);
             if (i == 0) first = id;
         }
-        send_window_on_ack(room->trans->send_window, first + acknowledged, 0, 0);
+        EXPECT_EQ(first, 0u) << "a fresh window starts at id 0";
+        send_window_on_ack(room->trans->send_window, first + c.acknowledged, 0, 0);
         trans_stop(room->trans, 0);  // as a connect time-out leaves it: the window stays
         connect_param_t p = params();
         ASSERT_EQ(connector_start(room, &p), 0);
         auto* connect = static_cast<wb_send_event_t*>(room->trans->sender->in_flight->first->e);
         ASSERT_EQ(connect->header.msgId, ZONE_CONNECT);
-        EXPECT_EQ(connect->body.connect.pen_acked, acknowledged) << acknowledged;
+        EXPECT_EQ(connect->body.connect.pen_acked, c.pen_acked) << c.acknowledged;
+        EXPECT_EQ(room->trans->send_window->base, c.next_id) << c.acknowledged;
+        EXPECT_EQ(send_window_outstanding(room->trans->send_window), 2u) << "nothing lost, nothing doubled";
         zone_destroy(room);
     }
+}
+
+// At the ordered channel's bound a request's message is refused with its own result (the session keeps
+// the request and offers it again), and a blob is taken whole or not at all: a blob cut short would never
+// complete at the peer.
+TEST_F(RoomLogicTest, OrderedChannelAtItsBoundRefusesWholeMessagesAndBlobs) {
+    connected();
+    room_->trans->sender->state = ORDER_CLOSED;  // nothing drains: everything waits
+    room_->trans->sender->max_pending_bytes = 4 * ORDER_MESSAGE_BYTES;
+    zone_element_t chat{};
+    chat.type = ZONE_ELEM_CHAT;
+    chat.u.text.len = 2;
+    std::memcpy(chat.u.text.data, "hi", 2);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(zone_process_element(room_, &chat), 0) << i;
+    const std::string blob(3 * ZONE_BLOB_SEGMENT, 'b');  // three messages: room for two only
+    EXPECT_EQ(zone_send_blob(room_, 9, 1, blob.data(), static_cast<uint32_t>(blob.size())), ORDER_PUT_FULL);
+    EXPECT_EQ(list_size(room_->trans->sender->pending), 2u) << "no part of the blob went in";
+    EXPECT_EQ(room_->blob_send.sending, 0);
+    const uint32_t next = room_->trans->sender->next_cid;
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(zone_process_element(room_, &chat), 0) << i;
+    EXPECT_EQ(zone_process_element(room_, &chat), ORDER_PUT_FULL);
+    EXPECT_EQ(room_->trans->sender->next_cid, next + 2) << "the refused message took no channel id";
 }
 
 // Live pen data held back until the pen sync completes is capped; what is dropped is logged.

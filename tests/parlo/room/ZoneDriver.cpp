@@ -20,6 +20,7 @@
 #include "api_zone.h"
 #include "su_platform.h"
 #include "wb_stream.h"
+#include "wb_zone_session.h"
 
 namespace {
 
@@ -136,8 +137,22 @@ void onAudio(int channel, const uint8_t* data, uint32_t len) {
     emit("AUD " + std::to_string(channel) + ' ' + text(data, len));
 }
 
+// After "log 1" the library's log lines are events too ("LOG <line>"), for tests that wait for one.
+std::atomic<bool> g_log_events{false};
+
 // Log lines go to stderr, so the tests can keep them apart from the events.
 int onLog(int level, const char* format, va_list args) {
+    if (g_log_events.load()) {
+        char line[1024];
+        va_list copy;
+        va_copy(copy, args);
+        std::vsnprintf(line, sizeof(line), format, copy);
+        va_end(copy);
+        const std::string whole = std::string("LOG ") + line + '\n';
+        std::lock_guard<std::mutex> lock(g_out);
+        std::fwrite(whole.data(), 1, whole.size(), stdout);
+        std::fflush(stdout);
+    }
     if (level < 1 || !std::getenv("ZONE_DRIVER_LOG")) return 0;
     std::lock_guard<std::mutex> lock(g_out);
     std::vfprintf(stderr, format, args);
@@ -227,6 +242,18 @@ int command(const std::string& line) {
         return 0;
     }
     if (cmd == "enter") return enter(in);
+    if (cmd == "log") {
+        int on = 0;
+        in >> on;
+        g_log_events = on != 0;
+        return 0;
+    }
+    if (cmd == "orderbound") {
+        unsigned long long bytes = 0;
+        in >> bytes;
+        session_set_order_pending_bound(bytes);
+        return 0;
+    }
     if (cmd == "wallclock") {
         long long seconds = 0;
         in >> seconds;

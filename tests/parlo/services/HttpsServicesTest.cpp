@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "../ParloWait.h"
 #include "Base/Base64.h"
 #include "object/CTrackImpl.h"
 #include "object/ServerConfig.h"
@@ -33,14 +34,10 @@ std::string configReply(int code, const std::string& param_json) {
            R"("})";
 }
 
-template <typename Pred>
-bool eventually(Pred pred, int timeout_ms = 30000) {
-    for (int waited = 0; waited < timeout_ms; waited += 10) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return pred();
-}
+using parlo_test::waitUntil;
+// A request's time limit: generous for a sanitized build on a loaded machine (the refusals below come at
+// once, not at the limit).
+constexpr int kRequestMs = 30000;
 
 TEST_F(Https, DeviceConfigurationFetch) {
     TinyHttpsServer server(trusted_);
@@ -56,7 +53,7 @@ TEST_F(Https, DeviceConfigurationFetch) {
     param.roomid = 8;
     param.orderid = "o";
     Parlo::ServerConfig::Config config;
-    EXPECT_TRUE(fetch.GetServerConfigParam(param, config, 5000));
+    EXPECT_TRUE(fetch.GetServerConfigParam(param, config, kRequestMs));
     EXPECT_EQ(config.video_width, 320);
     EXPECT_FALSE(config.enable_ns);
     // A non-zero code fails the fetch, yet its settings are applied.
@@ -78,14 +75,14 @@ TEST_F(Https, UntrustedCertificateAndPlainHttpAreRefused) {
     fetch.SetUrl(server.BaseUrl());
     fetch.SetCaFile(trusted_.cert_file);
     Parlo::ServerConfig::Config config;
-    EXPECT_FALSE(fetch.GetServerConfigParam({}, config, 5000));
+    EXPECT_FALSE(fetch.GetServerConfigParam({}, config, kRequestMs));
     EXPECT_EQ(config.video_width, 160);
     EXPECT_TRUE(server.Requests().empty());
 
     Parlo::CTrackImpl track;
     track.SetUrl(server.BaseUrl());
     track.SetCaFile(trusted_.cert_file);
-    EXPECT_FALSE(track.TrackOrderStateSync(Parlo::kTrackStepEnterStarted, Parlo::kTrackCodeOk, 0, nullptr, 5000));
+    EXPECT_FALSE(track.TrackOrderStateSync(Parlo::kTrackStepEnterStarted, Parlo::kTrackCodeOk, 0, nullptr, kRequestMs));
     EXPECT_TRUE(server.Requests().empty());
     EXPECT_GE(server.HandshakeFailures(), 1);
 
@@ -96,9 +93,9 @@ TEST_F(Https, UntrustedCertificateAndPlainHttpAreRefused) {
     http_url.replace(0, 5, "http");
     fetch.SetUrl(http_url);
     fetch.SetCaFile(trusted_.cert_file);
-    EXPECT_FALSE(fetch.GetServerConfigParam({}, config, 5000));
+    EXPECT_FALSE(fetch.GetServerConfigParam({}, config, kRequestMs));
     track.SetUrl(http_url);
-    EXPECT_FALSE(track.TrackOrderStateSync(Parlo::kTrackStepEnterStarted, Parlo::kTrackCodeOk, 0, nullptr, 5000));
+    EXPECT_FALSE(track.TrackOrderStateSync(Parlo::kTrackStepEnterStarted, Parlo::kTrackCodeOk, 0, nullptr, kRequestMs));
     EXPECT_TRUE(plain_target.Requests().empty());
 }
 
@@ -119,7 +116,7 @@ TEST_F(Https, ReportsAreUploadedInOrderAndRetriedUntilAccepted) {
     EXPECT_TRUE(track.TrackOrderState(Parlo::kTrackStepEnterStarted, Parlo::kTrackCodeOk, 1, std::string("first")));
     EXPECT_TRUE(track.TrackOrderState(Parlo::kTrackStepConnectResult, Parlo::kTrackCodeOk, 2, std::string("second")));
     ASSERT_TRUE(server.WaitForRequests(4));
-    EXPECT_TRUE(eventually([&] { return track.GetQueueSize() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return track.GetQueueSize() == 0; }));
     track.Stop();
     auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 4u);
@@ -159,7 +156,7 @@ TEST_F(Https, StopAbortsAnUploadAndTheReportWaitsForTheNextStart) {
     EXPECT_EQ(track.GetQueueSize(), 1u);
     server.SetHold(false);
     ASSERT_TRUE(track.Start());
-    EXPECT_TRUE(eventually([&] { return track.GetQueueSize() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return track.GetQueueSize() == 0; }));
     track.Stop();
     auto requests = server.Requests();
     ASSERT_GE(requests.size(), 2u);
@@ -199,8 +196,8 @@ TEST_F(Https, SyncUploadReportsTheServiceAnswer) {
     Parlo::TrackMarkError mark;
     mark.code = 5;
     mark.detail = "recording";
-    EXPECT_TRUE(track.TrackOrderStateSync(Parlo::kTrackStepDeviceError, Parlo::TrackCode(5), 0, &mark, 5000));
-    EXPECT_FALSE(track.TrackOrderStateSync(Parlo::kTrackStepDeviceError, Parlo::TrackCode(5), 0, &mark, 5000));
+    EXPECT_TRUE(track.TrackOrderStateSync(Parlo::kTrackStepDeviceError, Parlo::TrackCode(5), 0, &mark, kRequestMs));
+    EXPECT_FALSE(track.TrackOrderStateSync(Parlo::kTrackStepDeviceError, Parlo::TrackCode(5), 0, &mark, kRequestMs));
     ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_NE(server.Requests()[0].body.find(R"("mark":{"code":5,"detail":"recording"})"), std::string::npos);
 }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "DriverProcess.h"
 #include "VchServer.h"
 #include "wb_vch_msg.h"
@@ -145,14 +146,7 @@ std::vector<FrameLine> frames(Client& c) {
     return out;
 }
 
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds budget) {
-    auto end = std::chrono::steady_clock::now() + budget;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return done();
-}
+using parlo_test::waitUntil;
 
 vch_test::VchServer::Config serverConfig() {
     vch_test::VchServer::Config config;

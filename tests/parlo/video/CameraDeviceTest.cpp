@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "SdkLogCapture.h"
-#include "TestWait.h"
 #include "VideoTestFrames.h"
 #include "object/CVideoDeviceCamera.h"
 #include "object/camera/DeviceInfo.h"
@@ -25,9 +25,9 @@
 namespace {
 
 using video_test::Picture;
-using video_test::waitFor;
+using parlo_test::waitUntil;
 
-// Keeps the last picture and counts them.
+// Keeps the last picture and counts them; keeps the next one too when asked to.
 class CollectingFilter : public Parlo::ILocalVideoFilter {
 public:
     void on_local_video(unsigned char pic, const Parlo::VideoFrame& frame) override {
@@ -37,6 +37,16 @@ public:
         last_ = Picture::copyOf(frame);
         stride_y_ = frame.stride_y;
         stride_u_ = frame.stride_u;
+        if (keep_next_) kept_.push_back(last_);
+        keep_next_ = false;
+    }
+    void keepNext() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        keep_next_ = true;
+    }
+    std::vector<Picture> kept() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return kept_;
     }
     int count() {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -61,6 +71,8 @@ private:
     int last_pic_ = -1;
     int stride_y_ = 0, stride_u_ = 0;
     Picture last_;
+    bool keep_next_ = false;
+    std::vector<Picture> kept_;
 };
 
 Parlo::VideoCaptureConfig cameraConfig(int fps = 12) { return Parlo::VideoCaptureConfig{fps, 0, 0, 640, 480, 1}; }
@@ -164,6 +176,7 @@ TEST_F(CameraDevice, ThirtyFpsCapabilityStartsAt24AndDelivers) {
     Parlo::VideoCaptureConfig real{-7, -7, -7, -7, -7, -7};
     EXPECT_FALSE(camera.GetRealCaptureConfig(real));
     EXPECT_EQ(real.frame_rate, -7);
+    filter.keepNext();
     ASSERT_TRUE(camera.Open());
     EXPECT_TRUE(camera.IsOpen());
     EXPECT_EQ(log.count("max_fps: 30"), 1u);
@@ -173,7 +186,7 @@ TEST_F(CameraDevice, ThirtyFpsCapabilityStartsAt24AndDelivers) {
     EXPECT_EQ(real.width, 640);
     EXPECT_EQ(real.height, 480);
     EXPECT_EQ(real.pixel_format, Parlo::kPixelI420);
-    ASSERT_TRUE(waitFor([&] { return filter.count() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return filter.count() >= 3; }));
     EXPECT_EQ(filter.lastPic(), 0);
     EXPECT_EQ(filter.last().width, 640u);
     EXPECT_FALSE(camera.Open());  // already open
@@ -181,12 +194,17 @@ TEST_F(CameraDevice, ThirtyFpsCapabilityStartsAt24AndDelivers) {
     EXPECT_FALSE(camera.IsOpen());
     EXPECT_FALSE(camera.GetRealCaptureConfig(real));
     const int after_close = filter.count();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(filter.count(), after_close);
-    // Filters stay registered across a close: a new open delivers to them again.
+    const Picture before_close = filter.last();
+    // Filters stay registered across a close: a new open delivers to them again, from its source's first
+    // picture on. A picture of the closed capture coming late would be a later one of its source.
+    filter.keepNext();
     ASSERT_TRUE(camera.Open());
-    ASSERT_TRUE(waitFor([&] { return filter.count() > after_close; }));
+    ASSERT_TRUE(waitUntil([&] { return filter.count() > after_close; }));
     camera.Close();
+    const std::vector<Picture> kept = filter.kept();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_LT(video_test::psnr(before_close.view(), kept[0].view()), 99.0) << "the source's pictures differ";
+    EXPECT_EQ(video_test::psnr(kept[1].view(), kept[0].view()), 99.0) << "the first picture after the close";
 }
 
 TEST_F(CameraDevice, FilterRegisteredTwiceGetsEachPictureOnce) {
@@ -395,7 +413,7 @@ TEST(CameraDeviceV4l2, RealCameraDeliversWhereOneExists) {
     CollectingFilter filter;
     camera.AddFilter(&filter);
     ASSERT_TRUE(camera.Open()) << name;
-    EXPECT_TRUE(waitFor([&] { return filter.count() >= 2; }));
+    EXPECT_TRUE(waitUntil([&] { return filter.count() >= 2; }));
     Parlo::VideoCaptureConfig real{};
     ASSERT_TRUE(camera.GetRealCaptureConfig(real));
     EXPECT_LE(real.frame_rate, 24);

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "SdkLogCapture.h"
-#include "TestWait.h"
 #include "VchStub.h"
 #include "VideoTestFrames.h"
 #include "object/CVideoInputDevice.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using video_test::Picture;
-using video_test::waitFor;
+using parlo_test::waitUntil;
 
 // An input device that only counts its opens and closes; a close may be held until released.
 class FakeDevice : public Parlo::CVideoInputDevice {
@@ -125,7 +125,7 @@ TEST_F(VideoRecorderTest, ThirtyPicturesASecondGiveTwelveSendsEachTheNewest) {
     Preview preview(source.clock());
     FakeDevice device;
     ASSERT_TRUE(recorder.Open(&preview, &device));
-    ASSERT_TRUE(waitFor([&] { return source.elapsed() >= 2000; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return source.elapsed() >= 2000; }, std::chrono::seconds(60)));
     recorder.Close(true);
     EXPECT_EQ(device.opens.load(), 1);
     EXPECT_EQ(device.closes.load(), 1);
@@ -178,7 +178,7 @@ TEST_F(VideoRecorderTest, OnFirMakesTheNextSentPictureAKeyPicture) {
     };
     FakeDevice device;
     ASSERT_TRUE(recorder.Open(nullptr, &device));
-    ASSERT_TRUE(waitFor([&] { return source.elapsed() >= 2500; }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return source.elapsed() >= 2500; }, std::chrono::seconds(60)));
     recorder.Close(true);
     const auto sends = vch_stub::sends();
     const size_t k = sends_at_request.load();
@@ -221,7 +221,7 @@ TEST_F(VideoRecorderTest, CodecTypeSevenGivesH264StoredAsZero) {
     SimulatedSource source(recorder, 0);
     FakeDevice device;
     ASSERT_TRUE(recorder.Open(nullptr, &device));
-    ASSERT_TRUE(waitFor([&] { return vch_stub::sends().size() >= 2; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return vch_stub::sends().size() >= 2; }));
     recorder.Close(true);
     for (const auto& s : vch_stub::sends()) EXPECT_EQ(s.codec, 0);
     // The bytes are H.264: the H.264 decoder takes the key picture.
@@ -237,7 +237,7 @@ TEST_F(VideoRecorderTest, CodecTypeSevenGivesH264StoredAsZero) {
     EXPECT_EQ(recorder.GetVideoCodecConfig().codec_type, 1u);
     SimulatedSource source265(recorder, 0);
     ASSERT_TRUE(recorder.Open(nullptr, &device));
-    ASSERT_TRUE(waitFor([&] { return vch_stub::sends().size() >= 2; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return vch_stub::sends().size() >= 2; }));
     recorder.Close(true);
     for (const auto& s : vch_stub::sends()) EXPECT_EQ(s.codec, 1);
 }
@@ -286,9 +286,9 @@ TEST_F(VideoRecorderTest, BandwidthSuggestionsChangeTheBitrateAtMostOnceASecond)
     };
     FakeDevice device;
     ASSERT_TRUE(recorder.Open(nullptr, &device));
-    ASSERT_TRUE(waitFor([&] { return recorder.CurrentBitrateKbps() == 800u; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return recorder.CurrentBitrateKbps() == 800u; }));
     const uint64_t first_applied = source.elapsed();
-    ASSERT_TRUE(waitFor([&] { return recorder.CurrentBitrateKbps() == 400u; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return recorder.CurrentBitrateKbps() == 400u; }));
     const uint64_t second_applied = source.elapsed();
     recorder.Close(true);
     EXPECT_LT(first_applied, 400u);
@@ -313,13 +313,13 @@ TEST_F(VideoRecorderTest, CloseHereClosesTheDeviceFirstCloseElsewhereDoesNotWait
     FakeDevice device;
     recorder.SetVideoCodecConfig({0, 12, 320, 240});
     ASSERT_TRUE(recorder.Open(nullptr, &device));
-    ASSERT_TRUE(waitFor([&] { return device.opens.load() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return device.opens.load() == 1; }));
     recorder.Close(true);
     EXPECT_EQ(device.closes.load(), 1);
 
     recorder.SetVideoCodecConfig({0, 12, 320, 240});
     ASSERT_TRUE(recorder.Open(nullptr, &device));
-    ASSERT_TRUE(waitFor([&] { return device.opens.load() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return device.opens.load() == 2; }));
     device.hold_close = true;
     recorder.Close(false);  // returns while the device is still closing
     EXPECT_EQ(device.closes.load(), 1);
@@ -336,12 +336,12 @@ TEST_F(VideoRecorderTest, CloseHereClosesTheDeviceFirstCloseElsewhereDoesNotWait
         closes_seen = device.closes.load();
         waited = true;
     });
-    ASSERT_TRUE(waitFor([&] { return recorder.DeviceCloseWaiters() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.DeviceCloseWaiters() == 1; }));
     EXPECT_FALSE(waited.load());
     device.release();
     next.join();
     EXPECT_EQ(closes_seen.load(), 2);
-    ASSERT_TRUE(waitFor([&] { return device.closes.load() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return device.closes.load() == 2; }));
 }
 
 TEST_F(VideoRecorderTest, PicturesBeforeOpenOrOfABadLayoutAreNotKept) {
@@ -356,7 +356,7 @@ TEST_F(VideoRecorderTest, PicturesBeforeOpenOrOfABadLayoutAreNotKept) {
     Parlo::VideoFrame bad = p.view();
     bad.stride_y = 10;  // shorter than a row
     recorder.on_local_video(0, bad);
-    ASSERT_TRUE(waitFor([&] { return vch_stub::sends().size() >= 2; }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return vch_stub::sends().size() >= 2; }));
     recorder.Close(true);
     std::lock_guard<std::mutex> lock(preview.mutex);
     for (const auto& s : preview.shown) EXPECT_GE(s.first, -1);
@@ -414,7 +414,7 @@ TEST_F(VideoPlayerTest, SkipsCodecTwoAndKeepsPlaying) {
     vch_stub::queue({keyPicture(false, 320, 240, 6), 0});
     vch_stub::queue({keyPicture(true, 320, 240, 7), 1});
     ASSERT_TRUE(player.Open());
-    ASSERT_TRUE(waitFor([&] { return receiver.count() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return receiver.count() >= 2; }));
     player.Close();
     std::lock_guard<std::mutex> lock(receiver.mutex);
     EXPECT_EQ(receiver.numbers, (std::vector<int>{6, 7}));
@@ -429,7 +429,7 @@ TEST_F(VideoPlayerTest, DamagedPictureIsSkippedTheNextOneShown) {
     vch_stub::queue({std::vector<uint8_t>(5000, 0xA5), 0});
     vch_stub::queue({keyPicture(false, 320, 240, 9), 0});
     ASSERT_TRUE(player.Open());
-    ASSERT_TRUE(waitFor([&] { return receiver.count() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return receiver.count() >= 1; }));
     player.Close();
     EXPECT_EQ(receiver.numbers, (std::vector<int>{9}));
     EXPECT_EQ(receiver.pics.front(), 1);
@@ -445,7 +445,7 @@ TEST_F(VideoPlayerTest, PictureAbove256KiBGrowsTheBufferAndIsShown) {
     big.resize(300000, 0);
     vch_stub::queue({big, 0});
     ASSERT_TRUE(player.Open());
-    ASSERT_TRUE(waitFor([&] { return receiver.count() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return receiver.count() >= 1; }));
     EXPECT_EQ(player.BufferSize(), 300000u);
     player.Close();
     EXPECT_EQ(receiver.numbers, (std::vector<int>{11}));
@@ -461,7 +461,7 @@ TEST_F(VideoPlayerTest, PictureAboveTheChannelsLimitIsNotTaken) {
     Parlo::VideoPlayer player(3, 1);
     vch_stub::queue({std::vector<uint8_t>(Parlo::VideoPlayer::kMaxBufferBytes + 1, 0), 0});
     ASSERT_TRUE(player.Open());
-    ASSERT_TRUE(waitFor([&] { return vch_stub::refusedForSize() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return vch_stub::refusedForSize() >= 3; }));
     player.Close();
     EXPECT_EQ(vch_stub::capacities().back(), Parlo::VideoPlayer::kInitialBufferBytes);
     EXPECT_GE(log.count("VideoPlayer: picture of 3686401 bytes refused"), 1u);
@@ -478,11 +478,11 @@ TEST_F(VideoPlayerTest, ReceiversInOrderNoDuplicates) {
     vch_stub::queue({keyPicture(false, 320, 240, 1), 0});
     ASSERT_TRUE(player.Open());
     EXPECT_FALSE(player.Open());
-    ASSERT_TRUE(waitFor([&] { return b.count() >= 1; }));
+    ASSERT_TRUE(waitUntil([&] { return b.count() >= 1; }));
     EXPECT_TRUE(player.RemoveFilter(&a));
     EXPECT_FALSE(player.RemoveFilter(&a));
     vch_stub::queue({keyPicture(false, 320, 240, 2), 0});
-    ASSERT_TRUE(waitFor([&] { return b.count() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return b.count() >= 2; }));
     player.Close();
     EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
     // Closed players can open again.

@@ -1,5 +1,6 @@
 #include "VchStub.h"
 
+#include <condition_variable>
 #include <cstring>
 
 namespace vch_stub {
@@ -13,6 +14,9 @@ struct State {
     std::deque<GetAnswer> answers;
     int refused = 0;
     std::vector<uint32_t> capacities;
+    bool hold = false;
+    int waiting = 0;
+    std::condition_variable released;
 };
 
 State& state() {
@@ -61,6 +65,17 @@ std::vector<uint32_t> capacities() {
     return state().capacities;
 }
 
+void holdGets(bool hold) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().hold = hold;
+    if (!hold) state().released.notify_all();
+}
+
+int getsWaiting() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().waiting;
+}
+
 }  // namespace vch_stub
 
 extern "C" {
@@ -77,8 +92,13 @@ void __wrap_api_vch_reset_bitrate(uint8_t pic_id, uint32_t min_rate, uint32_t ma
 }
 
 int __wrap_api_vch_get(uint32_t, uint8_t, uint8_t* buffer, uint32_t capacity, uint32_t* length, uint8_t* codec) {
-    std::lock_guard<std::mutex> lock(vch_stub::state().mutex);
+    std::unique_lock<std::mutex> lock(vch_stub::state().mutex);
     auto& s = vch_stub::state();
+    if (s.hold) {
+        ++s.waiting;
+        s.released.wait(lock, [&] { return !s.hold; });
+        --s.waiting;
+    }
     *length = 0;
     if (s.answers.empty()) return -1;
     const vch_stub::GetAnswer& a = s.answers.front();

@@ -35,5 +35,9 @@ size_t queued();
 // How many gets were answered with "needs a larger buffer", and the capacities the player offered.
 int refusedForSize();
 std::vector<uint32_t> capacities();
+// While held, every get waits inside the call (as one blocked on the channel's lock would) until released;
+// how many wait there now.
+void holdGets(bool hold);
+int getsWaiting();
 
 }  // namespace vch_stub

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "BeautyTestPictures.h"
 #include "BlockWindow.h"
-#include "TestWait.h"
 #include "VideoTestFrames.h"
 #include "object/CVideoDeviceCamera.h"
 #include "object/CVideoDeviceScreenMac.h"
@@ -22,7 +22,7 @@
 namespace {
 
 using video_test::Picture;
-using video_test::waitFor;
+using parlo_test::waitUntil;
 
 class Collector : public Parlo::ILocalVideoFilter {
 public:
@@ -141,7 +141,7 @@ TEST_F(VideoDisplay, ScreenRegionArrivesDecodedWithTheBlocks) {
     ASSERT_TRUE(screen.Open());
     EXPECT_TRUE(screen.IsCapturing());
     EXPECT_FALSE(screen.Open());  // already capturing
-    ASSERT_TRUE(waitFor([&] { return filter.count() >= 5; }));
+    ASSERT_TRUE(waitUntil([&] { return filter.count() >= 5; }));
     screen.Close();
     EXPECT_FALSE(screen.IsCapturing());
     Picture captured;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "DriverProcess.h"
 #include "VchServer.h"
 
@@ -81,12 +82,20 @@ public:
         return out;
     }
     bool waitReceived(unsigned pic, size_t n, std::chrono::milliseconds budget) {
-        const auto end = std::chrono::steady_clock::now() + budget;
-        while (std::chrono::steady_clock::now() < end) {
-            if (received(pic).size() >= n) return true;
-            std::this_thread::sleep_for(20ms);
+        return parlo_test::waitUntil([&] { return received(pic).size() >= n; }, budget);
+    }
+    // The number of the last picture the device of `pic` captured (-1: none).
+    int lastCaptured(unsigned pic) {
+        int last = -1;
+        for (const auto& l : d_.lines()) {
+            if (!startsWith(l, "CAP ")) continue;
+            std::istringstream in(l.substr(4));
+            unsigned p = 0;
+            int n = -1;
+            in >> p >> n;
+            if (p == pic) last = std::max(last, n);
         }
-        return received(pic).size() >= n;
+        return last;
     }
     room_test::DriverProcess& process() { return d_; }
 
@@ -194,20 +203,16 @@ TEST_F(VideoPipeline, ReleaseEndsTheStream) {
     ASSERT_TRUE(a.waitReceived(0, 5, 30s));
     const size_t from = a.process().lineCount();
     ASSERT_EQ(b.command("stoprecord 0"), 0);
+    // The stop ends the device with the recorder: its last picture is captured before the answer.
+    const int last = b.lastCaptured(0);
+    ASSERT_GE(last, 0);
     ASSERT_EQ(b.command("release 0"), 0);
     EXPECT_GE(a.process().waitPrefix("EV 1003 0 1002", 20s, from), 0);
-    // Pictures already on their way (a loaded machine decodes late) may still come out; then nothing more,
-    // while a live stream would keep adding some in every half second.
-    size_t last = a.received(0).size();
-    bool quiet = false;
-    for (auto until = std::chrono::steady_clock::now() + 20s; !quiet && std::chrono::steady_clock::now() < until;) {
-        std::this_thread::sleep_for(500ms);
-        const size_t now = a.received(0).size();
-        quiet = now == last;
-        last = now;
-    }
-    EXPECT_TRUE(quiet) << "pictures keep coming after the release";
+    // Pictures already on their way (a loaded machine decodes late) may still come out until the player
+    // closes; each is one captured before the stop, where a live stream would add later ones.
     EXPECT_EQ(a.command("stopplay 1002 0"), 0);
+    for (const auto& r : a.received(0)) EXPECT_LE(r.number, last) << "a picture after the release";
+    EXPECT_EQ(b.lastCaptured(0), last);
 }
 
 }  // namespace

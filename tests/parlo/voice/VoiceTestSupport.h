@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "TimestampedPcmFile.h"
 #include "TraceCallback.h"
 #include "VoiceEngineObserver.h"
@@ -128,14 +129,7 @@ private:
     std::string path_;
 };
 
-inline bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds budget) {
-    auto end = std::chrono::steady_clock::now() + budget;
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
+using parlo_test::waitUntil;
 
 class TraceRecorder : public Parlo::Voice::TraceCallback {
 public:

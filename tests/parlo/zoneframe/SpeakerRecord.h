@@ -4,8 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "TimestampedPcmFile.h"
@@ -41,38 +41,39 @@ inline std::vector<int16_t> playedLeft(const std::string& path, int64_t from_us 
 }
 
 // How long the checks below keep looking before they give up (a sanitized build on a loaded machine
-// plays late, never wrong).
-constexpr int kPlayoutWaitMs = 30000;
+// plays late, never wrong), and how often they read the record again.
+constexpr std::chrono::milliseconds kPlayoutWait{30000};
+constexpr std::chrono::milliseconds kRecordPoll{100};
 
-// Whether a playout record comes to carry the 1 kHz tone: looks at the last `ms` of what it played since
-// the call, first after `ms`, then again until the tone is there or kPlayoutWaitMs have passed.
+// Whether a playout record comes to carry the 1 kHz tone: the last `ms` of what it played since the call
+// (the record's own time), looked at until the tone is there or kPlayoutWait has passed.
 inline bool hearsTone(const std::string& path, int ms = 1000) {
     const int64_t since = nowUs();
     const size_t want = size_t(ms) * 48;
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    for (;;) {
-        auto heard = playedLeft(path, since);
-        if (heard.size() >= want) {
+    return voice_test::waitUntil(
+        [&] {
+            auto heard = playedLeft(path, since);
+            if (heard.size() < want) return false;
             // The sender's noise suppression takes much of a steady tone away, never its frequency.
             const int16_t* last = heard.data() + (heard.size() - want);
-            if (voice_test::peakFrequency(last, want, 48000) == 1000 && voice_test::rms(last, want) > 200) return true;
-        }
-        if (nowUs() - since > int64_t(kPlayoutWaitMs) * 1000) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+            return voice_test::peakFrequency(last, want, 48000) == 1000 && voice_test::rms(last, want) > 200;
+        },
+        kPlayoutWait, kRecordPoll);
 }
 
-// Whether the speaker plays only silence (or nothing: a speaker without players is closed) over the last
-// `ms` - 200 ms: looks first after `ms`, then again until it does or kPlayoutWaitMs have passed.
-inline bool silent(const std::string& path, int ms = 600) {
+// Whether the speaker comes to play only silence: the last `ms` - 200 ms of what the record played since
+// the call are quiet, or `closed` tells that the speaker no longer plays at all (a speaker without
+// players is closed, and its record stops). Looked at until it does or kPlayoutWait has passed.
+inline bool silent(const std::string& path, const std::function<bool()>& closed, int ms = 600) {
     const int64_t since = nowUs();
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    for (;;) {
-        auto heard = playedLeft(path, nowUs() - int64_t(ms - 200) * 1000);
-        if (voice_test::rms(heard.data(), heard.size()) < 50) return true;
-        if (nowUs() - since > int64_t(kPlayoutWaitMs) * 1000) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const size_t want = size_t(ms - 200) * 48;
+    return voice_test::waitUntil(
+        [&] {
+            auto heard = playedLeft(path, since);
+            if (heard.size() >= want && voice_test::rms(heard.data() + (heard.size() - want), want) < 50) return true;
+            return closed();
+        },
+        kPlayoutWait, kRecordPoll);
 }
 
 }  // namespace zoneframe_test

@@ -136,7 +136,28 @@ protected:
         return zoneframe_test::playedLeft(dir_.file(name), from_us);
     }
     bool hearsTone(const std::string& name, int ms = 1000) { return zoneframe_test::hearsTone(dir_.file(name), ms); }
-    bool silent(const std::string& name, int ms = 600) { return zoneframe_test::silent(dir_.file(name), ms); }
+    // `d` is the driver whose speaker writes the record.
+    bool silent(DriverProcess& d, const std::string& name, int ms = 600) {
+        return zoneframe_test::silent(dir_.file(name), [&] { return ask(d, "speakeropen") == "OK speakeropen 0 0"; },
+                                      ms);
+    }
+    // The blocks a driver's file backend failed so far in `flow` (capture or playout).
+    static uint64_t failedBlocks(DriverProcess& d, const std::string& flow) {
+        const auto f = fields(ask(d, "audiofailed " + flow));
+        return f.empty() ? 0 : std::stoull(f[0]);
+    }
+    // The audio bytes a driver's facade was handed to send (whether it sent them or not) in the period of
+    // the next state report after line `from` (zonetiming sets the period; "log 1" shows the reports);
+    // `at` is where that report is.
+    static int64_t sentInNextReport(DriverProcess& d, size_t from, int* at) {
+        const std::string key = "\"audio_sent_bytes\":";
+        *at = d.waitFor([](const std::string& l) { return l.find("on_state_info: all_state={") != std::string::npos; },
+                        kBudget, from);
+        if (*at < 0) return -1;
+        const std::string line = d.lines()[size_t(*at)];
+        const size_t p = line.find(key);
+        return p == std::string::npos ? -1 : std::atoll(line.c_str() + p + key.size());
+    }
     // Fields of an "OK <cmd> <rc> ..." answer after the rc.
     static std::vector<std::string> fields(const std::string& answer) {
         std::istringstream in(answer);
@@ -161,7 +182,7 @@ TEST_F(ZoneFrameAudioNetTest, AsToneIsHeardAtBOnceARecordsAndBPlays) {
     enter(*a, kA);
     enter(*b, kB);
     EXPECT_EQ(ask(*b, "player " + std::to_string(kA)), "OK player 0");
-    EXPECT_TRUE(silent("b.pcm")) << "nothing before A records";
+    EXPECT_TRUE(silent(*b, "b.pcm")) << "nothing before A records";
     EXPECT_EQ(room_.stats().audio_frames.load(), 0u);
     EXPECT_EQ(ask(*b, "stopplayer " + std::to_string(kA)), "OK stopplayer 0");
     talk(*a, *b);
@@ -179,7 +200,7 @@ TEST_F(ZoneFrameAudioNetTest, AsToneIsHeardAtBOnceARecordsAndBPlays) {
     EXPECT_EQ(ask(*b, "level 4242"), "OK level 0");
     // Stopping the player ends B's audio.
     EXPECT_EQ(ask(*b, "stopplayer " + std::to_string(kA)), "OK stopplayer 0");
-    EXPECT_TRUE(silent("b.pcm"));
+    EXPECT_TRUE(silent(*b, "b.pcm"));
     EXPECT_EQ(ask(*b, "jitter " + std::to_string(kA)).substr(0, 12), "OK jitter -1");
 }
 
@@ -191,7 +212,9 @@ TEST_F(ZoneFrameAudioNetTest, TheRecordedToneReachesTheReplaysAudioPlayer) {
     {
         Talking t = talking();
         EXPECT_TRUE(hearsTone("b.pcm", 1500));
-        std::this_thread::sleep_for(1500ms);
+        // 1.5 s more of the tone in the recording: the room takes in 75 more of A's 20 ms frames.
+        const uint64_t frames = room_.stats().audio_frames.load();
+        EXPECT_TRUE(voice_test::waitUntil([&] { return room_.stats().audio_frames.load() >= frames + 75; }));
     }
     tap.stop();
     auto files = tap.files();
@@ -207,12 +230,27 @@ TEST_F(ZoneFrameAudioNetTest, TheRecordedToneReachesTheReplaysAudioPlayer) {
 }
 
 TEST_F(ZoneFrameAudioNetTest, InputOffAtAOrOutputOffAtBIsSilenceWhileTheChannelsStayOpen) {
-    auto [a, b] = talking();
+    // A reports its state every 100 ms.
+    auto [a, b] = talking("zonetiming 0 0 0 100000 0");
     ASSERT_TRUE(hearsTone("b.pcm"));
     ask(*a, "inenable 0");
-    EXPECT_TRUE(silent("b.pcm", 800));
+    EXPECT_TRUE(silent(*b, "b.pcm", 800));
     uint64_t frames = room_.stats().audio_frames.load();
-    std::this_thread::sleep_for(300ms);
+    // Nothing of A reaches the room while A's engine goes on making packets. The report after the next
+    // one counts only packets made after this point (a report's lines come after the answer to a command
+    // given now); A's datagrams reach the room in the order A sends them, so a control message A sends
+    // after those packets reaches B after any of them would have reached the room.
+    a->send("log 1");
+    const size_t a_from = a->lineCount();
+    a->send("status");
+    int at = a->waitPrefix("OK status ", kBudget, a_from);
+    ASSERT_GE(at, 0);
+    ASSERT_GE(sentInNextReport(*a, size_t(at) + 1, &at), 0);
+    EXPECT_GT(sentInNextReport(*a, size_t(at) + 1, &at), 0) << "A's engine makes packets with its input off";
+    a->send("log 3");
+    const size_t b_from = b->lineCount();
+    EXPECT_EQ(ask(*a, "ctrl 2002 1 6166746572"), "OK ctrl 0");  // "after"
+    EXPECT_GE(b->waitPrefix("CB on_ctrl_message 1001 2002 1 5 ", kBudget, b_from), 0);
     EXPECT_EQ(room_.stats().audio_frames.load(), frames) << "nothing of A reaches the room";
     EXPECT_EQ(fields(ask(*a, "levels"))[0], "0");
     EXPECT_EQ(ask(*a, "recorder"), "OK recorder -1") << "the send channel is still open";
@@ -220,7 +258,7 @@ TEST_F(ZoneFrameAudioNetTest, InputOffAtAOrOutputOffAtBIsSilenceWhileTheChannels
     EXPECT_TRUE(hearsTone("b.pcm"));
 
     ask(*b, "outenable 0");
-    EXPECT_TRUE(silent("b.pcm", 800));
+    EXPECT_TRUE(silent(*b, "b.pcm", 800));
     EXPECT_EQ(fields(ask(*b, "levels"))[1], "0");
     EXPECT_EQ(ask(*b, "level " + std::to_string(kA)), "OK level 0");
     EXPECT_EQ(ask(*b, "player " + std::to_string(kA)), "OK player -1") << "the player is still open";
@@ -257,7 +295,7 @@ TEST_F(ZoneFrameAudioNetTest, TheMicrophoneTestPlaysLocallyAndSendsNothingToTheR
     EXPECT_TRUE(hearsTone("a.pcm", 1500)) << "A hears its microphone";
     EXPECT_EQ(room_.stats().audio_frames.load(), 0u);
     EXPECT_EQ(ask(*a, "stopdetectmic"), "OK stopdetectmic 0");
-    EXPECT_TRUE(silent("a.pcm"));
+    EXPECT_TRUE(silent(*a, "a.pcm"));
     // Without loopback the test only measures the input.
     EXPECT_EQ(ask(*a, "detectmic 0"), "OK detectmic 0");
     EXPECT_TRUE(voice_test::waitUntil(
@@ -266,7 +304,7 @@ TEST_F(ZoneFrameAudioNetTest, TheMicrophoneTestPlaysLocallyAndSendsNothingToTheR
             return !levels.empty() && std::stoi(levels[0]) > 10;
         },
         30000ms));
-    EXPECT_TRUE(silent("a.pcm"));
+    EXPECT_TRUE(silent(*a, "a.pcm"));
     EXPECT_EQ(ask(*a, "stopdetectmic"), "OK stopdetectmic 0");
     EXPECT_EQ(room_.stats().audio_frames.load(), 0u);
 }
@@ -299,7 +337,7 @@ TEST_F(ZoneFrameAudioNetTest, TheSpeakerTestLoopsTheSoundFile) {
     auto a_wav = voice_test::magnitude(heard.data(), 72000, 523.25, 48000);
     auto b_wav = voice_test::magnitude(heard.data() + 72000, 72000, 523.25, 48000);
     EXPECT_NEAR(a_wav, b_wav, 0.35 * std::max(a_wav, b_wav)) << "both 1.5 s windows hold the whole sound";
-    EXPECT_TRUE(silent("a.pcm"));
+    EXPECT_TRUE(silent(*a, "a.pcm"));
 }
 
 TEST_F(ZoneFrameAudioNetTest, DevicesAreChosenByTheirNamesBeginning) {
@@ -339,7 +377,10 @@ TEST_F(ZoneFrameAudioNetTest, AFailingMicrophoneReportsOncePerFailureAndTheSendC
         EXPECT_GE(a->waitFor([&](const std::string& l) { return l == "CB on_recording_error" && ++seen == failure; },
                              kBudget),
                   0);
-        std::this_thread::sleep_for(300ms);
+        // Thirty blocks more fail on the device's thread: a report of any of them would be out before the
+        // answer that counts them.
+        const uint64_t failed = failedBlocks(*a, "capture");
+        EXPECT_TRUE(voice_test::waitUntil([&] { return failedBlocks(*a, "capture") >= failed + 30; }));
         EXPECT_EQ(count("CB on_recording_error"), failure) << "one report per failure";
         ask(*a, "audiofail capture 0");
         EXPECT_TRUE(hearsTone("b.pcm")) << "the send channel goes on after failure " << failure;
@@ -347,7 +388,8 @@ TEST_F(ZoneFrameAudioNetTest, AFailingMicrophoneReportsOncePerFailureAndTheSendC
     size_t from = b->lineCount();
     ask(*b, "audiofail playout 1");
     EXPECT_GE(find(*b, "CB on_playing_error", from), 0);
-    std::this_thread::sleep_for(300ms);
+    const uint64_t failed = failedBlocks(*b, "playout");
+    EXPECT_TRUE(voice_test::waitUntil([&] { return failedBlocks(*b, "playout") >= failed + 30; }));
     auto blines = b->lines();
     EXPECT_EQ(std::count(blines.begin() + long(from), blines.end(), "CB on_playing_error"), 1);
     ask(*b, "audiofail playout 0");
@@ -391,7 +433,7 @@ TEST_F(ZoneFrameAudioNetTest, ANewDefaultSpeakerTakesThePlayersAlongAndNoSpeaker
     EXPECT_EQ(ask(*b, "defdev 0 -"), "OK defdev 0");
     EXPECT_GE(find(*b, "CB on_default_device_changed  0 0", from), 0);
     EXPECT_EQ(ask(*b, "curdevs"), "OK curdevs 0 |");
-    EXPECT_TRUE(silent("b.pcm", 800));
+    EXPECT_TRUE(silent(*b, "b.pcm", 800));
     EXPECT_EQ(ask(*b, "player " + std::to_string(kA)), "OK player -1");
     // A new microphone for A while it sends: its send channel goes on.
     from = a->lineCount();

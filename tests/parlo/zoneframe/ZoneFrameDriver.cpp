@@ -4,8 +4,9 @@
 // nothing is ever asked of the facade from inside one.
 //
 // Commands: log <min level>|off | zonetiming <connect us> <ping us> <disconnect us> <report us> <pen ms> |
-// vchtiming <10 numbers of vch_timing_t> | stepclock <step ms> <hold ms> (the library's wall clock from then
-// on moves <step ms> every <hold ms> of real time) | clock (its reading in ms) | replay <uid> <path> |
+// vchtiming <10 numbers of vch_timing_t> | rclock run|hold (the replay reader's clock: the first one, before
+// "replay", makes it the reader's; it runs with the monotonic clock or stands) | radvance <ms> [<step ms>]
+// (moves a standing one, each step played by the reader before the next) | replay <uid> <path> |
 // rseek <ms> | rpause | rresume | rspeed <speed> | rstate | pendir <dir> | init [null] | destroy |
 // enter <uid> <room> <course> <nick> <group id> <group name|-> <conn param|-> | leave | status |
 // local | remote <uid> | remotes | list | groups | room |
@@ -14,14 +15,15 @@
 // upmic | downmic | localvideo <pic> | stoplocalvideo <pic> | scope <scope> <timestamp> |
 // benchchat <to> <count> <gap ms> <min size> <max size> <seed> | benchkv <first key> <count> <gap ms> <min size>
 // <max size> <seed> | audiofiles <mic wav|-> <speaker pcm|-> <capture pcm|-> (before init: the voice
-// engine's file backend) | audiofail capture|playout 0|1 | recorder | stoprecorder | player <uid> |
+// engine's file backend) | audiofail capture|playout 0|1 | audiofailed capture|playout (the blocks the flow
+// failed so far) | speakeropen (whether the file backend plays) | recorder | stoprecorder | player <uid> |
 // stopplayer <uid> | stopplayers | combine 0|1 (before enter) | inenable <on> | outenable <on> | codec <pt> |
 // denoise <level> | detectmic 0|1 | stopdetectmic | detectspeaker <file|null> | stopdetectspeaker | audiodevs |
 // setin <len> <name> | setout <len> <name> | curdevs | levels | level <uid> | micvol [v] | spkvol [v] |
 // jitter <uid> | playoutspeed <speed> | speed | defdev <flow> <name|-> | the video commands of
 // VideoCommands.h | quit
-// Output: READY, OK <cmd> <rc> [values], CB <callback> <arguments> (payloads as hex; after stepclock each
-// follows an AT <clock ms> line), LOG <level> <text>,
+// Output: READY, OK <cmd> <rc> [values], CB <callback> <arguments> (payloads as hex; after rclock each
+// follows an AT <replay clock ms> line), LOG <level> <text>,
 // LAT <chat|kv> <seq> <µs from the call to the callback>, BENCHDONE <kind> <sent> <refused>, the video lines of
 // VideoCommands.h, SENT <pic> <key> <codec> <length> <rc> (every encoded picture handed to the video channel),
 // BYE.
@@ -41,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "../replay/ReplayClock.h"
 #include "BoardObjectJson.h"
 #include "EventLines.h"
 #include "VideoCommands.h"
@@ -113,50 +116,16 @@ private:
 Writer* g_writer = nullptr;
 std::atomic<int> g_log_level{99};
 
-// The library's wall clock, once "stepclock" has replaced it: it moves in steps, each held long enough for
-// the library's threads to see it, so what happens at a moment of it is exact to a step under any load.
-class SteppedClock {
-public:
-    ~SteppedClock() { stop(); }
-    void start(uint64_t step_ms, uint64_t hold_ms) {
-        stop();
-        us_ = su_get_sys_time();
-        running_ = true;
-        thread_ = std::thread([this, step_ms, hold_ms] {
-            std::unique_lock<std::mutex> lock(mutex_);
-            while (!cv_.wait_for(lock, std::chrono::milliseconds(hold_ms), [this] { return !running_; }))
-                us_ += step_ms * 1000u;
-        });
-        su_set_wall_clock([] { return g_clock.us_.load(); });
-    }
-    // The library keeps the clock's last reading; stamps stop.
-    void stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            running_ = false;
-        }
-        cv_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-    bool stamping() const { return us_.load() != 0; }
-    uint64_t ms() const { return us_.load() / 1000u; }
+// The replay reader's clock, once "rclock" has made it the reader's: it runs with the monotonic clock, or
+// stands while the test moves it step by step, so what the replay does at a moment of it is exact.
+replaytest::ReplayClock g_replay_clock(true);
+std::atomic<bool> g_replay_clock_on{false};
 
-    static SteppedClock g_clock;
-
-private:
-    std::atomic<uint64_t> us_{0};
-    bool running_ = false;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::thread thread_;
-};
-SteppedClock SteppedClock::g_clock;
-
-// With a stepped clock every callback line follows an "AT <clock ms>" line, the clock when it came.
+// With the replay clock every callback line follows an "AT <clock ms>" line, the clock when it came.
 void emit(const std::string& line) {
     if (!g_writer) return;
-    if (SteppedClock::g_clock.stamping() && line.compare(0, 3, "CB ") == 0)
-        g_writer->emit({"AT " + std::to_string(SteppedClock::g_clock.ms()), line});
+    if (g_replay_clock_on.load() && line.compare(0, 3, "CB ") == 0)
+        g_writer->emit({"AT " + std::to_string(g_replay_clock.ms()), line});
     else
         g_writer->emit({line});
 }
@@ -236,6 +205,18 @@ bool audioCommand(Parlo::IZoneFrame* f, const std::string& cmd, std::istringstre
         if (!device) return result(-1);
         device->SetFailing(flow == "capture" ? Parlo::Voice::kFlowCapture : Parlo::Voice::kFlowPlayout, on != 0);
         return result(0);
+    }
+    if (cmd == "audiofailed") {
+        std::string flow;
+        in >> flow;
+        Parlo::Voice::FileAudioDevice* device = g_file_device.load();
+        if (!device) return result(-1);
+        return result(0, std::to_string(device->FailedBlocks(flow == "capture" ? Parlo::Voice::kFlowCapture
+                                                                                : Parlo::Voice::kFlowPlayout)));
+    }
+    if (cmd == "speakeropen") {
+        Parlo::Voice::FileAudioDevice* device = g_file_device.load();
+        return result(device ? 0 : -1, device && device->Playing() ? "1" : "0");
     }
     if (cmd == "recorder") return result(f->start_audio_recorder());
     if (cmd == "stoprecorder") return result(f->stop_audio_recorder());
@@ -399,13 +380,20 @@ std::string command(Parlo::IZoneFrame* f, const std::string& line) {
         api_zone_set_timing(&t);
         return result(0);
     }
-    if (cmd == "stepclock") {
-        unsigned step_ms = 10, hold_ms = 20;
-        in >> step_ms >> hold_ms;
-        SteppedClock::g_clock.start(step_ms, hold_ms);
-        return result(0);
+    if (cmd == "rclock") {
+        const std::string how = restOf(in);
+        if (!g_replay_clock_on.exchange(true)) g_replay_clock.install();
+        return result(0, std::to_string(how == "hold" ? g_replay_clock.hold() : g_replay_clock.run()));
     }
-    if (cmd == "clock") return result(0, std::to_string(SteppedClock::g_clock.ms()));
+    if (cmd == "radvance") {
+        uint64_t ms = 0, step = 0;
+        in >> ms >> step;
+        if (step == 0 || step > ms) step = ms;
+        bool played = g_replay_clock_on.load() && (ms > 0 || g_replay_clock.settle());
+        for (uint64_t moved = 0; played && moved < ms; moved += step)
+            played = g_replay_clock.advance(std::min(step, ms - moved));
+        return result(played ? 0 : -1, std::to_string(g_replay_clock.ms()));
+    }
     if (cmd == "vchtiming") {
         vch_timing_t t{};
         uint32_t* fields[] = {&t.timer_pass_ms,      &t.attempt_interval_ms, &t.connect_attempts,  &t.ping_interval_ms,
@@ -609,7 +597,6 @@ int main() {
     }
     f->destroy();
     Parlo::destroy_zone_frame();
-    SteppedClock::g_clock.stop();
     emit("BYE");
     g_writer = nullptr;
     return 0;

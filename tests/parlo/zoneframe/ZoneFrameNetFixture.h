@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "Base/Base64.h"
 #include "BoardObjectJson.h"
 #include "DriverProcess.h"
@@ -21,6 +22,7 @@
 #include "VchServer.h"
 #include "wb_vch_msg.h"
 
+using parlo_test::waitUntil;
 using room_test::DriverProcess;
 using namespace std::chrono_literals;
 
@@ -126,14 +128,12 @@ protected:
         return size_t(
             std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return startsWith(l, prefix); }));
     }
-
-    static bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds budget = kBudget) {
-        auto end = std::chrono::steady_clock::now() + budget;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
+    // The lines [from, to) of a driver that begin with `prefix`.
+    static size_t count(DriverProcess& d, const std::string& prefix, size_t from, size_t to) {
+        auto all = d.lines();
+        return size_t(std::count_if(all.begin() + long(std::min(from, all.size())),
+                                    all.begin() + long(std::min(to, all.size())),
+                                    [&](const std::string& l) { return startsWith(l, prefix); }));
     }
 
     room_test::RoomServer room_;

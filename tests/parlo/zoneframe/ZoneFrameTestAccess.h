@@ -40,6 +40,16 @@ struct WBZoneFrameTestAccess {
         if (f.config_) f.config_->enable_combine = on;
         f.audio_settings_.enable_combine = on;
     }
+    // The voice engine as the facade starts and releases it, and the room thread's uses of it: received
+    // audio and the levels of the state report.
+    static bool engineRunning(WBZoneFrame& f) { return f.voiceEngineRunning(); }
+    static void releaseEngine(WBZoneFrame& f) { f.release_webrtc(); }
+    static void roomAudio(WBZoneFrame& f, int channel, const uint8_t* data, uint32_t len) {
+        f.on_audio_data(channel, data, len);
+    }
+    static int stateLevels(WBZoneFrame& f) {
+        return f.speechInputLevel() + f.speechOutputLevel() + f.firstPlayerJitterMs();
+    }
     // Back to a facade with no room: status 0, no members, no groups, no sums.
     static void reset(WBZoneFrame& f) {
         f.status_.store(WBZoneFrame::kStatusNoRoom);

@@ -106,24 +106,31 @@ TEST_F(ZoneFrameVideoNetTest, LeavingTheRoomStopsRecordersAndPlayers) {
 
     size_t from = b->lineCount();
     b->send("leave");
-    ASSERT_GE(findPrefix(*b, "OK leave 0", from), 0);
+    const int b_left = findPrefix(*b, "OK leave 0", from);
+    ASSERT_GE(b_left, 0);
     EXPECT_GE(findPrefix(*b, "LOG 1 stop_camera_recorder: succeed", from), 0);
     EXPECT_GE(findPrefix(*b, "LOG 1 leave_room: stop_video_recorder run ", from), 0);
-    const size_t sent = lines(*b, "SENT 0 ");
-    const size_t shown_local = lines(*b, "LVIDEO 0 ");
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(lines(*b, "SENT 0 "), sent);
-    EXPECT_EQ(lines(*b, "LVIDEO 0 "), shown_local);
+    // A driver's lines keep the order they came in: whatever the recorder sent or showed before it
+    // stopped is before the leave's answer, and nothing of it after.
+    EXPECT_EQ(ask(*b, "status").rfind("OK status ", 0), 0u);
+    EXPECT_EQ(count(*b, "LVIDEO 0 ", size_t(b_left), b->lineCount()), 0u) << "shown after the leave";
+    // The camera goes on for a preview: a recorder still running would be given its pictures too and send
+    // them, so none is sent while three of them are shown.
+    const size_t view_from = b->lineCount();
+    EXPECT_EQ(ask(*b, "view"), "OK view 0") << "the camera recorder still records";
+    ASSERT_TRUE(waitUntil([&] { return count(*b, "LVIDEO 0 ", view_from, b->lineCount()) >= 3; }));
+    EXPECT_EQ(ask(*b, "stopview"), "OK stopview 0");
+    EXPECT_EQ(count(*b, "SENT 0 ", size_t(b_left), b->lineCount()), 0u) << "sent after the leave";
 
     from = a->lineCount();
     a->send("leave");
-    ASSERT_GE(findPrefix(*a, "OK leave 0", from), 0);
+    const int a_left = findPrefix(*a, "OK leave 0", from);
+    ASSERT_GE(a_left, 0);
     EXPECT_GE(findPrefix(*a, "LOG 1 leave_room: stop_video_players run ", from), 0);
-    const size_t shown_remote = lines(*a, "RVIDEO 2002 0 ");
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(lines(*a, "RVIDEO 2002 0 "), shown_remote);
-    // The player is gone: the stream can be played again after the next enter.
+    // The player is gone: the stream can be played again after the next enter; nothing was shown between
+    // the leave and that answer.
     EXPECT_EQ(ask(*a, "videoplayer 2002 0"), "OK videoplayer 0");
+    EXPECT_EQ(count(*a, "RVIDEO 2002 0 ", size_t(a_left), a->lineCount()), 0u) << "shown after the leave";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "EventLines.h"
 #include "ZoneFrame.h"
 #include "ZoneFrameTestAccess.h"
@@ -41,14 +42,7 @@ size_t logsWith(const std::string& text) {
                                 [&](const std::string& l) { return l.find(text) != std::string::npos; }));
 }
 
-bool waitFor(const std::function<bool()>& done, int budget_ms = 30000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(budget_ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
+using parlo_test::waitUntil;
 
 // Counts the pictures of each index.
 class LocalCounter : public Parlo::ILocalVideoFilter {
@@ -163,7 +157,7 @@ TEST_F(ZoneFrameVideoTest, PreviewAndCameraRecorderExcludeEachOther) {
     EXPECT_EQ(logsWith("start_video_view: succeed"), 1u);
     EXPECT_TRUE(Access::cameraPreview(*frame_));
     EXPECT_EQ(frame_->start_video_view(), -1);
-    ASSERT_TRUE(waitFor([&] { return local.count[0] >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return local.count[0] >= 3; }));
     EXPECT_EQ(local.width.load(), 640u);
 
     // The recorder stops the preview and shows what it sends.
@@ -178,7 +172,7 @@ TEST_F(ZoneFrameVideoTest, PreviewAndCameraRecorderExcludeEachOther) {
     EXPECT_EQ(config.width, 640);
     EXPECT_EQ(config.height, 480);
     const int before = local.count[0];
-    ASSERT_TRUE(waitFor([&] { return local.count[0] >= before + 3; }));
+    ASSERT_TRUE(waitUntil([&] { return local.count[0] >= before + 3; }));
     EXPECT_EQ(frame_->start_video_view(), -1);
     EXPECT_EQ(frame_->start_camera_recorder(big), -1);
     EXPECT_EQ(logsWith("start_camera_recorder: already recording"), 1u);
@@ -195,11 +189,17 @@ TEST_F(ZoneFrameVideoTest, PreviewAndCameraRecorderExcludeEachOther) {
     EXPECT_FALSE(Access::cameraRecorder(*frame_)->IsOpened());
     EXPECT_EQ(frame_->change_camera_recorder_res(big), -1);
     EXPECT_EQ(logsWith("change_camera_recorder_res: failed, camera is not recording"), 1u);
-    // The camera closes on a thread of its own; then no picture comes any more.
-    ASSERT_TRUE(waitFor([&] { return !Access::cameraDevice(*frame_)->IsOpen(); }));
+    // The camera closes on a thread of its own; then no picture of it reaches the facade any more: opened
+    // again outside the facade, it shows two pictures to a filter of its own and none to the facade's.
+    ASSERT_TRUE(waitUntil([&] { return !Access::cameraDevice(*frame_)->IsOpen(); }));
     const int after = local.count[0];
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    LocalCounter direct;
+    ASSERT_TRUE(Access::cameraDevice(*frame_)->AddFilter(&direct));
+    ASSERT_TRUE(Access::cameraDevice(*frame_)->Open());
+    ASSERT_TRUE(waitUntil([&] { return direct.count[0] >= 2; }));
     EXPECT_EQ(local.count[0], after);
+    Access::cameraDevice(*frame_)->Close();
+    Access::cameraDevice(*frame_)->RemoveFilter(&direct);
     EXPECT_EQ(frame_->remove_local_video_filter(&local), 0);
 }
 
@@ -210,14 +210,14 @@ TEST_F(ZoneFrameVideoTest, PreviewRightAfterTheRecorderStopsKeepsShowing) {
     ASSERT_EQ(frame_->add_local_video_filter(&local), 0);
     for (int round = 0; round < 3; ++round) {
         ASSERT_EQ(frame_->start_camera_recorder(Parlo::Rect{0, 0, 640, 480}), 0);
-        ASSERT_TRUE(waitFor([&] { return Access::cameraDevice(*frame_)->IsOpen(); }));
+        ASSERT_TRUE(waitUntil([&] { return Access::cameraDevice(*frame_)->IsOpen(); }));
         frame_->stop_camera_recorder();
         ASSERT_EQ(frame_->start_video_view(), 0);
         // The recorder's own close of the camera is over: the camera stays open for the preview.
         Access::cameraRecorder(*frame_)->WaitForDeviceClose();
         EXPECT_TRUE(Access::cameraDevice(*frame_)->IsOpen()) << "round " << round;
         const int before = local.count[0];
-        EXPECT_TRUE(waitFor([&] { return local.count[0] >= before + 2; })) << "round " << round;
+        EXPECT_TRUE(waitUntil([&] { return local.count[0] >= before + 2; })) << "round " << round;
         frame_->stop_video_view();
     }
     EXPECT_EQ(frame_->remove_local_video_filter(&local), 0);
@@ -227,12 +227,12 @@ TEST_F(ZoneFrameVideoTest, CameraSwitchWhileRecordingReopensTheDevice) {
     ASSERT_EQ(frame_->start_camera_recorder(Parlo::Rect{0, 0, 640, 480}), 0);
     LocalCounter local;
     frame_->add_local_video_filter(&local);
-    ASSERT_TRUE(waitFor([&] { return local.count[0] >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return local.count[0] >= 2; }));
     ASSERT_EQ(frame_->set_video_device(ParloCapture::kTestPatternName,
                                        static_cast<unsigned>(std::strlen(ParloCapture::kTestPatternName))),
               0);
     const int before = local.count[0];
-    ASSERT_TRUE(waitFor([&] { return local.count[0] >= before + 2; }));
+    ASSERT_TRUE(waitUntil([&] { return local.count[0] >= before + 2; }));
     frame_->stop_video_recorders();
     frame_->remove_local_video_filter(&local);
 }
@@ -301,17 +301,17 @@ TEST_F(ZoneFrameVideoTest, BandwidthSuggestionsNeverGoBelowTheAverageRate) {
     EXPECT_EQ(camera->CurrentBitrateKbps(), 640u);
     // 1000 bytes a second is below the configured average of 40 kB/s: 320 kbit/s.
     frame_->on_vch_adjust(0, 1000, 3);
-    ASSERT_TRUE(waitFor([&] { return camera->CurrentBitrateKbps() == 320u; }));
+    ASSERT_TRUE(waitUntil([&] { return camera->CurrentBitrateKbps() == 320u; }));
     // Other pictures are not the camera's: past its next rate check (a second of its clock), and two
     // pictures more, the camera's rate has not moved.
     frame_->on_vch_adjust(2, 250000, 3);
     const uint64_t checked_by = clock.ms() + Parlo::VideoRecorder::kRateCheckIntervalMs + 100;
-    ASSERT_TRUE(waitFor([&] { return clock.ms() >= checked_by; }));
+    ASSERT_TRUE(waitUntil([&] { return clock.ms() >= checked_by; }));
     const int shown = local.count[0];
-    ASSERT_TRUE(waitFor([&] { return local.count[0] >= shown + 2; }));
+    ASSERT_TRUE(waitUntil([&] { return local.count[0] >= shown + 2; }));
     EXPECT_EQ(camera->CurrentBitrateKbps(), 320u);
     frame_->on_vch_adjust(0, 250000, 3);  // 2000 kbit/s, applied within the next second
-    ASSERT_TRUE(waitFor([&] { return camera->CurrentBitrateKbps() == 2000u; }));
+    ASSERT_TRUE(waitUntil([&] { return camera->CurrentBitrateKbps() == 2000u; }));
     frame_->stop_camera_recorder();
     EXPECT_EQ(frame_->remove_local_video_filter(&local), 0);
 }
@@ -328,7 +328,7 @@ TEST_F(ZoneFrameVideoTest, DestroyClosesTheDevices) {
     LocalCounter direct;
     ASSERT_TRUE(Access::cameraDevice(*frame_)->AddFilter(&direct));
     Access::cameraDevice(*frame_)->Open();
-    ASSERT_TRUE(waitFor([&] { return direct.count[0] >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return direct.count[0] >= 2; }));
     EXPECT_EQ(local.count[0], 0);
     Access::cameraDevice(*frame_)->Close();
     Access::cameraDevice(*frame_)->RemoveFilter(&direct);

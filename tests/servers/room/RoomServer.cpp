@@ -436,8 +436,9 @@ struct RoomServer::Impl {
         c.last_ping_us = now;
         c.connect_cid = h.cid;
         c.rx_base = h.cid;
-        // The request names the last pen id the client had acknowledged (0: none); it goes on after it.
-        c.pen_rx_base = req.pen_acked + 1;
+        // The request names the last pen id the client had acknowledged: 0 when none was (its next id is
+        // then 0), otherwise the client goes on after it.
+        c.pen_rx_base = req.pen_acked == 0 ? 0 : req.pen_acked + 1;
         c.member.identity = identity;
         c.member.uid = h.uid;
         c.member.state = kDefaultState;

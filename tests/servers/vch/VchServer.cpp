@@ -31,6 +31,9 @@ using Bytes = std::vector<uint8_t>;
 // Offsets of the header fields a forwarded datagram gets patched in.
 constexpr size_t kSidOffset = 0;
 constexpr size_t kUidOffset = 9;
+// VCH_SEG_ACK: the u16 count of missing numbers follows uid, base and pic_id; the list and the rate follow.
+constexpr size_t kSegAckCountOffset = VCH_HEADER_BYTES + 4 + 4 + 1;
+constexpr size_t kSegAckFixedBytes = 4 + 4 + 1 + 2 + 4;  // without the list
 
 struct Announcement {
     uint8_t type = VCH_PUBLISH;  // or VCH_RELEASE
@@ -242,6 +245,13 @@ struct VchServer::Impl {
     void onPublish(Client& c, const vch_header_t& h, uint64_t now) {
         vch_publish_t p{};
         vch_decode_msg(&dec, &h, &p);
+        if (p.pic_id > VCH_PIC_MAX) {
+            // A user has pictures 0 to 3 only: refused, and nobody hears of it.
+            owner->stats_.refused++;
+            vch_stream_ack_t no{p.first, VchServer::kResultNoSuchPicture, c.uid, p.pic_id};
+            send(c, VCH_PUBLISH_ACK, &no, now, 0);
+            return;
+        }
         vch_stream_ack_t ack{p.first, refuse, c.uid, p.pic_id};
         send(c, VCH_PUBLISH_ACK, &ack, now, 0);
         if (refuse != 0 || c.streams.count(p.pic_id)) return;
@@ -267,6 +277,23 @@ struct VchServer::Impl {
                 owner->stats_.firs++;
             }
         }
+    }
+
+    // A segment is passed on only when it is whole (its payload within its field and the datagram, the
+    // datagram ending where the segment does) and of a picture its sender publishes now.
+    bool segmentPasses(const Client& c, const vch_header_t& h) {
+        vch_segment_t seg;
+        if (vch_decode_msg(&dec, &h, &seg) != 0 || wb_bin_stream_available_read(&dec) != 0) return false;
+        return c.streams.count(seg.pic_id) != 0;
+    }
+
+    // An acknowledgement is passed on only when its list is within its limit and fills the datagram
+    // exactly (the client's reader would cut a longer list and read the rate from the wrong place).
+    static bool segmentAckPasses(const uint8_t* data, size_t len) {
+        if (len < kSegAckCountOffset + 2) return false;
+        const size_t count = wb_mach_get_2(data + kSegAckCountOffset);
+        return count <= VCH_NACK_MAX && len == VCH_HEADER_BYTES + kSegAckFixedBytes + 4 * count + VCH_CRC_BYTES &&
+               data[kSegAckCountOffset - 1] <= VCH_PIC_MAX;
     }
 
     void onDatagram(const uint8_t* data, size_t len, const sockaddr_in& from, uint64_t now) {
@@ -324,6 +351,10 @@ struct VchServer::Impl {
                 return;
             }
             case VCH_SEG:
+                if (!segmentPasses(c, h)) {
+                    owner->stats_.refused++;
+                    return;
+                }
                 if (tap) {
                     Bytes copy(data, data + len);
                     wb_mach_put_4(copy.data() + kUidOffset, c.uid);
@@ -335,6 +366,10 @@ struct VchServer::Impl {
                 }
                 return;
             case VCH_SEG_ACK: {
+                if (!segmentAckPasses(data, len)) {
+                    owner->stats_.refused++;
+                    return;
+                }
                 vch_seg_ack_t a{};
                 vch_decode_msg(&dec, &h, &a);
                 if (Client* publisher = byUid(c.rid, a.uid)) forward(data, len, *publisher, now);
@@ -466,6 +501,14 @@ void VchServer::setIgnore(uint8_t type, bool ignore) {
         impl_->ignored.insert(type);
     else
         impl_->ignored.erase(type);
+}
+
+bool VchServer::dropClient(uint32_t rid, uint32_t uid) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Client* c = impl_->byUid(rid, uid);
+    if (!c) return false;
+    impl_->removeClient(c->sid, nowUs());
+    return true;
 }
 
 uint64_t VchServer::heard(uint8_t type) const { return heard_[type].load(); }

@@ -4,8 +4,11 @@
 // publishes, releases, scopes and disconnects, announces every stream to the other members of its room
 // (late joiners included) until they acknowledge, asks the publisher for a key frame when a subscriber
 // is ready, forwards segments to the room and acknowledgements (losses, receive rate) to the publisher,
-// answers pings and drops parity packets. Hooks impair or silence the traffic, refuse publishes and leave
-// chosen message types unanswered.
+// answers pings and drops parity packets. It refuses what the message layouts and the stream states rule
+// out: a publish of a picture outside 0-3 (answered with a refusal), segments of a picture its sender
+// does not publish (never published, or released), segments whose payload length runs past the datagram
+// or past its field, and acknowledgements whose list is longer than its limit or than the datagram. Hooks
+// impair or silence the traffic, refuse publishes and leave chosen message types unanswered.
 #include <netinet/in.h>
 
 #include <array>
@@ -37,6 +40,8 @@ public:
     };
     struct Stats {
         std::atomic<uint64_t> received{0}, sent{0}, dropped{0}, connects{0}, segments_forwarded{0}, firs{0};
+        // Datagrams refused as malformed or out of place (see above), each counted once.
+        std::atomic<uint64_t> refused{0};
     };
     struct ScopeRecord {
         uint32_t uid = 0;
@@ -63,10 +68,16 @@ public:
     void setImpairment(const Impairment& impairment);
     // While silent, datagrams are read and counted but nothing is answered or sent.
     void setSilent(bool silent);
+    // The result a publish of a picture outside 0-3 is refused with.
+    static constexpr uint32_t kResultNoSuchPicture = 2;
     // A non-zero result refuses the following publishes with it.
     void setRefuse(uint32_t result);
     // Datagrams of this type are counted and otherwise left unanswered.
     void setIgnore(uint8_t type, bool ignore);
+    // Forgets a member without telling it, as a server that lost it does: its streams are released to the
+    // others, and what it sends later under its old session id goes unanswered (its pings too). A new
+    // connect of it is a new member. False when it is not a member.
+    bool dropClient(uint32_t rid, uint32_t uid);
 
     // Datagrams of a type heard so far (also while silent or ignoring it).
     uint64_t heard(uint8_t type) const;

@@ -35,6 +35,11 @@
 #include "ReplayerFrame.h"
 #include "model/user/PUserManager.h"
 #include "parlo/IWBZoneEvent.h"
+// The replay reader's C headers name a member "slots", a word Qt takes for itself.
+#pragma push_macro("slots")
+#undef slots
+#include "../../../parlo/replay/ReplayClock.h"
+#pragma pop_macro("slots")
 
 using Lyn::ClassroomWindow;
 using Lyn::MMMaskLayer;
@@ -407,6 +412,9 @@ TEST_F(ReplayNetTest, AReplayLaunchedOverAnOpenClassWindowKeepsALiveClassAndRepl
 TEST_F(ReplayNetTest, TheLibrarysReplayerPlaysAClassTheTapRecorded) {
     const ReplayTest::RecordedClass demo = ReplayTest::recordDemoClass(recDir.filePath(QStringLiteral("demo")), 60000);
     ASSERT_FALSE(demo.bytes.isEmpty());
+    // The reader plays by a clock of the test's, running with the monotonic clock until the test stands it.
+    replaytest::ReplayClock clock(true);
+    clock.install();
     std::unique_ptr<Parlo::ReplayerFrame> library;
     fake()->setReplayStarter([&library](const Parlo::ConnectRoomInfo& info) -> Parlo::IReplayer* {
         library = std::make_unique<Parlo::ReplayerFrame>(SkyvaneTest::FakeZoneFrame::current()->event());
@@ -426,15 +434,20 @@ TEST_F(ReplayNetTest, TheLibrarysReplayerPlaysAClassTheTapRecorded) {
         << "members and playing reports from the library; at " << wnd->replayPos();
     EXPECT_EQ(mask->GetState(), MMMaskLayer::Playing);
 
-    // Back with the slider: the library's reader seeks, the room is rebuilt at that time and plays on.
+    // Back with the slider: the library's reader seeks, the room is rebuilt at that time and plays on. The
+    // reader's clock stands meanwhile; a second of it then plays the class on from 11 s to 12 s.
+    clock.hold();
     emit mask->signal_posChanged(11);
     EXPECT_EQ(mask->GetState(), MMMaskLayer::Loading);
     ASSERT_TRUE(waitUntil([&] { return !wnd->isReplaySeeking() && mask->GetState() == MMMaskLayer::Playing; }));
     EXPECT_TRUE(waitUntil(everyone)) << "the members at the seek's time";
-    EXPECT_TRUE(waitUntil([&] { return mask->GetCurrTime() >= 11; }));
-    EXPECT_LE(mask->GetCurrTime(), 14) << "played on from the seek's time";
+    // (The overlay still shows the time before the seek, 13 s or more, until the reader's next report.)
+    ASSERT_TRUE(clock.advance(1000));
+    EXPECT_TRUE(waitUntil([&] { return mask->GetCurrTime() == 12; }))
+        << "played on from the seek's time; at " << mask->GetCurrTime();
 
-    // Played to its end: the overlay ends, and closing drops the position.
+    // Played to its end on the running clock: the overlay ends, and closing drops the position.
+    clock.run();
     ASSERT_TRUE(waitUntil([&] { return wnd->isReplayFinished(); }, 30000));
     EXPECT_EQ(mask->GetState(), MMMaskLayer::Ended);
     closeWindow();

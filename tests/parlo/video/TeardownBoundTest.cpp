@@ -1,0 +1,171 @@
+// Teardown of the recorder's and the player's threads is bounded: a thread stuck where it waits on others
+// (a get held by the channel, a device that does not open) is let go after the bound with a log line, and
+// ends later without touching the object it belonged to (AddressSanitizer reports any use of the freed
+// object); a close asked from inside the thread's own call returns at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "../ParloWait.h"
+#include "SdkLogCapture.h"
+#include "VchStub.h"
+#include "VideoTestFrames.h"
+#include "object/CVideoInputDevice.h"
+#include "object/VideoCodecH264.h"
+#include "object/VideoPlayer.h"
+#include "object/VideoRecorder.h"
+
+using namespace std::chrono_literals;
+using parlo_test::waitUntil;
+
+namespace {
+
+constexpr auto kShortBound = 50ms;
+
+std::vector<uint8_t> keyPicture(uint32_t number) {
+    auto enc = Parlo::CreateX264Encoder();
+    Parlo::VideoEncoderInfo info{12, 320, 240};
+    enc->SetCodecInfo(info);
+    EXPECT_TRUE(enc->Init());
+    video_test::Picture p = video_test::pattern(320, 240, number);
+    for (int i = 0; i < 10; ++i) {
+        unsigned char* data = nullptr;
+        int length = 0, key = 0;
+        if (enc->EncodeVideoData(p.view(), &data, &length, &key, true) && length > 0)
+            return std::vector<uint8_t>(data, data + length);
+    }
+    return {};
+}
+
+// Runs `close` on a thread of its own; tells when it returned.
+class Closer {
+public:
+    template <typename Close>
+    explicit Closer(Close close)
+        : thread_([this, close] {
+              close();
+              done_ = true;
+          }) {}
+    ~Closer() { thread_.join(); }
+    bool returned() {
+        return waitUntil([this] { return done_.load(); });
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+TEST(PlayerTeardown, CloseIsBoundedWhileAGetIsHeld) {
+    vch_stub::reset();
+    SdkLogCapture log;
+    auto player = std::make_unique<Parlo::VideoPlayer>(7, 0);
+    player->SetCloseBound(kShortBound);
+    vch_stub::holdGets(true);
+    ASSERT_TRUE(player->Open());
+    ASSERT_TRUE(waitUntil([] { return vch_stub::getsWaiting() == 1; }));
+    // The held get then gives a picture: the thread that was let go decodes it and must not deliver it.
+    vch_stub::queue({keyPicture(1), 0});
+    {
+        Closer closer([&] { player->Close(); });
+        EXPECT_TRUE(closer.returned()) << "Close waits for the held get";
+        EXPECT_EQ(log.count("VideoPlayer::Close decode thread did not end within 50 ms"), 1u);
+        vch_stub::holdGets(false);
+    }
+    player.reset();
+    ASSERT_TRUE(waitUntil([] { return vch_stub::queued() == 0; })) << "the late thread took its picture";
+}
+
+// A receiver that closes the player from inside its call (the thread's own): Close returns, no picture
+// follows the close.
+class ClosingReceiver : public Parlo::IRemoteVideoFilter {
+public:
+    explicit ClosingReceiver(Parlo::VideoPlayer* player) : player_(player) {}
+    void on_remote_video(unsigned int, unsigned char, const Parlo::VideoFrame&) override {
+        if (++calls == 1) {
+            player_->Close();
+            closed = true;
+        }
+    }
+    std::atomic<int> calls{0};
+    std::atomic<bool> closed{false};
+
+private:
+    Parlo::VideoPlayer* player_;
+};
+
+TEST(PlayerTeardown, CloseFromItsOwnReceiverReturns) {
+    vch_stub::reset();
+    Parlo::VideoPlayer player(7, 0);
+    ClosingReceiver receiver(&player);
+    ASSERT_TRUE(player.AddFilter(&receiver));
+    vch_stub::queue({keyPicture(1), 0});
+    ASSERT_TRUE(player.Open());
+    ASSERT_TRUE(waitUntil([&] { return receiver.closed.load(); })) << "Close from the receiver did not return";
+    EXPECT_FALSE(player.IsOpen());
+    // A picture queued now is never taken: the thread has ended with the close.
+    vch_stub::queue({keyPicture(2), 0});
+    ASSERT_TRUE(player.Open()) << "the player opens again";
+    ASSERT_TRUE(waitUntil([&] { return receiver.calls.load() >= 2; }));
+    player.Close();
+    EXPECT_EQ(receiver.calls.load(), 2);
+}
+
+// A device whose Open does not return until the test lets it.
+class StuckDevice : public Parlo::CVideoInputDevice {
+public:
+    int GetDevNumber() override { return 1; }
+    bool GetDevInfo(int, std::string& name, std::string& id) override {
+        name = id = "stuck";
+        return true;
+    }
+    bool Open() override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        opening = true;
+        released_.wait(lock, [this] { return release_; });
+        opening = false;
+        returned = true;
+        return false;
+    }
+    void Close() override { ++closes; }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        release_ = true;
+        released_.notify_all();
+    }
+    std::atomic<bool> opening{false}, returned{false};
+    std::atomic<int> closes{0};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+};
+
+TEST(RecorderTeardown, CloseIsBoundedWhileTheDeviceDoesNotOpen) {
+    vch_stub::reset();
+    SdkLogCapture log;
+    StuckDevice device;
+    auto recorder = std::make_unique<Parlo::VideoRecorder>(0);
+    recorder->SetVideoCodecConfig({0, 12, 320, 240});
+    recorder->SetCloseBound(kShortBound);
+    ASSERT_TRUE(recorder->Open(nullptr, &device));
+    ASSERT_TRUE(waitUntil([&] { return device.opening.load(); }));
+    {
+        Closer closer([&] { recorder->Close(true); });
+        EXPECT_TRUE(closer.returned()) << "Close waits for the device's open";
+        EXPECT_EQ(log.count("VideoRecorder::Close encode thread did not end within 50 ms"), 1u);
+        device.Release();
+    }
+    EXPECT_EQ(device.closes.load(), 1);
+    recorder.reset();
+    ASSERT_TRUE(waitUntil([&] { return device.returned.load(); }));
+}
+
+}  // namespace
