@@ -15,6 +15,16 @@ cores="$(nproc)"
 out="$build/stress"
 mkdir -p "$out"
 
+# SKYVANE_STRESS_PRIVATE_TMP=1: the runs see a /tmp of their own (a folder under <build>/stress bound over it
+# in a private mount namespace; needs root), so other work writing to /tmp meanwhile is not taken by the
+# leftover check for files a test left behind.
+if [ "${SKYVANE_STRESS_PRIVATE_TMP:-0}" = 1 ] && [ -z "${SKYVANE_STRESS_IN_PRIVATE_TMP:-}" ]; then
+    private="$out/tmp"
+    rm -rf "$private" && mkdir -m 1777 -p "$private"
+    exec unshare -m --propagation private bash -c 'mount --bind "$1" /tmp && shift && exec "$@"' _ \
+        "$private" env SKYVANE_STRESS_IN_PRIVATE_TMP=1 "$0" "$@"
+fi
+
 "$here/scripts/install-deps.sh" >/dev/null
 
 load_pid=""
