@@ -30,7 +30,7 @@ void ImageScalingTask::run() {
                                         : QRect(0, (height - width) / 2, side, side);
     const QImage scaled =
         image.copy(square).scaled(m_size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    emit taskFinished(QPixmap::fromImage(scaled), cacheKey(m_path, m_size));
+    emit taskFinished(scaled, cacheKey(m_path, m_size));
 }
 
 }  // namespace Lyn

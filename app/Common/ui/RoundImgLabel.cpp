@@ -55,11 +55,11 @@ void RoundImgLabel::createImageScaledTask(const QString& path) {
     QThreadPool::globalInstance()->start(task, kTaskPriority);
 }
 
-void RoundImgLabel::onScalingTaskFinished(QPixmap pixmap, QString key) {
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached)) {
-        pixmap = cached;
-    } else {
+void RoundImgLabel::onScalingTaskFinished(const QImage& image, const QString& key) {
+    // The pixmap is made here, on the GUI thread.
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap::fromImage(image);
         QPixmapCache::insert(key, pixmap);
     }
     // A result for a picture the label no longer shows stays cached but is not painted, so a reused

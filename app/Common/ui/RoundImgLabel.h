@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -29,7 +30,7 @@ public:
     QSize canvasSize() const;
 
 public slots:
-    void onScalingTaskFinished(QPixmap pixmap, QString key);
+    void onScalingTaskFinished(const QImage& image, const QString& key);
 
 private:
     void onScalingTaskFailed(const QString& key);

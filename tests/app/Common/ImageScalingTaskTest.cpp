@@ -1,6 +1,5 @@
 #include <QImage>
 #include <QPainter>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
@@ -15,7 +14,7 @@ namespace {
 
 // Results as a GUI-thread receiver sees them, through queued connections.
 struct Outcome {
-    QList<QPixmap> pixmaps;
+    QList<QImage> images;
     QStringList keys;
     int failures = 0;
 };
@@ -26,15 +25,15 @@ Outcome runTask(const QString& path, const QSize& size) {
     auto* task = new Lyn::ImageScalingTask(path, size);
     QObject::connect(
         task, &Lyn::ImageScalingTask::taskFinished, &receiver,
-        [&outcome](const QPixmap& pixmap, const QString& key) {
-            outcome.pixmaps << pixmap;
+        [&outcome](const QImage& image, const QString& key) {
+            outcome.images << image;
             outcome.keys << key;
         },
         Qt::QueuedConnection);
     QObject::connect(task, &Lyn::ImageScalingTask::taskFailed, &receiver, [&outcome] { ++outcome.failures; },
                      Qt::QueuedConnection);
     QThreadPool::globalInstance()->start(task);
-    EXPECT_TRUE(SkyvaneTest::waitUntil([&outcome] { return outcome.failures + outcome.pixmaps.size() > 0; }));
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&outcome] { return outcome.failures + outcome.images.size() > 0; }));
     // Let any second (wrong) emission arrive before the receiver goes away.
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
@@ -75,10 +74,10 @@ TEST(ImageScalingTaskTest, CutsTheCentredSquareAndScalesByExpanding) {
     for (const Case& c : cases) {
         const QString path = writeBandedImage(dir.path(), c.picture);
         const Outcome outcome = runTask(path, c.target);
-        ASSERT_EQ(outcome.pixmaps.size(), 1);
+        ASSERT_EQ(outcome.images.size(), 1);
         EXPECT_EQ(outcome.failures, 0);
         EXPECT_EQ(outcome.keys[0], Lyn::ImageScalingTask::cacheKey(path, c.target));
-        const QImage result = outcome.pixmaps[0].toImage();
+        const QImage result = outcome.images[0];
         EXPECT_EQ(result.size(), c.expected) << c.picture.width() << "x" << c.picture.height();
         // Only the green square is in the result: every pixel, edges included, is green.
         for (const QPoint p : {QPoint(0, 0), QPoint(result.width() - 1, 0), QPoint(result.width() / 2, result.height() / 2),
@@ -97,7 +96,7 @@ TEST(ImageScalingTaskTest, UnloadableFilesFailOnceAndAreRecorded) {
         EXPECT_FALSE(Lyn::LoadFailedImageSet::isLoadFailedImage(path));
         const Outcome outcome = runTask(path, QSize(40, 40));
         EXPECT_EQ(outcome.failures, 1);
-        EXPECT_TRUE(outcome.pixmaps.isEmpty());
+        EXPECT_TRUE(outcome.images.isEmpty());
         EXPECT_TRUE(Lyn::LoadFailedImageSet::isLoadFailedImage(path));
     }
 }

@@ -218,7 +218,7 @@ TEST_F(RoundImgLabelTest, LateResultOfAnOlderPathIsCachedButNotShown) {
     label.resize(60, 60);
     label.SetImgPath(newer);
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return shows(label, Qt::green); }));
-    QPixmap red(120, 120);
+    QImage red(120, 120, QImage::Format_ARGB32);
     red.fill(Qt::red);
     const QString olderKey = Lyn::ImageScalingTask::cacheKey(older, QSize(120, 120));
     label.onScalingTaskFinished(red, olderKey);
