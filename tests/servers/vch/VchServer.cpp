@@ -97,17 +97,17 @@ struct VchServer::Impl {
             delayed.push_back({now + imp.reorder_hold_us, Bytes(data, data + len), to});
             return;
         }
-        ::sendto(owner->fd_, data, len, 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
         owner->stats_.sent++;
+        ::sendto(owner->fd_, data, len, 0, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
     }
 
     void flushDelayed(uint64_t now) {
         for (size_t i = 0; i < delayed.size();) {
             if (delayed[i].due_us <= now) {
                 if (!silent) {
+                    owner->stats_.sent++;
                     ::sendto(owner->fd_, delayed[i].data.data(), delayed[i].data.size(), 0,
                              reinterpret_cast<const sockaddr*>(&delayed[i].to), sizeof(delayed[i].to));
-                    owner->stats_.sent++;
                 }
                 delayed.erase(delayed.begin() + static_cast<long>(i));
             } else {
@@ -360,9 +360,10 @@ struct VchServer::Impl {
                     wb_mach_put_4(copy.data() + kUidOffset, c.uid);
                     tap(c.rid, copy.data(), copy.size());
                 }
+                // Counted before it leaves: a test that has the segment in hand reads it counted.
                 for (Client* other : room(c.rid, c.sid)) {
-                    forward(data, len, *other, now, &c.uid);
                     owner->stats_.segments_forwarded++;
+                    forward(data, len, *other, now, &c.uid);
                 }
                 return;
             case VCH_SEG_ACK: {
