@@ -138,6 +138,7 @@ public:
     void LeaveFullScreen();
     void showToastWidget(const QString& text, int display_time);
     void ReportEcho();
+    // Opens the relax game over the window, one at a time (the chat's trigger, PublicChatView::relaxRequested).
     void haveARelax();
 
     // --- replay ---

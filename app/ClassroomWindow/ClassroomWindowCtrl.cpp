@@ -19,8 +19,10 @@ namespace {
 
 // The answer card's actions: the teacher publishes (0), stops (2) and closes (3) it; a student answers (1).
 constexpr qint32 kAnswerCardAnswer = 1;
-// A race start with this flag is the named student's own entry in the race.
+// A race start with this flag is the named student's own entry in the race; without a flag it is the
+// teacher's start of the race.
 constexpr quint8 kRaceStartByStudent = 1;
+constexpr quint8 kRaceStartByTeacher = 0;
 
 bool isTeacherOrAdmin(const Parlo::UserInfo& member) {
     return member.identity == Parlo::ezone_teacher || member.identity == Parlo::ezone_admin;
@@ -47,9 +49,13 @@ bool maySend(const BaseCmd& cmd, uint sender_id, const Parlo::UserInfo& sender) 
             return privileged;
         }
         case kSyncCmdRaceGadgetStart: {
-            if (privileged) return true;
             const auto* start = dynamic_cast<const RaceGadgetStartCmd*>(&cmd);
-            return start && start->student == kRaceStartByStudent && start->uid == sender_id;
+            if (!start) return false;
+            if (start->student == kRaceStartByTeacher) return privileged;
+            // Only students race, each in its own name: the teacher's client would list anyone else as a
+            // participant and could draw them as the winner.
+            return start->student == kRaceStartByStudent && sender.identity == Parlo::ezone_student &&
+                   start->uid == sender_id;
         }
         case kSyncCmdPPTTrigger:
             return privileged || (sender.state_bits & Parlo::UserStateAuth) != 0;

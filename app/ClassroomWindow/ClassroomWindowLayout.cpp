@@ -13,6 +13,7 @@
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Canvas/CanvasBGView.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
 #include "ClassroomWindow/PWaterMark.h"
 #include "Common/Camera/CameraView.h"
 #include "Common/Camera/PeerView.h"
@@ -52,6 +53,9 @@ void ClassroomWindow::InitUI() {
 
     m_canvasHost = new CanvasBGView(m_classMode, this);
     m_canvasView = m_canvasHost->GetCanvasView();
+    // The chat's relax trigger opens this window's game.
+    if (PublicChatView* chat = m_canvasView ? m_canvasView->GetChatView() : nullptr)
+        connect(chat, &PublicChatView::relaxRequested, this, &ClassroomWindow::haveARelax);
     m_innerLayout->addWidget(m_canvasHost, 1);
 
     m_backFrame->setLayout(m_innerLayout);

@@ -75,6 +75,10 @@ void handOnAnswerSheetInit(CanvasView* canvas, const QVector<std::shared_ptr<Bas
 
 }  // namespace
 
+// The praise ranking, the answer sheet and the team contest (their entries and the contest's member
+// packages) are the teacher's to write. A key-value change does not say who wrote it: the session library
+// hands on the operation, the key and the value, and a joiner gets the whole store. The client applies what
+// the room passes on and relies on the room service refusing these keys from other members.
 void ClassroomWindow::OnKVOpNotify(uint op, uint key, const QByteArray& value) {
     if (IsClosingLatched()) return;
     if (op == kKVDelete) {

@@ -1,9 +1,10 @@
 // The answer card between a teacher and two students, each a classroom driver, through the loopback
 // service (with its class-tool module) and room: the teacher's card opens on both students, their
 // commits reach the teacher's statistics, the right answers show only after the end, and what a student
-// forges changes nothing.
+// forges changes nothing; a student's log holds no right answer either.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 
 #include "ClassToolsNetTest.h"
@@ -102,6 +103,43 @@ TEST_F(ClassroomAnswerCardTest, TheTeachersCardReachesBothStudentsAndTheirAnswer
     }
 
     for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// The teacher's card carries its right answers to every student's client from the moment it opens; the
+// student's log file (which the program uploads) holds the command but not them.
+TEST_F(ClassroomAnswerCardTest, AStudentsLogHoldsNoRightAnswerWhileTheCardIsOpen) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(a->ok() && b->ok());
+    ASSERT_TRUE(a->waitState([](const QJsonObject& s) { return cardOf(s).value(QStringLiteral("role")) == QStringLiteral("teacher"); }));
+    const std::string answer = b->ask("logpath");
+    ASSERT_EQ(answer.rfind("OK logpath /", 0), 0u) << answer;
+    QFile file(QString::fromStdString(answer.substr(std::string("OK logpath ").size())));
+
+    ASSERT_EQ(a->ask("card start 4:B,3:AC"), "OK card start 1");
+    EXPECT_TRUE(b->waitState([](const QJsonObject& s) { return partOf(s, "choice").value(QStringLiteral("count")).toInt() == 2; }))
+        << text(cardOf(b->state()));
+    // The teacher's chat line after the card: the session library's thread logs the two in the order they
+    // came, so once the chat's line is in the file the card's is too.
+    EXPECT_EQ(a->ask("send after the card"), "OK send 1");
+    const QString teacher = QStringLiteral("sender_id=%1 ").arg(AccountService::kDemoTeacherUid);
+    QString log;
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
+        if (!file.isOpen() && !file.open(QIODevice::ReadOnly)) return false;
+        log += QString::fromUtf8(file.readAll());
+        for (const QString& line : log.split(QLatin1Char('\n'))) {
+            if (line.contains(teacher) && line.contains(QLatin1String("sender_gid="))) return true;
+        }
+        return false;
+    })) << file.fileName().toStdString() << "\n" << log.right(4000).toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("base_cmd->type=12"))) << "the card's command came and was logged";
+    EXPECT_FALSE(log.contains(QLatin1String("results")));
+    EXPECT_FALSE(log.contains(QLatin1String("\"AC\""))) << log.right(4000).toStdString();
+
+    for (auto* d : {&b, &a}) {
         EXPECT_EQ((*d)->quit(), 0);
         d->reset();
     }

@@ -86,6 +86,15 @@ TEST_F(ClassroomChatTest, MuteSensitiveWordsAndForgedSenders) {
     EXPECT_EQ(b->ask("chatclock 6"), "OK chatclock 12");
     EXPECT_EQ(b->ask("send again"), "OK send 1");
     EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("again"), kB); }));
+
+    // The relax trigger: the teacher's "轻松一下" goes out as a line, the teacher's panel hides and the class
+    // window opens its relax game there; the student only reads the line.
+    EXPECT_EQ(a->ask("send 轻松一下"), "OK send 1");
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) {
+        return panel(s).value(QStringLiteral("relax")).toBool() && !panel(s).value(QStringLiteral("visible")).toBool();
+    }));
+    EXPECT_TRUE(b->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("轻松一下"), kA); }));
+    EXPECT_FALSE(panel(b->state()).value(QStringLiteral("relax")).toBool());
     EXPECT_EQ(a->quit(), 0);
     EXPECT_EQ(b->quit(), 0);
 }

@@ -11,9 +11,9 @@
 //   classroom                     OK classroom <0 the window stands | -1>
 //   state                         STATE <json>: {"self", "window", "closing", "members": [{"uid", "identity",
 //                                 "bits", "name", "praise"}], "praiseQuota", "tiles": [{"uid", "shown", "inRoom", "mode",
-//                                 "frames", "video", "icons", "level"}], "handup": [uids whose tile shows
-//                                 the raised hand], "board": {"position", "strokes": [{"uid", "id", "rect"}],
-//                                 "objects": [{"id", "creator", "kind", "rect"}]}, "chat": [{"uid", "type",
+//                                 "frames", "video", "icons", "level", "name", "nameAsWritten"}], "handup": [uids
+//                                 whose tile shows the raised hand], "board": {"position", "strokes": [{"uid", "id",
+//                                 "rect"}], "objects": [{"id", "creator", "kind", "rect"}]}, "chat": [{"uid", "type",
 //                                 "text"}], "gadgets": [class names shown], "boxes": [{"class", "texts"}],
 //                                 "courseware": {"ids", "display"}}; the board is the shown courseware's;
 //                                 rectangles are [x, y, w, h] in the standard space (19200 x 10800)

@@ -1,9 +1,12 @@
 // The gadgets between a teacher and students, each a classroom driver, through the loopback service
 // (with its class-tool module) and room: what the teacher starts plays on every student, a late student
-// opens what runs, and what a student forges changes nothing.
+// opens what runs, and what a student forges changes nothing. A member's name that is markup shows as it
+// was written on every client.
 #include <gtest/gtest.h>
 
+#include <QHostAddress>
 #include <QJsonDocument>
+#include <QTcpServer>
 
 #include "ClassToolsNetTest.h"
 
@@ -152,6 +155,87 @@ TEST_F(ClassroomGadgetsTest, BothStudentsPressTheRaceAndTheChosenWinnerGoesOnThe
         EXPECT_EQ((*d)->quit(), 0);
         d->reset();
     }
+}
+
+// A student whose nick name is markup, a picture from an address of the test's, is on the stage, raises a
+// hand, is praised and wins the race: the teacher's and the administrator's clients show the name as it was
+// written on the tile, the hand-up row, the likes toast and the race's result, and no client asks that
+// address for anything. The administrator's forged entry in the race counts nowhere: only students race.
+TEST_F(ClassroomGadgetsTest, AMarkupNameShowsAsWrittenEverywhereAndOnlyStudentsEnterTheRace) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    // The room keeps 32 bytes of a name.
+    const QString markup = QStringLiteral("<img src=http://127.0.0.1:%1>").arg(probe.serverPort());
+    ASSERT_LE(markup.toUtf8().size(), 32);
+    QList<AccountService::Account> list = accounts->accounts() + AccountService::demoClassmateAccounts();
+    for (AccountService::Account& account : list) {
+        if (account.uid == kB) account.nickName = markup;
+    }
+    accounts->setAccounts(list);
+    courses->setCourses(CourseService::withDemoClassmates(CourseService::demoCourses(QDateTime::currentSecsSinceEpoch())));
+    tools->setRaceTimes(1, 3600);
+    constexpr unsigned kAdmin = AccountService::kDemoAdminUid;
+    const std::string sB = std::to_string(kB);
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    auto e = join("13800000005");
+    ASSERT_TRUE(a->ok() && b->ok() && e->ok());
+    for (DriverClient* d : {b.get(), e.get()}) ASSERT_TRUE(waitGadgetsReady(*d));
+    const auto asWritten = [&markup](const QJsonObject& o) {
+        return o.value(QStringLiteral("name")).toString() == markup && o.value(QStringLiteral("nameAsWritten")).toBool();
+    };
+
+    // The teacher's hand-up row.
+    ASSERT_TRUE(askUntil(*b, "handup", "OK handup 1"));
+    EXPECT_TRUE(a->waitState([&](const QJsonObject& s) {
+        return asWritten(ClassroomTest::entryOf(s.value(QStringLiteral("handupRows")).toArray(), kB));
+    }));
+    // The tile on the stage: its label cuts the name to its width, as plain text.
+    EXPECT_EQ(a->ask("ctl " + sB + " 1 2"), "OK ctl 0");
+    for (DriverClient* d : {a.get(), e.get()}) {
+        EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
+            const QJsonObject tile = ClassroomTest::tileOf(s, kB);
+            return tile.value(QStringLiteral("name")).toString().startsWith(markup.left(8)) &&
+                   tile.value(QStringLiteral("nameAsWritten")).toBool();
+        }));
+    }
+    // The likes toast of the teacher's praise, on the teacher and the administrator.
+    for (DriverClient* d : {a.get(), e.get()}) EXPECT_EQ(d->ask("toasthold 1"), "OK toasthold 1");
+    EXPECT_EQ(a->ask("tile " + sB + " 6"), "OK tile " + sB + " 6 1");
+    for (DriverClient* d : {a.get(), e.get()}) {
+        EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
+            return asWritten(ClassroomTest::entryOf(s.value(QStringLiteral("likes")).toArray(), kB));
+        }));
+        EXPECT_EQ(d->ask("toasthold 0"), "OK toasthold 0");
+    }
+
+    // The race: the administrator's entry in its own name reaches the teacher and counts nothing.
+    ASSERT_TRUE(askUntil(*a, "gadget race", "OK gadget race 1"));
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return toolOf(s, "race").value(QStringLiteral("interactive")).toBool(); }));
+    EXPECT_EQ(a->ask("gadgetclick race"), "OK gadgetclick race 1");
+    EXPECT_TRUE(b->waitState([](const QJsonObject& s) { return toolOf(s, "race").value(QStringLiteral("interactive")).toBool(); }));
+    EXPECT_EQ(e->ask(R"(forge 0 {"ver":1,"type":22,"to_uid":0,"data":{"uid":10005,"student":1}})"), "OK forge 0");
+    passedOn(*e, kAdmin, {a.get()});
+    EXPECT_EQ(toolOf(a->state(), "race").value(QStringLiteral("current")).toInt(), 0) << "the administrator's entry";
+    EXPECT_EQ(b->ask("gadgetclick race"), "OK gadgetclick race 1");
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return toolOf(s, "race").value(QStringLiteral("current")).toInt() == 1; }));
+    EXPECT_EQ(a->ask("raceover"), "OK raceover 1");
+    // The one student who pressed wins; its name shows as written on the teacher and the administrator.
+    for (DriverClient* d : {a.get(), e.get()}) {
+        EXPECT_TRUE(d->waitState([&](const QJsonObject& s) {
+            const QJsonObject race = toolOf(s, "race");
+            return static_cast<unsigned>(race.value(QStringLiteral("winner")).toInt()) == kB && asWritten(race);
+        }));
+    }
+    screenshot(*e, QStringLiteral("gadgets-race-markup-name.png"));
+
+    for (auto* d : {&e, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+    // Every client has ended: a fetch of the name's picture would have knocked by now.
+    bool timedOut = false;
+    EXPECT_FALSE(probe.waitForNewConnection(0, &timedOut)) << "a client fetched the name's picture";
 }
 
 // A roll the service refuses rolls nowhere and the teacher sees why; a student's own roll request is

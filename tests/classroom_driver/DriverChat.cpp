@@ -22,6 +22,7 @@
 #include "ClassroomWindow/Canvas/ChatView/SensityWordUtility.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "Common/SyncTypeConvert/ChatEvent.h"
+#include "Common/ui/SuperSwineMan.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "DriverScript.h"
 #include "TestWait.h"
@@ -102,7 +103,11 @@ QJsonObject panelState() {
         if (!toast->isVisibleTo(panel)) continue;
         for (const QLabel* text : toast->findChildren<QLabel*>()) toasts.append(text->text());
     }
+    // The relax game the chat's trigger opens over the class window.
+    Lyn::ClassroomWindow* w = ClassroomDriverWindow::window();
+    const Lyn::SuperSwineMan* game = w ? w->findChild<Lyn::SuperSwineMan*>() : nullptr;
     return QJsonObject{{"visible", panel->isVisible()},
+                       {"relax", game != nullptr && game->isVisible()},
                        {"group", static_cast<qint64>(panel->currentGroup())},
                        {"groups", groups},
                        {"muted", label != nullptr && label->isVisibleTo(panel)},

@@ -8,8 +8,9 @@
 //                                 client could; OK chatforge <send result>
 //   chatclock <seconds>           the input's clock steps that far ahead of the wall clock (a student's send
 //                                 gap passes at once); OK chatclock <seconds ahead in all | -1 no input>
-// State "chatPanel": {"group", "groups", "muted" (the input's forbidden label shown), "label", "wordsLoaded"
-// (the sensitive-word list is loaded; every text passes before), "toasts"}.
+// State "chatPanel": {"visible", "relax" (the relax game shows over the class window), "group", "groups",
+// "muted" (the input's forbidden label shown), "label", "wordsLoaded" (the sensitive-word list is loaded;
+// every text passes before), "toasts"}.
 namespace ClassroomDriver {
 
 class ClassroomDriverWindow;

@@ -15,7 +15,9 @@
 #include "ClassroomWindow/Canvas/PGiveLikes/PGiveLikesView.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "Common/Camera/Praise/PraiseRankingWidget.h"
+#include "Base/log/Log.h"
 #include "Common/ui/ToastWidget.h"
+#include "DriverPlainText.h"
 #include "DriverScript.h"
 #include "Http/Gadget/GadgetHttpHelper.h"
 
@@ -83,7 +85,10 @@ void fillState(QJsonObject& s) {
     if (PGiveLikesView* column = c ? c->giveLikesView() : nullptr) {
         const QList<PGiveLikesTipWidget*> tips = column->tips();
         for (auto it = tips.crbegin(); it != tips.crend(); ++it) {
-            likes.append(QJsonObject{{"uid", static_cast<qint64>((*it)->uid())}, {"name", (*it)->nickName()}});
+            const QLabel* name = (*it)->findChild<QLabel*>(QStringLiteral("labelName"));
+            likes.append(QJsonObject{{"uid", static_cast<qint64>((*it)->uid())},
+                                     {"name", (*it)->nickName()},
+                                     {"nameAsWritten", shownAsWritten(name)}});
         }
     }
     s.insert(QStringLiteral("likes"), likes);
@@ -98,6 +103,9 @@ void addClassToolProbeCommands(DriverScript& script, ClassroomDriverWindow& wind
     script.add(QStringLiteral("toolpost"), postTool);
     script.add(QStringLiteral("rankingshot"), rankingShot);
     script.add(QStringLiteral("raceover"), [](const QStringList&) { raceOver(); });
+    script.add(QStringLiteral("logpath"), [](const QStringList&) {
+        out(QStringLiteral("OK logpath %1").arg(Lyn::Log::GetInstance().logFilePath()));
+    });
     window.addState(fillState);
 }
 

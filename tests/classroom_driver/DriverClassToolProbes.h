@@ -7,8 +7,9 @@
 //                                 OK toolpost dice, then "toolpost dice <1 accepted | 0 refused>"
 //   rankingshot <path>            a PNG of the ranking window; OK rankingshot <0 | -1 not shown or not saved>
 //   raceover                      the teacher's open race at its time-over; OK raceover <1 | 0 no race>
-// State: "toasts": [text] (every toast shown in any window), "likes": [{"uid", "name"}] (the likes column's
-// toasts, newest first), "gadgetsReady" (the class-tool state of the join applied: gadget commands open
+//   logpath                       OK logpath <the path of this program's log file>
+// State: "toasts": [text] (every toast shown in any window), "likes": [{"uid", "name", "nameAsWritten"}] (the
+// likes column's toasts, newest first), "gadgetsReady" (the class-tool state of the join applied: gadget commands open
 // windows from then on).
 namespace ClassroomDriver {
 

@@ -22,6 +22,7 @@
 #include "Common/Camera/Praise/PraiseRankingTableView.h"
 #include "Common/Camera/Praise/PraiseRankingWidget.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "DriverPlainText.h"
 #include "DriverScript.h"
 #include "parlo/IZoneFrame.h"
 
@@ -148,11 +149,15 @@ void fillState(QJsonObject& s) {
     }
     if (auto* race = qobject_cast<Lyn::RaceGadgetsView*>(openGadget(GadgetsId::Race))) {
         QQuickItem* root = race->rootObject();
+        // The winner's name as the result stage shows it (its text item is there from the race's end on).
+        const QObject* winnerName = qmlObject(race, "RaceWinnerName");
         tools.insert(QStringLiteral("race"),
                      QJsonObject{{"winner", race->getRaceWinnerId()},
                                  {"interactive", race->isButtonInteractive()},
                                  {"current", root ? root->property("$raceCurrentPeople").toInt() : -1},
-                                 {"total", root ? root->property("$raceTotalPeople").toInt() : -1}});
+                                 {"total", root ? root->property("$raceTotalPeople").toInt() : -1},
+                                 {"name", winnerName ? winnerName->property("text").toString() : QString()},
+                                 {"nameAsWritten", qmlTextShownAsWritten(winnerName)}});
     }
     if (auto* timer = qobject_cast<Lyn::TimerGadgetsView*>(openGadget(GadgetsId::Timer))) {
         tools.insert(QStringLiteral("timer"), QJsonObject{{"time", timer->getCurrentTime()},
@@ -165,7 +170,9 @@ void fillState(QJsonObject& s) {
     if (Lyn::HandupView* panel = c ? c->handupView() : nullptr) {
         for (const Lyn::HandupItem* row : panel->items()) {
             rows.append(QJsonObject{{"uid", static_cast<qint64>(row->GetUserInfo().uid)},
-                                    {"action", row->actionButton() ? row->actionButton()->text() : QString()}});
+                                    {"action", row->actionButton() ? row->actionButton()->text() : QString()},
+                                    {"name", row->nameLabel() ? row->nameLabel()->text() : QString()},
+                                    {"nameAsWritten", shownAsWritten(row->nameLabel())}});
         }
     }
     s.insert(QStringLiteral("handupRows"), rows);

@@ -11,10 +11,12 @@
 //                                 OK ranking <open|close> <1 | 0>
 //   kv <set|del> <key> [json]     a raw room entry written or deleted (key decimal or 0x...), as a modified
 //                                 client could; OK kv <send result>
-// State: "tools": {"dice": {"face", "playing"}, "race": {"winner", "interactive", "current", "total"},
-// "timer": {"time", "status"}} (open gadgets only), "handupRows": [{"uid", "action"}], "praiseViews": [{"uid",
+// State: "tools": {"dice": {"face", "playing"}, "race": {"winner", "interactive", "current", "total", "name",
+// "nameAsWritten"}, "timer": {"time", "status"}} (open gadgets only), "handupRows": [{"uid", "action", "name",
+// "nameAsWritten"}], "praiseViews": [{"uid",
 // "text", "count", "shown", "praising" (a praise of the tile still blocks the next)}], "ranking": {"shown",
-// "rows": [{"uid", "rank", "count"}]}.
+// "rows": [{"uid", "rank", "count"}]}. A "name" is the text shown; "nameAsWritten" whether it shows as plain
+// text (DriverPlainText.h).
 namespace ClassroomDriver {
 
 class ClassroomDriverWindow;

@@ -7,6 +7,7 @@
 #include "Common/Camera/PeerIconView.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/ui/VideoDisplayOpenGLWidget.h"
+#include "DriverPlainText.h"
 #include "model/user/PUser.h"
 
 namespace Lyn {
@@ -26,7 +27,8 @@ public:
     // The tile's fall, raise or move to a place is under way (its geometry still changes).
     bool moving() const { return v->animating(); }
     // A tile of the camera strip: its member, whether it is shown and in the room, where it is, the frames
-    // it was handed, whether the picture shows, its icons and its sound level.
+    // it was handed, whether the picture shows, its icons, its sound level and the member's name as it shows
+    // (whether as plain text).
     QJsonObject tile() const {
         const auto sink = v->frameSink();
         return QJsonObject{{"uid", v->getPUser() ? static_cast<qint64>(v->getPUser()->uid()) : -1},
@@ -36,7 +38,9 @@ public:
                            {"frames", sink ? static_cast<qint64>(sink->frames.load()) : 0},
                            {"video", sink && !sink->displayHidden.load()},
                            {"icons", icons()},
-                           {"level", level()}};
+                           {"level", level()},
+                           {"name", v->m_nameLabel ? v->m_nameLabel->text() : QString()},
+                           {"nameAsWritten", ClassroomDriver::shownAsWritten(v->m_nameLabel)}};
     }
     const PeerView* v;
 };

@@ -10,6 +10,7 @@
 #include "Common/Log/RuvLog.h"
 #include "Common/Log/RuvLogFuncHelper.h"
 #include "Common/core/RUV_DEFINES.h"
+#include "Common/ui/PlainToolTip.h"
 #include "Common/ui/RORirode.h"
 #include "model/course/PCourseUserManager.h"
 
@@ -96,9 +97,11 @@ QVariant PClassUserListTableModel::data(const QModelIndex& index, int role) cons
             if (tip) return QString();
             return display ? orNone(info.class_group_name) : info.class_group_name;
         case NameColumn:
-            return (display || tip) ? orNone(info.name) : info.name;
+            if (tip) return Lyn::plainToolTip(orNone(info.name));
+            return display ? orNone(info.name) : info.name;
         case NickNameColumn:
-            return (display || tip) ? orNone(info.nick_name) : info.nick_name;
+            if (tip) return Lyn::plainToolTip(orNone(info.nick_name));
+            return display ? orNone(info.nick_name) : info.nick_name;
         case OnlineColumn:
             if (tip) return QString();
             if (display) return QStringLiteral("•%1").arg(statusText(info));

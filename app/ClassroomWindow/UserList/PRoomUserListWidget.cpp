@@ -40,6 +40,8 @@ PRoomUserListWidget::PRoomUserListWidget(QWidget* parent) : QWidget(parent), m_u
 
     m_ui->labelLecturerKey->setText(keyText("IDS_MAIN_SPEAKER"));
     m_ui->labelOnlineKey->setText(keyText("IDS_CURRENT_COUNT_TIP"));
+    // The host's nick name is the member's own text: never markup.
+    m_ui->labelLecturerValue->setTextFormat(Qt::PlainText);
 
     PUserManager* users = PUserManager::getInstance();
     connect(users, &PUserManager::sigLocalUserAdded, this, &PRoomUserListWidget::onLocalUserAdded);

@@ -131,6 +131,8 @@ void PeerView::initControls() {
     m_groupIcon->hide();
     m_nameLabel = new QLabel(m_overlay);
     m_nameLabel->setObjectName(QStringLiteral("PeerViewNameLabel"));
+    // Nick names are the members' own text: never markup.
+    m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setFixedWidth(80);
     m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_handupIcon = makeIcon(m_overlay, "HandupIcon");

@@ -1,13 +1,17 @@
 // The incoming side of the session bridge: every callback of the session library, on the library's own
 // thread, copies what it is given into owned Qt values and emits one signal. Receivers live on the GUI
 // thread and connect automatically, so each emission is queued there with its copies, in order; the
-// library's buffers are never referred to after the callback returns. Nothing is decoded here.
+// library's buffers are never referred to after the callback returns. Nothing is decoded here but a control
+// message's type, which decides how much of it its log line shows.
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/SyncTypeConvert/BaseCmd.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 
 namespace Lyn {
@@ -27,6 +31,16 @@ QString textOf(const char* text) { return text ? QString::fromUtf8(text) : QStri
 QString piece(const char* key, const QString& rendered) {
     return QString::fromLatin1(key) + QStringLiteral("=") + rendered;
 }
+
+// The command type a control message names; -1 when it is no JSON object with a numeric type.
+int commandTypeOf(const QByteArray& json) {
+    const QJsonValue type = QJsonDocument::fromJson(json).object().value(QStringLiteral("type"));
+    return type.isDouble() ? type.toInt(-1) : -1;
+}
+
+// The answer card's commands carry the card's right answers to every student's client from the moment the
+// card opens, and students' logs are uploaded: such a command is logged by its type and size only.
+bool logsWhole(int commandType) { return commandType != kSyncCmdAnswerCard; }
 
 }  // namespace
 
@@ -92,10 +106,12 @@ void ZoneFrameWrapper::on_ctrl_message(unsigned int from, unsigned int to, unsig
     // Queued first: the receivers need not wait for the log line.
     emit signal_on_ctrl_message(from, to, pri, txt);
     // Control messages are the class's commands: their JSON line is what a fault is traced by.
+    const int type = commandTypeOf(txt);
+    const QString content =
+        logsWhole(type) ? piece("data_byte_array", RuvDebugString(txt)) : piece("type", RuvDebugString(type));
     RUV_LOG_INFO(piece("sender_id", RuvDebugString(from)) + QStringLiteral(",") +
                  piece("reciver_id", RuvDebugString(to)) + QStringLiteral(",") +
-                 piece("pri", RuvDebugString(pri)) + QStringLiteral(",") +
-                 piece("data_byte_array", RuvDebugString(txt)) + QStringLiteral(",") +
+                 piece("pri", RuvDebugString(pri)) + QStringLiteral(",") + content + QStringLiteral(",") +
                  piece("txt_len", RuvDebugString(txt.size())));
 }
 

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QIcon>
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 #include "Base/Locale.h"
@@ -16,7 +17,6 @@
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/PUClickeWidget.h"
 #include "Common/ui/RORirode.h"
-#include "Http/Global/HttpUiHooks.h"
 #include "model/course/PCourseManager.h"
 
 namespace Lyn {
@@ -163,12 +163,11 @@ void PublicChatView::onInputSent(QString message) {
         addSystemMessage(text("IDS_SEND_FAILED"));
         return;
     }
-    if (message == text("IDS_HAVE_A_RELAX")) {
-        if (QWidget* classroom = HttpUiHooks::currentClassroom()) {
-            if (!QMetaObject::invokeMethod(classroom, "haveARelax"))
-                qWarning("PublicChatView: the class window has no relax game");
-            hide();
-        }
+    // The panel makes way for the game only where a class window takes the trigger.
+    static const QMetaMethod relax = QMetaMethod::fromSignal(&PublicChatView::relaxRequested);
+    if (message == text("IDS_HAVE_A_RELAX") && isSignalConnected(relax)) {
+        emit relaxRequested();
+        hide();
     }
     m_displayView->insertMessage(static_cast<int>(Helper::getUserId()), ChatDisplayView::MyChatMessage, message, group,
                                  true);

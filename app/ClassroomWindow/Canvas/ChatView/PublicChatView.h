@@ -60,6 +60,8 @@ public:
 signals:
     // The teacher pressed the all-mute button; true: mute everybody.
     void prohibitButtonClicked(bool prohibit);
+    // The local member sent the relax trigger: the class window opens its relax game.
+    void relaxRequested();
 
 public slots:
     void onToolButtonClicked(int id);

@@ -31,6 +31,31 @@ QString fromCodePoints(const std::wstring& text) {
     return QString::fromUcs4(ucs4.constData(), ucs4.size());
 }
 
+// One line of the list without its line end.
+QByteArray lineOf(QFile& file) {
+    QByteArray line = file.readLine();
+    if (line.endsWith('\n')) line.chop(1);
+    if (line.endsWith('\r')) line.chop(1);
+    return line;
+}
+
+// A page of markup (an error page a proxy or the service answered with success) instead of a list of
+// words: its first line that is not blank, after any byte-order mark, is a tag.
+bool isMarkupPage(QFile& file) {
+    const qint64 start = file.pos();
+    bool markup = false;
+    for (bool first = true; !file.atEnd(); first = false) {
+        QByteArray line = lineOf(file);
+        if (first && line.startsWith("\xef\xbb\xbf")) line.remove(0, 3);
+        line = line.trimmed();
+        if (line.isEmpty()) continue;
+        markup = line.startsWith('<') && line.endsWith('>');
+        break;
+    }
+    file.seek(start);
+    return markup;
+}
+
 }  // namespace
 
 const QString SensityWordUtility::kResourceListPath = QStringLiteral(":/SensityWords/sensi_words.txt");
@@ -80,21 +105,43 @@ void SensityWordUtility::LoadSensityWordFile() {
     start(QThread::InheritPriority);
 }
 
-void SensityWordUtility::run() {
-    QFile file(m_loadPath);
+SensityWordUtility::ListLoad SensityWordUtility::loadList(const QString& path, Base::SensityWordTree& tree) {
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        RUV_LOG_WARNING(QStringLiteral("sensitive word list cannot be opened: %1").arg(m_loadPath));
-        return;
+        RUV_LOG_WARNING(QStringLiteral("sensitive word list cannot be opened: %1").arg(path));
+        return ListLoad::NoWords;
     }
-    auto tree = std::make_shared<Base::SensityWordTree>();
-    m_tree = tree;
+    if (isMarkupPage(file)) {
+        RUV_LOG_WARNING(QStringLiteral("sensitive word list is a page of markup, not a list: %1").arg(path));
+        return ListLoad::NoWords;
+    }
+    int words = 0;
     while (!m_stop.load()) {
-        QByteArray line = file.readLine();
-        if (line.isEmpty()) break;
-        if (line.endsWith('\n')) line.chop(1);
-        if (line.endsWith('\r')) line.chop(1);
-        tree->AddSensityWord(Base::SensityWordTree::normalise(toCodePoints(QString::fromUtf8(line))));
+        if (file.atEnd()) break;
+        const std::wstring word = Base::SensityWordTree::normalise(toCodePoints(QString::fromUtf8(lineOf(file))));
+        if (word.empty()) continue;
+        tree.AddSensityWord(word);
+        ++words;
     }
+    if (m_stop.load()) return ListLoad::Stopped;
+    if (words == 0) {
+        RUV_LOG_WARNING(QStringLiteral("sensitive word list holds no word: %1").arg(path));
+        return ListLoad::NoWords;
+    }
+    return ListLoad::Loaded;
+}
+
+void SensityWordUtility::run() {
+    auto tree = std::make_shared<Base::SensityWordTree>();
+    ListLoad load = loadList(m_loadPath, *tree);
+    // A list that yields no word would let every text pass for the whole class: the built-in one instead.
+    if (load == ListLoad::NoWords && m_loadPath != kResourceListPath) {
+        RUV_LOG_WARNING(QStringLiteral("sensitive word list: using the built-in list"));
+        tree = std::make_shared<Base::SensityWordTree>();
+        load = loadList(kResourceListPath, *tree);
+    }
+    if (load == ListLoad::NoWords) return;
+    m_tree = tree;
     // Also after a stop: what is in the trie is complete words, and it is never changed again.
     m_loaded.store(true, std::memory_order_release);
 }

@@ -15,8 +15,9 @@ namespace Lyn {
 class DownloadHelper;
 
 // The sensitive-word list of the chat input: fetched into the user's cache (the copy in the resources
-// when the fetch fails), loaded into a trie on this object's own thread, then matched on the GUI thread.
-// Until the list is loaded every text passes. The owner calls stop() and wait() before destroying it.
+// when the fetch fails, or when what it fetched holds no word: unreadable, empty or a page of markup),
+// loaded into a trie on this object's own thread, then matched on the GUI thread. Until the list is loaded
+// every text passes. The owner calls stop() and wait() before destroying it.
 class SensityWordUtility : public QThread {
     Q_OBJECT
 public:
@@ -45,6 +46,10 @@ protected:
     void run() override;
 
 private:
+    enum class ListLoad { Loaded, NoWords, Stopped };
+    // Adds the words of the list at path to the trie, on the loader's thread.
+    ListLoad loadList(const QString& path, Base::SensityWordTree& tree);
+
     void onDownloadSucceed(const QString& filePath);
     void onDownloadNetError(const QString& filePath, int code, const QString& msg);
 

@@ -36,6 +36,8 @@ HandupItem::HandupItem(const Parlo::UserInfo& info, QWidget* parent) : QFrame(pa
 
     m_nameLabel = new QLabel(QString::fromStdString(m_info.nick_name), this);
     m_nameLabel->setObjectName(QStringLiteral("HandupItemNameLabel"));
+    // Nick names are the members' own text: never markup.
+    m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setFixedWidth(75);
     m_nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto* icon = new QLabel(this);

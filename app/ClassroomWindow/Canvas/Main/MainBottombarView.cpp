@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "Base/Locale.h"
+#include "ClassroomWindow/Canvas/ChatView/ChatCountView.h"
 #include "model/course/PCourseManager.h"
 
 namespace Lyn {
@@ -115,7 +116,8 @@ void MainBottombarView::increaseChatCount() {
     m_countLabel->show();
     m_countLabel->resize(m_chatCount < kBadgeWideFrom ? kBadgeSmall : kBadgeWide);
     m_countLabel->move(m_chatButton->width() - m_countLabel->width(), 0);
-    m_countLabel->setText(QString::number(m_chatCount));
+    // The count goes on; the badge shows no more than the other chat badge does.
+    m_countLabel->setText(QString::number(qMin(m_chatCount, ChatCountView::kMaxShownCount)));
 }
 
 void MainBottombarView::clearChatCount() {

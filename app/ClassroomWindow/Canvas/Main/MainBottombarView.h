@@ -10,8 +10,9 @@ class QTimer;
 namespace Lyn {
 
 // The canvas's bottom bar: hand-up (1), chat (2) and user-list (3) buttons with the unread-chat badge on
-// the chat button. A raised hand locks its button for five seconds, so a hand goes up at most once in
-// that time. The board setting of the course picks the light or the dark look once, at construction.
+// the chat button (its number capped as ChatCountView's is). A raised hand locks its button for five
+// seconds, so a hand goes up at most once in that time. The board setting of the course picks the light or
+// the dark look once, at construction.
 class MainBottombarView : public QFrame {
     Q_OBJECT
 public:

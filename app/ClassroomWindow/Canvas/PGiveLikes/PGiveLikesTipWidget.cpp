@@ -60,6 +60,8 @@ void PGiveLikesTipWidget::initForm() {
 
     m_nameLabel = new QLabel(this);
     m_nameLabel->setObjectName(QStringLiteral("labelName"));
+    // Nick names are the members' own text: never markup.
+    m_nameLabel->setTextFormat(Qt::PlainText);
     // Seen only for a member the member list does not know.
     m_nameLabel->setText(Lyn::Locale::Text("IDS_UNKNOWN_USER"));
 

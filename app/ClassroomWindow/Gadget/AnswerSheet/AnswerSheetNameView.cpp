@@ -13,6 +13,8 @@ AnswerSheetNameView::AnswerSheetNameView(QWidget* parent) : QFrame(parent) {
     icon->setAttribute(Qt::WA_LayoutUsesWidgetRect);
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("AnswerSheetName"));
+    // The tag carries the page's member's names, their own text: never markup.
+    m_text->setTextFormat(Qt::PlainText);
     m_text->setAttribute(Qt::WA_LayoutUsesWidgetRect);
     m_layout = new QHBoxLayout(this);
     m_layout->setSpacing(8);

@@ -3,6 +3,7 @@
 #include <QColor>
 
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "Common/ui/PlainToolTip.h"
 #include "Common/ui/RORirode.h"
 #include "parlo/UserInfo.h"
 
@@ -74,7 +75,7 @@ QVariant PKGroupTableModel::data(const QModelIndex& index, int role) const {
             if (name) return QStringLiteral("   ") + row.nickName;
             return static_cast<int>(row.record.praise);
         case Qt::ToolTipRole:
-            if (name) return row.nickName;
+            if (name) return plainToolTip(row.nickName);
             return static_cast<int>(row.record.praise);
         case Qt::TextAlignmentRole: return static_cast<int>(name ? Qt::AlignLeft : Qt::AlignHCenter);
         case Qt::ForegroundRole: return QColor(RORirode::getStyleColor(QStringLiteral("#FFFFFF")));

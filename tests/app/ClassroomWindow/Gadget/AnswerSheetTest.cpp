@@ -5,9 +5,13 @@
 
 #include <QCoreApplication>
 #include <QGraphicsItem>
+#include <QLabel>
+#include <QQuickItem>
 #include <QTest>
+#include <functional>
 #include <map>
 
+#include "../../Common/ui/ShownAsWritten.h"
 #include "Base/Locale.h"
 #include "CanvasTestSupport.h"
 #include "ClassroomWindow/Board/BoardScene.h"
@@ -26,6 +30,7 @@
 #include "Common/SyncTypeConvert/AnswerSheetUserCmd.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "FakeZoneFrame.h"
+#include "TestWait.h"
 #include "model/user/PUserManager.h"
 
 using namespace Lyn;
@@ -274,6 +279,41 @@ TEST_F(AnswerSheetTest, NameTagAndChoosingPages) {
     EXPECT_EQ(view->nameView()->label(), QStringLiteral("答题纸（请作答）"));
     view->setPageAndAction(0, ASCheck);
     EXPECT_EQ(view->nameView()->label(), QStringLiteral("答题纸（A1-xy）"));
+    delete view;
+}
+
+// A member's name that is markup shows as written on the sheet's name tag and in the teacher's list of
+// participants (Qt's automatic format takes a text with a tag in its first line for markup).
+TEST_F(AnswerSheetTest, AMarkupNameShowsAsWrittenOnTheTagAndInTheTeachersList) {
+    const QString markup = QStringLiteral("<img src=http://127.0.0.1:9/x.png width=900 height=900>");
+    QList<ASUser> users = participants(2);
+    users[0].nickName = markup;
+    AnswerSheetView* view = sheet(ASTeacher, users);
+    host->show();
+    view->onStartButtonClicked();
+    const QLabel* tag = view->nameView()->findChild<QLabel*>(QStringLiteral("AnswerSheetName"));
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->text(), QStringLiteral("答题纸（%1）").arg(markup));
+    EXPECT_TRUE(SkyvaneTest::shownAsWritten(tag->textFormat(), tag->text()));
+    // The list's row of that member, once the list has laid out its rows.
+    ASSERT_TRUE(view->mainView());
+    QQuickItem* root = view->mainView()->rootObject();
+    ASSERT_TRUE(root);
+    // A view's rows are items of the scene, not necessarily QObject children of its root.
+    const std::function<void(QQuickItem*, QList<QObject*>&)> collect = [&](QQuickItem* item, QList<QObject*>& out) {
+        if (item->inherits("QQuickText") && item->property("text").toString() == markup) out << item;
+        for (QQuickItem* child : item->childItems()) collect(child, out);
+    };
+    QList<QObject*> rows;
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] {
+        rows.clear();
+        collect(root, rows);
+        return !rows.isEmpty();
+    }));
+    for (const QObject* row : rows) {
+        EXPECT_TRUE(SkyvaneTest::shownAsWritten(row->property("textFormat").toInt(), markup));
+    }
+    ZoneFrameWrapper::GetInstance()->SetRoomAnswerSheetFlag(false);
     delete view;
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 
+#include "../../Common/ui/ShownAsWritten.h"
 #include "ClassroomWindow/UserList/PClassUserListTableModel.h"
 #include "ClassroomWindow/UserList/PClassUserListWidget.h"
 #include "Common/core/PPinYinEngine.h"
@@ -62,11 +63,11 @@ protected:
                 http500.status = 500;
                 return http500;
             }
-            return ServedReply::envelope(0, "ok",
-                                         {{"members", QJsonArray{entry(1, 9, "王老师", 1, 600),
-                                                                 entry(20, 6, "bob.li", 0, 0, "G2"),
-                                                                 entry(21, 6, "Anna", 1, 61, "G1"),
-                                                                 entry(22, 6, "", 0, 59, "G1")}}});
+            QJsonArray members{entry(1, 9, "王老师", 1, 600), entry(20, 6, "bob.li", 0, 0, "G2"),
+                               entry(21, 6, "Anna", 1, 61, "G1"), entry(22, 6, "", 0, 59, "G1")};
+            // Set before the page asks.
+            if (!extraName.isEmpty()) members.append(entry(23, 6, extraName, 1, 3600));
+            return ServedReply::envelope(0, "ok", {{"members", members}});
         });
     }
     void TearDown() override {
@@ -92,6 +93,7 @@ protected:
 
     std::atomic<int> requests{0};
     std::atomic<bool> failing{false};
+    QString extraName;
     PClassUserListWidget* page = nullptr;
 };
 
@@ -122,6 +124,33 @@ TEST_F(PClassUserListWidgetTest, ShowingThePageFetchesTheRosterOnlineFirstWithIt
     EXPECT_TRUE(page->table()->isColumnHidden(0));
     PCourseManager::getInstance()->updateCurrentCourse(QJsonObject{{"course_id", "900001"}, {"have_group_flag", 1}});
     EXPECT_FALSE(page->table()->isColumnHidden(0));
+}
+
+// A member's name that is markup shows as written in its cells' tool tips too: Qt takes a tip that looks
+// like markup for markup.
+TEST_F(PClassUserListWidgetTest, AMarkupNameShowsAsWrittenInItsToolTips) {
+    extraName = QStringLiteral("<img src=http://127.0.0.1:9/x.png width=900>");
+    make();
+    window.show();
+    ASSERT_TRUE(waitForAnswer());
+    int row = -1;
+    for (int r = 0; r < page->proxy()->rowCount(); ++r) {
+        if (page->proxy()->index(r, 1).data(PClassUserListTableModel::FilterTextRole).toString() == extraName) row = r;
+    }
+    ASSERT_GE(row, 0) << shown(1).join(QLatin1Char('|')).toStdString();
+    const auto shownTip = [&](int column) {
+        return SkyvaneTest::shownToolTip(page->proxy()->index(row, column).data(Qt::ToolTipRole).toString());
+    };
+    EXPECT_EQ(shownTip(1), extraName);
+    EXPECT_EQ(shownTip(2), extraName + QStringLiteral("同学"));
+    // A plain name's tip is the name itself.
+    for (int r = 0; r < page->proxy()->rowCount(); ++r) {
+        if (r == row) continue;
+        const QString name = page->proxy()->index(r, 1).data(PClassUserListTableModel::FilterTextRole).toString();
+        if (!name.isEmpty()) {
+            EXPECT_EQ(page->proxy()->index(r, 1).data(Qt::ToolTipRole).toString(), name);
+        }
+    }
 }
 
 TEST_F(PClassUserListWidgetTest, OnlineFilterSearchAndAFailedRefresh) {

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "../../Common/Camera/ManualDelayClock.h"
+#include "../../Common/ui/ShownAsWritten.h"
 #include "ClassroomWindow/UserList/PRoomUserListWidget.h"
 #include "ClassroomWindow/UserList/PRotateStageToolbar.h"
 #include "Common/ui/CustomLineEdit.h"
@@ -228,6 +229,20 @@ TEST_F(UserListViewTest, RoomPageHeaderFollowsTheRoleTheTeacherAndTheCount) {
     EXPECT_EQ(page->form()->labelLecturerValue->text(), QStringLiteral("王老师"));
     page->SetOperationEnabled(false);
     EXPECT_FALSE(page->userList()->table()->operationEnabled());
+}
+
+// The host's name is the member's own text: a name that is markup shows as written in the header (Qt's
+// automatic format would take it for markup).
+TEST_F(UserListViewTest, AMarkupHostNameShowsAsWritten) {
+    course(0, 6);
+    room(named(20, 6, "S1"), {});
+    page = new PRoomUserListWidget(&window);
+    window.show();
+    const char* markup = "<img src=http://127.0.0.1:9/x.png width=900>";
+    join(named(kTeacher, 9, markup));
+    const QLabel* host = page->form()->labelLecturerValue;
+    EXPECT_EQ(host->text(), QString::fromUtf8(markup));
+    EXPECT_TRUE(SkyvaneTest::shownAsWritten(host->textFormat(), host->text()));
 }
 
 }  // namespace

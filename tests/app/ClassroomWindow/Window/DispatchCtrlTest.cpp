@@ -123,7 +123,7 @@ std::vector<Row> rows() {
                  c.student = 1;
              });
          },
-         {kTeacherUid, kAdminUid, kStudentUid}, [](unsigned) { return one(QStringLiteral("gadget")); }},
+         {kStudentUid}, [](unsigned) { return one(QStringLiteral("gadget")); }},
         {"race finished", [](unsigned) { return body<RaceGadgetFinishCmd>(); }, kPrivileged,
          [](unsigned) { return one(QStringLiteral("gadget")); }},
         {"timer started", [](unsigned) { return body<TimerGadgetStartCmd>(); }, kPrivileged,
@@ -155,6 +155,40 @@ TEST_F(DispatchCtrlTest, EachCommandIsAppliedOnlyFromTheMembersWhoMaySendIt) {
                 EXPECT_FALSE(logLines(QStringLiteral("dropped")).isEmpty()) << row.name << " from " << sender;
             }
         }
+    }
+}
+
+// Only a student races: an entry in the sender's own name counts from a student, authorised or not, and
+// from nobody else, an observer included.
+TEST_F(DispatchCtrlTest, ARaceEntryCountsOnlyFromTheStudentItNames) {
+    constexpr unsigned int kObserverUid = 3001;
+    setRemoteMembers({{kTeacherUid, roomMember(kTeacherUid, Parlo::ezone_teacher)},
+                      {kAdminUid, roomMember(kAdminUid, Parlo::ezone_admin)},
+                      {kStudentUid, roomMember(kStudentUid, Parlo::ezone_student)},
+                      {kAuthorisedUid, roomMember(kAuthorisedUid, Parlo::ezone_student, Parlo::UserStateAuth)},
+                      {kObserverUid, roomMember(kObserverUid, Parlo::ezone_observer)}});
+    const struct {
+        unsigned int sender;
+        bool applied;
+    } cases[] = {
+        {kTeacherUid, false}, {kAdminUid, false}, {kObserverUid, false}, {kStudentUid, true}, {kAuthorisedUid, true}};
+    for (const auto& c : cases) {
+        const QByteArray entry = body<Lyn::RaceGadgetStartCmd>([&c](Lyn::RaceGadgetStartCmd& cmd) {
+            cmd.uid = c.sender;
+            cmd.student = 1;
+        });
+        EXPECT_EQ(effectsOf(c.sender, entry), c.applied ? one(QStringLiteral("gadget")) : QStringList()) << c.sender;
+        if (!c.applied) {
+            EXPECT_FALSE(logLines(QStringLiteral("dropped")).isEmpty()) << c.sender;
+        }
+    }
+    // An entry flag other than a student's own is no entry either: nobody sends it.
+    const QByteArray odd = body<Lyn::RaceGadgetStartCmd>([](Lyn::RaceGadgetStartCmd& cmd) {
+        cmd.uid = kStudentUid;
+        cmd.student = 2;
+    });
+    for (const unsigned int sender : {kTeacherUid, kStudentUid}) {
+        EXPECT_TRUE(effectsOf(sender, odd).isEmpty()) << sender;
     }
 }
 

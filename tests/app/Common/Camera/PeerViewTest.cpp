@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ui/ShownAsWritten.h"
 #include "Base/Locale.h"
 #include "ManualDelayClock.h"
 #include "Common/Camera/CustomRoundedProgressBar.h"
@@ -300,6 +301,21 @@ TEST_F(PeerViewTest, TitleNameAndContestIcon) {
     teacher->OnUserLeave();
     EXPECT_TRUE(PeerViewTestAccess(teacher).teacherLeave());
     EXPECT_FALSE(PeerViewTestAccess(teacher).overlay() && PeerViewTestAccess(teacher).micOff());
+}
+
+// The name is the member's own text: markup in it shows as written (Qt's automatic format would take a
+// text with a tag in its first line for markup).
+TEST_F(PeerViewTest, AMarkupNameShowsAsWritten) {
+    joinLocal(member(kTeacher, 9));
+    Parlo::UserInfo marked = member(kStudent, 6, 0, Parlo::UserStateStage);
+    marked.nick_name = "<b>Bo</b>";
+    join(marked);
+    PeerView* student = tile(kStudent);
+    student->setFixedSize(180, 135);
+    window.show();
+    const QLabel* name = PeerViewTestAccess(student).name();
+    EXPECT_EQ(name->text(), QStringLiteral("<b>Bo</b>"));
+    EXPECT_TRUE(SkyvaneTest::shownAsWritten(name->textFormat(), name->text()));
 }
 
 TEST_F(PeerViewTest, TheBarActsOnlyForTeacherOrAdmin) {

@@ -548,6 +548,42 @@ TEST_F(ZoneFrameWrapperTest, ChatTextAndBlobBytesStayOutOfTheLog) {
     EXPECT_EQ(std::get<2>(sent.value(0)), QString());
 }
 
+// The answer card's commands carry the right answers to every student from the moment the card opens:
+// their log line names the command's type and size, for each of its actions. Other commands are logged
+// whole (above).
+TEST_F(ZoneFrameWrapperTest, TheAnswerCardsCommandsAreLoggedByTypeAndSize) {
+    FakeZoneFrame* f = initialised();
+    SkyvaneNetTest::LogCapture log;
+    QList<QByteArray> cards;
+    for (const int action : {0, 1, 2, 3}) {
+        Lyn::AnswerCardSyncCmd card;
+        card.type = action;
+        card.options = QStringList{QStringLiteral("ABCD"), QStringLiteral("ABC")};
+        card.results = QStringList{QStringLiteral("B"), QStringLiteral("AC")};
+        cards << Lyn::ConvertSyncCmdToJson(&card);
+    }
+    // Spaced and reordered as another client could write it.
+    cards << QByteArray(R"({ "data" : { "results" : ["B", "AC"], "options" : ["ABCD"], "type" : 0 }, "type" : 12 })");
+    f->post([cards](Parlo::IWBZoneEvent* e) {
+        for (const QByteArray& card : cards) {
+            e->on_ctrl_message(1, 0, 0, reinterpret_cast<const unsigned char*>(card.constData()),
+                               static_cast<unsigned short>(card.size()));
+        }
+    });
+    f->waitIdle();
+    QStringList logged;
+    for (const QString& line : log.lines()) {
+        EXPECT_FALSE(line.contains(QLatin1String("results"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(QLatin1String("\"AC\""))) << line.toStdString();
+        if (line.contains(QLatin1String("sender_id=1 "))) logged << line;
+    }
+    ASSERT_EQ(logged.size(), cards.size()) << logged.join(QLatin1Char('\n')).toStdString();
+    for (int i = 0; i < cards.size(); ++i) {
+        EXPECT_TRUE(logged[i].contains(QLatin1String("type=12"))) << logged[i].toStdString();
+        EXPECT_TRUE(logged[i].contains(QStringLiteral("txt_len=%1 ").arg(cards[i].size()))) << logged[i].toStdString();
+    }
+}
+
 TEST_F(ZoneFrameWrapperTest, SynchronisationMaps) {
     FakeZoneFrame* f = initialised();
     QList<QMultiMap<qint32, QByteArray>> graphs;

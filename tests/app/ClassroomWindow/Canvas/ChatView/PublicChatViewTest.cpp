@@ -19,15 +19,6 @@ namespace {
 using Lyn::ChatDisplayView;
 using Lyn::PublicChatView;
 
-// Stands for the class window: the relax game is its slot.
-class RelaxWindow : public QWidget {
-    Q_OBJECT
-public:
-    int relaxes = 0;
-public slots:
-    void haveARelax() { ++relaxes; }
-};
-
 class PublicChatViewTest : public ChatTest::ChatFixture {
 protected:
     void SetUp() override {
@@ -223,13 +214,16 @@ TEST_F(PublicChatViewTest, BothMutesMustEndBeforeAStudentSpeaks) {
     EXPECT_TRUE(mute.at(0).at(0).toBool());
 }
 
+// The class window takes the trigger through the panel's signal (ClassroomWindowTest and the classroom
+// drivers show the game it opens).
 TEST_F(PublicChatViewTest, RelaxTriggerStartsTheGameHidesThePanelAndListsTheText) {
-    RelaxWindow classroom;
-    Lyn::HttpUiHooks::classroomGetCurrentClassroom = [&classroom]() -> QWidget* { return &classroom; };
     auto panel = groupPanel(false);
+    int relaxes = 0;
+    QObject window;
+    QObject::connect(panel.get(), &PublicChatView::relaxRequested, &window, [&relaxes] { ++relaxes; });
     panel->show();
     type(*panel, QStringLiteral("轻松一下"));
-    EXPECT_EQ(classroom.relaxes, 1);
+    EXPECT_EQ(relaxes, 1);
     EXPECT_TRUE(panel->isHidden());
     ASSERT_EQ(sentChats().size(), 1u);
     EXPECT_EQ(texts(*panel, 0), QStringList{QStringLiteral("1|1|轻松一下")});
@@ -237,8 +231,17 @@ TEST_F(PublicChatViewTest, RelaxTriggerStartsTheGameHidesThePanelAndListsTheText
     now += 10;
     panel->show();
     type(*panel, QStringLiteral("轻松一下吧"));
-    EXPECT_EQ(classroom.relaxes, 1);
+    EXPECT_EQ(relaxes, 1);
     EXPECT_FALSE(panel->isHidden());
+}
+
+TEST_F(PublicChatViewTest, WithoutAWindowToTakeItTheTriggerIsAnOrdinaryLine) {
+    auto panel = groupPanel(false);
+    panel->show();
+    type(*panel, QStringLiteral("轻松一下"));
+    EXPECT_FALSE(panel->isHidden());
+    ASSERT_EQ(sentChats().size(), 1u);
+    EXPECT_EQ(texts(*panel, 0), QStringList{QStringLiteral("1|1|轻松一下")});
 }
 
 TEST_F(PublicChatViewTest, EmotionChoiceBySignal) {
@@ -284,5 +287,3 @@ TEST_F(PublicChatViewTest, OnlyTheTopStripDrags) {
 }
 
 }  // namespace
-
-#include "PublicChatViewTest.moc"

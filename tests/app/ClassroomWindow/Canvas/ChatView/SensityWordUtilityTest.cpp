@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <thread>
 
 #include "ClassroomWindow/Canvas/ChatView/SensityWordUtility.h"
 #include "TestWait.h"
@@ -59,10 +61,43 @@ TEST_F(SensityWordUtilityTest, SurrogatePairsAreOneCharacter) {
     EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("\U00020001x")), QString());
 }
 
-TEST_F(SensityWordUtilityTest, MissingFileLoadsNothing) {
+// A list that yields no word (it cannot be opened, it is empty or blank, or it is a web page such as an
+// error page a proxy answered 200 with) would let every text pass for the whole class: the built-in list
+// is loaded instead.
+TEST_F(SensityWordUtilityTest, AListWithoutWordsLoadsTheBuiltInOne) {
+    const struct {
+        const char* name;
+        const char* bytes;  // nullptr: no such file
+    } cases[] = {
+        {"missing", nullptr},
+        {"empty", ""},
+        {"blank lines", "\n\r\n  \n\t\n"},
+        {"only punctuation", "，。\n!!\n"},
+        {"error page", "<!DOCTYPE html>\n<html><head><title>502 Bad Gateway</title></head>\n"
+                       "<body><center><h1>502 Bad Gateway</h1></center></body></html>\n"},
+        {"page after a byte-order mark and blanks", "\xef\xbb\xbf\n  <html>\n<body>words</body>\n</html>"},
+        {"xml answer", "<?xml version=\"1.0\"?>\r\n<Error><Code>NoSuchKey</Code></Error>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name) + QStringLiteral(".txt"));
+        if (c.bytes) ASSERT_TRUE(writeBytes(file, QByteArray(c.bytes)));
+        SensityWordUtility utility;
+        load(utility, file);
+        ASSERT_TRUE(utility.isLoaded());
+        EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("同学们可以加微信吗")), QStringLiteral("加微信"));
+        EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("502 Bad Gateway words")), QString());
+    }
+}
+
+// A list whose first word merely starts like markup is still a list.
+TEST_F(SensityWordUtilityTest, AListOfWordsIsKeptWhateverItsWordsLookLike) {
+    ASSERT_TRUE(writeBytes(path("angle.txt"), QByteArray("<script\nab")));
     SensityWordUtility utility;
-    load(utility, path("none.txt"));
-    EXPECT_FALSE(utility.isLoaded());
+    load(utility, path("angle.txt"));
+    ASSERT_TRUE(utility.isLoaded());
+    EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("xab")), QStringLiteral("ab"));
+    EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("同学们可以加微信吗")), QString()) << "not the built-in list";
 }
 
 TEST_F(SensityWordUtilityTest, BuiltInListLoads) {
@@ -94,15 +129,35 @@ TEST_F(SensityWordUtilityTest, StopEndsALongLoadAndTheWaitReturns) {
     delete utility;
 }
 
+// The owner that forgot to stop and wait: the destructor stops the loader and joins it. The utility lives
+// on a thread of the test's, so the test itself can bound the destructor's wait and say so when it hangs.
 TEST_F(SensityWordUtilityTest, DestroyingDuringALoadStopsAndJoins) {
     QByteArray list;
     for (int i = 0; i < 200000; ++i) list += "w" + QByteArray::number(i) + '\n';
     ASSERT_TRUE(writeBytes(path("long2.txt"), list));
-    auto* utility = new SensityWordUtility;
-    utility->setListPath(path("long2.txt"));
-    utility->LoadSensityWordFile();
-    delete utility;  // stops and waits; must not hang or leave the thread running
-    SUCCEED();
+    const QString listPath = path("long2.txt");
+    std::atomic<bool> started{false};
+    std::atomic<bool> loaderEnded{false};
+    std::atomic<bool> endedBeforeTheDestructorReturned{false};
+    std::atomic<bool> destroyed{false};
+    std::thread owner([&] {
+        auto* utility = new SensityWordUtility;
+        QObject::connect(utility, &QThread::started, utility, [&] { started = true; }, Qt::DirectConnection);
+        QObject::connect(utility, &QThread::finished, utility, [&] { loaderEnded = true; }, Qt::DirectConnection);
+        utility->setListPath(listPath);
+        utility->LoadSensityWordFile();
+        while (!started.load()) std::this_thread::yield();
+        delete utility;
+        endedBeforeTheDestructorReturned = loaderEnded.load();
+        destroyed = true;
+    });
+    if (!SkyvaneTest::waitUntil([&] { return destroyed.load(); })) {
+        ADD_FAILURE() << "the destructor did not join its loader within " << SkyvaneTest::kWaitMs << " ms";
+        // The owner thread still waits in the destructor; nothing can end it from here.
+        std::abort();
+    }
+    owner.join();
+    EXPECT_TRUE(endedBeforeTheDestructorReturned.load()) << "the loader still ran when its object was gone";
 }
 
 }  // namespace

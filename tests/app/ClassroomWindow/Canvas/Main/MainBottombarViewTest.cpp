@@ -54,7 +54,7 @@ TEST_F(MainBottombarViewTest, OneHandUpPerLock) {
     EXPECT_EQ(clicks.count(), 2);
 }
 
-TEST_F(MainBottombarViewTest, BadgeGrowsAtTenAndAChatClickClearsIt) {
+TEST_F(MainBottombarViewTest, BadgeGrowsAtTenStopsAt99AndAChatClickClearsIt) {
     MainBottombarView bar(nullptr);
     bar.setIdentity(kTeacher);
     bar.show();
@@ -70,8 +70,16 @@ TEST_F(MainBottombarViewTest, BadgeGrowsAtTenAndAChatClickClearsIt) {
     EXPECT_EQ(badge->text(), QStringLiteral("10"));
     EXPECT_EQ(badge->size(), QSize(28, 20));
     EXPECT_EQ(badge->pos(), QPoint(44 - 28, 0));
-    for (int i = 0; i < 990; ++i) bar.increaseChatCount();
-    EXPECT_EQ(badge->text(), QStringLiteral("1000")) << "no upper limit";
+    // The count goes on; the badge shows at most 99, as the other chat badge does.
+    for (int i = 0; i < 89; ++i) bar.increaseChatCount();
+    EXPECT_EQ(badge->text(), QStringLiteral("99"));
+    bar.increaseChatCount();
+    EXPECT_EQ(bar.chatCount(), 100);
+    EXPECT_EQ(badge->text(), QStringLiteral("99"));
+    EXPECT_EQ(badge->size(), QSize(28, 20));
+    for (int i = 0; i < 900; ++i) bar.increaseChatCount();
+    EXPECT_EQ(bar.chatCount(), 1000);
+    EXPECT_EQ(badge->text(), QStringLiteral("99"));
     // The click opens the panel and clears the badge, even when the panel then closes.
     bar.setButtonPressed(2, true);
     QTest::mouseClick(bar.button(2), Qt::LeftButton);

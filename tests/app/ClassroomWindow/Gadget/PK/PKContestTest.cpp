@@ -9,6 +9,7 @@
 #include <QTest>
 #include <deque>
 
+#include "../../../Common/ui/ShownAsWritten.h"
 #include "Base/Locale.h"
 #include "CanvasTestSupport.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
@@ -448,6 +449,24 @@ TEST_F(PKContestTest, PanelScoresSlideAndBadge) {
     EXPECT_FALSE(gone);
     EXPECT_FALSE(badge);
     EXPECT_FALSE(tableGone);
+}
+
+// A member's name that is markup: the table shows it as a cell's plain text, and its tool tip, which Qt
+// takes for markup when it looks like markup, shows it as written too.
+TEST_F(PKContestTest, AMarkupNameShowsAsWrittenInTheTableAndItsToolTip) {
+    const std::string markup = "<img src=http://127.0.0.1:9/x.png width=900>";
+    setRemoteMembers(
+        {{3, BoardTest::member(3, Role::Student, markup)}, {5, BoardTest::member(5, Role::Student, "n5")}});
+    PKGroupTableView view(nullptr);
+    PKGroupTableModel* model = view.sourceModel();
+    view.appendRows({info(3, 0), info(5, 0)});
+    ASSERT_EQ(model->rowCount(), 2);
+    const QString tip = model->data(model->index(0, 0), Qt::ToolTipRole).toString();
+    EXPECT_EQ(SkyvaneTest::shownToolTip(tip), QString::fromStdString(markup));
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toString(),
+              QStringLiteral("   ") + QString::fromStdString(markup));
+    // A plain name's tip is the name itself.
+    EXPECT_EQ(model->data(model->index(1, 0), Qt::ToolTipRole).toString(), QStringLiteral("n5"));
 }
 
 TEST_F(PKContestTest, MemberTables) {
