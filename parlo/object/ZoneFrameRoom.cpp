@@ -18,6 +18,9 @@
 
 namespace Parlo {
 
+// The room API's refusal for want of room is handed to the caller unchanged.
+static_assert(kSendNoRoom == ZONE_API_NO_ROOM, "kSendNoRoom is the room API's ZONE_API_NO_ROOM");
+
 namespace {
 
 unsigned elapsedMs(std::chrono::steady_clock::time_point since) {

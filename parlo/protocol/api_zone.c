@@ -87,9 +87,10 @@ static zone_element_t* new_element(uint32_t type) {
 
 static int queue_element(zone_element_t* e) {
     if (!e) return -1;
-    if (!atomic_load(&g_initialised) || session_put_element(e) != 0) {
+    const int r = atomic_load(&g_initialised) ? session_put_element(e) : -1;
+    if (r != 0) {
         free(e);
-        return -1;
+        return r == 1 ? ZONE_API_NO_ROOM : -1;
     }
     return 0;
 }

@@ -44,6 +44,10 @@ enum zone_event_code {
 #define ZONE_SYNC_ENTRY 1
 #define ZONE_SYNC_DONE 2
 
+/* Result of a queued request (enter to atomic id) when the session's request queue is at its bound:
+ * nothing was queued; the caller keeps the request and offers it again once the queue has drained. */
+#define ZONE_API_NO_ROOM (-3)
+
 /* Request limits of the interface. */
 #define ZONE_API_TEXT_LIMIT 900 /* text and chat: fewer bytes than this */
 #define ZONE_API_PUBLISH_LIMIT 920

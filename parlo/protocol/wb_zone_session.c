@@ -10,14 +10,19 @@
 struct session_s {
     _Atomic int run; /* 1 running, 0 asked to stop, -1 stopped */
     su_mutex_t* mutex;
-    su_mutex_t* put_lock; /* the queue has one writer at a time, whichever thread calls */
-    queue_t* queue;
+    /* The requests in the order they were put, from whichever thread calls, and what they hold; the
+     * lock guards only these, never a room operation. */
+    su_mutex_t* queue_lock;
+    list_t* queue;
+    uint64_t queued_bytes;
+    uint64_t max_queued_bytes; /* SESSION_QUEUE_MAX_BYTES unless a test sets less */
+    uint32_t refused;          /* puts refused since the last one taken */
     su_thread_t thread;
     zone_t* room;
     wb_ae_t* loop;
     /* A request whose message the ordered channel had no room for: offered again before anything queued
-     * after it, so requests keep their order and none is lost (the queue then fills and the API refuses
-     * new ones, which the caller sees). */
+     * after it, so requests keep their order and none is lost (the queue then fills up to its bound, where
+     * the API refuses new ones with a result the caller sees). */
     zone_element_t* held;
 };
 
@@ -61,6 +66,15 @@ static int process_element(session_t* s, zone_element_t* e) {
     return 0;
 }
 
+/* The oldest queued request, or NULL. */
+static zone_element_t* take_element(session_t* s) {
+    su_mutex_lock(s->queue_lock);
+    zone_element_t* e = (zone_element_t*)list_pop(s->queue);
+    if (e) s->queued_bytes -= SESSION_ELEMENT_BYTES;
+    su_mutex_unlock(s->queue_lock);
+    return e;
+}
+
 static void* session_loop_event(void* arg) {
     session_t* s = (session_t*)arg;
     zone_ext_log(ZONE_LOG_INFO, "session_loop_event: start");
@@ -72,10 +86,10 @@ static void* session_loop_event(void* arg) {
         su_mutex_unlock(s->mutex);
         if (s->held && process_element(s, s->held) != 0) continue;
         s->held = NULL;
-        void* e = NULL;
-        while (queue_get(s->queue, &e) == 0)
-            if (process_element(s, (zone_element_t*)e) != 0) {
-                s->held = (zone_element_t*)e;
+        zone_element_t* e = NULL;
+        while ((e = take_element(s)) != NULL)
+            if (process_element(s, e) != 0) {
+                s->held = e;
                 break;
             }
     }
@@ -113,13 +127,13 @@ static void free_session(session_t* s) {
     free(s->held);
     if (s->queue) {
         void* e = NULL;
-        while (queue_get(s->queue, &e) == 0) free(e);
-        queue_destroy(s->queue);
+        while ((e = list_pop(s->queue)) != NULL) free(e);
+        destroy_list(s->queue);
     }
     zone_destroy(s->room);
     if (s->loop) uninstall_ae(s->loop);
     if (s->mutex) su_destroy_mutex(s->mutex);
-    if (s->put_lock) su_destroy_mutex(s->put_lock);
+    if (s->queue_lock) su_destroy_mutex(s->queue_lock);
     free(s);
 }
 
@@ -138,9 +152,10 @@ int session_create(int enable_pack, int pack_level, zone_notify_fn notify, zone_
     }
     s->room = zone_create(enable_pack, pack_level);
     s->mutex = su_create_mutex();
-    s->put_lock = su_create_mutex();
-    s->queue = queue_create(SESSION_QUEUE_SLOTS);
-    if (!s->room || !s->mutex || !s->put_lock || !s->queue) {
+    s->queue_lock = su_create_mutex();
+    s->queue = create_list();
+    s->max_queued_bytes = SESSION_QUEUE_MAX_BYTES;
+    if (!s->room || !s->mutex || !s->queue_lock || !s->queue) {
         free_session(s);
         return -1;
     }
@@ -194,12 +209,40 @@ void session_set_order_pending_bound(uint64_t bytes) {
     session_release();
 }
 
+void session_set_queue_bound(uint64_t bytes) {
+    session_t* s = session_acquire();
+    if (!s) return;
+    su_mutex_lock(s->queue_lock);
+    s->max_queued_bytes = bytes;
+    su_mutex_unlock(s->queue_lock);
+    session_release();
+}
+
 int session_put_element(zone_element_t* element) {
     session_t* s = session_acquire();
     if (!s) return -1;
-    su_mutex_lock(s->put_lock);
-    int r = queue_put(s->queue, element);
-    su_mutex_unlock(s->put_lock);
+    int r = 0;
+    su_mutex_lock(s->queue_lock);
+    if (s->queued_bytes + SESSION_ELEMENT_BYTES > s->max_queued_bytes) {
+        /* A caller that never stops: refused rather than grown without end. The first refusal of a run is
+         * logged, the run's length when a request is taken again. */
+        if (s->refused++ == 0)
+            zone_ext_log(ZONE_LOG_ERROR, "session_put_element: request queue full, queued=%llu bytes, type=%u refused",
+                         (unsigned long long)s->queued_bytes, (unsigned)element->type);
+        r = 1;
+    } else if (!list_push(s->queue, element)) {
+        zone_ext_log(ZONE_LOG_ERROR, "session_put_element: no memory for the request, type=%u",
+                     (unsigned)element->type);
+        r = -1;
+    } else {
+        s->queued_bytes += SESSION_ELEMENT_BYTES;
+        if (s->refused) {
+            zone_ext_log(ZONE_LOG_INFO, "session_put_element: request queue has room again, refused=%u",
+                         (unsigned)s->refused);
+            s->refused = 0;
+        }
+    }
+    su_mutex_unlock(s->queue_lock);
     session_release();
     return r;
 }

@@ -12,7 +12,11 @@
 
 PARLO_BEGIN_DECLS
 
-#define SESSION_QUEUE_SLOTS 512 /* one always stays free */
+/* Requests waiting for the session thread are bounded by the memory they hold, one element each: the
+ * bound only stops a caller that never stops. It is far above any real burst (a board of 10,000 objects
+ * is 10,000 requests, about 14 MB); below it every request is taken. */
+#define SESSION_ELEMENT_BYTES ((uint64_t)sizeof(zone_element_t))
+#define SESSION_QUEUE_MAX_BYTES (64ull * 1024 * 1024)
 #define SESSION_POLL_MS 10
 #define SESSION_STOP_STEP_US 10000
 #define SESSION_STOP_STEPS 500
@@ -29,7 +33,11 @@ void session_set_timing(const zone_timing_t* timing);
 /* The bound of the room's ordered pending list in bytes (ORDER_MAX_PENDING_BYTES unless set): a test
  * lowers it to reach it with a few messages. */
 void session_set_order_pending_bound(uint64_t bytes);
-/* 0 queued, 1 queue full, -1 no session. The queue owns the element once queued. */
+/* The bound of the session's request queue in bytes (SESSION_QUEUE_MAX_BYTES unless set): a test lowers
+ * it to reach it with a few requests. */
+void session_set_queue_bound(uint64_t bytes);
+/* 0 queued, 1 queue at its bound (the element stays the caller's), -1 no session or no memory. The queue
+ * owns the element once queued. */
 int session_put_element(zone_element_t* element);
 int session_send_audio(int channel, const void* data, uint32_t len);
 int session_send_blob(uint16_t token, uint32_t to_uid, const void* data, uint32_t len);

@@ -9,6 +9,7 @@
 #include "Base/log/Log.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/ZoneFrameWrapper/SendBacklog.h"
 #include "model/course/PCourseManager.h"
 
 namespace Lyn {
@@ -37,7 +38,7 @@ const char* const kUnknownErrorKey = "IDS_UNKOWN_ERROR";
 
 ZoneFrameWrapper* ZoneFrameWrapper::s_instance = nullptr;
 
-ZoneFrameWrapper::ZoneFrameWrapper(QObject* parent) : QObject(parent) {}
+ZoneFrameWrapper::ZoneFrameWrapper(QObject* parent) : QObject(parent), m_sendBacklog(new SendBacklog(this)) {}
 
 ZoneFrameWrapper::~ZoneFrameWrapper() {
     // The library would go on calling a deleted bridge.
@@ -96,6 +97,7 @@ bool ZoneFrameWrapper::Init(const QString& path) {
 
 void ZoneFrameWrapper::UnInit() {
     if (!m_initialized) return;
+    m_sendBacklog->clear();
     m_zoneFrame->destroy();
     Parlo::destroy_zone_frame();
     m_zoneFrame = nullptr;

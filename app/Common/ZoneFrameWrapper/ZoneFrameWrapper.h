@@ -29,6 +29,7 @@ class BaseCmd;
 class ChatEvent;
 class AnswerCardSyncCmd;
 class ScoreSyncCmd;
+class SendBacklog;
 
 // The program's one bridge to the session library: the only object that creates, holds and releases the
 // session facade. Room operations go out through it (ZoneFrameWrapperOperations.cpp); every callback of
@@ -67,6 +68,8 @@ public:
     // Releases the facade when initialised.
     void UnInit();
     Parlo::IZoneFrame* GetZoneFrameInterface() const { return m_zoneFrame; }
+    // The room sends kept while the library has no room for them (tests set its retry interval).
+    SendBacklog* sendBacklog() const { return m_sendBacklog; }
 
     // The text of a library error code; "IDS_UNKOWN_ERROR"'s text for a code without one.
     QString GetErrorCodeDetail(uint code);
@@ -93,7 +96,8 @@ public:
     bool IsRotatingStage() const { return m_isRotatingStage; }
 
     // --- Room operations. The facade's results: 0 accepted, negative refused; usage events and local
-    // echoes follow only an accepted request.
+    // echoes follow only an accepted request. A control or chat message or a key-value change the library
+    // has no room for is accepted and kept: it goes, in order, when there is room (sendBacklog()).
     int SetRoomMode(uint mode);
     int SetRoomState(uint state);
     // Sets or clears member state bits in one request (the kick-out bit only through KickOutUser, the
@@ -287,6 +291,7 @@ private:
 
     bool m_initialized = false;
     Parlo::IZoneFrame* m_zoneFrame = nullptr;
+    SendBacklog* m_sendBacklog = nullptr;  // a child of the bridge
     QMap<uint, QByteArray> m_kvSyncData;
     QMultiMap<qint32, QByteArray> m_graphSyncData;
     bool m_isRotatingStage = false;

@@ -12,6 +12,7 @@
 #include "Common/SyncTypeConvert/ReportEchoCmd.h"
 #include "Common/SyncTypeConvert/RotateStageData.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
+#include "Common/ZoneFrameWrapper/SendBacklog.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Http/Statistic/Statistic.h"
 #include "PLogin/PLoginManager.h"
@@ -236,8 +237,11 @@ int ZoneFrameWrapper::SendCtrlMsg(uint dst_uid, ushort priv, const BaseCmd* cmd)
                  QStringLiteral("priv=%1").arg(RuvDebugString(priv)) + QStringLiteral(",") +
                  QStringLiteral("json_data=%1").arg(RuvDebugString(json)));
     if (!m_zoneFrame) return -1;
-    return m_zoneFrame->send_ctrl_message(dst_uid, priv, reinterpret_cast<const unsigned char*>(json.constData()),
-                                          json.size());
+    return m_sendBacklog->send(SendBacklog::Kind::Control, json.size(), [this, dst_uid, priv, json] {
+        if (!m_zoneFrame) return -1;
+        return m_zoneFrame->send_ctrl_message(dst_uid, priv, reinterpret_cast<const unsigned char*>(json.constData()),
+                                              json.size());
+    });
 }
 
 bool ZoneFrameWrapper::GivePraise(uint uid) {
@@ -269,18 +273,23 @@ int ZoneFrameWrapper::SendChatMsg(uint dst_uid, ushort priv, const ChatEvent* ev
                  QStringLiteral("json_len=%1").arg(RuvDebugString(json.size())) + QStringLiteral(",") +
                  QStringLiteral("sender_gid=%1").arg(RuvDebugString(sender_gid)));
     if (!m_zoneFrame) return -1;
-    const int result = m_zoneFrame->send_chat_message(
-        dst_uid, priv, reinterpret_cast<const unsigned char*>(json.constData()), json.size(), sender_gid);
-    // The event says a line was sent, not what it said.
-    if (result == 0) postEvent(kEventChat, PLoginManager::getInstance()->getInfo().uid, QString());
-    return result;
+    return m_sendBacklog->send(SendBacklog::Kind::Chat, json.size(), [this, dst_uid, priv, json, sender_gid] {
+        if (!m_zoneFrame) return -1;
+        const int result = m_zoneFrame->send_chat_message(
+            dst_uid, priv, reinterpret_cast<const unsigned char*>(json.constData()), json.size(), sender_gid);
+        // The event says a line was sent, not what it said.
+        if (result == 0) postEvent(kEventChat, PLoginManager::getInstance()->getInfo().uid, QString());
+        return result;
+    });
 }
 
 int ZoneFrameWrapper::KVSet(uint key, const BaseCmd* cmd) {
     const QByteArray json = ConvertSyncCmdToJson(cmd);
     if (!m_zoneFrame) return -1;
-    const int result =
-        m_zoneFrame->kv_set(key, reinterpret_cast<const unsigned char*>(json.constData()), json.size());
+    const int result = m_sendBacklog->send(SendBacklog::Kind::KeyValue, json.size(), [this, key, json] {
+        if (!m_zoneFrame) return -1;
+        return m_zoneFrame->kv_set(key, reinterpret_cast<const unsigned char*>(json.constData()), json.size());
+    });
     if (result != 0) qCritical("ZoneFrameWrapper::KVSet failed");
     return result;
 }
@@ -288,7 +297,9 @@ int ZoneFrameWrapper::KVSet(uint key, const BaseCmd* cmd) {
 int ZoneFrameWrapper::KVDelete(uint key) {
     RUV_LOG_INFO(QStringLiteral("key=%1").arg(RuvDebugString(key)));
     if (!m_zoneFrame) return -1;
-    return m_zoneFrame->kv_delete(key);
+    // After any kept change of the same key: a delete never overtakes a set it follows.
+    return m_sendBacklog->send(SendBacklog::Kind::KeyValue, sizeof(key),
+                               [this, key] { return m_zoneFrame ? m_zoneFrame->kv_delete(key) : -1; });
 }
 
 void ZoneFrameWrapper::setRotatingStage(bool on) {

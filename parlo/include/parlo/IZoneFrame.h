@@ -132,7 +132,8 @@ public:
     virtual void set_face_mirror_enabled(bool on) = 0;
     virtual bool is_face_mirror_enabled() = 0;
 
-    // Room messages; each needs the room unless its comment says otherwise.
+    // Room messages; each needs the room unless its comment says otherwise. The queued ones (all but blobs
+    // and graph data) answer kSendNoRoom while the session holds as many requests as it may.
     virtual int send_ctrl_message(unsigned int to_uid, unsigned short pri, const unsigned char* data, int len) = 0;
     // -2 when the text cannot be compressed.
     virtual int send_chat_message(unsigned int to_uid, unsigned short pri, const unsigned char* data, int len,

@@ -27,6 +27,10 @@ enum : uint32_t { ezone_unknown = 0, ezone_observer = 3, ezone_student = 6, ezon
 // writing segments and erasures and 0 with pointer positions.
 enum PenFlag : int { kPenFlagPointer = 0, kPenFlagStroke = 1 };
 
+// What a room request (a message, a control, a key-value change) answers when the session holds as many
+// requests as it may: nothing was sent; the caller keeps it and sends it again when there is room.
+enum SendResult : int { kSendNoRoom = -3 };
+
 // What one synchronisation callback carries.
 enum SyncStatus : int { kSyncStatusOther = 0, kSyncStatusEntry = 1, kSyncStatusComplete = 2 };
 

@@ -215,6 +215,26 @@ int penStamps(std::istringstream& in) {
     return 0;
 }
 
+// burst <text|kv> <to uid or first key> <from> <count> <prefix>: requests "<prefix>-<i>" for i from
+// `from` on, handed to the room API at once as a board of many objects would be (texts to the uid, or
+// entries under the key plus i). "BURST <taken> <result>" follows: how many the API took before the
+// first refusal, and that refusal's result (0 when all were taken).
+int burst(std::istringstream& in) {
+    std::string kind, prefix;
+    unsigned target = 0, from = 0, count = 0;
+    in >> kind >> target >> from >> count >> prefix;
+    unsigned taken = 0;
+    int rc = 0;
+    for (unsigned i = from; i < from + count && rc == 0; ++i) {
+        const std::string s = prefix + "-" + std::to_string(i);
+        rc = kind == "kv" ? api_zone_kv_set(target + i, s.data(), static_cast<uint32_t>(s.size()))
+                          : api_zone_send_text(target, 0, s.data(), static_cast<uint32_t>(s.size()));
+        if (rc == 0) ++taken;
+    }
+    emit("BURST " + std::to_string(taken) + ' ' + std::to_string(rc));
+    return rc;
+}
+
 int command(const std::string& line) {
     std::istringstream in(line);
     std::string cmd;
@@ -254,6 +274,13 @@ int command(const std::string& line) {
         session_set_order_pending_bound(bytes);
         return 0;
     }
+    if (cmd == "queuebound") {
+        unsigned long long bytes = 0;
+        in >> bytes;
+        session_set_queue_bound(bytes);
+        return 0;
+    }
+    if (cmd == "burst") return burst(in);
     if (cmd == "wallclock") {
         long long seconds = 0;
         in >> seconds;

@@ -1,5 +1,6 @@
 // The board's outgoing graph records byte for byte (written by hand from the record layouts), the
-// widening of received segments, object entries under their keys, and what waits while out of the room.
+// widening of received segments, object entries under their keys, and what waits while out of the room or
+// while the library has no room.
 #include <QByteArray>
 #include <cstring>
 #include <QJsonDocument>
@@ -11,7 +12,9 @@
 #include "ClassroomWindow/Board/Handler/GraphEvent.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "Common/SyncTypeConvert/BoardTextSyncEvent.h"
+#include "Common/ZoneFrameWrapper/SendBacklog.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
+#include "TestWait.h"
 
 namespace BoardTest {
 namespace {
@@ -208,6 +211,44 @@ TEST_F(BoardEventSenderTest, RefusedWhileOutOfTheRoomSentInOrderAtTheNextConnect
     ASSERT_EQ(again.size(), 2u);
     EXPECT_EQ(static_cast<unsigned char>(again[0].data[4]), 13);
     EXPECT_EQ(static_cast<unsigned char>(again[1].data[4]), 14);
+}
+
+// In the room, with the library out of room for requests: the object writes are not the board's to keep
+// (it is in the room) but the session bridge's, which sends them all, in order, once there is room.
+TEST_F(BoardEventSenderTest, ObjectWritesTheLibraryHasNoRoomForGoLaterInOrder) {
+    constexpr int kObjects = 200;
+    Lyn::BoardEventHandler* handler = view->getEventHandler();
+    Lyn::SendBacklog* backlog = Lyn::ZoneFrameWrapper::GetInstance()->sendBacklog();
+    fake()->setResult("kv_set", Parlo::kSendNoRoom);
+    fake()->setResult("kv_delete", Parlo::kSendNoRoom);
+    std::vector<std::string> expected;
+    Lyn::BoardTextSyncEvent text;
+    for (int id = 1; id <= kObjects; ++id) {
+        text.object_id = static_cast<short>(id);
+        text.value = QStringLiteral("o-%1").arg(id);
+        handler->updateKeyValue(static_cast<short>(id), &text);
+        expected.push_back("set " + std::to_string(0x64000000 + id) + " o-" + std::to_string(id));
+        if (id % 10 == 0) {
+            handler->deleteKeyValue(static_cast<short>(id - 5));
+            expected.push_back("delete " + std::to_string(0x64000000 + id - 5));
+        }
+    }
+    EXPECT_EQ(handler->getOutboxSize(), 0);
+    EXPECT_EQ(backlog->size(), static_cast<int>(expected.size()));
+    fake()->clearCalls();
+    fake()->setResult("kv_set", 0);
+    fake()->setResult("kv_delete", 0);
+    backlog->setRetryInterval(1);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return backlog->size() == 0; }));
+    std::vector<std::string> order;
+    for (const auto& call : fake()->calls()) {
+        if (call.name == "kv_delete") order.push_back("delete " + std::to_string(call.args[0]));
+        if (call.name != "kv_set") continue;
+        const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(call.data)).object();
+        order.push_back("set " + std::to_string(call.args[0]) + " " +
+                        json.value("data").toObject().value("detail").toObject().value("value").toString().toStdString());
+    }
+    EXPECT_EQ(order, expected);
 }
 
 }  // namespace
