@@ -117,6 +117,26 @@ QPoint windowCorner(const QImage& screen) {
 
 bool isCardOrange(QRgb c) { return qRed(c) > 200 && qGreen(c) > 60 && qGreen(c) < 160 && qBlue(c) < 80; }
 
+// The log uploaders whose HOME is home, each as "<pid> <command line>": each program starts one detached,
+// and it lives on after the program.
+QStringList uploadersAtHome(const QString& home) {
+    const QByteArray mark = "HOME=" + QFile::encodeName(home);
+    QStringList found;
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool numeric = false;
+        pid.toInt(&numeric);
+        if (!numeric) continue;
+        QFile environ(QStringLiteral("/proc/") + pid + QStringLiteral("/environ"));
+        if (!environ.open(QIODevice::ReadOnly)) continue;
+        if (!environ.readAll().split('\0').contains(mark)) continue;
+        QFile command(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (!command.open(QIODevice::ReadOnly)) continue;
+        const QString line = QString::fromLocal8Bit(command.readAll().replace('\0', ' '));
+        if (line.contains(QLatin1String("skyvane_loguploader"))) found << pid + QLatin1Char(' ') + line;
+    }
+    return found;
+}
+
 // The program's remembered login in the one form that signs in without a keyring.
 void remember(const SkyvaneTest::TempHome& home, const char* phone) {
     const QByteArray account(phone);
@@ -204,6 +224,15 @@ TEST(TwoInstancesDisplayTest, TheTeachersCoursewareReachesTheStudentsCardAndBoth
             return serviceOut.contains("\nroom udp://");
         }))
         << serviceOut.constData();
+    // The log uploaders the programs start look for a running program in an empty process list and pass
+    // quickly, so they end soon after their program instead of while any program runs on the machine.
+    QDir().mkpath(teacherHome.path() + "/no-processes");
+    {
+        QFile config(teacherData + "/config");
+        ASSERT_TRUE(config.open(QIODevice::Append));
+        config.write("\nLOG_UPLOAD_PASS_MS=200\nLOG_UPLOAD_PROC_ROOT=" +
+                     QFile::encodeName(teacherHome.path() + "/no-processes") + "\n");
+    }
     // The student's program talks to the same service: the same "config" and upload folder.
     QDir().mkpath(studentData + "/upload");
     ASSERT_TRUE(QFile::copy(teacherData + "/config", studentData + "/config"));
@@ -306,4 +335,13 @@ TEST(TwoInstancesDisplayTest, TheTeachersCoursewareReachesTheStudentsCardAndBoth
     teacher.reset();
     service.terminate();
     EXPECT_TRUE(SkyvaneTest::waitForProcessEnd(service));
+    // Neither program's log uploader is left running.
+    QStringList left;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            left = uploadersAtHome(teacherHome.path()) + uploadersAtHome(studentHome.path());
+            return left.isEmpty();
+        },
+        SkyvaneTest::kProgramEndMs))
+        << left.join(QLatin1Char('\n')).toStdString();
 }
