@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 #include "AccountTestSupport.h"
@@ -406,6 +407,9 @@ TEST_F(ShellNetTest, PopupRefusesAPictureDeclaringTooManyPixelsBeforeDecodingIt)
         }
         ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
         EXPECT_EQ(service().requestsTo("/user/upload_photo").size(), uploads);
+        // The accepted picture is scaled for the popup on the thread pool: done before the popup goes.
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(SkyvaneTest::kWaitMs));
+        QCoreApplication::processEvents();
     }
 }
 

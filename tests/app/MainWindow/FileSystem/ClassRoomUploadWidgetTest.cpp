@@ -48,7 +48,9 @@ protected:
         CloudNetTest::SetUp();
         ASSERT_TRUE(files.isValid());
         panel = std::make_unique<ClassRoomUploadWidget>(nullptr);
-        panel->setTickInterval(2);
+        // Short enough that a record asked again a few times comes quickly, long enough that the widget's
+        // give-up (600 ticks, 30 s here) is not reached by a loaded machine's slow replies.
+        panel->setTickInterval(50);
         QObject::connect(panel.get(), &ClassRoomUploadWidget::dragFileUploadDone,
                          [this](const FSFileResponse& r) { done << r.filepath; });
     }
@@ -173,6 +175,8 @@ TEST_F(ClassRoomUploadWidgetTest, AnErroredEntryRemovedLeavesTheSetAndThePanelCl
 }
 
 TEST_F(ClassRoomUploadWidgetTest, RequestsBackOffAndAFileNeverStoredIsGivenUp) {
+    // The give-up is what this case waits for: its 600 ticks come quickly.
+    panel->setTickInterval(2);
     panel->addFile(QStringLiteral("/"), makeFile(QStringLiteral("slow.pdf")), false);
     store(QStringLiteral("/slow.pdf"), 1000000);
     finished(QStringLiteral("/slow.pdf"));
