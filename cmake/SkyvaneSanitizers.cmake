@@ -1,5 +1,16 @@
 # SKYVANE_SANITIZE=ON builds everything with AddressSanitizer and UndefinedBehaviorSanitizer.
 option(SKYVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# SKYVANE_TSAN=ON builds everything with ThreadSanitizer instead (it cannot be combined with ASan). Code
+# it is to check must be built with it; libraries from the system are not (their own locks and threads
+# are invisible to it), hence the suppression files next to the runs (tests/tsan*.supp).
+option(SKYVANE_TSAN "Build with ThreadSanitizer" OFF)
+if(SKYVANE_TSAN)
+    if(SKYVANE_SANITIZE)
+        message(FATAL_ERROR "SKYVANE_TSAN and SKYVANE_SANITIZE exclude each other: configure one tree for each")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
 if(SKYVANE_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)

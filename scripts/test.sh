@@ -85,6 +85,27 @@ cd "$build"
 ctest_rc=0
 ctest --output-on-failure -j "$ctest_jobs" --timeout 600 --resource-spec-file "$HOME/resources.json" || ctest_rc=$?
 
+# libParlo under ThreadSanitizer (SKYVANE_TEST_TSAN=1): the Qt-free libParlo tree once more, built with
+# SKYVANE_TSAN=ON in a tree of its own, and its tests; a report fails the run as a failed test does.
+# tests/tsan.supp leaves out only what happens inside a system library that ThreadSanitizer cannot see into.
+# (The Qt tests of the frame path run under it by scripts/tsan-frame-path.sh.) Off by default until the
+# races it reports in libParlo today are mended (the replayer's run state, the video channel's timing, a
+# lock-order cycle of the recorder's send path, the voice engine's transport at its end).
+if [ "${SKYVANE_TEST_TSAN:-0}" = 1 ]; then
+parlo_tsan="$build/parlo-tsan"
+cmake -S "$here" -B "$parlo_tsan" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Debug -DSKYVANE_PARLO_ONLY=ON \
+      -DSKYVANE_TSAN=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON -DSKYVANE_BUILD_TESTS=ON -DSKYVANE_BUILD_BENCH=OFF \
+      >/dev/null
+cmake --build "$parlo_tsan" -j "$jobs"
+tsan_rc=0
+(cd "$parlo_tsan" && TSAN_OPTIONS="suppressions=$here/tests/tsan.supp:second_deadlock_stack=1:exitcode=66" \
+    ctest --output-on-failure -j "$ctest_jobs" --timeout 600) || tsan_rc=$?
+if [ "$tsan_rc" -ne 0 ]; then
+    echo "test.sh: libParlo's tests under ThreadSanitizer failed (exit $tsan_rc)" >&2
+    [ "$ctest_rc" -eq 0 ] && ctest_rc=$tsan_rc
+fi
+fi
+
 if [ -s "$SKYVANE_TEST_SECOND_GOES" ]; then
     echo "test.sh: $(wc -l < "$SKYVANE_TEST_SECOND_GOES") second go(es) after LeakSanitizer's tracer crashed at exit:"
     sed 's/^/  /' "$SKYVANE_TEST_SECOND_GOES"

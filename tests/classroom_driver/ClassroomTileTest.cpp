@@ -7,11 +7,17 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QRect>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ClassroomNetTest.h"
@@ -87,6 +93,24 @@ protected:
         }
     }
     static unsigned bitsAt(DriverClient& d, unsigned uid) { return static_cast<unsigned>(memberBits(d.state(), uid)); }
+    // The tiles on a client's canvas: {"uids": [...], "rects": {uid: [x, y, w, h] in the standard canvas},
+    // "moving": any of them still on its way}.
+    static QJsonObject canvasTiles(DriverClient& d) {
+        const size_t from = d.mark();
+        d.send("tiles");
+        const int at = d.process().waitPrefix("TILES ", DriverClient::kBudget, from);
+        if (at < 0) return {};
+        const std::string line = d.process().lines()[static_cast<size_t>(at)];
+        return QJsonDocument::fromJson(QByteArray::fromStdString(line.substr(6))).object();
+    }
+    static bool waitCanvasTiles(DriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
+        const auto end = std::chrono::steady_clock::now() + DriverClient::kBudget;
+        while (std::chrono::steady_clock::now() < end) {
+            if (pred(canvasTiles(d))) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
     static QString pictures() {
         const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/classroom-display");
         QDir().mkpath(dir);
@@ -241,6 +265,96 @@ TEST_F(ClassroomTileTest, ADoubleClickMakesABigHeadEverywhereAndAnotherRaisesItW
     const QJsonObject back = a->tile(kB);
     for (const char* key : {"x", "y", "w", "h"}) {
         EXPECT_EQ(back.value(QLatin1String(key)).toInt(), seat.value(QLatin1String(key)).toInt()) << key;
+    }
+    quitAll();
+}
+
+// A strip tile that leaves (here: off stage) gives back no canvas cell: the big head in cell (0, 0) keeps
+// it, and the next big head lands in the next free cell, apart from the first on every client. The
+// tiles' placement is the teacher's: a student's forged one is refused by the room and moves nothing.
+TEST_F(ClassroomTileTest, AStripTileLeavingKeepsTheBigHeadsCellAndTheNextBigHeadLandsApart) {
+    classOfThree();
+    stage(kB);
+    stage(kC);
+    size_t aFrom = a->mark();
+    EXPECT_EQ(a->ask("dblclick " + sB), "OK dblclick " + sB + " canvas");
+    EXPECT_GE(a->find("fell " + sB + " 0 0", aFrom), 0);
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitTile(kB, [](const QJsonObject& t) { return mode(t) == QStringLiteral("canvas"); }));
+    }
+
+    // C leaves the strip: the teacher's stage button takes it off stage, and its tile goes everywhere.
+    EXPECT_EQ(a->ask("hover " + sC), "OK hover " + sC + " 1");
+    const std::string stageButton = std::to_string(kStage);
+    EXPECT_EQ(a->ask("click " + sC + " " + stageButton), "OK click " + sC + " " + stageButton + " 1");
+    expectBitsEverywhere(kC, kStageBit, 0);
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        EXPECT_TRUE(d->waitState([](const QJsonObject& s) {
+            for (const auto& t : s.value(QStringLiteral("tiles")).toArray()) {
+                if (static_cast<unsigned>(t.toObject().value(QStringLiteral("uid")).toDouble()) == kC) return false;
+            }
+            return true;
+        }));
+    }
+
+    // C forges a placement of B's tile: refused with 902. Where B's tile lies once it has settled on each
+    // canvas, in the standard canvas every client exchanges.
+    const QString qB = QString::number(kB), qC = QString::number(kC);
+    const auto rect = [](const QJsonObject& tiles, const QString& uid) {
+        const QJsonArray r = tiles.value(QStringLiteral("rects")).toObject().value(uid).toArray();
+        return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
+    };
+    std::vector<QRect> before;
+    for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+        QJsonObject t;
+        EXPECT_TRUE(waitCanvasTiles(*d, [&](const QJsonObject& now) {
+            t = now;
+            return !now.value(QStringLiteral("moving")).toBool() && rect(now, qB).isValid();
+        }));
+        before.push_back(rect(t, qB));
+    }
+    const size_t cErr = c->mark();
+    const std::string forged = R"({"ver":1,"type":9,"to_uid":0,"data":[{"uid":)" + sB +
+                               R"(,"x":900,"y":400,"width":320,"height":240,"index":2,"state":0}]})";
+    EXPECT_EQ(c->ask("kv set 83886080 " + forged), "OK kv 0");
+    EXPECT_GE(c->find("error 902", cErr), 0);
+
+    // C on stage again (through the room after the forged entry): B's tile has not moved anywhere.
+    stage(kC);
+    {
+        size_t i = 0;
+        for (DriverClient* d : {a.get(), b.get(), c.get()}) {
+            const QJsonObject now = canvasTiles(*d);
+            EXPECT_FALSE(now.value(QStringLiteral("moving")).toBool()) << i;
+            EXPECT_EQ(rect(now, qB), before[i]) << i;
+            ++i;
+        }
+    }
+
+    // C down onto the canvas: the next free cell, below B's (column 0, row 1).
+    aFrom = a->mark();
+    EXPECT_EQ(a->ask("dblclick " + sC), "OK dblclick " + sC + " canvas");
+    EXPECT_GE(a->find("fell " + sC + " 0 1", aFrom), 0);
+    // Once no tile moves, every client has the two big heads apart, where the teacher's canvas has them.
+    const auto settled = [&](const QJsonObject& t) {
+        return t.value(QStringLiteral("uids")).toArray().size() == 2 && !t.value(QStringLiteral("moving")).toBool() &&
+               rect(t, qB).isValid() && rect(t, qC).isValid();
+    };
+    QJsonObject onA;
+    ASSERT_TRUE(waitCanvasTiles(*a, [&](const QJsonObject& t) { return settled(onA = t); }));
+    EXPECT_FALSE(rect(onA, qB).intersects(rect(onA, qC)))
+        << QJsonDocument(onA).toJson(QJsonDocument::Compact).toStdString();
+    for (DriverClient* d : {b.get(), c.get()}) {
+        // The clients' canvases round: a few standard units either way.
+        const auto near = [](const QRect& x, const QRect& y) {
+            return (x.topLeft() - y.topLeft()).manhattanLength() <= 30 && std::abs(x.width() - y.width()) <= 30;
+        };
+        QJsonObject there;
+        EXPECT_TRUE(waitCanvasTiles(*d, [&](const QJsonObject& t) {
+            there = t;
+            return settled(t) && near(rect(t, qB), rect(onA, qB)) && near(rect(t, qC), rect(onA, qC));
+        })) << QJsonDocument(there).toJson(QJsonDocument::Compact).toStdString();
+        EXPECT_FALSE(rect(there, qB).intersects(rect(there, qC)));
     }
     quitAll();
 }

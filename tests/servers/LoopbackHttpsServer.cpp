@@ -1,5 +1,7 @@
 #include "LoopbackHttpsServer.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHostAddress>
 #include <QPointer>
 #include <QSslCertificate>
@@ -12,10 +14,64 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <functional>
+#include <future>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace SkyvaneServers {
 
 namespace {
+
+// start() and stop() run a call on the server's thread and wait for it. The call goes as an event of its
+// own, marked as handed over and taken over, and its end comes back through a promise: ThreadSanitizer
+// sees that order, while a blocking queued call orders its functor's writes and reads through Qt's own
+// locks, which it cannot see (Qt is built without it). Outside a ThreadSanitizer build the marks are
+// nothing.
+void markHandedOver(const void* object) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(const_cast<void*>(object));
+#else
+    (void)object;
+#endif
+}
+void markTakenOver(const void* object) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(const_cast<void*>(object));
+#else
+    (void)object;
+#endif
+}
+
+class ServerCall : public QEvent {
+public:
+    static QEvent::Type kind() {
+        static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+    explicit ServerCall(std::function<void()> work) : QEvent(kind()), m_work(std::move(work)) {}
+    std::future<void> done() { return m_done.get_future(); }
+    // On the server's thread, once taken over; the receiver may be gone when it returns.
+    void run() {
+        m_work();
+        m_done.set_value();
+    }
+
+private:
+    std::function<void()> m_work;
+    std::promise<void> m_done;
+};
+
+// Runs work on target's thread and returns once it has run there.
+void runOnServerThread(QObject* target, std::function<void()> work) {
+    auto* call = new ServerCall(std::move(work));
+    std::future<void> done = call->done();
+    markHandedOver(call);
+    QCoreApplication::postEvent(target, call);
+    done.wait();
+}
 
 // A request head or body larger than this is refused (the connection is closed).
 constexpr int kMaxHeadBytes = 64 * 1024;
@@ -182,6 +238,14 @@ public:
     LoopbackHttpsCore(const TlsIdentity& identity, LoopbackHttpsServer* owner)
         : m_cert(identity.certPem), m_key(identity.keyPem, QSsl::Ec), m_owner(owner) {}
 
+    bool event(QEvent* e) override {
+        // A call of start() or stop() was marked handed over before it was posted; its type is read first.
+        markTakenOver(e);
+        if (e->type() != ServerCall::kind()) return QTcpServer::event(e);
+        static_cast<ServerCall*>(e)->run();
+        return true;
+    }
+
 protected:
     void incomingConnection(qintptr descriptor) override {
         auto* socket = new QSslSocket(this);
@@ -215,9 +279,8 @@ bool LoopbackHttpsServer::start(quint16 port) {
     m_core->moveToThread(m_thread.get());
     m_thread->start();
     bool listening = false;
-    QMetaObject::invokeMethod(
-        m_core, [this, port, &listening] { listening = m_core->listen(QHostAddress::LocalHost, port); },
-        Qt::BlockingQueuedConnection);
+    LoopbackHttpsCore* core = m_core;
+    runOnServerThread(core, [core, port, &listening] { listening = core->listen(QHostAddress::LocalHost, port); });
     if (!listening) {
         stop();
         return false;
@@ -229,7 +292,7 @@ bool LoopbackHttpsServer::start(quint16 port) {
 void LoopbackHttpsServer::stop() {
     if (!m_thread) return;
     LoopbackHttpsCore* core = m_core;
-    QMetaObject::invokeMethod(core, [core] { delete core; }, Qt::BlockingQueuedConnection);
+    runOnServerThread(core, [core] { delete core; });
     m_core = nullptr;
     m_thread->quit();
     m_thread->wait();

@@ -97,22 +97,26 @@ void PRotateStageToolbar::setComboxIndex(QComboBox* box, const QVariant& value) 
 
 void PRotateStageToolbar::resetLoopObjectTypeComboBox() {
     QComboBox* box = m_ui->comboBoxUser;
-    const bool blocked = box->blockSignals(true);
-    box->clear();
     PStageManager* stage = PStageManager::getInstance();
-    addComboxItem(box, text("IDS_SINGLE"), 0);
-    if (stage->isGroup()) {
-        addComboxItem(box, text("IDS_GROUPNAME"), 2);
-    } else {
-        addComboxItem(box, text("IDS_MUTIL"), 1);
+    const int second = stage->isGroup() ? 2 : 1;
+    // Rebuilt only when the class's kind changed what is offered: a choice made in the box itself comes
+    // back here through the manager, and the box is not emptied under its own signal.
+    if (box->count() != 2 || box->itemData(1, m_itemDataRole) != QVariant(second)) {
+        const bool blocked = box->blockSignals(true);
+        box->clear();
+        addComboxItem(box, text("IDS_SINGLE"), 0);
+        if (second == 2) {
+            addComboxItem(box, text("IDS_GROUPNAME"), 2);
+        } else {
+            addComboxItem(box, text("IDS_MUTIL"), 1);
+        }
+        box->blockSignals(blocked);
     }
     setComboxIndex(box, stage->getLoopObjectType());
-    box->blockSignals(blocked);
 }
 
 void PRotateStageToolbar::init() {
     PStageManager* stage = PStageManager::getInstance();
-    resetLoopObjectTypeComboBox();
     {
         const bool blocked = m_ui->comboBoxLoop->blockSignals(true);
         m_ui->comboBoxLoop->clear();
@@ -120,7 +124,6 @@ void PRotateStageToolbar::init() {
         addComboxItem(m_ui->comboBoxLoop, text("IDS_RANDOM"), 1);
         m_ui->comboBoxLoop->blockSignals(blocked);
     }
-    setComboxIndex(m_ui->comboBoxLoop, stage->getLoopType());
     {
         const bool blocked = m_ui->comboBoxSecs->blockSignals(true);
         m_ui->comboBoxSecs->clear();
@@ -128,10 +131,20 @@ void PRotateStageToolbar::init() {
             addComboxItem(m_ui->comboBoxSecs, QStringLiteral("%1").arg(seconds), seconds);
         m_ui->comboBoxSecs->blockSignals(blocked);
     }
-    setComboxIndex(m_ui->comboBoxSecs, stage->getLoopTimeType());
+    onLoopSettingsChanged();
     updateComboxBoxEnable(stage->IsRotatingStage());
     connect(stage, &PStageManager::sigRotatingChanged, this, &PRotateStageToolbar::onRotatingChanged,
             Qt::UniqueConnection);
+    connect(stage, &PStageManager::sigLoopSettingsChanged, this, &PRotateStageToolbar::onLoopSettingsChanged,
+            Qt::UniqueConnection);
+}
+
+void PRotateStageToolbar::onLoopSettingsChanged() {
+    PStageManager* stage = PStageManager::getInstance();
+    // The object types offered depend on the class (single or group), which may have changed as well.
+    resetLoopObjectTypeComboBox();
+    setComboxIndex(m_ui->comboBoxLoop, stage->getLoopType());
+    setComboxIndex(m_ui->comboBoxSecs, stage->getLoopTimeType());
 }
 
 void PRotateStageToolbar::applyChoice(QComboBox* box, int index, void (*apply)(int)) {
@@ -167,6 +180,7 @@ void PRotateStageToolbar::onSwitchClicked() {
 
 void PRotateStageToolbar::onRotatingChanged(bool isRotating) {
     RUV_LOG_INFO(QStringLiteral("isRotating=%1").arg(RuvDebugString(isRotating)));
+    onLoopSettingsChanged();
     updateComboxBoxEnable(isRotating);
 }
 

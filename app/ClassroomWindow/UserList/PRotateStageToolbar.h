@@ -31,6 +31,8 @@ private slots:
     void onSecsCurrentIndexChanged(int index);
     void onSwitchClicked();
     void onRotatingChanged(bool isRotating);
+    // The boxes show the manager's values again, whoever changed them.
+    void onLoopSettingsChanged();
     void onCloseAllMic();
     void onStageOffAll();
 

@@ -284,11 +284,9 @@ void UserListItemModel::doBigHead(const Parlo::UserInfo& info) {
         }
         return;
     }
-    const bool ok = PStageManager::getInstance()->setUserHeadState(info.uid, true);
-    RUV_LOG_INFO(QStringLiteral("stage speak:%1,%2")
-                     .arg(QStringLiteral("user_state.uid=%1").arg(RuvDebugString(info.uid)),
-                          QStringLiteral("ret=%1").arg(RuvDebugString(ok))));
-    if (ok) registry->makePeerViewFall(info.uid);
+    // The registry asks the room for the big head, once, on the way its tile takes (a fall, the share's
+    // strip, or a tile still to come).
+    registry->makePeerViewFall(info.uid);
 }
 
 }  // namespace Lyn

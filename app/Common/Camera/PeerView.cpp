@@ -114,6 +114,8 @@ PeerView::~PeerView() {
         m_frameSink->display = nullptr;
         m_frameSink->tile = nullptr;
     }
+    // A tile going away without its removal (the window's end) frees the cell it held.
+    returnAreaPosition();
     if (m_animation) m_animation->disconnect(this);
     disconnect(this, &ScalableWidget::geometryChanged, this, &PeerView::onScaled);
     if (m_userConnection) disconnect(m_userConnection);
@@ -398,7 +400,8 @@ void PeerView::prepareRemoved() {
     SetMovable(false);
     emit removed();
     setParent(nullptr);
-    PeerViewArea::getInstance()->addPosition(m_areaPosition);
+    // Only a cell the tile still holds goes back: a strip tile holds none, a raised one gave its back.
+    returnAreaPosition();
     if (m_functionView) m_functionView->close();
 }
 

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/Camera/Praise/PeerPraiseView.h"
@@ -132,7 +133,11 @@ public:
     bool isFallForSharingDone() const { return m_fallForSharingDone; }
     void setRaiseForSharing(bool raising) { m_raiseForSharing = raising; }
     void changeResolutionRatio(const QSize& size);
-    PeerViewArea::PeerViewAreaPosition areaPosition() const { return m_areaPosition; }
+    // The canvas cell the tile lies in: the one it holds, else the top-left one (a full grid's place).
+    PeerViewArea::PeerViewAreaPosition areaPosition() const {
+        return m_areaPosition.value_or(PeerViewArea::PeerViewAreaPosition());
+    }
+    bool holdsAreaPosition() const { return m_areaPosition.has_value(); }
     // The capture size asked of the session for the local member's own tile (tests read it back).
     static QSize captureSizeFor(const QSize& tileSize);
 
@@ -214,6 +219,13 @@ private:
     void raiseToCameraViewImp();
     bool askBigHead();
     bool animating() const;
+    // The canvas mode's sizes and state, once the room was asked for the big head (or need not be).
+    void enterCanvasMode();
+    // Down onto the canvas into the next free cell; the big head was asked for already.
+    void fallIntoNextCell();
+    // Takes the next free cell (none when the grid is full); gives back the cell held, once.
+    void takeAreaPosition();
+    void returnAreaPosition();
 
     bool m_isTeacher = false;
     Mode mode_ = CameraViewMode;
@@ -236,7 +248,9 @@ private:
     QPointer<PeerIconView> m_groupIcon;
     QPointer<QLabel> m_titleLabel;
     QSharedPointer<PeerViewAnimation> m_animation;
-    PeerViewArea::PeerViewAreaPosition m_areaPosition;
+    // The canvas cell this tile was handed and has not given back. None in the strip, and none on the canvas
+    // when the grid had no free cell (the tile then lies on the top-left cell without holding it).
+    std::optional<PeerViewArea::PeerViewAreaPosition> m_areaPosition;
     int m_positionInCameraView = 0;
     int m_direction = 0;
     uint32_t last_user_state_ = 0;

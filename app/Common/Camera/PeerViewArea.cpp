@@ -31,11 +31,6 @@ void PeerViewArea::reset(const QSize& canvasSize) {
         m_rows = qMax(0, canvasSize.height() / cell.height());
         m_columns = qMax(0, canvasSize.width() / cell.width());
     }
-    std::set<PeerViewAreaPosition> taken;
-    for (const PeerViewAreaPosition& pos : m_taken) {
-        if (inGrid(pos)) taken.insert(pos);
-    }
-    m_taken.swap(taken);
     m_free.clear();
     for (int column = 0; column < m_columns; ++column) {
         for (int row = 0; row < m_rows; ++row) {
@@ -45,8 +40,8 @@ void PeerViewArea::reset(const QSize& canvasSize) {
     }
 }
 
-PeerViewArea::PeerViewAreaPosition PeerViewArea::nextPosition() {
-    if (m_free.empty()) return PeerViewAreaPosition();
+std::optional<PeerViewArea::PeerViewAreaPosition> PeerViewArea::nextPosition() {
+    if (m_free.empty()) return std::nullopt;
     const PeerViewAreaPosition pos = *m_free.begin();
     m_free.erase(m_free.begin());
     m_taken.insert(pos);

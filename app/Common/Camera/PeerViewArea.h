@@ -3,13 +3,16 @@
 #include <QPoint>
 #include <QSize>
 
+#include <optional>
 #include <set>
 
 namespace Lyn {
 
 // Hands out the canvas cells big tiles are placed in: the canvas is cut into a grid of big-tile cells;
 // a tile dropping onto the canvas takes the first free one (down the first column, then the next) and
-// gives it back when it leaves. One area for the whole program. GUI thread only.
+// gives it back when it leaves. A cell is free only while no tile holds it: the area does not know who
+// holds what, so each tile gives back only the cell it was handed, once (PeerView keeps it). One area for
+// the whole program. GUI thread only.
 class PeerViewArea {
 public:
     class PeerViewAreaPosition {
@@ -43,12 +46,13 @@ public:
 
     static PeerViewArea* getInstance();
 
-    // Rebuilds the grid for the canvas size. Cells held by tiles that still fit stay taken.
+    // Rebuilds the grid for the canvas size. Cells still held stay taken, also those the new grid no longer
+    // has: a grid that grows again does not hand them to a second tile before their holder gives them back.
     void reset(const QSize& canvasSize);
-    // The smallest free cell, now taken; (0, 0) and no change when none is free.
-    PeerViewAreaPosition nextPosition();
-    PeerViewAreaPosition next() { return nextPosition(); }
-    // Gives a cell back; one outside the grid (from before a shrink, or made up) is dropped.
+    // The smallest free cell, now taken; none, and no change, when no cell is free.
+    std::optional<PeerViewAreaPosition> nextPosition();
+    std::optional<PeerViewAreaPosition> next() { return nextPosition(); }
+    // Gives a held cell back; one outside the grid (from before a shrink, or made up) is not made free.
     void addPosition(const PeerViewAreaPosition& pos);
     // Clamps both values into the grid (row into [0, rows - 1], column into [0, columns - 1]).
     void setValidPositionForSize(int& row, int& column) const;
@@ -68,7 +72,8 @@ private:
     int m_rows = 0;
     int m_columns = 0;
     std::set<PeerViewAreaPosition> m_free;
-    // Cells handed out and not yet given back: a canvas resize must not give them to a second tile.
+    // Cells handed out and not yet given back, inside the grid or not: a canvas resize must not give them
+    // to a second tile.
     std::set<PeerViewAreaPosition> m_taken;
 };
 

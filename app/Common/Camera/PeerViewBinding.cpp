@@ -64,6 +64,8 @@ void PeerView::slotUserDataChanged(uint32_t uid, PUser::ChangeTypes types, QVari
     Q_UNUSED(value);
     if (!m_pUser || uid != m_pUser->uid()) return;
     if (types.testFlag(PUser::ChangeVisible) && !m_pUser->isVisible()) {
+        // Off the stage, a frame on its way shows no picture on the tile that is going.
+        m_frameSink->onStage.store(m_pUser->IsOnStage());
         // A canvas tile goes at once; a strip tile stays on screen for its fades and the strip removes it.
         if (mode_ == CanvasMode) hide();
         emit signalPeerLeaved(this);

@@ -36,27 +36,44 @@ bool PeerView::SetMode(Mode mode) {
     if (!m_pUser) return false;
     const uint uid = m_pUser->uid();
     if (mode == CanvasMode) {
-        if (selfTeacher() && !m_pUser->IsBigHead() && !PStageManager::getInstance()->setUserHeadState(uid, true)) {
-            RUV_LOG_INFO(QStringLiteral("\"%1\"=%2").arg(QString::fromLatin1(kHeadFailed), QString::fromLatin1(kHeadFailed)));
-            // Refused: the tile stays where it was, in its old mode.
-            return false;
-        }
-        mode_ = CanvasMode;
-        const QSize big = realPeerViewBigSizeForCanvas();
-        setMaximumSize(big);
-        adjustNameTextWidth(big.width());
-        changeResolutionRatio(big);
-        last_user_state_ = m_pUser->getInfo().state_bits;
-    } else {
-        mode_ = CameraViewMode;
-        const QSize normal = realPeerViewNormalSize(window());
-        setMaximumSize(normal);
-        adjustNameTextWidth(normal.width());
-        changeResolutionRatio(normal);
-        if (selfTeacher() && !m_raiseForSharing) PStageManager::getInstance()->setUserHeadState(uid, false);
+        // Refused: the tile stays where it was, in its old mode.
+        if (!askBigHead()) return false;
+        enterCanvasMode();
+        return true;
     }
+    mode_ = CameraViewMode;
+    // A tile in the strip holds no canvas cell.
+    returnAreaPosition();
+    const QSize normal = realPeerViewNormalSize(window());
+    setMaximumSize(normal);
+    adjustNameTextWidth(normal.width());
+    changeResolutionRatio(normal);
+    if (selfTeacher() && !m_raiseForSharing) PStageManager::getInstance()->setUserHeadState(uid, false);
     applyMovable();
     return true;
+}
+
+void PeerView::enterCanvasMode() {
+    mode_ = CanvasMode;
+    const QSize big = realPeerViewBigSizeForCanvas();
+    setMaximumSize(big);
+    adjustNameTextWidth(big.width());
+    changeResolutionRatio(big);
+    last_user_state_ = m_pUser ? m_pUser->getInfo().state_bits : 0;
+    applyMovable();
+}
+
+void PeerView::takeAreaPosition() {
+    returnAreaPosition();
+    m_areaPosition = PeerViewArea::getInstance()->nextPosition();
+    if (!m_areaPosition) RUV_LOG_INFO(QStringLiteral("no free canvas cell: the tile lies on the top-left one"));
+}
+
+void PeerView::returnAreaPosition() {
+    if (!m_areaPosition) return;
+    const PeerViewArea::PeerViewAreaPosition held = *m_areaPosition;
+    m_areaPosition.reset();
+    PeerViewArea::getInstance()->addPosition(held);
 }
 
 bool PeerView::askBigHead() {
@@ -89,24 +106,32 @@ void PeerView::changeResolutionRatio(const QSize& size) {
 
 void PeerView::onScaled() { changeResolutionRatio(size()); }
 
+// The room is asked for the big head once per fall: here, or by the drag's first move (onMoveOut).
 void PeerView::fall() {
     if (!getMoveableState() || !m_animation || animating() || mode_ != CameraViewMode) return;
     if (canBigHead()) {
         emit signal_dragged(this);
-        fallInAreaPosition();
+        fallIntoNextCell();
     }
 }
 
 void PeerView::fallInAreaPosition() {
+    if (mode_ != CanvasMode && !askBigHead()) return;
+    fallIntoNextCell();
+}
+
+void PeerView::fallIntoNextCell() {
     RUV_LOG_INFO(QStringLiteral("this->mode_=%1").arg(RuvDebugString(int(mode_))));
     if (mode_ == CanvasMode) {
         RUV_LOG_INFO(QStringLiteral("UnReachable"));
         return;
     }
-    if (!SetMode(CanvasMode)) return;
-    PeerViewArea* area = PeerViewArea::getInstance();
-    m_areaPosition = area->nextPosition();
-    if (m_animation) m_animation->startFallAni(QRect(area->pointForPosition(m_areaPosition), realPeerViewBigSizeForCanvas()));
+    enterCanvasMode();
+    takeAreaPosition();
+    if (m_animation) {
+        m_animation->startFallAni(
+            QRect(PeerViewArea::getInstance()->pointForPosition(areaPosition()), realPeerViewBigSizeForCanvas()));
+    }
 }
 
 void PeerView::onFallAniFinished() {
@@ -137,7 +162,7 @@ void PeerView::raiseToCameraViewImp() {
     if (mode_ != CanvasMode) return;
     CloseFunctionView();
     emit signal_readyForRaise(this);
-    PeerViewArea::getInstance()->addPosition(m_areaPosition);
+    returnAreaPosition();
     setMicStateToLast();
     if (!m_animation) return;
     m_animation->stopAll();
@@ -162,19 +187,24 @@ void PeerView::setStageMicState() {
     if (m_pUser && getMoveableState()) PUserManager::getInstance()->setUserMicState(m_pUser->uid(), true);
 }
 
-void PeerView::addPositon() { PeerViewArea::getInstance()->addPosition(m_areaPosition); }
+void PeerView::addPositon() { returnAreaPosition(); }
 
 void PeerView::onCrossUpBound() { setParentToTopLevel(); }
 
 void PeerView::onMoveOut() {
-    if (mode_ == CanvasMode || !SetMode(CanvasMode)) return;
-    m_areaPosition = PeerViewArea::getInstance()->nextPosition();
+    if (mode_ == CanvasMode || !m_pUser) return;
+    // The drag asked for the big head at its first move (its answer let it move): it is not asked again.
+    if (m_dragAllowed) {
+        enterCanvasMode();
+    } else if (!SetMode(CanvasMode)) {
+        return;
+    }
+    takeAreaPosition();
     if (m_animation) m_animation->startFallAni(QRect(pos(), realPeerViewBigSizeForCanvas()));
 }
 
 void PeerView::onMoveIn() {
     if (!m_pUser || !m_pUser->isVisible()) return;
-    if (mode_ == CanvasMode) PeerViewArea::getInstance()->addPosition(m_areaPosition);
     SetMode(CameraViewMode);
     setMicStateToLast();
     OnUserMicStateChange(m_pUser->IsMicOpen());
@@ -228,7 +258,7 @@ void PeerView::moveToSyncGeometry(const QRect& rect) {
     } else {
         if (!SetMode(CanvasMode)) return;
         resize(realPeerViewBigSizeForCanvas());
-        m_areaPosition = PeerViewArea::getInstance()->nextPosition();
+        takeAreaPosition();
     }
     if (rect.width() > width() && rect.height() > height()) setMaximumSize(rect.size());
     if (!m_animation) return;
@@ -310,7 +340,7 @@ void PeerView::mouseDoubleClickEvent(QMouseEvent* event) {
         if (mode_ == CameraViewMode) {
             if (!canBigHead()) return;
             emit signal_dragged(this);
-            fallInAreaPosition();
+            fallIntoNextCell();
         } else {
             raiseToCameraView();
         }

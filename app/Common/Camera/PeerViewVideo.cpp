@@ -31,6 +31,9 @@ void PeerView::setDisplayVisible(bool visible) {
 }
 
 void PeerView::onShowVideo() {
+    // Posted by a frame that came while the member was on stage: an off-stage handled since then wins, and
+    // the avatar stays.
+    if (!m_frameSink->onStage.load()) return;
     setDisplayVisible(true);
     if (m_defaultAvatar) m_defaultAvatar->hide();
     if (m_teacherLeave) m_teacherLeave->hide();

@@ -55,10 +55,19 @@ void CameraSelectionWidget::refreshDevice() {
             if (name == filtered) continue;
             m_list->addItem(name);
         }
-        // Showing the pop-up never switches the camera: the remembered one when listed, else the one
-        // the session uses.
+        // The remembered camera when it is listed: the session is switched to it when it captures with
+        // another one (nothing is written), as the microphone and speaker pickers do. Else, or when the
+        // switch is refused, the camera the session uses: the list never shows one that is not in use.
         const QString remembered = GlobalConfig::GetInstance().GetSelectCamera();
         int row = remembered.isEmpty() ? -1 : m_list->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (row >= 0 && remembered != DeviceList::current(DeviceList::Camera)) {
+            const int result = DeviceList::select(DeviceList::Camera, remembered);
+            if (result != 0) {
+                RUV_LOG_INFO(QStringLiteral("switch to the remembered camera refused,result=%1").arg(result));
+                ToastWidget::Display(window(), Locale::Text("IDS_DEVICE_SWITCH_FAILED"), kToastMs);
+                row = -1;
+            }
+        }
         if (row < 0) {
             row = m_list->findText(DeviceList::current(DeviceList::Camera), Qt::MatchExactly | Qt::MatchCaseSensitive);
         }

@@ -141,10 +141,15 @@ void DeviceDetectBase::setCurrentDevice() {
     const int row =
         stored.isEmpty() ? -1 : m_deviceCombo->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (row >= 0) {
-        m_deviceCombo->setCurrentIndex(row);
         const QByteArray bytes = stored.toUtf8();
-        setCurrentDevImpl(bytes.constData(), static_cast<unsigned>(bytes.size()));
-        return;
+        const int result = setCurrentDevImpl(bytes.constData(), static_cast<unsigned>(bytes.size()));
+        if (result == 0) {
+            m_deviceCombo->setCurrentIndex(row);
+            return;
+        }
+        // Refused: the list shows the device the session kept, and says so.
+        RUV_LOG_INFO(QStringLiteral("switch to the stored device refused,result=%1").arg(result));
+        ToastWidget::Display(window(), Locale::Text("IDS_DEVICE_SWITCH_FAILED"), kToastMs);
     }
     showDeviceInUse();
 }

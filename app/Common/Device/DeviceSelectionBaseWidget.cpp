@@ -139,15 +139,20 @@ void DeviceSelectionBaseWidget::refreshAudioList(DeviceList::Kind kind, const QS
             m_list->addItem(DeviceList::text(buffer));
         }
         // The remembered device when it is listed (the session is switched to it, nothing is written);
-        // else the one the session uses.
-        const int row = remembered.isEmpty() ? -1 : m_list->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        // else, or when the switch is refused (said, and logged), the one the session uses.
+        int row = remembered.isEmpty() ? -1 : m_list->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (row >= 0) {
-            m_list->setCurrentIndex(row);
-            DeviceList::select(kind, remembered);
-        } else {
-            const int inUse = m_list->findText(DeviceList::current(kind), Qt::MatchExactly | Qt::MatchCaseSensitive);
-            if (inUse >= 0) m_list->setCurrentIndex(inUse);
+            const int result = DeviceList::select(kind, remembered);
+            if (result != 0) {
+                RUV_LOG_INFO(QStringLiteral("switch to the remembered device refused,kind=%1,result=%2")
+                                 .arg(kind)
+                                 .arg(result));
+                ToastWidget::Display(window(), Locale::Text("IDS_DEVICE_SWITCH_FAILED"), kToastMs);
+                row = -1;
+            }
         }
+        if (row < 0) row = m_list->findText(DeviceList::current(kind), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (row >= 0) m_list->setCurrentIndex(row);
     }
     // Moving the slider sets the label and the same volume again.
     const int volume = DeviceList::volume(kind);

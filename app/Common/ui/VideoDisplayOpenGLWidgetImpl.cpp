@@ -1,6 +1,5 @@
 #include "Common/ui/VideoDisplayOpenGLWidgetImpl.h"
 
-#include <QMutexLocker>
 #include <QOpenGLBuffer>
 #include <QOpenGLContext>
 #include <QOpenGLShader>
@@ -72,34 +71,44 @@ VideoDisplayOpenGLWidgetImpl::~VideoDisplayOpenGLWidgetImpl() {
 
 void VideoDisplayOpenGLWidgetImpl::DisplayOneFrame(const unsigned char** planes, const int* strides, int width,
                                                    int height) {
-    QMutexLocker lock(&m_frameLock);
+    std::lock_guard<std::mutex> lock(m_frameLock);
     const int chroma_width = (width + 1) / 2;
     const int chroma_height = (height + 1) / 2;
-    if (width != m_frameWidth || height != m_frameHeight || m_y.empty()) {
+    const size_t y_bytes = static_cast<size_t>(paddedStride(width)) * height;
+    const size_t chroma_bytes = static_cast<size_t>(paddedStride(chroma_width)) * chroma_height;
+    // The buffers may be the ones a paint gave back, of an earlier size.
+    if (width != m_frameWidth || height != m_frameHeight || m_y.size() != y_bytes || m_u.size() != chroma_bytes ||
+        m_v.size() != chroma_bytes) {
         m_yStride = paddedStride(width);
         m_uStride = paddedStride(chroma_width);
         m_vStride = m_uStride;
-        m_y.assign(static_cast<size_t>(m_yStride) * height, 0);
-        m_u.assign(static_cast<size_t>(m_uStride) * chroma_height, 0);
-        m_v.assign(static_cast<size_t>(m_vStride) * chroma_height, 0);
+        m_y.assign(y_bytes, 0);
+        m_u.assign(chroma_bytes, 0);
+        m_v.assign(chroma_bytes, 0);
         m_frameWidth = width;
         m_frameHeight = height;
     }
     libyuv::I420Copy(planes[0], strides[0], planes[1], strides[1], planes[2], strides[2], m_y.data(), m_yStride,
                      m_u.data(), m_uStride, m_v.data(), m_vStride, width, height);
+    m_frameFresh = true;
 }
 
 void VideoDisplayOpenGLWidgetImpl::SetClearColor(const QColor& color) { m_clearColor = color; }
 
 void VideoDisplayOpenGLWidgetImpl::Clear() {
     {
-        QMutexLocker lock(&m_frameLock);
+        std::lock_guard<std::mutex> lock(m_frameLock);
         m_y = {};
         m_u = {};
         m_v = {};
         m_frameWidth = m_frameHeight = 0;
         m_yStride = m_uStride = m_vStride = 0;
+        m_frameFresh = false;
     }
+    m_paintY = {};
+    m_paintU = {};
+    m_paintV = {};
+    m_paintWidth = m_paintHeight = 0;
     update();
 }
 
@@ -165,8 +174,19 @@ void VideoDisplayOpenGLWidgetImpl::uploadPlane(int unit, int texture_index, cons
 }
 
 void VideoDisplayOpenGLWidgetImpl::paintGL() {
-    QMutexLocker lock(&m_frameLock);
-    if (m_y.empty() || m_u.empty() || m_v.empty() || !m_program) {
+    {
+        std::lock_guard<std::mutex> lock(m_frameLock);
+        if (m_frameFresh) {
+            // The buffers change places: nothing is copied, and the next frame fills the old ones.
+            m_paintY.swap(m_y);
+            m_paintU.swap(m_u);
+            m_paintV.swap(m_v);
+            m_paintWidth = m_frameWidth;
+            m_paintHeight = m_frameHeight;
+            m_frameFresh = false;
+        }
+    }
+    if (m_paintY.empty() || m_paintU.empty() || m_paintV.empty() || !m_program) {
         glClearColor(static_cast<float>(m_clearColor.redF()), static_cast<float>(m_clearColor.greenF()),
                      static_cast<float>(m_clearColor.blueF()), static_cast<float>(m_clearColor.alphaF()));
         glClear(GL_COLOR_BUFFER_BIT);
@@ -176,11 +196,11 @@ void VideoDisplayOpenGLWidgetImpl::paintGL() {
     // QOpenGLWidget binds its own framebuffer around paintGL; our program and arrays stay as set up.
     m_program->bind();
     m_vertexBuffer->bind();
-    const int chroma_width = (m_frameWidth + 1) / 2;
-    const int chroma_height = (m_frameHeight + 1) / 2;
-    uploadPlane(0, kPlaneY, m_y, m_frameWidth, m_frameHeight);
-    uploadPlane(1, kPlaneU, m_u, chroma_width, chroma_height);
-    uploadPlane(2, kPlaneV, m_v, chroma_width, chroma_height);
+    const int chroma_width = (m_paintWidth + 1) / 2;
+    const int chroma_height = (m_paintHeight + 1) / 2;
+    uploadPlane(0, kPlaneY, m_paintY, m_paintWidth, m_paintHeight);
+    uploadPlane(1, kPlaneU, m_paintU, chroma_width, chroma_height);
+    uploadPlane(2, kPlaneV, m_paintV, chroma_width, chroma_height);
     glUniform1i(m_texUniforms[kPlaneY], 0);
     glUniform1i(m_texUniforms[kPlaneU], 1);
     glUniform1i(m_texUniforms[kPlaneV], 2);
@@ -189,13 +209,18 @@ void VideoDisplayOpenGLWidgetImpl::paintGL() {
 
 void VideoDisplayOpenGLWidgetImpl::CleanUp() {
     {
-        QMutexLocker lock(&m_frameLock);
+        std::lock_guard<std::mutex> lock(m_frameLock);
         m_y = {};
         m_u = {};
         m_v = {};
         m_frameWidth = m_frameHeight = 0;
         m_yStride = m_uStride = m_vStride = 0;
+        m_frameFresh = false;
     }
+    m_paintY = {};
+    m_paintU = {};
+    m_paintV = {};
+    m_paintWidth = m_paintHeight = 0;
     const bool has_gl = m_vertexBuffer || m_program || m_textures[0];
     if (!has_gl) return;
     makeCurrent();

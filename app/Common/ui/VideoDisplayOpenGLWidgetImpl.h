@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QMutex>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class QOpenGLBuffer;
@@ -49,7 +49,9 @@ private:
 
     QColor m_clearColor{Qt::black};
 
-    QMutex m_frameLock;  // guards the frame fields below
+    // Guards the frame fields below. A standard mutex rather than QMutex: ThreadSanitizer sees its locking
+    // (Qt's own is built without it), so the frame path's run under it checks this hand-over too.
+    std::mutex m_frameLock;
     std::vector<uint8_t> m_y;
     std::vector<uint8_t> m_u;
     std::vector<uint8_t> m_v;
@@ -58,6 +60,15 @@ private:
     int m_yStride = 0;
     int m_uStride = 0;
     int m_vStride = 0;
+    bool m_frameFresh = false;  // a frame came since the last paint took one
+
+    // The frame being painted (GUI thread only): paintGL swaps the newest one in under the lock and
+    // uploads it without the lock, so a frame that arrives meanwhile does not wait for the GL driver.
+    std::vector<uint8_t> m_paintY;
+    std::vector<uint8_t> m_paintU;
+    std::vector<uint8_t> m_paintV;
+    int m_paintWidth = 0;
+    int m_paintHeight = 0;
 
     std::unique_ptr<QOpenGLBuffer> m_vertexBuffer;
     int m_texUniforms[3] = {-1, -1, -1};

@@ -2,6 +2,7 @@
 
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/core/ThreadHandOff.h"
 #include "Http/Global/GlobalHttpTaskHolder.h"
 #include "Http/Global/HttpHelperBase.h"
 #include "Http/Global/HttpThread.h"
@@ -158,6 +159,7 @@ void GlobalNetworkManager::checkNetworkState(int stateCode) {
 void GlobalNetworkManager::onHttpReplyTerminated(int reason) {
     auto* reply = qobject_cast<HttpReply*>(sender());
     if (!reply) return;
+    markTakenOver(reply);
     // Read before the signals: a receiver may delete the reply in its handler.
     const int code = reply->error();
     if (reason == HttpReply::Failed && reply->method() != HttpReply::DOWNLOAD && reply->transServiceHost()) {

@@ -7,6 +7,7 @@
 #include "Base/ServerConfig.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
+#include "Common/core/ThreadHandOff.h"
 #include "Http/Global/GlobalHttpTaskHolder.h"
 #include "Http/Global/HttpProgressReply.h"
 #include "Http/Global/HttpReply.h"
@@ -97,6 +98,7 @@ HttpThread::HttpThread(QObject* parent) : QThread(parent) {
 HttpThread::~HttpThread() {
     m_stop = true;
     wait();
+    markTakenOver(this);
     GlobalHttpTaskHolder::getInstance()->setWakeHandler(nullptr);
     if (!m_info.multi) return;
     for (CURL* easy : qAsConst(m_info.easyHandles)) {
@@ -112,6 +114,7 @@ void HttpThread::stop() {
     m_stop = true;
     wake();
     wait();
+    markTakenOver(this);
 }
 
 HttpReply* HttpThread::dequeueHttpReply() { return GlobalHttpTaskHolder::getInstance()->pop(); }
@@ -144,6 +147,8 @@ void HttpThread::run() {
         prepareHttpRequest();
         sendMultiData();
     }
+    // The thread's state goes back to whoever waits for its end.
+    markHandedOver(this);
 }
 
 void HttpThread::prepareHttpRequest() {
@@ -158,6 +163,7 @@ void HttpThread::prepareHttpRequest() {
             RUV_LOG_CRITICAL(QStringLiteral("curl multi add handle error"));
             reply->setError(CURLE_FAILED_INIT);
             reply->setHttpError(0);
+            markHandedOver(reply);
             emit reply->terminated(HttpReply::Failed);
             emit taskDone(0);
             continue;
@@ -219,6 +225,7 @@ void HttpThread::prepareHttpRequest() {
             // The caller would otherwise wait for an outcome that never comes.
             reply->setError(CURLE_FAILED_INIT);
             reply->setHttpError(0);
+            markHandedOver(reply);
             emit reply->terminated(HttpReply::Failed);
             emit taskDone(0);
             continue;
@@ -294,6 +301,8 @@ void HttpThread::handleCurlDone(CURL* easy, int rc) {
                  QStringLiteral("respCode=%1").arg(RuvDebugString(static_cast<int>(respCode))) +
                  QStringLiteral(",") + QStringLiteral("reason=%1").arg(RuvDebugString(reason)) + QStringLiteral(",") +
                  QStringLiteral("request=%1").arg(reply->request().toLogString()));
+    // The reply goes back to the GUI thread with its outcome.
+    markHandedOver(reply);
     emit reply->terminated(reason);
     emit taskDone(static_cast<int>(respCode));
 }

@@ -6,7 +6,14 @@
 #include "Http/Room/RoomModelHooks.h"
 #include "model/course/PCourseManager.h"
 
-PCourseUserManager::PCourseUserManager() : m_courseHttpHelper(new Lyn::CourseHttpHelper(this)) {
+PCourseUserManager::PCourseUserManager() { renewClient(); }
+
+void PCourseUserManager::renewClient() {
+    if (m_courseHttpHelper) {
+        disconnect(m_courseHttpHelper, nullptr, this, nullptr);
+        m_courseHttpHelper->deleteLater();
+    }
+    m_courseHttpHelper = new Lyn::CourseHttpHelper(this);
     connect(m_courseHttpHelper, &Lyn::CourseHttpHelper::sigRequestStudensFinished, this,
             &PCourseUserManager::onRequestStudensFinished);
 }
@@ -16,7 +23,18 @@ void PCourseUserManager::installRoomServiceHook() {
 }
 
 void PCourseUserManager::requestStudens() {
-    m_courseHttpHelper->requestStudens(PCourseManager::getInstance()->getCurrentCourse()->getInfo().course_id);
+    const QString courseId = PCourseManager::getInstance()->getCurrentCourse()->getInfo().course_id;
+    // The roster is that of one course: asked for another one (the next class), it goes at once, so a
+    // failed answer leaves no earlier course's students on the page.
+    if (courseId != m_courseId) {
+        if (!m_courseId.isEmpty() || !m_students.isEmpty()) {
+            RUV_LOG_INFO(QStringLiteral("roster of another course dropped:") +
+                         QStringLiteral("courseId=%1").arg(RuvDebugString(courseId)));
+        }
+        uninitialize();
+        m_courseId = courseId;
+    }
+    m_courseHttpHelper->requestStudens(courseId);
 }
 
 QSharedPointer<StudentInfo> PCourseUserManager::getStudentInfo(uint uid) const {
@@ -27,9 +45,12 @@ QSharedPointer<StudentInfo> PCourseUserManager::getStudentInfo(uint uid) const {
 }
 
 void PCourseUserManager::uninitialize() {
+    // An answer still on its way belongs to the roster that goes: a new client drops it.
+    renewClient();
     m_students.clear();
     // The count belongs to the roster: it goes with it.
     m_onlineCount = 0;
+    m_courseId.clear();
 }
 
 void PCourseUserManager::onRequestStudensFinished(bool ok, const QByteArray& data) {

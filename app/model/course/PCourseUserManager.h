@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QSharedPointer>
+#include <QString>
 #include <QVector>
 
 #include "model/course/StudentInfo.h"
@@ -15,8 +16,8 @@ class CourseHttpHelper;
 
 // The roster of the current course: its students as the course service lists them, in the order of
 // the last good answer, with their sort keys, and how many are online. Asked for after every room
-// connect and by the roster table; a failed or refused answer keeps the roster and the count it had.
-// GUI thread only.
+// connect and by the roster table; a failed or refused answer keeps the roster and the count it had, a
+// request for another course (the next class's entry) empties them first. GUI thread only.
 class PCourseUserManager : public QObject, public PSingleton<PCourseUserManager> {
     Q_OBJECT
     friend class PSingleton<PCourseUserManager>;
@@ -47,7 +48,7 @@ public:
     // The two sort keys of an entry at position in the roster.
     static void buildSortData(StudentInfo& info, int position);
 
-    // Empties the roster and its online count.
+    // Empties the roster and its online count; an answer still to come is dropped.
     void uninitialize() override;
 
 public slots:
@@ -59,8 +60,12 @@ signals:
 
 private:
     PCourseUserManager();
+    // A new service client, the old one's answers dropped (it goes with them).
+    void renewClient();
 
     Lyn::CourseHttpHelper* m_courseHttpHelper = nullptr;
     QVector<QSharedPointer<StudentInfo>> m_students;
     int m_onlineCount = 0;
+    // The course the roster (and the request out) is for.
+    QString m_courseId;
 };

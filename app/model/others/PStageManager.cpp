@@ -70,6 +70,7 @@ void PStageManager::resetData() {
     m_loopType = 0;
     if (isGroup()) m_loopObjectType = LoopObjectSingle;
     m_loopTimeType = 15;
+    emit sigLoopSettingsChanged();
     m_allUserList.clear();
     m_allUserIndex.clear();
     m_waitUserList.clear();

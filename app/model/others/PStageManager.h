@@ -94,6 +94,8 @@ public:
 signals:
     void sigUsersAdd(QList<QSharedPointer<PUser>> pUsers);
     void sigRotatingChanged(bool on);
+    // The rotation's object type, order or period changed (also by a reset for the next class).
+    void sigLoopSettingsChanged();
     void sigRotateErrorHappend(int type);
     void sigReachMaxBigHead();
 

@@ -33,6 +33,7 @@ void PStageManager::setLoopType(int type) {
     RUV_LOG_INFO(logPiece("type", type));
     if ((type != 0 && type != 1) || type == m_loopType) return;
     m_loopType = type;
+    emit sigLoopSettingsChanged();
     // Switched off, a setting only waits for the next run.
     if (m_isRotatingStage) doFirstRotate();
 }
@@ -41,6 +42,7 @@ void PStageManager::setLoopObjectType(int type) {
     RUV_LOG_INFO(logPiece("type", type));
     if (type < LoopObjectSingle || type > LoopObjectGroup || type == m_loopObjectType) return;
     m_loopObjectType = static_cast<LoopObjectType>(type);
+    emit sigLoopSettingsChanged();
     if (m_isRotatingStage) doFirstRotate();
 }
 
@@ -48,6 +50,7 @@ void PStageManager::setLoopTimeType(int seconds) {
     RUV_LOG_INFO(logPiece("seconds", seconds));
     if ((seconds != 10 && seconds != 15 && seconds != 30 && seconds != 60) || seconds == m_loopTimeType) return;
     m_loopTimeType = seconds;
+    emit sigLoopSettingsChanged();
     if (m_isRotatingStage) doFirstRotate();
 }
 

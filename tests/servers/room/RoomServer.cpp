@@ -50,6 +50,9 @@ bool privilegedKey(uint32_t key) {
 }
 // The stage-rotation entry: the teacher's to start and stop for everyone.
 constexpr uint32_t kRotateStageKey = 0x06000000;
+// The placement of the tiles on the canvas: the teacher's to lay out for everyone (the keys after it,
+// of the same kind, are board objects any member with the pen writes).
+constexpr uint32_t kTileLayoutKey = 0x05000000;
 constexpr uint32_t kRoomMode = 2;      // lecture
 constexpr uint16_t kRoomState = 2;     // normal
 constexpr size_t kAudioCache = 100;
@@ -512,11 +515,11 @@ struct RoomServer::Impl {
                 return;
             case ZONE_KV_OP: {
                 uint32_t key = body.kv.key;
-                // The open praise ranking, the answer sheet, the team contest and the stage rotation are
-                // the teacher's to show and close on every screen.
+                // The open praise ranking, the answer sheet, the team contest, the stage rotation and the
+                // tiles' placement are the teacher's to show and close on every screen.
                 const bool privileged =
                     c.member.identity == kIdentityTeacher || c.member.identity == kIdentityAdmin;
-                if ((privilegedKey(key) || key == kRotateStageKey) && !privileged) {
+                if ((privilegedKey(key) || key == kRotateStageKey || key == kTileLayoutKey) && !privileged) {
                     zone_code_t forbidden{kErrorForbidden};
                     sendOrdered(c, ZONE_ERROR_NOTIFY, &forbidden, now);
                     return;

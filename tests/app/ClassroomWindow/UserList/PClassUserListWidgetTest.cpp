@@ -19,6 +19,7 @@
 #include "Common/ui/FilterGroupListWidget.h"
 #include "Common/ui/PSortFilterProxyModel.h"
 #include "Common/ui/PTableView.h"
+#include "Http/Global/GlobalNetworkManager.h"
 #include "LoopbackHttpTypes.h"
 #include "UserListTestSupport.h"
 #include "model/course/PCourseUserManager.h"
@@ -198,6 +199,58 @@ TEST_F(PClassUserListWidgetTest, OnlineFilterSearchAndAFailedRefresh) {
     EXPECT_EQ(shown(1).size(), 3);
     EXPECT_EQ(counts(), QStringLiteral("1/3"));
     EXPECT_TRUE(toasts(*page).contains(QStringLiteral("成员列表刷新失败，请稍后重试")));
+}
+
+// A class of one course lists its roster; the next class is of another course, and both its entry's
+// request and its page's own fail: the page lists nobody rather than the earlier course's students.
+TEST_F(PClassUserListWidgetTest, ARosterOfAnEarlierCourseDoesNotShowInTheNextClass) {
+    make();
+    window.show();
+    ASSERT_TRUE(waitForAnswer());
+    ASSERT_EQ(shown(1).size(), 3);
+    delete page;
+    page = nullptr;
+    window.hide();
+
+    course(0, 6, QStringLiteral("900002"));
+    failing = true;
+    // The entry's request, as the room connect makes it, then the page's.
+    QSignalSpy answered(PCourseUserManager::getInstance(), &PCourseUserManager::sigRequestStudensFinished);
+    PCourseUserManager::getInstance()->requestStudens();
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(answered));
+    EXPECT_FALSE(answered.at(0).at(0).toBool());
+    make();
+    window.show();
+    ASSERT_TRUE(waitForAnswer());
+    EXPECT_EQ(requests.load(), 3);
+    EXPECT_TRUE(shown(1).isEmpty());
+    EXPECT_EQ(counts(), QStringLiteral("0/0"));
+    EXPECT_TRUE(PCourseUserManager::getInstance()->getAllStudents().isEmpty());
+}
+
+// An answer for the earlier course that comes only after the next class asked for its own is dropped.
+TEST_F(PClassUserListWidgetTest, ALateAnswerForAnEarlierCourseIsDropped) {
+    // The first answer is late; every later one fails.
+    service().on("POST", "/course/members", [this](const ServedRequest&) {
+        if (++requests == 1) {
+            return ServedReply::envelope(0, "ok", {{"members", QJsonArray{entry(20, 6, "bob.li", 1, 0)}}})
+                .withDelay(500);
+        }
+        ServedReply http500 = ServedReply::envelope(0, "ok");
+        http500.status = 500;
+        return http500;
+    });
+    QSignalSpy answered(PCourseUserManager::getInstance(), &PCourseUserManager::sigRequestStudensFinished);
+    PCourseUserManager::getInstance()->requestStudens();
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return requests.load() == 1; }));
+    course(0, 6, QStringLiteral("900002"));
+    PCourseUserManager::getInstance()->requestStudens();
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(answered));
+    // Until the late answer has come as well.
+    ASSERT_TRUE(SkyvaneTest::waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }));
+    QCoreApplication::processEvents();
+    for (const auto& answer : answered) EXPECT_FALSE(answer.at(0).toBool());
+    EXPECT_TRUE(PCourseUserManager::getInstance()->getAllStudents().isEmpty());
 }
 
 TEST_F(PClassUserListWidgetTest, HidingAndShowingDuringARequestSendsNoMore) {

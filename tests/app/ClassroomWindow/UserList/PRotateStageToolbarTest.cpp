@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
+
 #include "Base/Locale.h"
 #include "ClassroomWindow/UserList/PRotateStageToolbar.h"
 #include "Common/ui/PUClickeWidget.h"
@@ -121,6 +123,43 @@ TEST_F(PRotateStageToolbarTest, SwitchCombosAndAnOutsideChange) {
     EXPECT_TRUE(shown(ui()->widget_op));
     stage->setIsRotatingStage(false, false);
     EXPECT_FALSE(shown(ui()->widget_op));
+}
+
+// Values the manager gets from elsewhere after the panel was built (another of its users, the reset for
+// the next class) show in the boxes, and showing them sends nothing back.
+TEST_F(PRotateStageToolbarTest, TheBoxesFollowTheManagersValuesChangedElsewhere) {
+    course(0, 6);
+    make();
+    const auto value = [this](QComboBox* box) { return box->currentData(PRotateStageToolbar::kItemDataRole); };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int user, loop, secs;
+    };
+    const Case cases[] = {
+        {"period", [this] { stage->setLoopTimeType(30); }, 0, 0, 30},
+        {"order", [this] { stage->setLoopType(1); }, 0, 1, 30},
+        {"object", [this] { stage->setLoopObjectType(1); }, 1, 1, 30},
+        {"reset", [this] { stage->resetData(); }, 1, 0, 15},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(value(ui()->comboBoxUser), QVariant(c.user)) << c.name;
+        EXPECT_EQ(value(ui()->comboBoxLoop), QVariant(c.loop)) << c.name;
+        EXPECT_EQ(value(ui()->comboBoxSecs), QVariant(c.secs)) << c.name;
+        EXPECT_EQ(stage->getLoopObjectType(), c.user) << c.name;
+        EXPECT_EQ(stage->getLoopType(), c.loop) << c.name;
+        EXPECT_EQ(stage->getLoopTimeType(), c.secs) << c.name;
+    }
+    // A group class offers groups: the box follows once the rotation is switched.
+    course(1, 6);
+    stage->setIsRotatingStage(true, false);
+    EXPECT_EQ(ui()->comboBoxUser->itemData(1, PRotateStageToolbar::kItemDataRole), QVariant(2));
+    // A choice made in the box reaches the manager and stays shown.
+    ui()->comboBoxUser->setCurrentIndex(1);
+    EXPECT_EQ(stage->getLoopObjectType(), 2);
+    EXPECT_EQ(ui()->comboBoxUser->currentIndex(), 1);
+    EXPECT_EQ(ui()->comboBoxUser->count(), 2);
 }
 
 TEST_F(PRotateStageToolbarTest, AValueWithoutAnItemShowsNoChoiceAndSendsNothing) {

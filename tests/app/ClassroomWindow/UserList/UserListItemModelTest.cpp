@@ -315,4 +315,21 @@ TEST_F(UserListBigHeadTest, FallsAStripTileRaisesACanvasTileAndRefusesAnAdmin) {
     EXPECT_TRUE(ctrlCalls().isEmpty());
 }
 
+// The list's click asks the room for the big head once, as the tile's own fall does; the session refuses
+// here, so no second request finds the head bit already set and ends as a repeat.
+TEST_F(UserListBigHeadTest, AClickAsksForTheBigHeadOnce) {
+    local(named(kTeacher, 9, "T"));
+    join(named(20, 6, "S", "", Parlo::UserStateStage));
+    tile = new Lyn::PeerView(users->getUser(20), 2, 0, &window);
+    tile->SetEventedBound(181);
+    Lyn::PeerViewManager::GetInstance()->AddPeerView(20, tile);
+    window.show();
+    model->OnUserAdd(named(20, 6, "S", "", Parlo::UserStateStage));
+    fake->setResult("set_ctrl", -1);
+    clearCalls();
+    click(20, 5);
+    EXPECT_EQ(headRequests(true), 1);
+    fake->setResult("set_ctrl", 0);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include "Base/Locale.h"
 #include "ManualDelayClock.h"
@@ -141,7 +142,11 @@ protected:
     void TearDown() override { HttpUiHooks::reset(); }
     static std::vector<Pos> drain(PeerViewArea& area, int n) {
         std::vector<Pos> out;
-        for (int i = 0; i < n; ++i) out.push_back(area.nextPosition());
+        for (int i = 0; i < n; ++i) {
+            const std::optional<Pos> cell = area.nextPosition();
+            EXPECT_TRUE(cell.has_value()) << i;
+            if (cell) out.push_back(*cell);
+        }
         return out;
     }
 };
@@ -155,15 +160,16 @@ TEST_F(PeerViewAreaTest, StandardCanvasHandsOutColumnMajor) {
     const std::vector<Pos> want{Pos(0, 0), Pos(1, 0), Pos(2, 0), Pos(0, 1), Pos(1, 1)};
     EXPECT_EQ(cells, want);
     drain(area, 7);
-    // Full: (0, 0) and nothing changes.
-    EXPECT_EQ(area.nextPosition(), Pos(0, 0));
+    // Full: no cell, and nothing changes.
+    EXPECT_EQ(area.nextPosition(), std::nullopt);
     EXPECT_TRUE(area.freePositions().empty());
+    EXPECT_TRUE(area.isTaken(Pos(0, 0)));
 }
 
 TEST_F(PeerViewAreaTest, ReturnedCellsStayOnceAndOutsideOnesAreDropped) {
     PeerViewArea area;
     area.reset(QSize(1487, 800));
-    const Pos first = area.nextPosition();
+    const Pos first = area.nextPosition().value();
     area.addPosition(first);
     area.addPosition(first);
     EXPECT_EQ(area.freePositions().size(), 12u);
@@ -178,8 +184,9 @@ TEST_F(PeerViewAreaTest, LowCanvasHasNoCells) {
     PeerViewArea area;
     area.reset(QSize(1487, 200));
     EXPECT_EQ(area.rowCount(), 0);
-    EXPECT_EQ(area.nextPosition(), Pos(0, 0));
-    EXPECT_EQ(area.nextPosition(), Pos(0, 0));
+    EXPECT_EQ(area.nextPosition(), std::nullopt);
+    EXPECT_EQ(area.nextPosition(), std::nullopt);
+    EXPECT_FALSE(area.isTaken(Pos(0, 0)));
 }
 
 TEST_F(PeerViewAreaTest, ResetKeepsCellsHeldByCanvasTiles) {
@@ -189,12 +196,21 @@ TEST_F(PeerViewAreaTest, ResetKeepsCellsHeldByCanvasTiles) {
     area.reset(QSize(1487, 500));  // 2 rows now: (2,0) no longer fits
     EXPECT_TRUE(area.isTaken(Pos(0, 0)));
     EXPECT_TRUE(area.isTaken(Pos(0, 1)));
-    EXPECT_FALSE(area.isTaken(Pos(2, 0)));
+    EXPECT_EQ(area.freePositions().count(Pos(2, 0)), 0u);
     EXPECT_EQ(area.freePositions().size(), 8u - 3u);
     EXPECT_EQ(area.nextPosition(), Pos(1, 1));
-    // The tile in the dropped cell gives it back later: it is not made up again.
+    // Grown again before the tile in the dropped cell gave it back: it is still that tile's.
+    area.reset(QSize(1487, 800));
+    EXPECT_TRUE(area.isTaken(Pos(2, 0)));
+    EXPECT_EQ(area.freePositions().count(Pos(2, 0)), 0u);
+    EXPECT_EQ(area.nextPosition(), Pos(2, 1));
+    // Given back on a grid without it, it is not made up; on one with it, it is free.
+    area.reset(QSize(1487, 500));
     area.addPosition(Pos(2, 0));
     EXPECT_EQ(area.freePositions().count(Pos(2, 0)), 0u);
+    area.reset(QSize(1487, 800));
+    EXPECT_FALSE(area.isTaken(Pos(2, 0)));
+    EXPECT_EQ(area.freePositions().count(Pos(2, 0)), 1u);
 }
 
 TEST_F(PeerViewAreaTest, PointsInWindowCoordinates) {

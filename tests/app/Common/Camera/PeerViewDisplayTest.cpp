@@ -7,12 +7,15 @@
 #include <QDir>
 #include <QLabel>
 #include <QPainter>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QTest>
 
 #include "Common/Camera/PeerFunctionView.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/ui/SkinStyleSheet.h"
+#include "PrivateXvfb.h"
 #include "RoomModelTestSupport.h"
 #include "TestPaths.h"
 #include "UiTestSupport.h"
@@ -69,20 +72,22 @@ protected:
     QList<QPointer<PeerView>> tiles;
 };
 
+// The size rules of three screen widths. The row of this test's screen runs here; each other row runs in a
+// child of this program on an X server of that row's size of its own (a program keeps the screen it
+// started on). The child is told its row, and fails if its screen is not that wide.
+constexpr char kRowScreenVariable[] = "SKYVANE_TILE_SIZE_SCREEN";
+
 TEST_F(PeerViewDisplayTest, SizesFollowTheScreen) {
     struct Row {
-        int screen;
+        int screen, height;
         QSize strip, micCamera, mic;
     };
-    const Row rows[] = {{1920, {180, 135}, {150, 28}, {104, 28}},
-                        {1440, {135, 101}, {135, 25}, {104, 28}},
-                        {1024, {96, 72}, {96, 17}, {96, 25}}};
+    const Row rows[] = {{1920, 1080, {180, 135}, {150, 28}, {104, 28}},
+                        {1440, 900, {135, 101}, {135, 25}, {104, 28}},
+                        {1024, 768, {96, 72}, {96, 17}, {96, 25}}};
     window.show();
     const int width = screenWidth();
-    bool matched = false;
-    for (const Row& row : rows) {
-        if (row.screen != width) continue;
-        matched = true;
+    const auto check = [&](const Row& row) {
         EXPECT_EQ(PeerView::realPeerViewNormalSize(&window), row.strip);
         Parlo::UserInfo both = member(kStudent, 6, 0, Parlo::UserStateStage);
         join(both);
@@ -94,8 +99,42 @@ TEST_F(PeerViewDisplayTest, SizesFollowTheScreen) {
         EXPECT_EQ(label->size(), row.micCamera);
         emit bridge->signal_on_user_dev_auth_state_changed(kStudent, 1);
         EXPECT_EQ(label->size(), row.mic);
+    };
+    const QByteArray asked = qgetenv(kRowScreenVariable);
+    if (!asked.isEmpty()) {
+        // A child: its row only.
+        ASSERT_EQ(width, asked.toInt());
+        for (const Row& row : rows) {
+            if (row.screen == width) check(row);
+        }
+        return;
     }
-    if (!matched) GTEST_SKIP() << "screen " << width << " px wide has no row";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.screen);
+        if (row.screen == width) {
+            check(row);
+            continue;
+        }
+        SkyvaneTest::PrivateXvfb screen(QStringLiteral("%1x%2x24").arg(row.screen).arg(row.height));
+        ASSERT_FALSE(screen.name().isEmpty()) << "no X server of " << row.screen << " px";
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // Without a platform named, Qt takes X on DISPLAY, and the program's main starts no server of its own.
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(screen.name()));
+        env.insert(QString::fromLatin1(kRowScreenVariable), QString::number(row.screen));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=PeerViewDisplayTest.SizesFollowTheScreen")});
+        ASSERT_TRUE(child.waitForStarted(SkyvaneTest::kWaitMs));
+        ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(child));
+        const QByteArray output = child.readAll();
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        // The row ran there (a filter that matched nothing would pass as well).
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    }
 }
 
 TEST_F(PeerViewDisplayTest, LooksOfTheTile) {

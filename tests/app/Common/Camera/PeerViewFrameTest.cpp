@@ -3,8 +3,6 @@
 // the tile's sink, while the GUI thread builds, stages, unstages and destroys tiles.
 #include <gtest/gtest.h>
 
-#include <QTest>
-
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -45,8 +43,10 @@ TEST_F(PeerViewFrameTest, DecodedFramesWhileTilesComeAndGo) {
 
     std::mutex lock;
     std::shared_ptr<PeerView::FrameSink> sink;
+    bool detached = false;  // the sink's tile is gone (the feeder goes on handing it frames)
     std::atomic<bool> stop{false};
     std::atomic<int> decoded{0};
+    std::atomic<int> decodedDetached{0};
     std::atomic<bool> codecReady{true};
     std::thread feeder([&] {
         auto enc = Parlo::CreateX264Encoder();
@@ -81,37 +81,62 @@ TEST_F(PeerViewFrameTest, DecodedFramesWhileTilesComeAndGo) {
             Parlo::VideoFrame out{};
             if (dec->DecodeVideoData(bytes.data(), length, out)) {
                 std::shared_ptr<PeerView::FrameSink> s;
+                bool gone = false;
                 {
                     std::lock_guard<std::mutex> g(lock);
                     s = sink;
+                    gone = detached;
                 }
                 PeerView::deliverFrame(s, out);
                 ++decoded;
+                if (gone) ++decodedDetached;
                 Parlo::FreeVideoFramePlanes(out);
             }
         }
         dec->UnInit();
         enc->UnInit();
     });
+    // A failed assertion below still ends the feeder.
+    struct Stop {
+        std::atomic<bool>& stop;
+        std::thread& feeder;
+        ~Stop() {
+            stop = true;
+            if (feeder.joinable()) feeder.join();
+        }
+    } stopper{stop, feeder};
+    // A live tile's sink takes the decoded frames; a removed one's count stops, frames handed to it still.
+    const auto frameCame = [&](const std::shared_ptr<PeerView::FrameSink>& own, uint64_t after) {
+        return SkyvaneTest::waitUntil([&] { return own->frames.load() > after || !codecReady.load(); });
+    };
     for (int i = 0; i < 15; ++i) {
         auto* view = new PeerView(users->getUser(kStudent), 2, 0, &window);
         view->show();
+        const std::shared_ptr<PeerView::FrameSink> own = view->frameSink();
         {
             std::lock_guard<std::mutex> g(lock);
-            sink = view->frameSink();
+            sink = own;
+            detached = false;
         }
-        QTest::qWait(20);
+        ASSERT_TRUE(frameCame(own, 0)) << i;
+        ASSERT_TRUE(codecReady.load());
         emit bridge->signal_on_user_stage_state_change(kStudent, i % 2 == 0);
-        QTest::qWait(10);
+        ASSERT_TRUE(frameCame(own, own->frames.load())) << i;
         view->destroySelf();
+        const uint64_t last = own->frames.load();
+        int handed = 0;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            detached = true;
+            handed = decodedDetached.load();
+        }
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return decodedDetached.load() > handed || !codecReady.load(); })) << i;
+        EXPECT_EQ(own->frames.load(), last) << i;
         emit bridge->signal_on_user_stage_state_change(kStudent, true);
     }
-    // The codec has had its time to deliver, however slowly it started.
-    const bool delivered = SkyvaneTest::waitUntil([&] { return decoded.load() > 0 || !codecReady.load(); });
     stop = true;
     feeder.join();
     ASSERT_TRUE(codecReady.load());
-    EXPECT_TRUE(delivered);
     EXPECT_GT(decoded.load(), 0);
 }
 

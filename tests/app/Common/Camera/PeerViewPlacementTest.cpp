@@ -119,6 +119,120 @@ TEST_F(PeerViewPlacementTest, DoubleClickFallsIntoTheFirstCellAndBackRestoresThe
     EXPECT_EQ(Lyn::PeerViewArea::getInstance()->freePositions().count(Pos(0, 0)), 1u);
 }
 
+// A tile gives a canvas cell back only while it holds one: a strip tile that leaves holds none, a tile
+// that went back to the strip gave its own back already, and a tile that fell onto a full grid took none.
+// Each time the cell given back would be another tile's, and the next big head would land on that one.
+TEST_F(PeerViewPlacementTest, ATileGivesBackOnlyTheCellItHolds) {
+    for (uint32_t uid = kStudent; uid < kStudent + 5; ++uid) join(member(uid, 6, 0, Parlo::UserStateStage));
+    Lyn::PeerViewArea* area = Lyn::PeerViewArea::getInstance();
+    const auto fallOnto = [this](PeerView* view, Pos cell) {
+        view->move(10, 20);
+        QSignalSpy fell(view, &PeerView::signal_fallDone);
+        mouse(view, QEvent::MouseButtonDblClick, QPoint(5, 5), Qt::LeftButton);
+        ASSERT_TRUE(SkyvaneTest::waitForSignal(fell));
+        EXPECT_EQ(view->GetMode(), PeerView::CanvasMode);
+        EXPECT_EQ(view->areaPosition(), cell);
+        // Where every client puts it: the cell's place.
+        EXPECT_EQ(view->pos(), Lyn::PeerViewArea::getInstance()->pointForPosition(cell));
+    };
+    PeerView* first = tile(kStudent);
+    fallOnto(first, Pos(0, 0));
+    echo();
+
+    // A strip tile leaves (off stage, a rotation step, the member gone): (0, 0) stays the first one's.
+    PeerView* leaving = tile(kStudent + 1);
+    leaving->destroySelf();
+    EXPECT_TRUE(area->isTaken(Pos(0, 0)));
+    EXPECT_EQ(area->freePositions().count(Pos(0, 0)), 0u);
+
+    // A tile that went back to the strip returned its cell; another took it; the first one leaves.
+    PeerView* raised = tile(kStudent + 2);
+    fallOnto(raised, Pos(1, 0));
+    echo();
+    QSignalSpy back(raised, &PeerView::signal_raiseDone);
+    raised->raiseToCameraView();
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(back));
+    raised->SetMode(PeerView::CameraViewMode);  // the strip takes it in
+    echo();
+    PeerView* second = tile(kStudent + 3);
+    fallOnto(second, Pos(1, 0));
+    echo();
+    raised->destroySelf();
+    EXPECT_TRUE(area->isTaken(Pos(1, 0)));
+
+    // The next big head lands on a free cell.
+    PeerView* third = tile(kStudent + 4);
+    fallOnto(third, Pos(2, 0));
+    for (const Pos cell : {Pos(0, 0), Pos(1, 0), Pos(2, 0)}) {
+        EXPECT_EQ(area->freePositions().count(cell), 0u) << cell.row() << "," << cell.column();
+    }
+}
+
+TEST_F(PeerViewPlacementTest, ATileOnAFullGridHoldsNoCell) {
+    // One cell only.
+    Lyn::PeerViewArea::getInstance()->reset(QSize(320, 240));
+    join(member(kStudent, 6, 0, Parlo::UserStateStage));
+    join(member(kStudent + 1, 6, 0, Parlo::UserStateStage));
+    Lyn::PeerViewArea* area = Lyn::PeerViewArea::getInstance();
+    PeerView* holder = tile(kStudent);
+    PeerView* over = tile(kStudent + 1);
+    for (PeerView* view : {holder, over}) {
+        view->move(10, 20);
+        QSignalSpy fell(view, &PeerView::signal_fallDone);
+        mouse(view, QEvent::MouseButtonDblClick, QPoint(5, 5), Qt::LeftButton);
+        ASSERT_TRUE(SkyvaneTest::waitForSignal(fell));
+        echo();
+    }
+    // The second one lies on the top-left cell, as a full grid puts it, without holding it.
+    EXPECT_EQ(over->GetMode(), PeerView::CanvasMode);
+    EXPECT_EQ(over->pos(), area->pointForPosition(Pos(0, 0)));
+    EXPECT_TRUE(holder->holdsAreaPosition());
+    EXPECT_FALSE(over->holdsAreaPosition());
+    // It goes: the cell is still the first one's.
+    over->destroySelf();
+    EXPECT_TRUE(area->isTaken(Pos(0, 0)));
+    EXPECT_TRUE(area->freePositions().empty());
+    // The first one goes back to the strip: now the cell is free, once.
+    QSignalSpy back(holder, &PeerView::signal_raiseDone);
+    holder->raiseToCameraView();
+    ASSERT_TRUE(SkyvaneTest::waitForSignal(back));
+    holder->SetMode(PeerView::CameraViewMode);
+    EXPECT_FALSE(holder->holdsAreaPosition());
+    EXPECT_EQ(area->freePositions().count(Pos(0, 0)), 1u);
+    EXPECT_FALSE(area->isTaken(Pos(0, 0)));
+}
+
+// The room is asked for the big head once per fall, however the fall comes about. The session refuses
+// here, so a second request would not be answered by the member's head bit already set.
+TEST_F(PeerViewPlacementTest, AFallAsksForTheBigHeadOnce) {
+    struct Case {
+        const char* name;
+        bool drag;
+    };
+    for (const Case& c : {Case{"drag", true}, Case{"double click", false}}) {
+        SCOPED_TRACE(c.name);
+        join(member(kStudent, 6, 0, Parlo::UserStateStage));
+        PeerView* view = tile(kStudent);
+        view->move(10, 20);
+        view->SetMovable(true);  // as the strip makes a teacher's tiles
+        fake->setResult("set_ctrl", -1);
+        clearCalls();
+        if (c.drag) {
+            mouse(view, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+            for (int i = 1; i <= 5; ++i) mouse(view, QEvent::MouseMove, QPoint(5, 5 + 60 * i), Qt::LeftButton);
+            mouse(view, QEvent::MouseButtonRelease, QPoint(5, 305), Qt::NoButton);
+        } else {
+            mouse(view, QEvent::MouseButtonDblClick, QPoint(5, 5), Qt::LeftButton);
+        }
+        EXPECT_EQ(headRequests(), 1);
+        EXPECT_EQ(view->GetMode(), PeerView::CanvasMode);
+        fake->setResult("set_ctrl", 0);
+        delete view;
+        users->uninitialize();
+        joinLocal(member(kTeacher, 9));
+    }
+}
+
 TEST_F(PeerViewPlacementTest, AtTheBigHeadLimitADragAsksOnceAndStays) {
     for (uint32_t uid = 100; uid < 100 + PUserManager::m_maxBigHeadCount; ++uid) join(member(uid, 6, 0, kBigBits));
     join(member(kStudent, 6, 0, Parlo::UserStateStage));

@@ -148,6 +148,43 @@ TEST_F(PeerViewTest, OnStageShowsAvatarUntilTheFirstFrame) {
     EXPECT_FALSE(t.video());
 }
 
+// A frame that came while the member was on stage posts the picture's show; the member goes off stage
+// before that show runs. The teacher's tile stays, with the avatar; a student's tile is going, and shows no
+// picture on its way.
+TEST_F(PeerViewTest, AFrameQueuedBeforeTheOffStageShowsNoPicture) {
+    joinLocal(member(kTeacher, 9));
+    join(member(kStudent, 6, 0, Parlo::UserStateStage));
+    PeerView* teacher = new PeerView(users->getUser(kTeacher), 0, 0, &window);
+    tiles << teacher;
+    teacher->setTeacherPUser(users->getUser(kTeacher));
+    PeerView* student = tile(kStudent);
+    student->move(200, 0);
+    window.show();
+    emit bridge->signal_on_user_stage_state_change(kTeacher, true);
+    struct Case {
+        const char* name;
+        PeerView* view;
+        uint32_t uid;
+        bool avatar;
+    };
+    Picture p;
+    for (const Case& c : {Case{"teacher", teacher, kTeacher, true}, Case{"student", student, kStudent, false}}) {
+        SCOPED_TRACE(c.name);
+        PeerViewTestAccess a(c.view);
+        ASSERT_FALSE(a.video());
+        ASSERT_TRUE(c.view->frameSink()->onStage.load());
+        c.view->OnVideoData(p.frame());
+        emit bridge->signal_on_user_stage_state_change(c.uid, false);
+        // The show was posted before this call: once this one has run, so has the show.
+        bool after = false;
+        QMetaObject::invokeMethod(c.view, [&after] { after = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return after; }));
+        EXPECT_FALSE(a.video());
+        EXPECT_TRUE(c.view->frameSink()->displayHidden.load());
+        if (c.avatar) EXPECT_TRUE(a.avatar());
+    }
+}
+
 TEST_F(PeerViewTest, ChangesFollowTheMemberBitByBit) {
     joinLocal(member(kTeacher, 9));
     join(member(kStudent, 6, 0, Parlo::UserStateStage));
@@ -426,46 +463,74 @@ TEST_F(PeerViewTest, AppearAndHideEndOnce) {
     }
 }
 
+// Another thread hands frames to the tiles' sinks while tiles come and go. A live sink takes them; once
+// its tile is removed, a frame still handed to it is dropped: its count stops.
 TEST_F(PeerViewTest, FramesFromAnotherThreadWhileTilesComeAndGo) {
     joinLocal(member(kTeacher, 9));
     join(member(kStudent, 6, 0, Parlo::UserStateStage));
     window.show();
     std::mutex lock;
     std::shared_ptr<PeerView::FrameSink> sink;
+    bool detached = false;  // the sink's tile is gone (the feeder goes on handing it frames)
     std::atomic<bool> stop{false};
     std::atomic<int> fed{0};
+    std::atomic<int> fedDetached{0};
     std::thread feeder([&] {
         Picture p;
         while (!stop.load()) {
             std::shared_ptr<PeerView::FrameSink> s;
+            bool gone = false;
             {
                 std::lock_guard<std::mutex> g(lock);
                 s = sink;
+                gone = detached;
             }
             if (s) {
                 // The strip's hand-over: through the sink, never a bare tile pointer.
                 Parlo::VideoFrame f = p.frame();
                 PeerView::deliverFrame(s, f);
                 ++fed;
+                if (gone) ++fedDetached;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::yield();
         }
     });
+    // A failed assertion below still ends the feeder.
+    struct Stop {
+        std::atomic<bool>& stop;
+        std::thread& feeder;
+        ~Stop() {
+            stop = true;
+            if (feeder.joinable()) feeder.join();
+        }
+    } stopper{stop, feeder};
     for (int i = 0; i < 20; ++i) {
         auto* view = new PeerView(users->getUser(kStudent), 2, 0, &window);
         view->show();
+        const std::shared_ptr<PeerView::FrameSink> own = view->frameSink();
         {
             std::lock_guard<std::mutex> g(lock);
-            sink = view->frameSink();
+            sink = own;
+            detached = false;
         }
-        QTest::qWait(10);
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return own->frames.load() > 0; })) << i;
         emit bridge->signal_on_user_stage_state_change(kStudent, i % 2 == 0);
-        QTest::qWait(5);
+        // A frame across the stage change, and the show it may have posted run.
+        const uint64_t staged = own->frames.load();
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return own->frames.load() > staged; })) << i;
         view->destroySelf();
+        const uint64_t last = own->frames.load();
+        int handed = 0;
+        {
+            std::lock_guard<std::mutex> g(lock);
+            detached = true;
+            handed = fedDetached.load();
+        }
+        // The feeder hands the removed tile's sink a frame more: it is not taken.
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return fedDetached.load() > handed; })) << i;
+        EXPECT_EQ(own->frames.load(), last) << i;
         emit bridge->signal_on_user_stage_state_change(kStudent, true);
     }
-    // The feeder has had its turn, however late it got one.
-    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return fed.load() > 0; }));
     stop = true;
     feeder.join();
     EXPECT_GT(fed.load(), 0);

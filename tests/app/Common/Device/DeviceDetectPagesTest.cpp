@@ -80,6 +80,27 @@ TEST_F(DeviceDetectPagesTest, ListsChooseTheStoredOrTheDeviceInUseWithoutStoring
     EXPECT_TRUE(toasts(&camera).contains(Locale::Text("IDS_DEVICE_SWITCH_FAILED")));
 }
 
+// A stored device the session refuses to switch to: the page lists the device the session kept, and
+// says so; the stored choice stays for a later try.
+TEST_F(DeviceDetectPagesTest, ARefusedSwitchToTheStoredDeviceShowsTheDeviceInUse) {
+    GlobalConfig::GetInstance().SetSelectMic(QStringLiteral("Built-in Microphone"));
+    GlobalConfig::GetInstance().SetSelectCamera(QStringLiteral("Desk Cam"));
+    fake->setResult("set_audio_in_device", -1);
+    fake->setResult("set_video_device", -1);
+    Lyn::DeviceDetectMicWidget mic(nullptr);
+    Lyn::DeviceDetectCameraWidget camera(nullptr);
+    mic.refreshDevice(0);
+    camera.refreshDevice(0);
+    EXPECT_EQ(count("set_audio_in_device"), 1u);
+    EXPECT_EQ(count("set_video_device"), 1u);
+    EXPECT_EQ(mic.deviceCombo()->currentText(), QStringLiteral("USB Mic"));
+    EXPECT_EQ(camera.deviceCombo()->currentText(), QStringLiteral("魔力秀 Pro"));
+    EXPECT_TRUE(toasts(&mic).contains(Locale::Text("IDS_DEVICE_SWITCH_FAILED")));
+    EXPECT_TRUE(toasts(&camera).contains(Locale::Text("IDS_DEVICE_SWITCH_FAILED")));
+    EXPECT_EQ(GlobalConfig::GetInstance().GetSelectMic(), QStringLiteral("Built-in Microphone"));
+    EXPECT_EQ(GlobalConfig::GetInstance().GetSelectCamera(), QStringLiteral("Desk Cam"));
+}
+
 TEST_F(DeviceDetectPagesTest, NoDeviceSearchAndDevicesComingBack) {
     fake->setDevices(FakeZoneFrame::Speakers, {});
     GlobalConfig::GetInstance().SetDevsDetectedFlag(GlobalConfig::kSpeakerTested | GlobalConfig::kMicTested);

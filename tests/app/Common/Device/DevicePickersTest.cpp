@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "Common/Camera/CustomRoundedProgressBar.h"
 #include "Common/Device/CameraSelectionWidget.h"
 #include "Common/Device/DeviceSeletionWidget.h"
@@ -83,25 +85,75 @@ TEST_F(DevicePickersTest, CaseDifferentNameShowsTheDeviceInUse) {
     EXPECT_EQ(GlobalConfig::GetInstance().GetSelectMic(), QStringLiteral("usb mic"));
 }
 
-TEST_F(DevicePickersTest, CameraListFiltersTheVirtualCameraAndNeverSwitchesOnShow) {
+TEST_F(DevicePickersTest, CameraListFiltersTheVirtualCameraAndShowsTheCameraInUse) {
     fake->setDevices(FakeZoneFrame::Cameras, {"魔力秀", "魔力秀 HD", "Desk Cam", "Broken"}, 2, {3});
     Lyn::DeviceSeletionWidget popup(nullptr);
     popup.show();
     QComboBox* list = popup.cameraPicker()->deviceList();
     EXPECT_EQ(items(list), (QStringList{"魔力秀 HD", "Desk Cam"}));
-    // Without a remembered camera: the one in use.
+    // Without a remembered camera: the one in use, and nothing is switched.
     EXPECT_EQ(list->currentText(), QStringLiteral("Desk Cam"));
+    EXPECT_EQ(count("set_video_device"), 0u);
     popup.hide();
-    // A remembered camera other than the one in use is shown, and the camera is not switched.
+    // The camera remembered from an earlier class, while the session captures with another one: the
+    // session is switched to it, and the list shows it; nothing is written.
     GlobalConfig::GetInstance().SetSelectCamera(QStringLiteral("魔力秀 HD"));
     popup.show();
+    ASSERT_EQ(count("set_video_device"), 1u);
+    EXPECT_EQ(fake->callsNamed("set_video_device").back().data, "魔力秀 HD");
+    EXPECT_EQ(fake->currentDevice(FakeZoneFrame::Cameras), 1);
     EXPECT_EQ(list->currentText(), QStringLiteral("魔力秀 HD"));
-    EXPECT_EQ(count("set_video_device"), 0u);
+    popup.hide();
+    // Shown again while it is in use: no switch.
+    popup.show();
+    EXPECT_EQ(count("set_video_device"), 1u);
+    EXPECT_EQ(list->currentText(), QStringLiteral("魔力秀 HD"));
     // The user's pick switches and is stored.
     list->setCurrentIndex(1);
-    ASSERT_EQ(count("set_video_device"), 1u);
+    ASSERT_EQ(count("set_video_device"), 2u);
     EXPECT_EQ(fake->currentDevice(FakeZoneFrame::Cameras), 2);
     EXPECT_EQ(GlobalConfig::GetInstance().GetSelectCamera(), QStringLiteral("Desk Cam"));
+}
+
+// After a class in which camera B was chosen, the next class's session captures with its default camera
+// A. The pop-up either takes the session to B or, when the session refuses, shows A and says so; and
+// choosing B then still asks for the switch. The same for a remembered microphone and speaker.
+TEST_F(DevicePickersTest, ARefusedSwitchToTheRememberedDeviceShowsTheDeviceInUse) {
+    GlobalConfig::GetInstance().SetSelectCamera(QStringLiteral("Desk Cam"));
+    GlobalConfig::GetInstance().SetSelectMic(QStringLiteral("USB Mic"));
+    GlobalConfig::GetInstance().SetSelectSpeaker(QStringLiteral("Built-in Output"));
+    fake->setDevices(FakeZoneFrame::Cameras, {"FaceTime HD", "Desk Cam"}, 0);
+    struct Case {
+        const char* name;
+        std::function<QComboBox*(Lyn::DeviceSeletionWidget&)> list;
+        const char* call;
+        const char* inUse;
+    };
+    const Case cases[] = {
+        {"camera", [](Lyn::DeviceSeletionWidget& p) { return p.cameraPicker()->deviceList(); }, "set_video_device",
+         "FaceTime HD"},
+        {"microphone", [](Lyn::DeviceSeletionWidget& p) { return p.micPicker()->deviceList(); }, "set_audio_in_device",
+         "Built-in Microphone"},
+        {"speaker", [](Lyn::DeviceSeletionWidget& p) { return p.speakerPicker()->deviceList(); }, "set_audio_ou_device",
+         "Headset"},
+    };
+    for (const Case& c : cases) fake->setResult(c.call, -1);
+    Lyn::DeviceSeletionWidget popup(nullptr);
+    popup.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(count(c.call), 1u);
+        EXPECT_EQ(c.list(popup)->currentText(), QString::fromUtf8(c.inUse));
+    }
+    EXPECT_EQ(toasts(&popup).count(Locale::Text("IDS_DEVICE_SWITCH_FAILED")), 3);
+    EXPECT_EQ(GlobalConfig::GetInstance().GetSelectCamera(), QStringLiteral("Desk Cam"));
+    // The session takes a switch again: picking the remembered camera asks for it.
+    fake->setResult("set_video_device", 0);
+    QComboBox* cameras = popup.cameraPicker()->deviceList();
+    cameras->setCurrentIndex(cameras->findText(QStringLiteral("Desk Cam")));
+    ASSERT_EQ(count("set_video_device"), 2u);
+    EXPECT_EQ(fake->callsNamed("set_video_device").back().data, "Desk Cam");
+    EXPECT_EQ(cameras->currentText(), QStringLiteral("Desk Cam"));
 }
 
 TEST_F(DevicePickersTest, VolumeLabelAndVolume) {

@@ -282,6 +282,41 @@ TEST_F(SessionBridgeRoomTest, OnlyTheTeacherStartsAndStopsTheStageRotation) {
     quit(*a);
 }
 
+// The tiles' placement on the canvas is written by the teacher or an administrator: a student's write or
+// delete is refused with 902 and reaches nobody. A board object of the same key kind is anyone's.
+TEST_F(SessionBridgeRoomTest, OnlyTheTeacherOrAnAdministratorPlacesTheTiles) {
+    auto a = join(kA, room_.issueToken(kRoom, kA, kTeacher));
+    auto b = join(kB, room_.issueToken(kRoom, kB, kStudent));
+    auto d = join(kD, room_.issueToken(kRoom, kD, 12));
+    EXPECT_GE(find(*a, "remote 2002 6"), 0);
+    EXPECT_GE(find(*a, "remote 4004 12"), 0);
+    const std::string key = std::to_string(0x05000000u);
+    size_t aFrom = a->lineCount();
+    size_t bFrom = b->lineCount();
+    for (const std::string& op : {"kvraw " + key + " 01020304000100", "kvraw " + key}) {
+        b->send(op);
+        EXPECT_GE(find(*b, "error 902", bFrom), 0) << op;
+        bFrom = b->lineCount();
+    }
+    // The student's board object passes; it comes after the refused writes, so they reached nobody.
+    const std::string board = std::to_string(0x05000001u);
+    b->send("kvraw " + board + " 01020304000100");
+    EXPECT_GE(find(*a, "kvop 1 " + board + " none", aFrom), 0);
+    for (size_t i = aFrom; i < a->lineCount(); ++i) {
+        EXPECT_EQ(a->lines()[i].find("kvop 1 " + key + " "), std::string::npos) << a->lines()[i];
+        EXPECT_EQ(a->lines()[i].find("kvop 2 " + key + " "), std::string::npos) << a->lines()[i];
+    }
+    // The teacher's and the administrator's placements reach the student.
+    for (DriverProcess* writer : {a.get(), d.get()}) {
+        writer->send("kvraw " + key + " 01020304000100");
+        EXPECT_GE(find(*b, "kvop 1 " + key + " none", bFrom), 0);
+        bFrom = b->lineCount();
+    }
+    quit(*d);
+    quit(*b);
+    quit(*a);
+}
+
 TEST_F(SessionBridgeRoomTest, ATokenOfAnotherRoomOrMemberIsRefused) {
     auto d = join(kD, room_.issueToken(kRoom + 1, kD, kTeacher), "connect 101");
     auto e = join(kD, room_.issueToken(kRoom, kD + 1, kTeacher), "connect 101");

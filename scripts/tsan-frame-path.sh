@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The tiles' frame path under ThreadSanitizer: the frame-path, tile and strip tests in a tree of their own
+# built with SKYVANE_TSAN=ON, each of which must run without a report. They use Qt, which Debian builds
+# without ThreadSanitizer: tests/tsan-qt.supp leaves out what happens inside Qt (and the libraries it runs
+# on), nothing of our code.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="${SKYVANE_TSAN_BUILD_DIR:-$here/build-tsan}"
+jobs="${SKYVANE_JOBS:-$(nproc)}"
+tests=(app_peerview_frame_tests app_peerview_tests app_cameraview_tests)
+
+"$here/scripts/install-deps.sh"
+
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSKYVANE_TSAN=ON \
+      -DSKYVANE_BUILD_TESTS=ON -DSKYVANE_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target "${tests[@]}"
+
+export QT_QPA_PLATFORM=offscreen
+export SKYVANE_SOURCE_DIR="$here"
+# Mesa's softpipe draws the video displays: llvmpipe's LLVM takes locks that ThreadSanitizer sees taken
+# and never let go, which fills its table of held locks.
+export GALLIUM_DRIVER=softpipe LP_NUM_THREADS=0
+export TSAN_OPTIONS="suppressions=$here/tests/tsan-qt.supp:second_deadlock_stack=1:exitcode=66"
+export HOME="$(mktemp -d /tmp/skyvane-tsan-home.XXXXXX)"
+export XDG_RUNTIME_DIR="$HOME/run"; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+export TMPDIR="$HOME/tmp"; mkdir -p "$TMPDIR"
+
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    rm -rf "$HOME"
+}
+trap cleanup EXIT
+# An X server of the run's own: with one at hand the offscreen platform draws the displays with GL.
+display_file="$HOME/xvfb-display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 300); do
+    [ -s "$display_file" ] && break
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then echo "tsan-frame-path.sh: Xvfb did not start" >&2; exit 1; fi
+    sleep 0.1
+done
+if [ ! -s "$display_file" ]; then echo "tsan-frame-path.sh: Xvfb did not come up in 30 s" >&2; exit 1; fi
+export DISPLAY=":$(tr -d '[:space:]' < "$display_file")"
+
+rc=0
+for t in "${tests[@]}"; do
+    echo "tsan-frame-path.sh: $t"
+    "$build/tests/app/$t" || { echo "tsan-frame-path.sh: $t failed or was reported (exit $?)" >&2; rc=1; }
+done
+exit "$rc"
