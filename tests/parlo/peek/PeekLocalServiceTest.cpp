@@ -73,8 +73,10 @@ private:
 }  // namespace
 
 TEST(PeekLocalService, ServesSeededClassesWithItsAccessText) {
-    char tmpl[] = "/tmp/skyvane-peek-local.XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    // Under TMPDIR (the run's temporary home under scripts/test.sh), so a run cut short leaves nothing in /tmp.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/skyvane-peek-local.XXXXXX";
+    ASSERT_NE(mkdtemp(&tmpl[0]), nullptr);
     const std::string dir = tmpl;
     {
         LocalService service(dir);
