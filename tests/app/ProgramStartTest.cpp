@@ -31,11 +31,14 @@ public:
         m_process.start();
         EXPECT_TRUE(m_process.waitForStarted(SkyvaneTest::kWaitMs));
         QByteArray out;
+        // The service seeds its demo data before it prints its addresses: under a sanitizer on a loaded
+        // machine that takes as long as a program's end may.
         EXPECT_TRUE(SkyvaneTest::waitUntil(
             [&] {
                 out += m_process.readAllStandardOutput();
                 return out.contains("\nroom udp://");
-            }))
+            },
+            SkyvaneTest::kProgramEndMs))
             << out.constData();
     }
     ~LocalService() {
