@@ -21,6 +21,8 @@ int LynPdfReader::getPageCount() const { return d->getPageCount(); }
 
 QSizeF LynPdfReader::getDefaultPageSize() const { return d->getDefaultPageSize(); }
 
+QSizeF LynPdfReader::getPageSize(int page) const { return d->getPageSize(page); }
+
 bool LynPdfReader::isOpen() const { return d->isOpen(); }
 
 QString LynPdfReader::getFilePath() const { return d->getFilePath(); }

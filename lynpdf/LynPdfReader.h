@@ -34,6 +34,8 @@ public:
     int getPageCount() const;
     // The first page in PDF points; 1 x 1 before an open.
     QSizeF getDefaultPageSize() const;
+    // The 0-based page in PDF points, as shown; the first page's size for a page out of range.
+    QSizeF getPageSize(int page) const;
     bool isOpen() const;
     QString getFilePath() const;
     QString getVersion() const;

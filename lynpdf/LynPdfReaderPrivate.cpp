@@ -111,6 +111,11 @@ int LynPdfReaderPrivate::getPageCount() const { return m_fileInfo.pageCount; }
 
 QSizeF LynPdfReaderPrivate::getDefaultPageSize() const { return m_fileInfo.size; }
 
+QSizeF LynPdfReaderPrivate::getPageSize(int page) const {
+    if (page < 0 || page >= m_fileInfo.pageSizes.size()) return m_fileInfo.size;
+    return m_fileInfo.pageSizes[page];
+}
+
 QString LynPdfReaderPrivate::getVersion() const { return QLatin1String(kVersion); }
 
 bool LynPdfReaderPrivate::isOpen() const { return m_isOpen; }

@@ -50,6 +50,7 @@ public:
     QString getFilePath() const;
     int getPageCount() const;
     QSizeF getDefaultPageSize() const;
+    QSizeF getPageSize(int page) const;
     QString getVersion() const;
     bool isOpen() const;
 

@@ -83,6 +83,17 @@ bool LynPdfUtils::openFile(const QString& path, LynPdfDefines::FileInfo& info) {
             ok = !(size.width() < 0.0) && !(size.height() < 0.0) && !std::isnan(size.width()) &&
                  !std::isnan(size.height());
         }
+        if (ok) {
+            // Pages of one document may differ in shape (a landscape table among portrait text).
+            info.pageSizes.clear();
+            info.pageSizes.reserve(info.pageCount);
+            for (int page = 0; page < info.pageCount; ++page) {
+                QSizeF own;
+                const bool usable = page > 0 && document->pageSize(page, &own) && own.width() > 0.0 &&
+                                    own.height() > 0.0 && std::isfinite(own.width()) && std::isfinite(own.height());
+                info.pageSizes.append(usable ? own : info.size);
+            }
+        }
     }  // the document is closed here in every case
     if (ok) {
         info.path = path;

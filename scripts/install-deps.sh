@@ -13,8 +13,9 @@ PACKAGES=(
     # session library (clang-14 and its runtime: the zone decoder's fuzz test; libenet-dev: the channel benchmark;
     # openssl and libssl-dev: the throwaway certificates and the HTTPS stub of the configuration and tracking tests)
     libzstd-dev rapidjson-dev libcurl4-openssl-dev clang-14 libclang-rt-14-dev libenet-dev openssl libssl-dev
-    # PDF reader (poppler-utils and mupdf-tools: the renderers its benchmark compares against)
-    libpoppler-qt5-dev poppler-utils mupdf-tools
+    # PDF reader (poppler-utils and mupdf-tools: the renderers its benchmark compares against; poppler-data: the
+    # CMaps and CID tables that draw Chinese, Japanese and Korean text of documents without embedded fonts)
+    libpoppler-qt5-dev poppler-utils mupdf-tools poppler-data
     # shape recognizer
     libopencv-core-dev libopencv-imgproc-dev libopencv-ml-dev
     # databases

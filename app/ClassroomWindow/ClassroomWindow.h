@@ -392,6 +392,11 @@ private:
     void AdjustReplayPanelsPos();
     void ResumeOrPauseReplay();
     void StartReplay();
+    // A read report below 0: the replayer could not read the recording. The replay is left and the file
+    // dropped, so the fail panel's Reload and a later entry fetch it again.
+    void OnReplayUnreadable(int result);
+    // The fail panel in place of the download panel; its Reload fetches the recording again.
+    void ShowReplayFailPanel();
     // One seek at a time: the replayer's answer (0 asked), or kSeekDropped while one is outstanding.
     static constexpr int kSeekDropped = -1000;
     int ReplaySeek(int seconds);

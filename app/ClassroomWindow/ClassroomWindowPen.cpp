@@ -60,7 +60,11 @@ void ClassroomWindow::SearchBlePen(bool auto_connect) {
 
 void ClassroomWindow::OnPenSearchEnd(QTimer* timer, bool auto_connect) {
     timer->deleteLater();
-    if (m_penSearchTimer == timer) m_penSearchTimer = nullptr;
+    if (m_penSearchTimer == timer) {
+        m_penSearchTimer = nullptr;
+        // A search after a lost pen that found none: a pen seen later is only listed.
+        m_connectFirstFoundPen = false;
+    }
     if (m_robotPen) m_robotPen->StopSearch();
     if (m_blePenView) m_blePenView->SetSearchState(false);
     RUV_LOG_INFO(
@@ -116,7 +120,7 @@ void ClassroomWindow::OnBlePenClicked(const QPoint& btn_pos, const QSize& size) 
     m_blePenView->show();
 }
 
-// --- The engine's reports (any thread).
+// --- The engine's reports, on the GUI thread (the pen bridge hands the kit's reports over to it).
 
 void ClassroomWindow::OnSPCDPenConnected(const std::string&, int, unsigned long long, const std::string&,
                                          unsigned short) {
@@ -145,7 +149,7 @@ void ClassroomWindow::OnRobotPenDisConnected() { emit signal_robotPenDisconnecte
 
 void ClassroomWindow::OnRobotPenUpdateProgress(int) {}
 
-// The canvas posts the samples as pen events to itself, so they may come from the engine's thread.
+// The canvas posts the samples to itself as pen events.
 void ClassroomWindow::OnRobotPenDown(int, int) {
     if (m_canvasView) m_canvasView->OnPenDown();
 }
@@ -207,11 +211,11 @@ void ClassroomWindow::slotOnRobotPenChanged(int status) {
     if (status == 1) {
         // The engine empties its list when it searches, so connecting entry 0 at once would find nothing:
         // the first pen the new search reports is connected instead. The window's list starts again with it.
+        // It is a timed search of the asked-for length, shown in the list and ended (with the kit's scan)
+        // by its timer or by a search the user asks for; a lost pen never leaves the kit scanning for good.
         if (!m_robotPen) return;
-        m_blePenList.clear();
-        if (m_blePenView) m_blePenView->Clear();
+        SearchBlePen(false);
         m_connectFirstFoundPen = true;
-        m_robotPen->SearchDev();
         return;
     }
     if (status == 2) {

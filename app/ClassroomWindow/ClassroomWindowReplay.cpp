@@ -1,6 +1,7 @@
 // The replay of a recorded class in the class window: the overlay and its controls, the replayer's
 // reports, the resume position, the play-record reports, and getting the recording onto disk.
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <limits>
@@ -124,13 +125,31 @@ void ClassroomWindow::OnReplayReadNotify(int replay_times, qlonglong replay_star
                      .arg(m_courseInfo.course_time)
                      .arg(replay_start_ts));
     if (!mask_layer_) return;
-    mask_layer_->SetTotalTime(replay_times < 0 ? 0 : static_cast<int>(replay_times / 1000.0));
+    if (replay_times < 0) {
+        OnReplayUnreadable(replay_times);
+        return;
+    }
+    mask_layer_->SetTotalTime(static_cast<int>(replay_times / 1000.0));
     // The second of the recording at which the class was scheduled to start; out-of-range values (a bad
     // record) show no mark rather than wrapping.
     const qint64 key = m_courseInfo.course_time - replay_start_ts;
     mask_layer_->setToolBarKeyTime(key > 0 && key < std::numeric_limits<int>::max() ? static_cast<int>(key) : -1);
     mask_layer_->setReplayKeyTimeTip();
     StartReplay();
+}
+
+void ClassroomWindow::OnReplayUnreadable(int result) {
+    // The replayer stays in its reading state for good: it neither plays nor seeks, so no overlay is shown
+    // over it. Kept, the file would be taken again at every entry whenever the course gives no size to
+    // check it by, and the course's replay could never be fetched again.
+    RUV_LOG_WARNING(QStringLiteral("replay file unreadable (read report %1): left, file dropped").arg(result));
+    replayer_ = nullptr;
+    if (m_zoneFrame) m_zoneFrame->leave_room();
+    const QString path = ReplayFilePath();
+    if (!path.isEmpty() && QFileInfo::exists(path) && !QFile::remove(path)) {
+        RUV_LOG_WARNING(QStringLiteral("unreadable replay file could not be removed"));
+    }
+    ShowReplayFailPanel();
 }
 
 void ClassroomWindow::StartReplay() {
@@ -349,6 +368,10 @@ void ClassroomWindow::OnDownloadReplayFileSucceed(QString file_path) {
 
 void ClassroomWindow::OnDownloadReplayFileNetError(QString, int code, QString msg) {
     RUV_LOG_WARNING(QStringLiteral("replay download failed: %1 %2").arg(code).arg(msg));
+    ShowReplayFailPanel();
+}
+
+void ClassroomWindow::ShowReplayFailPanel() {
     if (!download_fail_panel_) {
         download_fail_panel_ = new ReplayDownloadFailPanel(this);
         connect(download_fail_panel_, &ReplayDownloadFailPanel::signal_reload, this,

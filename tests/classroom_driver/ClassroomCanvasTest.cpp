@@ -749,4 +749,143 @@ TEST_F(ClassroomCanvasTest, AnH5PageOfTheTeacherReachesTheStudent) {
     }
 }
 
+// The courseware set's room paths, on a room that hands its writers their own writes back and on one that
+// does not.
+class ClassroomCanvasEchoTest : public ClassroomCanvasTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        ClassroomCanvasTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        room.setKvEcho(GetParam());
+    }
+    static int zorder(const QJsonObject& c, int id) {
+        return c.value("zorders").toObject().value(QString::number(id)).toInt(-1);
+    }
+    static QJsonObject record(const QJsonObject& c, int id) {
+        return c.value("records").toObject().value(QString::number(id)).toObject();
+    }
+    std::string servedH5Player() {
+        service().on("GET", "/files/h5/player.html", [](const SkyvaneServers::ServedRequest&) {
+            return SkyvaneServers::ServedReply::raw(200, SkyvaneServers::WebCoursewarePages::h5Player(), "text/html");
+        });
+        return service().url(QStringLiteral("/files/h5/player.html")).toStdString();
+    }
+    // Every line of d from `from` on that starts with prefix, without waiting.
+    static int linesStartingWith(DriverClient& d, const std::string& prefix, size_t from) {
+        int n = 0;
+        const auto& lines = d.process().lines();
+        for (size_t i = from; i < lines.size(); ++i) n += lines[i].rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
+};
+
+// The teacher opens an H5 page (11), shows the lecture (2), then the page again. A member who joins later,
+// while its own copy of the page is still loading, shows the page as the teacher does and counts its
+// z-orders from where the room's are.
+TEST_P(ClassroomCanvasEchoTest, ALateMemberShowsTheTeachersH5PageWhileItStillLoads) {
+    WebDrivers web;
+    const std::string url = servedH5Player();
+    auto a = join("13800000001");
+    auto c = join("13800000003");
+    ASSERT_TRUE(waitCanvas(*c, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2}; }));
+    ASSERT_EQ(a->ask("cwh5 " + url + " lesson"), "OK cwh5");
+    ASSERT_TRUE(waitCanvas(*a, [](const QJsonObject& s) { return s.value("display").toInt() == 11; }));
+    a->ask("cwclick 2");
+    a->ask("cwclick 11");
+    ASSERT_TRUE(waitCanvas(*a, [](const QJsonObject& s) {
+        return s.value("display").toInt() == 11 && zorder(s, 11) > zorder(s, 2);
+    }));
+    const QJsonObject ca = canvas(*a);
+    const int top = zorder(ca, 11);
+    ASSERT_EQ(ca.value("maxZ").toInt(), top);
+    // C, there all along, has A's last state: the room holds it.
+    ASSERT_TRUE(waitCanvas(
+        *c, [top](const QJsonObject& s) { return s.value("display").toInt() == 11 && zorder(s, 11) == top; }));
+
+    auto b = join("13800000002");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2, 11}; }));
+    const QJsonObject cb = canvas(*b);
+    EXPECT_EQ(cb.value("display").toInt(), 11) << QJsonDocument(cb).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_EQ(zorder(cb, 11), top);
+    EXPECT_EQ(zorder(cb, 2), zorder(ca, 2));
+    EXPECT_EQ(cb.value("maxZ").toInt(), top) << "B's next z-order would collide with the room's";
+
+    for (auto* d : {&b, &c, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// A and B open a file at the same instant and both take id 11: B's record (B writes it as its open does)
+// reaches A after A's own. A shows the courseware under 11, leaves the rest as it was and writes nothing;
+// B stays on 11 too.
+TEST_P(ClassroomCanvasEchoTest, TwoMembersOpeningAtOnceEndOnTheOpenedCoursewareAndWriteNothingElse) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2}; }));
+    ASSERT_EQ(a->ask("cwopen plan.bs http://127.0.0.1:9/plan.bs"), "OK cwopen 1");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& s) {
+        return ints(s, "ids") == QList<int>{1, 2, 11} && s.value("display").toInt() == 11;
+    }));
+    const QJsonObject before = canvas(*a);
+    ASSERT_EQ(before.value("display").toInt(), 11);
+    const int z11 = zorder(before, 11);
+    // Any write of the lecture's or the main board's state reaches B.
+    EXPECT_EQ(b->ask("kvwatch 2"), "OK kvwatch");
+    EXPECT_EQ(b->ask("kvwatch 1"), "OK kvwatch");
+    const size_t watched = b->mark();
+    EXPECT_EQ(b->ask("cwmeta 11 " + std::to_string(z11) + " 1 mine.bs http://127.0.0.1:9/mine.bs"), "OK cwmeta 0");
+    ASSERT_TRUE(waitCanvas(*a, [](const QJsonObject& s) {
+        return record(s, 11).value("name").toString() == QLatin1String("mine.bs");
+    }));
+    const QJsonObject after = canvas(*a);
+    EXPECT_EQ(after.value("display").toInt(), 11) << QJsonDocument(after).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_EQ(ints(after, "ids"), (QList<int>{1, 2, 11}));
+    EXPECT_EQ(zorder(after, 1), zorder(before, 1));
+    EXPECT_EQ(zorder(after, 2), zorder(before, 2));
+    EXPECT_EQ(after.value("maxZ").toInt(), before.value("maxZ").toInt());
+    passedOn(*a, kA, {b.get()});
+    EXPECT_EQ(linesStartingWith(*b, "kvnote 2 ", watched) + linesStartingWith(*b, "kvnote 1 ", watched), 0)
+        << "A wrote a state for a courseware nobody touched";
+    const QJsonObject cb = canvas(*b);
+    EXPECT_EQ(cb.value("display").toInt(), 11);
+    EXPECT_EQ(zorder(cb, 2), zorder(before, 2));
+
+    for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// The teacher opens a game H5 page: the game type is the opener's own knowledge (the room's record has no
+// such field), and stays when the opener's record comes back from an echoing room.
+TEST_P(ClassroomCanvasEchoTest, TheOpenersOwnRecordBackFromTheRoomKeepsItsGame) {
+    WebDrivers web;
+    const std::string url = servedH5Player();
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2}; }));
+    const unsigned metaKey = 0x01000000u + 11;
+    EXPECT_EQ(a->ask("kvwatch " + std::to_string(metaKey)), "OK kvwatch");
+    const size_t from = a->mark();
+    ASSERT_EQ(a->ask("cwh5 " + url + " game 1"), "OK cwh5");
+    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2, 11}; }));
+    if (GetParam()) {
+        ASSERT_GE(a->findPrefix("kvnote " + std::to_string(metaKey) + " ", from), 0) << "the room echoes A's record";
+    } else {
+        passedOn(*a, kA, {b.get()});
+    }
+    const QJsonObject own = record(canvas(*a), 11);
+    EXPECT_EQ(own.value("game").toInt(), 1) << QJsonDocument(own).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_EQ(record(canvas(*b), 11).value("game").toInt(), 0) << "B was never told";
+
+    for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SelfEcho, ClassroomCanvasEchoTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Echo" : "NoEcho"; });
+
 }  // namespace

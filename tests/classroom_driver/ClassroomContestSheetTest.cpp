@@ -2,10 +2,13 @@
 // through the loopback service and room, once with a room that hands a writer its own entries back and
 // once with one that does not: the contest and its praise reach every client, a student who rejoins
 // finds it running, its end shows the result everywhere; the sheet gives each student a page of its
-// own, its phases reach everyone and its finish ends it everywhere.
+// own, its phases reach everyone and its finish ends it everywhere; a student whose connection is lost
+// amid the sheet's entries rejoins listing each participant once.
 #include <gtest/gtest.h>
 
 #include <QJsonDocument>
+
+#include <vector>
 
 #include "ClassToolsNetTest.h"
 
@@ -145,6 +148,62 @@ TEST_P(ClassroomContestSheetTest, TheSheetGivesEachStudentItsPageAndItsPhasesRea
     EXPECT_TRUE(b->waitState([&](const QJsonObject& s) {
         return sheetOf(s).value(QStringLiteral("phase")).toInt() == kPeek && sheetOf(s).value(QStringLiteral("board")).toInt() == board + 1;
     })) << text(sheetOf(b->state()));
+
+    for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// The teacher's sheet writes its participant entries (one a page), then its board entry, then its phase.
+// A student whose connection is lost after the participants reached it and before the board did rejoins
+// to find all three in the room: it lists each participant once, as a student that stayed does. The
+// entries are written raw, in the sheet's own form, so the loss falls between them; the student's
+// connects are refused until the rest is in the room.
+TEST_P(ClassroomContestSheetTest, AStudentRejoinedAfterALossListsEachParticipantOnce) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    auto c = join("13800000003");
+    ASSERT_TRUE(a->ok() && b->ok() && c->ok());
+    const unsigned teacher = AccountService::kDemoTeacherUid;
+    const std::vector<unsigned> participants{AccountService::kDemoStudentUid1, AccountService::kDemoStudentUid2};
+    const auto entry = [](int type, const std::string& data) {
+        return R"({"ver":1,"type":)" + std::to_string(type) + R"(,"to_uid":0,"data":{)" + data + "}}";
+    };
+    for (size_t page = 0; page < participants.size(); ++page) {
+        const std::string key = std::to_string(0x08000000u | static_cast<unsigned>(page));
+        const std::string data = R"("id":)" + std::to_string(participants[page]) + R"(,"page":)" + std::to_string(page);
+        EXPECT_EQ(a->ask("kv set " + key + " " + entry(40, data)), "OK kv 0");
+    }
+    passedOn(*a, teacher, {b.get(), c.get()});
+    EXPECT_TRUE(sheetOf(b->state()).isEmpty()) << "no sheet before its board entry";
+
+    // B's connection is lost: its window leaves the room and asks the service to connect again, which
+    // refuses until the sheet's board and phase are in the room.
+    SkyvaneServers::CourseService::RoomConnectFault refused;
+    refused.drop = true;
+    refused.count = 1000;
+    courses->setRoomConnectFault(refused);
+    const int connectsBefore = courses->roomConnects();
+    const size_t atB = b->mark();
+    EXPECT_EQ(b->ask("lose"), "OK lose 1");
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return courses->roomConnects() > connectsBefore; }))
+        << "the rebuild asks for the connection";
+    EXPECT_EQ(a->ask("kv set " + std::to_string(0x080003E8u) + " " + entry(41, R"("boardId":1000)")), "OK kv 0");
+    EXPECT_EQ(a->ask("kv set " + std::to_string(0x080003E9u) + " " + entry(42, R"("page":0,"action":1)")), "OK kv 0");
+    passedOn(*a, teacher, {c.get()});
+    courses->setRoomConnectFault({});
+    EXPECT_GE(b->find("connect 0", atB), 0) << "B entered the room again";
+
+    const auto listsEachOnce = [&](const QJsonObject& s) {
+        const QJsonObject sheet = sheetOf(s);
+        std::vector<unsigned> users;
+        for (const auto& u : sheet.value(QStringLiteral("users")).toArray()) users.push_back(static_cast<unsigned>(u.toDouble()));
+        return sheet.value(QStringLiteral("phase")).toInt() == kPeek && sheet.value(QStringLiteral("board")).toInt() == 1000 &&
+               users == participants;
+    };
+    EXPECT_TRUE(c->waitState(listsEachOnce)) << text(sheetOf(c->state()));
+    EXPECT_TRUE(b->waitState(listsEachOnce)) << text(sheetOf(b->state()));
 
     for (auto* d : {&c, &b, &a}) {
         EXPECT_EQ((*d)->quit(), 0);

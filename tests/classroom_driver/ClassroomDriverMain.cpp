@@ -36,6 +36,8 @@
 //   rotate | secs <n> | timescale <factor>   the rotating stage's toolbar in the member list's panel
 //                                 (DriverRotation.h): OK rotate <0|1>, OK secs <n>, OK timescale
 //   finish                        the title bar's finish and both confirmations (DriverEnding.h): OK finish <2>
+//   lose                          the room connection lost, as the session reports it: the window rebuilds
+//                                 and enters again (DriverEnding.h): OK lose <1>, then connect <result>
 //   replay <course id> | rseek <s> | rpause | rplay | rspeed <x>   the course's replay through the
 //                                 launcher's replay road and its overlay (DriverReplay.h); state "replay"
 //   rclock run|hold | radvance <ms>   the replay reader's clock, and moves of it when it stands (DriverReplay.h)

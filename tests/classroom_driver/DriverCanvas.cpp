@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include "ClassroomWindow/ScreenShareSelectWnd.h"
 #include "Common/Camera/PeerView.h"
+#include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/Camera/PeerViewManager.h"
 #include "ClassroomWindow/ScreenShareView.h"
 #include "model/user/PUserManager.h"
@@ -204,10 +206,26 @@ DriverCanvas::DriverCanvas(DriverScript& script, Getter canvasOf, QObject* paren
                 .arg(view ? view->player()->duration() : -1)
                 .arg(view && view->isLoop() ? 1 : 0));
     });
-    // An H5 courseware as the courseware panel opens one.
+    // An H5 courseware as the courseware panel opens one (a game one with a game type).
     script.add(QStringLiteral("cwh5"), [this](const QStringList& a) {
-        if (canvas()) canvas()->OpenH5CW(a.value(0), a.value(1), 0);
+        if (canvas()) canvas()->OpenH5CW(a.value(0), a.value(1), a.value(2).toInt());
         out(QStringLiteral("OK cwh5"));
+    });
+    // "cwmeta id zorder type name url": the room record of a courseware, written as another member's open
+    // of a file under that id writes it, while this member's canvas does not know it yet.
+    script.add(QStringLiteral("cwmeta"), [](const QStringList& a) {
+        Lyn::CWMetaSyncCmd meta;
+        meta.to_uid = 0;
+        meta.ver = 1;
+        meta.cw_id = a.value(0).toInt();
+        meta.cw_zorder = a.value(1).toInt();
+        meta.cw_type = a.value(2).toInt();
+        meta.uid = PUserManager::getInstance()->getLocalUser()->getInfo().uid;
+        meta.cw_name = a.value(3);
+        meta.cw_netpath = QStringLiteral("/cloud/") + meta.cw_name;
+        meta.cw_ori_url = a.value(4);
+        const int rc = Lyn::ZoneFrameWrapper::GetInstance()->KVSet(0x01000000u + a.value(0).toUInt(), &meta);
+        out(QStringLiteral("OK cwmeta %1").arg(rc));
     });
     // The displayed slides or H5 courseware: a step forward or back (the board's next and previous, the H5
     // bar's arrows), a page through its page bar, and a dump of where the view is with every call its page
@@ -379,10 +397,18 @@ QString DriverCanvas::state() const {
     if (!canvas()) return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
     QJsonArray ids;
     QJsonObject zorders;
+    // Each view's record as this member holds it, the fields the room's record does not carry included.
+    QJsonObject records;
     for (quint16 id : canvas()->cwIds()) {
         ids.append(id);
         zorders.insert(QString::number(id), canvas()->cwWidget(id)->GetZOrder());
+        const Lyn::CoursewareInfo info = canvas()->cwWidget(id)->GetCoursewareInfo();
+        records.insert(QString::number(id), QJsonObject{{"name", info.file_name},
+                                                        {"game", static_cast<int>(info.game_type)},
+                                                        {"public", info.is_public},
+                                                        {"sync", info.sync_type}});
     }
+    o.insert(QStringLiteral("records"), records);
     QJsonArray tabs;
     if (canvas()->tabbarView()) {
         for (short id : canvas()->tabbarView()->tabIds()) tabs.append(id);

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 
 #include "Base/ui/CustomMsgBox.h"
 #include "ClassroomDriverWindow.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/ClassroomWndTitlebar.h"
+#include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "TestWait.h"
 
 namespace ClassroomDriver {
@@ -36,6 +38,15 @@ QPushButton* shownConfirm(const QPushButton* pressed) {
 
 DriverEnding::DriverEnding(DriverScript& script, QObject* parent) : QObject(parent) {
     script.add(QStringLiteral("finish"), [this](const QStringList&) { finish(); });
+    script.add(QStringLiteral("lose"), [this](const QStringList&) { lose(); });
+}
+
+void DriverEnding::lose() {
+    if (!ClassroomDriverWindow::window()) return out(QStringLiteral("OK lose 0"));
+    // The loss as the window hears it from the session bridge, after this answer, from the event loop as
+    // the bridge's queued report would come.
+    QTimer::singleShot(0, this, [] { emit Lyn::ZoneFrameWrapper::GetInstance()->signal_on_disconnect_notify(); });
+    out(QStringLiteral("OK lose 1"));
 }
 
 void DriverEnding::finish() {

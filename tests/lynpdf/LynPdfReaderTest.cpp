@@ -110,6 +110,28 @@ TEST_F(LynPdfReaderTest, OpenReportsPagesAndFirstPageSize) {
     EXPECT_EQ(d->rereadTimer().interval(), 2000);
 }
 
+TEST_F(LynPdfReaderTest, EachPageHasItsOwnSize) {
+    // Portrait, landscape, a portrait page turned a quarter, a page that cannot be read, portrait again.
+    const QString mixed = home.path() + QStringLiteral("/mixed.pdf");
+    const QByteArray portrait = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] >>";
+    ASSERT_TRUE(LynPdfTest::writeBytes(mixed, LynPdfTest::assemblePdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                               "<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R 6 0 R 7 0 R] /Count 5 >>",
+                                               portrait, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 420 150] >>",
+                                               "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 300] /Rotate 90 >>",
+                                               "(this is no page)", portrait})));
+    ASSERT_TRUE(m_reader->open(mixed));
+    ASSERT_EQ(m_reader->getPageCount(), 5);
+    const QSizeF expected[] = {{200, 300}, {420, 150}, {300, 200}, {200, 300}, {200, 300}};
+    for (int page = 0; page < 5; ++page) {
+        EXPECT_NEAR(m_reader->getPageSize(page).width(), expected[page].width(), 0.5) << page;
+        EXPECT_NEAR(m_reader->getPageSize(page).height(), expected[page].height(), 0.5) << page;
+    }
+    // Outside the document: the first page's size, as before an open.
+    for (const int page : {-1, 5, 1 << 30}) {
+        EXPECT_EQ(m_reader->getPageSize(page), m_reader->getDefaultPageSize()) << page;
+    }
+}
+
 struct BadOpen {
     const char* name;
     std::function<QByteArray()> bytes;  // empty function: no file at all

@@ -103,10 +103,12 @@ public:
     void HandleDeleteKey(unsigned int key);
     void HandlePPTTriggerCmd(const std::shared_ptr<BaseCmd>& cmd);
     bool HandleCWOpen(CoursewareInfo info);
-    void OpenTabbarCW(CoursewareInfo info);
+    // False (with a toast) when no courseware id is left for the file.
+    bool OpenTabbarCW(CoursewareInfo info);
     void OpenImageCW(const CoursewareInfo& info);
     void openMultimediaCourseware(CoursewareType type, const CoursewareInfo& info);
-    void OpenAndSyncCW(const CoursewareInfo& info);
+    // A record without an id takes the next id and the top z-order; false when no id is left.
+    bool OpenAndSyncCW(const CoursewareInfo& info);
     void SyncCreateCWCmd(const CoursewareInfo& info);
     void SyncCWTotalStateData();
 
@@ -313,6 +315,8 @@ private:
     void startAnswerSheet();
     // Shows the ranking window, creating it once.
     void openPraiseRankingWindow();
+    // The record of a file to open, still without id and z-order: those are taken once a view is made
+    // for it (pictures, media and files already open take none).
     CoursewareInfo createCoursewareInfo(const QString& fileName, const FSFileResponse& resp) const;
     CoursewareInfo createCoursewareInfo(const FileItem* item) const;
 

@@ -57,6 +57,11 @@ CoursewareInfo CanvasView::FillCWInfo(const std::shared_ptr<BaseCmd>& cmd) const
 void CanvasView::HandleCWCmd(const std::shared_ptr<BaseCmd>& cmd) {
     if (!cmd) return;
     if (auto* state = dynamic_cast<const CWStateSyncCmd*>(cmd.get())) {
+        // Ids are 16 bits: a larger one would land on another courseware (65537 on the main board).
+        if (state->cw_id < 0 || state->cw_id > 0xFFFF) {
+            RUV_LOG_WARNING(QStringLiteral("state with courseware id %1 out of range dropped").arg(state->cw_id));
+            return;
+        }
         const quint16 id = static_cast<quint16>(state->cw_id);
         CoursewareBaseWidget* view = m_cwWidgetMap.value(id);
         if (!view) {
@@ -80,8 +85,14 @@ void CanvasView::HandleCWCmd(const std::shared_ptr<BaseCmd>& cmd) {
         }
         return;
     }
-    if (!dynamic_cast<const CWMetaSyncCmd*>(cmd.get())) return;
+    auto* meta = dynamic_cast<const CWMetaSyncCmd*>(cmd.get());
+    if (!meta) return;
+    if (meta->cw_id < 0 || meta->cw_id > 0xFFFF) {
+        RUV_LOG_WARNING(QStringLiteral("meta with courseware id %1 out of range dropped").arg(meta->cw_id));
+        return;
+    }
     const CoursewareInfo info = FillCWInfo(cmd);
+    bool replacesDisplayed = false;
     if (CoursewareBaseWidget* view = m_cwWidgetMap.value(info.id)) {
         // The room's record wins: a record for another file replaces the view, the same file is updated.
         if (sameFile(view->GetCoursewareInfo(), info)) {
@@ -89,6 +100,7 @@ void CanvasView::HandleCWCmd(const std::shared_ptr<BaseCmd>& cmd) {
             return;
         }
         RUV_LOG_INFO(QStringLiteral("meta for courseware %1 names another file: view replaced").arg(info.id));
+        replacesDisplayed = view == m_currDisplayWidget;
     }
     CoursewareBaseWidget* view = CreateCWWidget(info);
     if (info.id > GetCurrMaxCoursewareId()) {
@@ -103,8 +115,12 @@ void CanvasView::HandleCWCmd(const std::shared_ptr<BaseCmd>& cmd) {
     } else {
         RUV_LOG_WARNING(QStringLiteral("Handle cw meta data exception, zorder id not max!!") +
                         QStringLiteral(" %1 %2").arg(info.zorder).arg(GetCurrMaxZOrderId()));
-        // A replacement of the displayed view keeps the display.
-        if (view && !m_currDisplayWidget) SetCurrDisplayWidget(GetTopCWWidget());
+        // The replacement of the displayed view takes its place on the display.
+        if (view && replacesDisplayed) {
+            SetCurrDisplayWidget(view);
+        } else if (view && !m_currDisplayWidget) {
+            SetCurrDisplayWidget(GetTopCWWidget());
+        }
     }
 }
 
@@ -183,13 +199,13 @@ bool CanvasView::HandleCWOpen(CoursewareInfo info) {
         case CW_PICTURE: OpenImageCW(info); break;
         case CW_AUDIO:
         case CW_VIDEO: openMultimediaCourseware(type, info); break;
-        default: OpenTabbarCW(info); break;
+        default: result = OpenTabbarCW(info); break;
     }
     postStatistic(kOpenEvent, info.original_file_url);
     return result;
 }
 
-void CanvasView::OpenTabbarCW(CoursewareInfo info) {
+bool CanvasView::OpenTabbarCW(CoursewareInfo info) {
     RUV_LOG_INFO(QStringLiteral("open_cw_info.file_name=%1").arg(info.file_name));
     for (CoursewareBaseWidget* view : qAsConst(m_cwWidgetMap)) {
         const CoursewareInfo open = view->GetCoursewareInfo();
@@ -202,12 +218,14 @@ void CanvasView::OpenTabbarCW(CoursewareInfo info) {
             view->SetTopWidget();
             SetCurrDisplayWidget(view);
         }
-        return;
+        return true;
     }
     if ((info.type == CW_AUDIO || info.type == CW_VIDEO) && !info.converted_file_url.isEmpty()) {
         info.original_file_url = info.converted_file_url;
     }
-    OpenAndSyncCW(info);
+    if (OpenAndSyncCW(info)) return true;
+    showToast(Locale::Text("IDS_COURSEWARE_COUNT_LIMIT"));
+    return false;
 }
 
 void CanvasView::OpenImageCW(const CoursewareInfo& info) {
@@ -261,13 +279,16 @@ void CanvasView::OpenH5CW(const QString& url, const QString& courseName, int gam
     if (panel) panel->onOpenCoursewareSucceed();
 }
 
-void CanvasView::OpenAndSyncCW(const CoursewareInfo& given) {
+bool CanvasView::OpenAndSyncCW(const CoursewareInfo& given) {
     RUV_LOG_INFO(QStringLiteral("cw_info.file_name=%1").arg(given.file_name));
     CoursewareInfo info = given;
     if (info.id == 0) {
         // A file from the cloud space or an upload: it takes the next id and the top z-order here.
         info.id = GenerateCoursewareId();
-        if (info.id == 0) return;
+        if (info.id == 0) {
+            RUV_LOG_WARNING(QStringLiteral("no courseware id left: %1 not opened").arg(info.file_name));
+            return false;
+        }
         info.zorder = GenerateZOrderId();
         info.operable = m_operable;
         info.pen_operable = m_penOperable;
@@ -276,6 +297,7 @@ void CanvasView::OpenAndSyncCW(const CoursewareInfo& given) {
     SyncCreateCWCmd(info);
     SyncCWTotalStateData();
     addGameEventData(info.game_type, true);
+    return true;
 }
 
 void CanvasView::SyncCreateCWCmd(const CoursewareInfo& info) {

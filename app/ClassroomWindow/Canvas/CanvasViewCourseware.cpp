@@ -49,10 +49,14 @@ CoursewareBaseWidget* CanvasView::CreateCWWidget(const CoursewareInfo& info) {
             RUV_LOG_INFO(QStringLiteral("no view for courseware type %1").arg(static_cast<int>(info.type)));
             return nullptr;
     }
-    // A view already under the id would stay on the layer, unowned: the new record replaces it.
-    if (m_cwWidgetMap.contains(info.id)) {
-        bool wasGame = false;
-        CloseCWWidget(info.id, wasGame);
+    // A view already under the id would stay on the layer, unowned: the new record replaces it. The old
+    // view goes quietly (no hand-on of the display, no z-order taken, no close reported): the caller puts
+    // the replacement in its place, and nobody closed anything.
+    if (CoursewareBaseWidget* replaced = m_cwWidgetMap.take(info.id)) {
+        replaced->close();
+        if (replaced == m_currDisplayWidget) m_currDisplayWidget = nullptr;
+        delete replaced;
+        if (m_tabbarView) m_tabbarView->removeTab(static_cast<short>(info.id));
     }
     CoursewareBaseWidget* view = nullptr;
     switch (info.type) {
@@ -75,7 +79,9 @@ CoursewareBaseWidget* CanvasView::CreateCWWidget(const CoursewareInfo& info) {
     m_cwWidgetMap.insert(info.id, view);
     if (m_tabbarView) m_tabbarView->insertTab(static_cast<short>(info.id), view->GetTitle(), info.flags);
 
-    connect(view, &CoursewareBaseWidget::shouldClose, this, &CanvasView::onCoursewareShouldClose);
+    // Queued: a web page asks to close from inside its own channel call, and the close deletes the view,
+    // its page and that channel.
+    connect(view, &CoursewareBaseWidget::shouldClose, this, &CanvasView::onCoursewareShouldClose, Qt::QueuedConnection);
     if (m_toolbarView) connect(view, &CoursewareBaseWidget::changeToolBarFaded, m_toolbarView, &MainToolbarView::setFaded);
     connect(view, &CoursewareBaseWidget::sigSyncSlideChangedTip, this, [this](const QString& tip) {
         if (PCourseManager::getInstance()->isReplay()) return;
@@ -307,6 +313,10 @@ void CanvasView::Rebuild() {
     SetMaxCoursewareId(10);
     SetMaxZOrderId(1);
     if (user_list_view_) user_list_view_->Clear();
+    // The answer sheet's participants and its board's records come again with the next join: kept, they
+    // would be listed (and replayed) twice, and records of an earlier sheet land on a later one.
+    m_answerSheetUsers.clear();
+    m_answerSheetBoardEvents.clear();
     qDeleteAll(m_cwWidgetMap);
     m_cwWidgetMap.clear();
     GadgetsManager::getInstance()->reset();

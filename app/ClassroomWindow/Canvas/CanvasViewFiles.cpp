@@ -194,8 +194,6 @@ void CanvasView::uploadSnapshot(int id, int tabId, const QString& path) {
 
 CoursewareInfo CanvasView::createCoursewareInfo(const QString& fileName, const FSFileResponse& resp) const {
     CoursewareInfo info;
-    info.id = GenerateCoursewareId();
-    info.zorder = GenerateZOrderId();
     info.operable = m_operable;
     info.pen_operable = m_penOperable;
     info.flags = 0;
@@ -212,11 +210,7 @@ CoursewareInfo CanvasView::createCoursewareInfo(const QString& fileName, const F
 
 CoursewareInfo CanvasView::createCoursewareInfo(const FileItem* item) const {
     CoursewareInfo info;
-    info.id = GenerateCoursewareId();
     info.type = GetCWTypeByFileName(item->fileName.toLower());
-    // Pictures and media go onto the current courseware: no layer of their own.
-    const bool placed = info.type == CW_NONE || info.type == CW_AUDIO || info.type == CW_VIDEO || info.type == CW_PICTURE;
-    info.zorder = placed ? GetCurrMaxZOrderId() : GenerateZOrderId();
     info.operable = m_operable;
     info.pen_operable = m_penOperable;
     info.flags = 0;

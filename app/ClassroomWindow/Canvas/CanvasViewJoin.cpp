@@ -66,6 +66,10 @@ void CanvasView::HandleInitCWStateCmds(const QVector<std::shared_ptr<BaseCmd>>& 
     for (const std::shared_ptr<BaseCmd>& cmd : states) {
         auto* state = dynamic_cast<const CWStateSyncCmd*>(cmd.get());
         if (!state) continue;
+        if (state->cw_id < 0 || state->cw_id > 0xFFFF) {
+            RUV_LOG_WARNING(QStringLiteral("state with courseware id %1 out of range skipped").arg(state->cw_id));
+            continue;
+        }
         const quint16 id = static_cast<quint16>(state->cw_id);
         if (state->cw_cmd_type == kCWCmdBoard) {
             auto* event = dynamic_cast<const BoardSyncEvent*>(state);

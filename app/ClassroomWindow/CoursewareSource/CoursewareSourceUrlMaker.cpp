@@ -65,22 +65,28 @@ void CoursewareSourceUrlMaker::setSourceHosts(const QVector<CoursewareSourceInfo
     sourceHosts() = hosts;
 }
 
-bool CoursewareSourceUrlMaker::isCoursewareHost(const QUrl& url) {
+bool CoursewareSourceUrlMaker::isCoursewareHost(const QUrl& url, const ServerConfig& config) {
     const QString host = url.host().toLower();
     if (host.isEmpty()) return false;
     if (sourceHosts().contains(host)) return true;
-    return QUrl(ServerConfig::GetInstance().getUrl(ServerConfig::NetdiskSourceInfo)).host().toLower() == host;
+    return QUrl(config.getUrl(ServerConfig::NetdiskSourceInfo)).host().toLower() == host;
 }
 
 bool CoursewareSourceUrlMaker::mayCarryToken(const QUrl& url) {
     if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) return false;
-    return isCoursewareHost(url);
+    return isCoursewareHost(url, ServerConfig::GetInstance());
 }
 
 bool CoursewareSourceUrlMaker::mayLoadCourseware(const QUrl& url) {
+    return mayLoadCourseware(url, ServerConfig::GetInstance());
+}
+
+bool CoursewareSourceUrlMaker::mayLoadCourseware(const QUrl& url, const ServerConfig& config) {
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) return false;
-    return isCoursewareHost(url);
+    // A converted deck or a cloud page is served where the file service hands out its files; the token
+    // still goes only to the hosts above (mayCarryToken).
+    return isCoursewareHost(url, config) || config.isFileHostUrl(url.toString(QUrl::FullyEncoded));
 }
 
 void CoursewareSourceUrlMaker::setUIDParameter(QUrlQuery& query) {

@@ -7,6 +7,7 @@
 
 namespace Lyn {
 
+class ServerConfig;
 struct CoursewareSourceInfo;
 
 // Adds who is looking (uid, token, role and for the extension sites courseid) to the URLs of classroom
@@ -40,12 +41,15 @@ public:
     static void setSourceHosts(const QVector<CoursewareSourceInfo>& sources);
     // Whether the session token may travel to this URL.
     static bool mayCarryToken(const QUrl& url);
-    // Whether a courseware page (a slide deck, an H5 page) may be loaded from this URL: http(s) from the
-    // service's host or a configured source's host.
+    // Whether a courseware page (a slide deck, an H5 page) may be loaded from this URL: http(s) from a
+    // configured source's host or one of the service's hosts that files come from (client API, file
+    // service, content delivery), the same hosts as media courseware.
     static bool mayLoadCourseware(const QUrl& url);
+    // The same against another service table than the program's.
+    static bool mayLoadCourseware(const QUrl& url, const ServerConfig& config);
 
 private:
-    static bool isCoursewareHost(const QUrl& url);
+    static bool isCoursewareHost(const QUrl& url, const ServerConfig& config);
     static QUrl makeCommonUrl(const QUrl& url, bool withCourseId);
 };
 

@@ -8,7 +8,8 @@ namespace Lyn {
 
 // The smart-pen kit: scans for pens, connects one and reports its points. A platform part behind this
 // interface: the program runs a kit that finds no pens (no pen radio protocol exists for this platform),
-// tests install a scripted one before the pen bridge's first use. Main thread only.
+// tests install a scripted one before the pen bridge's first use. It is driven from the GUI thread; its
+// reports may come on any thread (a radio stack's own), and the pen bridge hands them to the GUI thread.
 class RobotPenKit {
 public:
     virtual ~RobotPenKit() = default;

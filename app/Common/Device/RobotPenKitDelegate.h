@@ -5,7 +5,7 @@
 
 namespace Lyn {
 
-// The reports of the pen kit, on the thread that drives it.
+// The reports of the pen kit, on whichever thread the kit reports on.
 class RobotPenKitDelegate {
 public:
     // Device states: 2 connected, 3 connection failed, 4 disconnected, 5 and 6 (kit-internal), 7 device

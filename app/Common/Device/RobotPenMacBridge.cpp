@@ -2,9 +2,15 @@
 
 #include <syslog.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "Common/Device/IRobotPenEngineListener.h"
 #include "Common/Device/RobotPenKit.h"
@@ -12,6 +18,17 @@
 namespace {
 
 bool isUnset(double value) { return value == -1; }
+
+// Whether a kit report came off the GUI thread and must be handed over to it first.
+bool offGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() != app->thread();
+}
+
+// Runs the report on the GUI thread after the ones handed over before it.
+void onGuiThread(std::function<void()> report) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(report), Qt::QueuedConnection);
+}
 
 }  // namespace
 
@@ -86,6 +103,7 @@ void RobotPenMacBridge::onGetDevInfo() {
 }
 
 void RobotPenMacBridge::onDeviceState(int state) {
+    if (offGuiThread()) return onGuiThread([this, state] { onDeviceState(state); });
     switch (state) {
         case Connected:
             onDevConnected();
@@ -106,26 +124,38 @@ void RobotPenMacBridge::onDeviceState(int state) {
 }
 
 void RobotPenMacBridge::onDeviceEvent(int event) {
+    if (offGuiThread()) return onGuiThread([this, event] { onDeviceEvent(event); });
     char line[32];
     std::snprintf(line, sizeof line, "tuype = %d", event);
     log(line);
 }
 
 void RobotPenMacBridge::onDeviceFound(const Lyn::RobotPenKitDevice& device) {
+    if (offGuiThread()) return onGuiThread([this, device] { onDeviceFound(device); });
     if (std::find(dataSource.begin(), dataSource.end(), device) == dataSource.end()) dataSource.push_back(device);
     if (cb) cb->OnRobotPenFound(device.name);
 }
 
 void RobotPenMacBridge::onSyncState(int state) {
+    if (offGuiThread()) return onGuiThread([this, state] { onSyncState(state); });
     static const char* const texts[] = {"同步笔记错误", "有未同步笔记", "没有未同步笔记", "同步成功",
                                         "开始同步",     "停止同步",     "同步完成"};
     if (state >= 0 && state <= 6) log(texts[state]);
 }
 
 void RobotPenMacBridge::onOptimizedPoint(Lyn::RobotPenKitPoint& point) {
-    // The kit's scene is the board's, seen from the other side.
+    // The kit's scene is the board's, seen from the other side. The kit's own point is mirrored in place,
+    // on the kit's thread; the rest runs on the GUI thread with a copy.
     point.optimizedX = static_cast<float>(kSceneWidth) - point.optimizedX;
     point.optimizedY = static_cast<float>(kSceneHeight) - point.optimizedY;
+    if (offGuiThread()) {
+        const Lyn::RobotPenKitPoint mirrored = point;
+        return onGuiThread([this, mirrored] { onMirroredPoint(mirrored); });
+    }
+    onMirroredPoint(point);
+}
+
+void RobotPenMacBridge::onMirroredPoint(const Lyn::RobotPenKitPoint& point) {
     const double x = point.optimizedX;
     const double y = point.optimizedY;
     switch (point.touchState) {

@@ -12,8 +12,10 @@ class IRobotPenEngineListener;
 
 // The process-wide receiver of every pen-kit report: configures the kit once, keeps the pens found since
 // the last search and the connected pen, and turns reports into calls on one listener. Made on first use
-// and never destroyed; main thread only (the kit reports there), so it takes no locks. Its lines go to
-// the system log, not to the program's log files.
+// and never destroyed. A kit may report on any thread (a radio stack's own): a report that comes off the
+// GUI thread is handed to it with a copy of its data, in the kit's order, so what the bridge keeps and
+// every listener call live on the GUI thread only and it takes no locks. Its calls into the kit are made
+// on the GUI thread. Its lines go to the system log, not to the program's log files.
 class RobotPenMacBridge : public Lyn::RobotPenKitDelegate {
 public:
     // The standard board space the kit optimizes points into.
@@ -51,6 +53,8 @@ public:
 private:
     RobotPenMacBridge();
     void log(const std::string& text) const;
+    // A point already mirrored into the board's side, on the GUI thread.
+    void onMirroredPoint(const Lyn::RobotPenKitPoint& point);
 
     Lyn::IRobotPenEngineListener* cb = nullptr;
     int min_down_point_space = 1;

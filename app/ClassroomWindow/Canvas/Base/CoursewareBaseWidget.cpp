@@ -246,7 +246,15 @@ void CoursewareBaseWidget::adjust(const QSize& size) {
 void CoursewareBaseWidget::UpdateMetaData(const CoursewareInfo& info) {
     RUV_LOG_INFO(QStringLiteral("file_name=%1").arg(info.file_name));
     const QString oldConverted = cw_info_.converted_file_url;
+    // The room's record does not carry these: a record of the same file (the opener's own write coming
+    // back from the room included) leaves them as this member has them.
+    const bool isPublic = cw_info_.is_public;
+    const GameType gameType = cw_info_.game_type;
+    const qint32 syncType = cw_info_.sync_type;
     cw_info_ = info;
+    cw_info_.is_public = isPublic;
+    cw_info_.game_type = gameType;
+    cw_info_.sync_type = syncType;
     if (oldConverted.isEmpty() && !cw_info_.converted_file_url.isEmpty()) OnCWConverted(cw_info_.converted_file_url);
 }
 

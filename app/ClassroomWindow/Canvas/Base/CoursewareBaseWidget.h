@@ -71,6 +71,7 @@ public:
     void SetBottomBar(QWidget* bar);
     void SetTopWidget();
     void adjust(const QSize& size);
+    // The room's newer record of this view's file; the local-only fields (public, game, sync type) stay.
     void UpdateMetaData(const CoursewareInfo& info);
     void SyncMetaDataToServer();
     void ClearKey();

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWebEngineSettings>
 
 #include "ClassroomWindow/Board/Core/Layer/MultiplePageBoardView.h"
@@ -65,6 +66,21 @@ H5CWView::H5CWView(ClassMode mode, const CoursewareInfo& info, QWidget* parent)
 
     web_view_->page()->settings()->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     page_toolbar_->raise();
+
+    awaited_page_timer_ = new QTimer(this);
+    awaited_page_timer_->setSingleShot(true);
+    awaited_page_timer_->setInterval(kAwaitedPageMs);
+    connect(awaited_page_timer_, &QTimer::timeout, this, [this] { stopAwaitingPage("not reported in time"); });
+}
+
+void H5CWView::setAwaitedPageMs(int ms) { awaited_page_timer_->setInterval(ms); }
+
+void H5CWView::stopAwaitingPage(const char* why) {
+    if (awaited_page_ < 0) return;
+    RUV_LOG_WARNING(
+        QStringLiteral("H5 page %1 of the room not reached: %2").arg(awaited_page_).arg(QLatin1String(why)));
+    awaited_page_ = -1;
+    awaited_page_timer_->stop();
 }
 
 H5CWView::~H5CWView() {
@@ -209,29 +225,37 @@ void H5CWView::OnStateChange(int total_pages, int curr_page, QString slide_uuid)
     slide_uuid_ = slide_uuid;
     page_toolbar_->SetTotalPages(total_pages);
     page_toolbar_->SetCurrentPage(curr_page);
-    if (awaited_page_ >= 0 && curr_page == awaited_page_) awaited_page_ = -1;
+    if (awaited_page_ >= 0 && curr_page == awaited_page_) {
+        awaited_page_ = -1;
+        awaited_page_timer_->stop();
+    } else if (awaited_page_ >= 0 && total_pages > 0 && awaited_page_ > total_pages) {
+        // The player's own count says the page does not exist: where it is now is where it stays.
+        stopAwaitingPage("beyond the player's pages");
+    }
     Sync();
 }
 
 // --- Received states.
 
+// Only the page part waits for the player: the z-order and sync type are the canvas's and count at once
+// (a late member's display and z-order counter are chosen from them while the page still loads).
 void H5CWView::HandleInitSyncCmd(const std::shared_ptr<BaseCmd>& cmd) {
     if (!cmd) return;
-    if (!is_player_ready_) {
+    if (is_player_ready_) {
+        HandleH5CWSyncCmd(dynamic_cast<H5CWSyncCommand*>(cmd.get()));
+    } else {
         pending_sync_cmd_ = cmd;
-        return;
     }
-    HandleH5CWSyncCmd(dynamic_cast<H5CWSyncCommand*>(cmd.get()));
     CoursewareBaseWidget::HandleInitSyncCmd(cmd);
 }
 
 void H5CWView::HandleSyncCmd(const std::shared_ptr<BaseCmd>& cmd) {
     if (!cmd) return;
-    if (!is_player_ready_) {
+    if (is_player_ready_) {
+        HandleH5CWSyncCmd(dynamic_cast<H5CWSyncCommand*>(cmd.get()));
+    } else {
         pending_sync_cmd_ = cmd;
-        return;
     }
-    HandleH5CWSyncCmd(dynamic_cast<H5CWSyncCommand*>(cmd.get()));
     CoursewareBaseWidget::HandleSyncCmd(cmd);
 }
 
@@ -244,7 +268,12 @@ void H5CWView::HandleH5CWSyncCmd(H5CWSyncCommand* h5cw_sync_cmd) {
     }
     if (h5cw_sync_cmd->curr_page != curr_page_) {
         GotoPage(h5cw_sync_cmd->curr_page);
-        if (is_applying_) awaited_page_ = h5cw_sync_cmd->curr_page;
+        // A page beyond the player's count is never reported: nothing to wait for.
+        const bool known = total_pages_ <= 0 || h5cw_sync_cmd->curr_page <= total_pages_;
+        if (is_applying_ && known) {
+            awaited_page_ = h5cw_sync_cmd->curr_page;
+            awaited_page_timer_->start();
+        }
     }
     if (h5cw_sync_cmd->flag & 1) CreateNew();
     if (h5cw_sync_cmd->flag & 2) CopyCurrent();

@@ -6,6 +6,8 @@
 
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 
+class QTimer;
+
 namespace Lyn {
 
 class CustomWebEngineView;
@@ -52,6 +54,11 @@ public:
     QString slideUuid() const { return slide_uuid_; }
     bool isPlayerReady() const { return is_player_ready_; }
     bool hasPendingSyncCmd() const { return pending_sync_cmd_ != nullptr; }
+    // The page a pending state sent the player to; -1 when nothing is awaited.
+    int awaitedPage() const { return awaited_page_; }
+    // How long the player may take to report the page a pending state sent it to.
+    static constexpr int kAwaitedPageMs = 10000;
+    void setAwaitedPageMs(int ms);
 
 public slots:
     void OnNextClicked();
@@ -79,6 +86,7 @@ private:
     void runScript(const QString& script);
     void writeState(int flag);
     void showLoadFail();
+    void stopAwaitingPage(const char* why);
 
     int total_pages_ = 0;
     int curr_page_ = 0;
@@ -87,6 +95,7 @@ private:
     bool is_applying_ = false;
     // The page a pending state sent the player to: nothing is published until the page is there.
     int awaited_page_ = -1;
+    QTimer* awaited_page_timer_ = nullptr;
     std::shared_ptr<BaseCmd> pending_sync_cmd_;
     H5CWSchemeHandler* scheme_handler_ = nullptr;
     H5CWUrlInterceptor* url_interceptor_ = nullptr;

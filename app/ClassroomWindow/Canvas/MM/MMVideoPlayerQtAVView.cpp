@@ -265,7 +265,14 @@ void MMVideoPlayerQtAVView::HandleInitSyncCmd(const std::shared_ptr<BaseCmd>& cm
 }
 
 void MMVideoPlayerQtAVView::HandleSyncCmd(const std::shared_ptr<BaseCmd>& cmd) {
-    if (auto* media = dynamic_cast<const MediaSyncCommand*>(cmd.get())) HandleMediaSyncCmd(media, false);
+    if (auto* media = dynamic_cast<const MediaSyncCommand*>(cmd.get())) {
+        if (is_started_) {
+            HandleMediaSyncCmd(media, false);
+        } else {
+            // Newer than the record kept from the join: the player starts where the room is now.
+            pending_sync_cmd_ = cmd;
+        }
+    }
     CoursewareBaseWidget::HandleSyncCmd(cmd);
 }
 

@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineSettings>
 #include <cmath>
@@ -106,6 +107,10 @@ void PPTWebEngineView::Init() {
     qRegisterMetaType<PPTInitInfo>("Lyn::PPTWebEngineView::PPTInitInfo");
     recovery_helper_ = new PPTWebEngineRecoveryHelper(this);
     m_switcher = new PPTWebEngineSwitcher(this);
+    target_timer_ = new QTimer(this);
+    target_timer_->setSingleShot(true);
+    target_timer_->setInterval(kTargetWaitMs);
+    connect(target_timer_, &QTimer::timeout, this, [this] { giveUpTarget("the page did not get there in time"); });
 
     connect(ppt_toolbar_, &PageToolbarView::currentPageChanged, this, &PPTWebEngineView::OnPageChanged);
     connect(js_context_, &WebEngineJsContext::recvdMsg, this, &PPTWebEngineView::OnRecvJSMsg);
@@ -179,6 +184,8 @@ void PPTWebEngineView::startupWebView() {
 
 void PPTWebEngineView::destroyWebView() {
     ++click_count_round_;
+    // Without a page nothing can arrive: the wait's bound starts again with the next goto.
+    if (target_timer_) target_timer_->stop();
     delete web_view_.data();
     web_view_.clear();
 }
@@ -509,15 +516,57 @@ QString PPTWebEngineView::activeClickScript(int slide) {
     return QStringLiteral("activeClick(%1,\"%2\")").arg(slide).arg(QString());
 }
 
+void PPTWebEngineView::setTargetWaitMs(int ms) { target_timer_->setInterval(ms); }
+
+bool PPTWebEngineView::isReachableTarget(const PPTSyncCommand& target) const {
+    if (!inRange(target.slide, CoursewarePageMessage::kMaxSlides) ||
+        !inRange(target.step, CoursewarePageMessage::kMaxSlideSteps) || target.slide < 1) {
+        return false;
+    }
+    const int total = ppt_init_info_.total_slides;
+    if (total > 0 && target.slide > total) return false;
+    // The click counts come one by one after the init: a slide whose count is known bounds the step.
+    if (target.slide <= click_counts_.size() && target.step > click_counts_[target.slide - 1]) return false;
+    return true;
+}
+
+void PPTWebEngineView::giveUpTarget(const char* why) {
+    if (!is_waiting_target_) return;
+    RUV_LOG_WARNING(QStringLiteral("deck position of the room not reached (slide=%1, step=%2): %3")
+                        .arg(pending_target_.slide)
+                        .arg(pending_target_.step)
+                        .arg(QLatin1String(why)));
+    is_waiting_target_ = false;
+    pending_target_.slide = -1;
+    pending_target_.step = -1;
+    target_timer_->stop();
+    // Its goto finishes only at the target: left in place it would hold back every later publication.
+    if (target_cmd_ && target_cmd_ == script_cmd_) {
+        script_cmd_->deleteLater();
+        script_cmd_.clear();
+    }
+    target_cmd_.clear();
+}
+
+void PPTWebEngineView::setCommand(PPTScriptCommand* command) {
+    // A command replaced before it finished gets no more reports: it would live as long as the view.
+    if (script_cmd_ && script_cmd_ != command) script_cmd_->deleteLater();
+    script_cmd_ = command;
+}
+
 void PPTWebEngineView::runGotoCommand(int slide, int step, bool sync) {
     RUV_LOG_INFO(QStringLiteral("slide=%1, step=%2, sync=%3").arg(slide).arg(step).arg(sync));
     if (!m_switcher->isSwitchInState() || !web_view_) return;
+    const bool toTarget = is_waiting_target_ && slide == pending_target_.slide && step == pending_target_.step;
+    // From here on the page has been sent to the room's position: the wait for it is bounded.
+    if (toTarget) target_timer_->start();
     if (isZipDeck()) {
         runScript(activeClickScript(slide));
         return;
     }
     PPTScriptCommand* command = cmd_factory_.createGotoCommand(slide, step);
-    script_cmd_ = command;
+    setCommand(command);
+    if (toTarget) target_cmd_ = command;
     command->setNeedSync(sync);
     command->run(web_view_.data());
 }
@@ -542,8 +591,12 @@ void PPTWebEngineView::runCommand(PPTScriptCommandFactory::CommandType type, boo
             return;
         }
     }
+    const bool toTarget = is_waiting_target_ && type == PPTScriptCommandFactory::GotoCommand &&
+                          a == pending_target_.slide && b == pending_target_.step;
+    if (toTarget) target_timer_->start();
     PPTScriptCommand* command = cmd_factory_.createCommand(type, a, b);
-    script_cmd_ = command;
+    setCommand(command);
+    if (toTarget) target_cmd_ = command;
     command->setNeedSync(need_sync);
     command->run(web_view_.data());
 }
@@ -568,12 +621,19 @@ void PPTWebEngineView::OnPPTProgressInfo(int slide, int step, bool report_progre
         ppt_progress_info_.step = step;
         bool reached = true;
         if (is_waiting_target_) {
-            if (slide != pending_target_.slide || step != pending_target_.step) {
-                reached = false;
-            } else {
+            if (slide == pending_target_.slide && step == pending_target_.step) {
                 is_waiting_target_ = false;
                 pending_target_.slide = -1;
                 pending_target_.step = -1;
+                target_timer_->stop();
+                target_cmd_.clear();
+            } else if (!isReachableTarget(pending_target_)) {
+                // The deck, as the page now tells it, has no such position: this report is where it is, and
+                // no later switch-in goes there again.
+                giveUpTarget("the deck has no such position");
+                sync_info_.setInitCmd(PPTSyncCommand());
+            } else {
+                reached = false;
             }
         }
         if (reached) {
@@ -609,7 +669,13 @@ void PPTWebEngineView::Sync() {
 
 void PPTWebEngineView::HandleInitSyncCmd(const std::shared_ptr<BaseCmd>& cmd) {
     if (!cmd) return;
-    if (auto* state = dynamic_cast<const PPTSyncCommand*>(cmd.get())) {
+    auto* state = dynamic_cast<const PPTSyncCommand*>(cmd.get());
+    if (state && PPTSyncInfo::hasPosition(*state) && !isReachableTarget(*state)) {
+        // A position the page cannot report would hold every publication back for good.
+        RUV_LOG_WARNING(QStringLiteral("deck position of the room refused: slide=%1, step=%2")
+                            .arg(state->slide)
+                            .arg(state->step));
+    } else if (state) {
         pending_target_ = *state;
         sync_info_.setInitCmd(*state);
         const bool target = PPTSyncInfo::hasPosition(*state) && !(state->slide == 1 && state->step == 0);
@@ -629,6 +695,10 @@ void PPTWebEngineView::HandleSyncCmd(const std::shared_ptr<BaseCmd>& cmd) {
     auto* state = dynamic_cast<PPTSyncCommand*>(cmd.get());
     if (is_loading_end_) {
         if (state) HandlePPTSyncCmd(state);
+    } else if (state && PPTSyncInfo::hasPosition(*state) && !isReachableTarget(*state)) {
+        RUV_LOG_WARNING(QStringLiteral("deck position of the room refused: slide=%1, step=%2")
+                            .arg(state->slide)
+                            .arg(state->step));
     } else if (state) {
         // Applied once the page is up (the switch-in resync); until the page is there, its own first
         // position is not published over the room's.
@@ -644,8 +714,8 @@ void PPTWebEngineView::HandlePPTSyncCmd(PPTSyncCommand* cmd) {
     RUV_LOG_INFO(QStringLiteral("ppt_sync_cmd->slide=%1").arg(cmd->slide) + QStringLiteral(",") +
                  QStringLiteral("ppt_sync_cmd->step=%1").arg(cmd->step));
     if (cmd->slide == -1 || cmd->step == -1) return;
-    if (!inRange(cmd->slide, CoursewarePageMessage::kMaxSlides) ||
-        !inRange(cmd->step, CoursewarePageMessage::kMaxSlideSteps)) {
+    // Beyond the deck as the page told it, the goto would never finish and hold back this member's reports.
+    if (!isReachableTarget(*cmd)) {
         RUV_LOG_WARNING(
             QStringLiteral("received deck position refused: slide=%1, step=%2").arg(cmd->slide).arg(cmd->step));
         return;

@@ -12,6 +12,7 @@
 #include "ClassroomWindow/Canvas/PPT/PPTSyncInfo.h"
 
 class QFrame;
+class QTimer;
 class QWebChannel;
 
 namespace Lyn {
@@ -102,6 +103,9 @@ public:
     PPTSyncCommand pendingTarget() const { return pending_target_; }
     bool isLoadingEnd() const { return is_loading_end_; }
     bool isWaitingTarget() const { return is_waiting_target_; }
+    // How long the wait for the room's position may last once the page was sent there.
+    static constexpr int kTargetWaitMs = 10000;
+    void setTargetWaitMs(int ms);
     bool isPlaying() const { return is_playing_; }
     const QVector<int>& clickCounts() const { return click_counts_; }
 
@@ -158,10 +162,19 @@ private:
     void askClickCounts(int total_slides);
     void setWebViewEnabled(bool enabled);
     bool overlayEvent(QEvent* event);
+    // The room's position as a target to wait for: within the protocol's limits and, once the page has
+    // told them, within the deck's slides and their click counts.
+    bool isReachableTarget(const PPTSyncCommand& target) const;
+    void setCommand(PPTScriptCommand* command);
+    // Ends the wait for the room's position without the page having reported it there.
+    void giveUpTarget(const char* why);
 
     bool is_loading_end_ = false;
     bool is_playing_ = false;
     bool is_waiting_target_ = false;
+    // The command that sends the page to the pending target; it finishes only there.
+    QPointer<PPTScriptCommand> target_cmd_;
+    QTimer* target_timer_ = nullptr;
     QPointer<CustomWebEngineView> web_view_;
     WebEngineJsContext* js_context_ = nullptr;
     QPointer<QWidget> input_overlay_;

@@ -507,6 +507,43 @@ TEST_F(CanvasClassToolsTest, AnswerSheetRebuiltAtJoin) {
     EXPECT_TRUE(canvas->answerSheetBoardEvents().isEmpty());
 }
 
+// What the answer sheet gathered before a reconnect is the room's again at the next join: the rebuild
+// drops the participants that came before any sheet view and the answer board's records of the join.
+TEST_F(CanvasClassToolsTest, AnswerSheetRebuildKeepsNoParticipantsAndNoBoardRecords) {
+    becomes(Role::Student);
+    roomWithStudents(2);
+    // Joined with a past sheet's answer board (its records, no phase), then a new sheet's participants
+    // arrived; the connection is lost before its board entry.
+    canvas->HandleInitCWCmd({}, {CanvasTest::boardText(1000, 3, 1000), CanvasTest::boardText(1000, 4, 1000)}, nullptr);
+    canvas->handleAnswerSheetInitCommand({}, sheetBoard(1000), nullptr);
+    canvas->handleAnswerSheetCommand(sheetUser(1000, 0));
+    canvas->handleAnswerSheetCommand(sheetUser(1001, 1));
+    ASSERT_EQ(canvas->answerSheetBoardEvents().size(), 2);
+    ASSERT_EQ(canvas->answerSheetUsers().size(), 2);
+    ASSERT_FALSE(canvas->answerSheetView());
+    canvas->PrepareRebuild();
+    canvas->Rebuild();
+    EXPECT_TRUE(canvas->answerSheetUsers().isEmpty());
+    EXPECT_TRUE(canvas->answerSheetBoardEvents().isEmpty());
+
+    // The join after it: the new sheet on its own board, nothing on it yet.
+    applyRights(canvas, Role::Student);
+    canvas->HandleInitCWCmd({}, {}, nullptr);
+    canvas->handleAnswerSheetInitCommand({sheetUser(1000, 0), sheetUser(1001, 1)}, sheetBoard(1001), sheetAction(0, ASPeek));
+    AnswerSheetView* sheet = canvas->answerSheetView();
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->userList().size(), 2) << "each participant once";
+    EXPECT_EQ(sheet->userList().at(0).uid, 1000u);
+    EXPECT_EQ(sheet->userList().at(1).uid, 1001u);
+    EXPECT_EQ(sheet->getBoardId(), 1001);
+    ASSERT_TRUE(sheet->boardView());
+    AnswerSheetView fresh(host.get());
+    fresh.setUserList(sheet->userList());
+    fresh.setBoardId(1002);
+    EXPECT_EQ(sheet->boardView()->scene()->items().size(), fresh.boardView()->scene()->items().size())
+        << "no record of the earlier sheet's board on the new one";
+}
+
 TEST_F(CanvasClassToolsTest, AnswerCardRoles) {
     struct Row {
         uint32_t identity;

@@ -165,6 +165,51 @@ TEST_F(CanvasFileInputTest, UploadReportsOpenCoursewareOrToast) {
     EXPECT_FALSE(kvSets().isEmpty()) << "the opened courseware is published";
 }
 
+TEST_F(CanvasFileInputTest, AFileTakesAnIdOnlyForAViewOfItsOwnAndNoneLeftIsSaid) {
+    openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    SetMaxCoursewareId(10);
+    const auto item = [](const QString& path) {
+        FSFileResponse resp = record(path, QStringLiteral("https://cdn") + path);
+        return std::unique_ptr<FileItem>(FileItem::createFileItem(resp));
+    };
+    const auto pdf = item(QStringLiteral("/课件/a.pdf"));
+    canvas->OnOpenFileSysFile(pdf.get());
+    ASSERT_EQ(canvas->cwIds(), (QList<quint16>{1, 11}));
+    EXPECT_EQ(canvas->cwWidget(11)->GetZOrder(), 3);
+    // A picture and a clip go onto the shown courseware, the open file is shown again, an uploaded
+    // picture goes onto the board too: none of them takes an id or a z-order.
+    canvas->onTabbarTabClicked(1);
+    const quint16 zorder = GetCurrMaxZOrderId();
+    canvas->OnOpenFileSysFile(item(QStringLiteral("/图片/p.png")).get());
+    canvas->OnOpenFileSysFile(item(QStringLiteral("/视频/c.mp4")).get());
+    canvas->OnUploadSuccess(record(QStringLiteral("/图片/up.png"), QStringLiteral("https://cdn/up.png")));
+    canvas->OnOpenFileSysFile(pdf.get());
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(11));
+    EXPECT_EQ(GetCurrMaxCoursewareId(), 11);
+    EXPECT_EQ(GetCurrMaxZOrderId(), zorder + 1) << "only the click back onto the open file";
+    EXPECT_EQ(canvas->cwIds(), (QList<quint16>{1, 11}));
+
+    // No id left: the file does not open, the user is told so and the panel stays for another choice.
+    SetMaxCoursewareId(kMaxGeneratedCoursewareId);
+    auto* panel = qobject_cast<QWidget*>(canvas->getCoursewareWidget());
+    ASSERT_NE(panel, nullptr);
+    panel->show();
+    ASSERT_FALSE(panel->isHidden());
+    clearCalls();
+    canvas->OnOpenFileSysFile(item(QStringLiteral("/课件/b.pdf")).get());
+    EXPECT_EQ(canvas->cwIds(), (QList<quint16>{1, 11}));
+    EXPECT_TRUE(toasts().contains(Locale::Text("IDS_COURSEWARE_COUNT_LIMIT")));
+    EXPECT_FALSE(Locale::Text("IDS_COURSEWARE_COUNT_LIMIT").startsWith(QLatin1String("IDS_")));
+    EXPECT_FALSE(panel->isHidden()) << "the panel closes only when a file opened";
+    EXPECT_TRUE(kvSets().isEmpty());
+    CoursewareInfo board;
+    board.file_name = QStringLiteral("plan.bs");
+    board.net_path = QStringLiteral("/cloud/plan.bs");
+    board.original_file_url = QStringLiteral("https://cdn/plan.bs");
+    EXPECT_FALSE(canvas->HandleCWOpen(board));
+    EXPECT_EQ(canvas->cwIds(), (QList<quint16>{1, 11}));
+}
+
 TEST_F(CanvasFileInputTest, ACachedCloudBoardFileLoadsWithoutADownload) {
     openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
     FSFileResponse resp = record(QStringLiteral("/板书/a.bs"), QStringLiteral("https://cdn/a.bs"));

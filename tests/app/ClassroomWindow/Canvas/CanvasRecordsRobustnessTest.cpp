@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <random>
 
 #include "CanvasTestSupport.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
+#include "TestWait.h"
 
 using namespace Lyn;
 using CanvasTest::Cmd;
@@ -55,6 +58,8 @@ TEST_F(CanvasRecordsRobustnessTest, MutatedRecordsNeverBreakTheCanvas) {
     }
     CanvasView canvas(ClassModeLive, nullptr);
     canvas.resize(1280, 720);
+    // Tabs of closed views shrink away at once.
+    canvas.tabbarView()->setTabAnimationMs(0);
     applyRights(&canvas, CanvasTest::Role::Teacher);
     std::mt19937 rng(20261227);
     int decoded = 0;
@@ -83,12 +88,32 @@ TEST_F(CanvasRecordsRobustnessTest, MutatedRecordsNeverBreakTheCanvas) {
         metas.append(nullptr);
         states.append(CanvasTest::meta(3, 3, CW_BOARD, QStringLiteral("not a state")));
         canvas.HandleInitCWCmd(metas, states, total);
-        // The set stays consistent: every view under its own id, one displayed, tabs alike.
-        for (quint16 id : canvas.cwIds()) EXPECT_EQ(canvas.cwWidget(id)->GetId(), id);
-        if (!canvas.cwIds().isEmpty()) {
-            ASSERT_NE(canvas.currDisplayWidget(), nullptr);
+        // The set stays consistent: every view under its own id, the displayed one of the set and the
+        // only one shown, tabs alike (once the tabs of replaced views have shrunk away), and the counters
+        // past every id and z-order the set holds, so a view made next takes neither.
+        const QList<quint16> ids = canvas.cwIds();
+        quint16 topZOrder = 0;
+        for (quint16 id : ids) {
+            CoursewareBaseWidget* view = canvas.cwWidget(id);
+            EXPECT_EQ(view->GetId(), id);
+            EXPECT_EQ(view->isHidden(), view != canvas.currDisplayWidget()) << "round " << round << ", id " << id;
+            topZOrder = std::max(topZOrder, view->GetZOrder());
         }
-        EXPECT_LE(GetCurrMaxCoursewareId(), 0xFFFF);
+        if (!ids.isEmpty()) {
+            ASSERT_NE(canvas.currDisplayWidget(), nullptr);
+            EXPECT_EQ(canvas.cwWidget(canvas.currDisplayWidget()->GetId()), canvas.currDisplayWidget());
+            EXPECT_GE(GetCurrMaxCoursewareId(), ids.last()) << "round " << round;
+            EXPECT_GE(GetCurrMaxZOrderId(), topZOrder) << "round " << round;
+        }
+        QList<short> tabsWanted;
+        for (quint16 id : ids) tabsWanted.append(static_cast<short>(id));
+        std::sort(tabsWanted.begin(), tabsWanted.end());
+        const auto tabs = [&canvas] {
+            QList<short> out = canvas.tabbarView()->tabIds();
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return tabs() == tabsWanted; })) << "round " << round;
     }
     EXPECT_GT(decoded, 100);
 }

@@ -146,11 +146,18 @@ TEST_F(CanvasSyncTest, SimultaneousOpensEndWithTheRoomsSet) {
     b->HandleInitCWCmd({CanvasTest::meta(1, 2, CW_BOARD, QStringLiteral("board"), kCWFlagMainBoard)}, {}, CanvasTest::total(10));
     ASSERT_TRUE(b->HandleCWOpen(cloudFile(QStringLiteral("mine.bs"), QStringLiteral("http://127.0.0.1:1/mine.bs"))));
     ASSERT_NE(b->cwWidget(11), nullptr);
-    // A's meta for 11 arrives after B's own write and names another file: the room's record wins.
+    EXPECT_EQ(b->currDisplayWidget(), b->cwWidget(11)) << "B shows what it opened";
+    // A's meta for 11 arrives after B's own write and names another file: the room's record wins. B shows
+    // it in the place of its own and writes nothing: the replacement is the room's, no choice of B's.
+    clearCalls();
     b->HandleCWCmd(CanvasTest::meta(11, 3, CW_PDF, QStringLiteral("theirs.pdf"), 0, QStringLiteral("/cloud/theirs.pdf"),
                                     QStringLiteral("http://127.0.0.1:1/theirs.pdf")));
     ASSERT_NE(b->cwWidget(11), nullptr);
     EXPECT_EQ(b->cwWidget(11)->GetCoursewareInfo().file_name, QStringLiteral("theirs.pdf"));
+    EXPECT_EQ(b->currDisplayWidget(), b->cwWidget(11)) << "B shows the opened courseware";
+    for (quint16 id : b->cwIds()) EXPECT_EQ(b->cwWidget(id)->isHidden(), id != 11) << id;
+    EXPECT_TRUE(kvSets().isEmpty()) << "B writes nothing for the room's replacement";
+    EXPECT_TRUE(kvDeletes().isEmpty());
     // B found the lecture missing and made courseware 2 itself, as any member may.
     EXPECT_EQ(b->cwIds(), (QList<quint16>{1, 2, 11}));
     EXPECT_EQ(b->tabbarView()->tabIds(), (QList<short>{1, 2, 11}));

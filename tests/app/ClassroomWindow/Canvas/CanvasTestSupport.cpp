@@ -194,14 +194,20 @@ QStringList toastTexts(const QWidget* root) {
 QColor pageColour(int page) { return QColor::fromHsv((page * 37) % 360, 160, 230); }
 
 QString writePdf(const QString& dir, int pages) {
-    const QString path = dir + QStringLiteral("/book.pdf");
+    return writePdf(dir + QStringLiteral("/book.pdf"), QVector<QSizeF>(pages, QSizeF(480, 270)));
+}
+
+QString writePdf(const QString& path, const QVector<QSizeF>& pageSizes) {
     QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QSizeF(480, 270), QPageSize::Point));
+    writer.setPageSize(QPageSize(pageSizes.value(0, QSizeF(480, 270)), QPageSize::Point));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(72);
     QPainter painter(&writer);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0) writer.newPage();
+    for (int i = 0; i < pageSizes.size(); ++i) {
+        if (i > 0) {
+            writer.setPageSize(QPageSize(pageSizes[i], QPageSize::Point));
+            writer.newPage();
+        }
         const QRect area(0, 0, writer.width(), writer.height());
         painter.fillRect(area, pageColour(i));
         QFont font = painter.font();

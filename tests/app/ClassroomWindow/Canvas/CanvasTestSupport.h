@@ -4,6 +4,7 @@
 // key-value writes the canvas made, decoded.
 #include <QColor>
 #include <QMap>
+#include <QSizeF>
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -93,6 +94,8 @@ Cmd total(int maxId);
 // points), each filled with its colour and carrying its 1-based number, as dir/book.pdf.
 QColor pageColour(int page);
 QString writePdf(const QString& dir, int pages);
+// The same at path with one page of each size (in points), the first page's size first.
+QString writePdf(const QString& path, const QVector<QSizeF>& pageSizes);
 
 }  // namespace CanvasTest
 

@@ -2,7 +2,11 @@
 // the join, over the recording fake facade.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSignalSpy>
+
+#include <unistd.h>
 
 #include "CanvasTestSupport.h"
 #include "TestWait.h"
@@ -15,6 +19,7 @@
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFView.h"
+#include "ClassroomWindow/CoursewareSource/H5OperableCourseware.h"
 #include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
 #include "Common/SyncTypeConvert/CWTotalStateSyncCmd.h"
 
@@ -131,6 +136,110 @@ TEST_F(CanvasViewTest, RoomMetaForAnotherFileReplacesTheView) {
     ASSERT_NE(qobject_cast<BoardCWView*>(canvas->cwWidget(12)), nullptr);
     EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(12));
     EXPECT_EQ(canvas->cwLayer()->findChildren<CoursewareBaseWidget*>().size(), 1);
+}
+
+TEST_F(CanvasViewTest, AReplacedViewHandsTheDisplayToItsReplacementAndWritesNothing) {
+    // Two members opened a file at the same instant under one id: the room's record names the other file.
+    openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    openMeta(2, 3, CW_PDF, kCWFlagMainCourseware);
+    openMeta(11, 4);
+    openMeta(12, 5);
+    ASSERT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(12));
+    const struct {
+        int id;
+        int zorder;
+        const char* name;
+    } cases[] = {{12, 5, "theirs.pdf"}, {11, 4, "other.pdf"}};
+    for (const auto& c : cases) {
+        clearCalls();
+        QPointer<CoursewareBaseWidget> old = canvas->cwWidget(static_cast<quint16>(c.id));
+        canvas->HandleCWCmd(CanvasTest::meta(c.id, c.zorder, CW_PDF, QLatin1String(c.name), 0,
+                                             QStringLiteral("/cloud/") + QLatin1String(c.name),
+                                             QStringLiteral("http://h/") + QLatin1String(c.name)));
+        EXPECT_TRUE(old.isNull()) << c.id;
+        CoursewareBaseWidget* replacement = canvas->cwWidget(static_cast<quint16>(c.id));
+        ASSERT_NE(qobject_cast<PDFView*>(replacement), nullptr) << c.id;
+        // 12 was displayed: its replacement is; 11 was not: 12's replacement stays.
+        EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(12)) << c.id;
+        EXPECT_FALSE(canvas->cwWidget(12)->isHidden()) << c.id;
+        EXPECT_EQ(canvas->cwWidget(2)->GetZOrder(), 3) << "the lecture took no z-order, case " << c.id;
+        EXPECT_EQ(GetCurrMaxZOrderId(), 5) << c.id;
+        EXPECT_TRUE(kvSets().isEmpty()) << "nothing the user did goes to the room, case " << c.id;
+        EXPECT_TRUE(kvDeletes().isEmpty()) << c.id;
+        EXPECT_EQ(canvas->tabbarView()->tabIds().count(static_cast<short>(c.id)), 1) << c.id;
+    }
+    EXPECT_EQ(canvas->cwIds(), (QList<quint16>{1, 2, 11, 12}));
+}
+
+TEST_F(CanvasViewTest, IdsBeyondSixteenBitsAreDroppedLiveAsAtTheJoin) {
+    CoursewareBaseWidget* board = openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    QPointer<CoursewareBaseWidget> kept = board;
+    clearCalls();
+    // 65537 and -65535 would be courseware 1 in 16 bits, 65547 courseware 11.
+    for (const int id : {65537, -65535, 65547, -1, 0x7FFFFFFF}) {
+        canvas->HandleCWCmd(CanvasTest::meta(id, 9, CW_PDF, QStringLiteral("x.pdf"), 0, QStringLiteral("/x.pdf"),
+                                             QStringLiteral("http://h/x.pdf")));
+        canvas->HandleCWCmd(CanvasTest::mainView(id, 9, 300));
+    }
+    ASSERT_FALSE(kept.isNull()) << "the main board stays";
+    EXPECT_EQ(canvas->cwIds(), QList<quint16>{1});
+    EXPECT_EQ(board->GetZOrder(), 2);
+    EXPECT_EQ(GetCurrMaxZOrderId(), 2);
+    EXPECT_EQ(canvas->currDisplayWidget(), board);
+    EXPECT_TRUE(kvSets().isEmpty());
+}
+
+TEST_F(CanvasViewTest, TheOpenersOwnRecordBackFromTheRoomKeepsWhatOnlyTheOpenerKnows) {
+    openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    CoursewareInfo info;
+    info.type = CW_BOARD;
+    info.file_name = QStringLiteral("plan.bs");
+    info.net_path = QStringLiteral("/cloud/plan.bs");
+    info.original_file_url = QStringLiteral("http://h/plan.bs");
+    info.is_public = true;
+    info.game_type = GameTypeFirst;
+    clearCalls();
+    ASSERT_TRUE(canvas->OpenAndSyncCW(info));
+    CoursewareBaseWidget* view = canvas->cwWidget(11);
+    ASSERT_NE(view, nullptr);
+    view->setSyncSlideByTeacher(1);
+    CanvasTest::Cmd own;
+    for (const auto& [key, cmd] : kvSets()) {
+        if (key == 0x01000000u + 11) own = cmd;
+    }
+    ASSERT_NE(own, nullptr);
+    // A room that echoes its writers hands the record back; a later record of the same file (its
+    // conversion's, say) is no different.
+    auto later = std::make_shared<CWMetaSyncCmd>(*std::static_pointer_cast<CWMetaSyncCmd>(own));
+    later->cw_conv_url = QStringLiteral("http://h/plan-converted.bs");
+    for (const CanvasTest::Cmd& record : {own, std::static_pointer_cast<BaseCmd>(later)}) {
+        canvas->HandleCWCmd(record);
+        ASSERT_EQ(canvas->cwWidget(11), view);
+        const CoursewareInfo now = view->GetCoursewareInfo();
+        EXPECT_TRUE(now.is_public);
+        EXPECT_EQ(now.game_type, GameTypeFirst);
+        EXPECT_TRUE(now.isGame());
+        EXPECT_EQ(now.sync_type, 1);
+    }
+    EXPECT_EQ(view->GetCoursewareInfo().converted_file_url, QStringLiteral("http://h/plan-converted.bs"));
+}
+
+TEST_F(CanvasViewTest, AWebPagesCloseRunsAfterThePagesCallHasReturned) {
+    // The page's web view cannot sandbox itself for root (the program switches the sandbox off then too).
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    auto* page = qobject_cast<H5OperableCourseware*>(openMeta(21, 3, CW_H5));
+    ASSERT_NE(page, nullptr);
+    QPointer<CoursewareBaseWidget> alive = page;
+    clearCalls();
+    // As the page's channel delivers it: the page, its channel and this call are still on the stack.
+    page->onCommandReceivedString(QStringLiteral("qor_cw_cmd://{\"command\":\"close\"}"));
+    EXPECT_FALSE(alive.isNull()) << "the view was deleted inside the page's own call";
+    EXPECT_EQ(canvas->cwWidget(21), page);
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return alive.isNull(); }));
+    EXPECT_EQ(canvas->cwIds(), QList<quint16>{1});
+    EXPECT_EQ(kvDeletes(), (QVector<unsigned>{21u, 0x01000000u + 21}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(CanvasViewTest, TotalStateRaisesOnly) {
@@ -290,6 +399,17 @@ TEST_F(CanvasJoinTest, MetasInIdOrderStatesRoutedDisplayByZOrder) {
     EXPECT_NE(canvas->cwWidget(11)->GetBoardView()->getEventHandler()->getObject(3), nullptr);
     // Both main courseware exist: nothing is created or stored.
     EXPECT_TRUE(kvSets().isEmpty());
+}
+
+TEST_F(CanvasJoinTest, StatesWithIdsBeyondSixteenBitsAreSkipped) {
+    // 65547 and -65525 would be courseware 11 in 16 bits.
+    canvas->HandleInitCWCmd({CanvasTest::meta(11, 5, CW_BOARD, QStringLiteral("a"), kCWFlagMainBoard),
+                             CanvasTest::meta(12, 6, CW_BOARD, QStringLiteral("b"), kCWFlagMainCourseware)},
+                            {CanvasTest::mainView(65547, 40, 0), CanvasTest::mainView(-65525, 41, 0)},
+                            CanvasTest::total(12));
+    EXPECT_EQ(canvas->cwWidget(11)->GetZOrder(), 5);
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(12));
+    EXPECT_EQ(GetCurrMaxZOrderId(), 6);
 }
 
 TEST_F(CanvasJoinTest, TeacherWithoutOwnBlockAsksForOne) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <parlo/ZoneFrameDefines.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
+#include "Base/ServerConfig.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceInfo.h"
 #include "ClassroomWindow/CoursewareSource/CoursewareSourceUrlMaker.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
@@ -164,5 +167,43 @@ TEST_F(CoursewareSourceUrlMakerTest, CoursewarePagesComeOnlyFromTheCoursewareHos
     for (const auto& c : cases) {
         EXPECT_EQ(CoursewareSourceUrlMaker::mayLoadCourseware(QUrl(c.url)), c.loads) << c.url.toStdString();
         EXPECT_EQ(CoursewareSourceUrlMaker::mayCarryToken(QUrl(c.url)), c.token) << c.url.toStdString();
+    }
+}
+
+TEST_F(CoursewareSourceUrlMakerTest, DecksAndPagesComeFromTheHostsMediaComesFrom) {
+    // A deployment whose file service and content delivery have host names of their own, apart from the
+    // client service's: a converted deck or a cloud page the file service hands out is served from there.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("config")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ENV=rd\nSERVICE_DOMAIN=school.example\n");
+    file.close();
+    const Lyn::ServerConfig config(file.fileName());
+    const QString client = QUrl(config.getUrl(Lyn::ServerConfig::NetdiskSourceInfo)).host();
+    const QString files = QUrl(config.getUrl(Lyn::ServerConfig::FileFetchMeta)).host();
+    const QString cdn = QUrl(config.getUrl(Lyn::ServerConfig::SensitiveWords)).host();
+    ASSERT_NE(files, client);
+    ASSERT_NE(cdn, client);
+    const struct {
+        QString url;
+        bool loads;
+    } cases[] = {
+        {QStringLiteral("https://%1/deck/index.html").arg(files), true},
+        {QStringLiteral("http://%1/h5/page.html").arg(cdn.toUpper()), true},
+        {QStringLiteral("https://%1/deck/index.html").arg(client), true},
+        {QStringLiteral("https://res.example.com/h5/index.html"), true},
+        {QStringLiteral("https://%1.evil.org/deck").arg(files), false},
+        {QStringLiteral("https://user@%1/deck").arg(files), false},
+        {QStringLiteral("ftp://%1/deck").arg(files), false},
+        {QStringLiteral("https://file-rd.skyvane.example/deck"), false},  // the table's own domain, not this one
+        {QStringLiteral("file:///etc/passwd"), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CoursewareSourceUrlMaker::mayLoadCourseware(QUrl(c.url), config), c.loads) << c.url.toStdString();
+        // Media courseware, board pictures and clips: the same hosts of the service.
+        if (!c.url.contains(QLatin1String("res.example.com")) && !c.url.contains(client)) {
+            EXPECT_EQ(config.isFileHostUrl(c.url), c.loads) << c.url.toStdString();
+        }
     }
 }

@@ -1,6 +1,7 @@
 // The class window's replay against the loopback service and a scripted replayer: the recording
-// fetched into the replays folder (progress, failure and reload, a wrong size, an unsafe id), then the
-// replayer's reports, seeks, pause, resume and speed, the resume position and the play-record reports.
+// fetched into the replays folder (progress, failure and reload, a wrong size, an unsafe id, a file the
+// replayer cannot read), then the replayer's reports, seeks, pause, resume and speed, the resume position
+// and the play-record reports.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -402,6 +403,82 @@ TEST_F(ReplayNetTest, AReplayLaunchedOverAnOpenClassWindowKeepsALiveClassAndRepl
     EXPECT_EQ(newReplay->GetCourseInfo().course_id, QStringLiteral("n2"));
     EXPECT_EQ(newReplay->GetCourseInfo().recordurl, url);
     EXPECT_TRUE(rejected.isEmpty());
+}
+
+// A recording the replayer cannot read (a negative read report: the file is not there or its header is
+// cut off) fails the entry, also when the course record gives no size to check the file by: the fail
+// panel shows it instead of a dead overlay, the replay is left and the file goes, so a later entry and
+// the panel's Reload both fetch the recording again. Once with the scripted replayer's report, once with
+// libParlo's own reader over the cut-off files.
+TEST_F(ReplayNetTest, AnUnreadableRecordingShowsTheFailPanelIsDroppedAndIsFetchedAgain) {
+    const QByteArray cutOff = rec.bytes.left(10);
+    for (const bool libraryReader : {false, true}) {
+        SCOPED_TRACE(libraryReader ? "libParlo's reader" : "scripted report");
+        const QString id = libraryReader ? QStringLiteral("u2") : QStringLiteral("u1");
+        const QByteArray path = "/rec/" + id.toLatin1() + ".rec";
+        std::unique_ptr<Parlo::ReplayerFrame> library;
+        if (libraryReader) {
+            fake()->setReplayStarter([&library](const Parlo::ConnectRoomInfo& info) -> Parlo::IReplayer* {
+                library = std::make_unique<Parlo::ReplayerFrame>(SkyvaneTest::FakeZoneFrame::current()->event());
+                return library->start(info) == 0 ? library.get() : nullptr;
+            });
+        }
+        clearCalls();
+        service().clearRequests();
+        gets = 0;
+        // The service first hands out a cut-off file too, then the recording.
+        serveRecording(path, [this, cutOff](int n) { return ServedReply::raw(200, n == 1 ? cutOff : rec.bytes); });
+        Lyn::CourseInfo course = replayCourse(id, rec, urlOf(path));
+        course.record_file_size = 0;
+        putRecording(id, cutOff);
+        // The read reports of the entry the window made last (the scripted replayer reports only when told).
+        auto readFails = [&] {
+            if (!libraryReader) report([](Parlo::IWBZoneEvent* e) { e->on_rep_read_notify(-2, 0); });
+        };
+        auto failShown = [](ClassroomWindow* w) {
+            return w->replayDownloadFailPanel() && w->replayDownloadFailPanel()->isVisibleTo(w);
+        };
+
+        // The cut-off file on disk is entered at once, and its read fails.
+        ClassroomWindow* wnd = open(course);
+        ASSERT_TRUE(wnd);
+        EXPECT_EQ(replayEntries(), 1u);
+        readFails();
+        ASSERT_TRUE(waitUntil([&] { return failShown(wnd); })) << "the failure is shown";
+        EXPECT_FALSE(wnd->replayMaskLayer()->isVisibleTo(wnd)) << "no overlay of a replay that never started";
+        EXPECT_TRUE(wnd->replayDownloadPanel() == nullptr || !wnd->replayDownloadPanel()->isVisibleTo(wnd));
+        EXPECT_EQ(fake()->callsNamed("leave_room").size(), 1u) << "the failed replay is left";
+        EXPECT_FALSE(QFileInfo::exists(replayPath(id))) << "the unreadable file is dropped";
+        EXPECT_TRUE(posts("/course/play_record_id").isEmpty()) << "no play record of a replay that never started";
+        EXPECT_EQ(gets.load(), 0);
+        closeWindow();
+
+        // A later entry fetches the recording again; the service's cut-off copy fails the same way.
+        wnd = open(course);
+        ASSERT_TRUE(wnd);
+        ASSERT_TRUE(waitUntil([&] { return replayEntries() == 2; }));
+        EXPECT_EQ(gets.load(), 1);
+        readFails();
+        ASSERT_TRUE(waitUntil([&] { return failShown(wnd); }));
+        EXPECT_FALSE(QFileInfo::exists(replayPath(id)));
+
+        // The panel's Reload fetches it once more: the recording this time, read and replayed.
+        QTest::mouseClick(wnd->replayDownloadFailPanel()->reloadButton(), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return replayEntries() == 3; }));
+        EXPECT_EQ(gets.load(), 2);
+        EXPECT_EQ(QFileInfo(replayPath(id)).size(), rec.bytes.size());
+        if (!libraryReader) {
+            const int duration = static_cast<int>(rec.durationMs);
+            const long long start = rec.startMs / 1000;
+            report([duration, start](Parlo::IWBZoneEvent* e) { e->on_rep_read_notify(duration, start); });
+        }
+        EXPECT_TRUE(waitUntil([&] { return wnd->replayMaskLayer()->isVisibleTo(wnd); })) << "the replay starts";
+        EXPECT_EQ(wnd->replayMaskLayer()->toolbar()->slider()->maximum(), static_cast<int>(rec.durationMs / 1000));
+        EXPECT_FALSE(failShown(wnd));
+        closeWindow();
+        fake()->setReplayStarter(nullptr);
+        library.reset();
+    }
 }
 
 // One run on libParlo's own replayer (the facade stays the recording fake): a class the tap recorded

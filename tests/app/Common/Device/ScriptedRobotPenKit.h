@@ -1,6 +1,6 @@
 #pragma once
 // A pen kit driven by the test: records what the bridge asked for and delivers the reports the test
-// scripts, on the calling (GUI) thread as the kit does.
+// scripts, on the calling thread (the GUI thread, or a worker as a radio stack's would).
 #include <optional>
 #include <string>
 #include <vector>

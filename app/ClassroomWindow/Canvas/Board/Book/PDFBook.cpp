@@ -100,25 +100,45 @@ QSize PDFBook::requestedPageSize() const {
     return QSize(roundHalfAway(dpr * page_width_), roundHalfAway(dpr * page_height_));
 }
 
+QRect PDFBook::pageRect(int page) const {
+    const int top = static_cast<int>(qBound<qint64>(0, static_cast<qint64>(page) * page_height_,
+                                                    std::numeric_limits<int>::max()));
+    const QRect band(0, top, page_width_, page_height_);
+    if (!pdf_reader_ || page_width_ <= 0 || page_height_ <= 0) return band;
+    const QSizeF own = pdf_reader_->getPageSize(page);
+    if (!(own.width() > 0.0) || !(own.height() > 0.0)) return band;
+    // The band's own shape (within the pixel its height was rounded to) fills the band.
+    const double fullHeight = page_width_ * own.height() / own.width();
+    if (std::abs(fullHeight - page_height_) <= 1.0) return band;
+    if (fullHeight < page_height_) {
+        const int h = qMax(1, roundHalfAway(fullHeight));
+        return QRect(0, top + (page_height_ - h) / 2, page_width_, h);
+    }
+    const int w = qBound(1, roundHalfAway(page_height_ * own.width() / own.height()), page_width_);
+    return QRect((page_width_ - w) / 2, top, w, page_height_);
+}
+
 void PDFBook::draw(QPainter* painter) {
     if (!pdf_reader_ || page_width_ <= 0 || page_height_ <= 0) return;
     const int n = getPageCount();
-    const QSize size = requestedPageSize();
+    const double dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    const auto pixels = [dpr](const QRect& r) {
+        return QSize(roundHalfAway(dpr * r.width()), roundHalfAway(dpr * r.height()));
+    };
     int ahead[4];
     int aheadCount = 0;
     for (int i = current_page_ - 1; i <= current_page_ + 2; ++i) {
         if (i < 0 || i >= n) continue;
         if (isPageVisible(i)) {
-            const QImage image = pdf_reader_->getPagePixmap(i, size, true);
-            if (!image.isNull()) {
-                painter->drawImage(QRectF(0, static_cast<qreal>(i) * page_height_, page_width_, page_height_), image);
-            }
+            const QRect at = pageRect(i);
+            const QImage image = pdf_reader_->getPagePixmap(i, pixels(at), true);
+            if (!image.isNull()) painter->drawImage(QRectF(at), image);
         } else if (i > current_page_) {
             ahead[aheadCount++] = i;
         }
     }
     // Below the view, the nearer page last so that it is served first.
-    for (int k = aheadCount - 1; k >= 0; --k) pdf_reader_->getPagePixmap(ahead[k], size, false);
+    for (int k = aheadCount - 1; k >= 0; --k) pdf_reader_->getPagePixmap(ahead[k], pixels(pageRect(ahead[k])), false);
 }
 
 void PDFBook::handleAddedToSceneEvent(QGraphicsScene* scene) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 #include <QSizeF>
 #include <QTimer>
@@ -12,9 +13,10 @@ class QGraphicsView;
 namespace Lyn {
 
 // A PDF document as one column of pages under a board's writing: as wide as the view, as high as all
-// pages. Paints only the pages on screen (around the page at the top), at device pixels, and has the
-// reader render the pages just below ahead of time. Never waits for the reader: a page not rendered
-// yet stays blank until the reader reports it. Sizes are cached so the layout survives a closed reader.
+// pages (each in a band of the first page's shape, drawn at its own shape). Paints only the pages on
+// screen (around the page at the top), at device pixels, and has the reader render the pages just below
+// ahead of time. Never waits for the reader: a page not rendered yet stays blank until the reader reports
+// it. Sizes are cached so the layout survives a closed reader.
 class PDFBook : public BoardObject {
     Q_OBJECT
 
@@ -43,6 +45,10 @@ public:
     int currentPage() const { return current_page_; }
     // The image size pages are asked for: the page size at device pixels.
     QSize requestedPageSize() const;
+    // Where a page is drawn, in book coordinates: every page has a band of the first page's shape (the
+    // room's positions count in those bands), and a page of another shape sits in its band at its own
+    // shape, as large as fits, centred.
+    QRect pageRect(int page) const;
 
 public slots:
     void refresh();

@@ -139,6 +139,57 @@ TEST_F(H5CWViewTest, AStateBeforeInitIsAppliedAfterItWithoutPublishingTheInitPag
     EXPECT_TRUE(isState(writes.last(), 6, 4, 0));
 }
 
+TEST_F(H5CWViewTest, AStatesZOrderCountsWhileThePageStillLoads) {
+    // A late member or one reconnecting: the room's states come while the page is loading, and the canvas
+    // chooses the display and its z-order counter from the views' z-orders at once.
+    setIdentity(Parlo::ezone_student);
+    make(QStringLiteral("?total=6&manual=1"), false);
+    ASSERT_TRUE(pageUp());
+    ASSERT_FALSE(view->isPlayerReady());
+    auto joined = std::static_pointer_cast<Lyn::H5CWSyncCommand>(state(3, 0, 6));
+    joined->cw_zorder = 7;
+    view->HandleInitSyncCmd(joined);
+    EXPECT_EQ(view->GetZOrder(), 7);
+    auto live = std::static_pointer_cast<Lyn::H5CWSyncCommand>(state(4, 0, 6));
+    live->cw_zorder = 9;
+    view->HandleSyncCmd(live);
+    EXPECT_EQ(view->GetZOrder(), 9);
+    // The page part still waits for the player.
+    EXPECT_TRUE(view->hasPendingSyncCmd());
+    EXPECT_TRUE(calls().isEmpty());
+    eval(view->webView(), QStringLiteral("player.init(); true"));
+    ASSERT_TRUE(waitUntil([&] { return view->currentPage() == 4; }, kScriptTimeoutMs));
+    EXPECT_EQ(view->GetZOrder(), 9);
+}
+
+TEST_F(H5CWViewTest, APageThePlayerNeverReportsHoldsNothingBackForGood) {
+    // Page 8 of a player of 3 pages: the player's own count ends the wait at its first report.
+    make(QStringLiteral("?total=3&manual=1"));
+    ASSERT_TRUE(pageUp());
+    view->HandleInitSyncCmd(state(8, 0, 8));
+    eval(view->webView(), QStringLiteral("player.init(); true"));
+    ASSERT_TRUE(waitUntil([&] { return view->isPlayerReady() && view->totalPages() == 3; }, kScriptTimeoutMs));
+    EXPECT_EQ(view->awaitedPage(), -1);
+    eval(view->webView(), QStringLiteral("player.moveTo(2); true"));
+    ASSERT_TRUE(waitUntil([&] { return !roomWrites().isEmpty() && isState(roomWrites().last(), 3, 2, 0); },
+                          kScriptTimeoutMs));
+
+    // Page 4 of 6, but the player drops the goto: the wait ends on its time-out.
+    view.reset();
+    fake->clearCalls();
+    make(QStringLiteral("?total=6&manual=1"));
+    ASSERT_TRUE(pageUp());
+    view->setAwaitedPageMs(50);
+    eval(view->webView(), QStringLiteral("window.qor_bridge.sendMessage = function() {}; true"));
+    view->HandleInitSyncCmd(state(4, 0, 6));
+    eval(view->webView(), QStringLiteral("player.init(); true"));
+    ASSERT_TRUE(waitUntil([&] { return view->isPlayerReady() && view->totalPages() == 6; }, kScriptTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return view->awaitedPage() == -1; }, kScriptTimeoutMs));
+    eval(view->webView(), QStringLiteral("player.moveTo(5); true"));
+    ASSERT_TRUE(waitUntil([&] { return !roomWrites().isEmpty() && isState(roomWrites().last(), 6, 5, 0); },
+                          kScriptTimeoutMs));
+}
+
 TEST_F(H5CWViewTest, FlagsAddAndCopyInOrder) {
     make(QStringLiteral("?total=3"));
     ASSERT_TRUE(waitUntil([&] { return view->isPlayerReady(); }, kPageLoadTimeoutMs));

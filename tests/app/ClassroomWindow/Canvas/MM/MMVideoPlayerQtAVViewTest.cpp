@@ -282,6 +282,25 @@ TEST_F(MMVideoPlayerQtAVViewTest, LateMemberLandsOnTheRoomsRecord) {
     EXPECT_TRUE(published().isEmpty());
 }
 
+TEST_F(MMVideoPlayerQtAVViewTest, ALiveRecordBeforeThePlayerStartedIsTheOneItStartsFrom) {
+    becomes(CanvasTest::Role::Student);
+    auto view = makeView();
+    onTestClock(view.get());
+    // The room's record at join says playing at 3 s; while this player still loads the teacher pauses at 2 s.
+    view->HandleInitSyncCmd(media(1, 3000, false));
+    view->HandleSyncCmd(media(2, 2000));
+    EXPECT_TRUE(view->hasPendingSyncCmd());
+    view->OpenFileOnDownloadSucceed(path("silent.mp4"));
+    ASSERT_TRUE(waitUntil([&] { return view->isStarted(); }));
+    EXPECT_FALSE(view->hasPendingSyncCmd());
+    ASSERT_TRUE(plays(view.get(), [&] {
+        return view->maskLayer()->GetState() == MMMaskLayer::Paused && shownNumber(view.get()) >= 2 * kFps;
+    }));
+    EXPECT_LE(view->player()->position(), 2000 + 2 * 1000 / kFps);
+    EXPECT_LT(shownNumber(view.get()), 3 * kFps) << "the older record's position";
+    EXPECT_TRUE(published().isEmpty());
+}
+
 TEST_F(MMVideoPlayerQtAVViewTest, EndStopsAndPublishesUnlessLooping) {
     auto view = openView("short.mp4");
     MMMaskLayer* mask = view->maskLayer();

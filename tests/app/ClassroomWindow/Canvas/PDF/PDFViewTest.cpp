@@ -23,6 +23,7 @@
 #include "ClassroomWindow/Canvas/PDF/PDFView.h"
 #include "ClassroomWindow/Canvas/Toolbar/PageToolbarView.h"
 #include "Common/SyncTypeConvert/PDFSyncCommand.h"
+#include "LynPdfFixtures.h"
 #include "LynPdfReader.h"
 #include "TestWait.h"
 
@@ -353,6 +354,129 @@ TEST_F(CoursewareViewSyncTest, StudentFollowsTheTeachersPageAndOffset) {
     EXPECT_EQ(b->GetPDFPosition(), 4 * pageB + 80);
     fake()->waitIdle();
     EXPECT_TRUE(published().isEmpty());
+}
+
+// A view at 800 x 400 over the given file, its board ready and page `page` at the top; the viewport's
+// picture once the page's image has come and the repaint after the scroll has run.
+QImage shownPage(PDFView* view, const QString& file, int page) {
+    view->resize(800, 400);
+    view->OpenFileOnDownloadSucceed(file);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view));
+    EXPECT_TRUE(waitUntil([&] { return view->pdfBoard() && view->pdfBoard()->isReady(); }));
+    if (!view->pdfBoard()) return QImage();
+    PDFBook* book = view->pdfBoard()->book();
+    view->SetCurrentPage(page);
+    const QRect at = book->pageRect(page);
+    const qreal dpr = qApp->devicePixelRatio();
+    const QSize pixels(qRound(dpr * at.width()), qRound(dpr * at.height()));
+    EXPECT_TRUE(waitUntil([&] {
+        view->pdfBoard()->viewport()->repaint();
+        return !view->reader()->getPagePixmap(page, pixels, true).isNull();
+    }));
+    EXPECT_TRUE(waitUntil([&] { return !book->isRefreshPending(); }));
+    view->pdfBoard()->viewport()->repaint();
+    return view->pdfBoard()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Mean difference per pixel (sum of the three channels) of `shown` within `area` against `reference`
+// drawn over that area.
+double meanDifference(const QImage& shown, const QRect& area, const QImage& reference) {
+    qint64 diff = 0;
+    qint64 n = 0;
+    for (int y = area.top(); y <= area.bottom() && y < shown.height(); ++y) {
+        for (int x = area.left(); x <= area.right() && x < shown.width(); ++x) {
+            const int rx = x - area.left(), ry = y - area.top();
+            if (rx >= reference.width() || ry >= reference.height()) continue;
+            const QRgb a = shown.pixel(x, y), b = reference.pixel(rx, ry);
+            diff += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+            ++n;
+        }
+    }
+    return n > 0 ? static_cast<double>(diff) / n : 1e9;
+}
+
+TEST_F(PDFViewTest, APageOfAnotherShapeIsDrawnInItsOwnShape) {
+    // Landscape, portrait (a page turned for a tall table), landscape: each its colour and number.
+    const QString mixed =
+        writePdf(home.path() + QStringLiteral("/mixed.pdf"), {QSizeF(480, 270), QSizeF(270, 480), QSizeF(480, 270)});
+    PDFView view(ClassModeLive, record(), nullptr);
+    const QImage shown = shownPage(&view, mixed, 1);
+    ASSERT_FALSE(shown.isNull());
+    PDFBook* book = view.pdfBoard()->book();
+    const int bandWidth = book->getPageWidth();
+    const int bandHeight = book->getPageHeight();
+    ASSERT_GT(bandWidth, 700);
+    // Every page keeps the first page's band (the room's positions count in bands).
+    EXPECT_EQ(bandHeight, bandWidth * 270 / 480);
+    EXPECT_EQ(book->pageRect(0), QRect(0, 0, bandWidth, bandHeight));
+    EXPECT_EQ(book->pageRect(2), QRect(0, 2 * bandHeight, bandWidth, bandHeight));
+    // The portrait page: as high as its band, its own width, in the middle.
+    const QRect portrait = book->pageRect(1);
+    EXPECT_EQ(portrait.top(), bandHeight);
+    EXPECT_EQ(portrait.height(), bandHeight);
+    EXPECT_NEAR(portrait.width(), bandHeight * 270.0 / 480.0, 1.0);
+    EXPECT_NEAR(portrait.center().x(), bandWidth / 2.0, 1.0);
+
+    // On screen (band 1 at the top): the page where poppler draws it at its own shape, nothing beside it.
+    std::unique_ptr<Poppler::Document> doc(Poppler::Document::load(mixed));
+    ASSERT_TRUE(doc);
+    std::unique_ptr<Poppler::Page> page(doc->page(1));
+    const QSizeF points = page->pageSizeF();
+    ASSERT_LT(points.width(), points.height());
+    const QImage reference = page->renderToImage(72.0 * portrait.width() / points.width(),
+                                                 72.0 * portrait.height() / points.height())
+                                 .convertToFormat(QImage::Format_RGB32);
+    const QRect onScreen(portrait.left(), 0, portrait.width(), qMin(portrait.height(), shown.height()));
+    EXPECT_LT(meanDifference(shown, onScreen, reference), 12.0);
+    const int middle = shown.height() / 2;
+    EXPECT_LT(qAbs(shown.pixelColor(portrait.left() + 8, middle).hue() - pageColour(1).hue()), 6);
+    for (const int x : {portrait.left() / 2, (portrait.right() + bandWidth) / 2}) {
+        EXPECT_NE(shown.pixelColor(x, middle).rgb(), pageColour(1).rgb()) << "page colour beside the page at x=" << x;
+        EXPECT_GT(shown.pixelColor(x, middle).lightness(), 240) << x;
+    }
+}
+
+// A document that names a standard Chinese font without embedding it (as many office and older TeX
+// producers write them): one page, 400 x 200 points, with "中文文本" in 48-point STSong-Light.
+QByteArray unembeddedChineseDocument() {
+    const QByteArray text = "BT /F1 48 Tf 40 100 Td <4E2D65876587672C> Tj ET";
+    return LynPdfTest::assemblePdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 400 200] /Resources << /Font << /F1 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        "<< /Length " + QByteArray::number(text.size()) + " >>\nstream\n" + text + "\nendstream",
+        "<< /Type /Font /Subtype /Type0 /BaseFont /STSong-Light /Encoding /UniGB-UCS2-H /DescendantFonts [6 0 R] >>",
+        "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /STSong-Light /CIDSystemInfo << /Registry (Adobe) "
+        "/Ordering (GB1) /Supplement 4 >> /FontDescriptor 7 0 R /DW 1000 >>",
+        "<< /Type /FontDescriptor /FontName /STSong-Light /Flags 6 /FontBBox [-25 -254 1000 880] /ItalicAngle 0 "
+        "/Ascent 880 /Descent -120 /CapHeight 880 /StemV 93 >>",
+    });
+}
+
+TEST_F(PDFViewTest, ChineseTextInAFontTheDocumentDoesNotCarryIsShown) {
+    const QString path = home.path() + QStringLiteral("/unembedded.pdf");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(unembeddedChineseDocument());
+    file.close();
+    PDFView view(ClassModeLive, record(), nullptr);
+    const QImage shown = shownPage(&view, path, 0);
+    ASSERT_FALSE(shown.isNull());
+    // The text line: from 40 points in, its baseline at half the page's height, 48 points high.
+    const QRect page = view.pdfBoard()->book()->pageRect(0);
+    const double scale = page.width() / 400.0;
+    const QRect line(qRound(30 * scale), qRound(40 * scale), qRound(220 * scale), qRound(70 * scale));
+    int ink = 0;
+    for (int y = line.top(); y <= line.bottom() && y < shown.height(); ++y) {
+        for (int x = line.left(); x <= line.right(); ++x) {
+            if (qGray(shown.pixel(x, y)) < 128) ++ink;
+        }
+    }
+    // Four characters of about 48 x 48 points carry a few hundred dark pixels each at this scale; an
+    // empty line has none (the mapping tables of the Chinese character collection are missing then).
+    EXPECT_GT(ink, line.width() * line.height() / 40) << "dark pixels on the text line: " << ink;
 }
 
 class PDFBookTest : public PDFViewTest {};

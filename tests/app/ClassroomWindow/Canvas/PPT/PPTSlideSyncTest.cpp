@@ -37,6 +37,20 @@ protected:
             kPageLoadTimeoutMs));
         ASSERT_TRUE(waitUntil([&] { return !view->switcher()->isSyncPending(); }, kScriptTimeoutMs));
     }
+    // A view whose page is not up yet: it loads once the view is brought to the front.
+    void makeUnloaded(const QString& clicks) {
+        view.reset();
+        fake->clearCalls();
+        Lyn::CoursewareInfo info;
+        info.id = kDeckId;
+        info.type = Lyn::CW_SLIDES;
+        info.operable = true;
+        info.converted_file_url = pageUrl("/local/web/deck/index.html?clicks=") + clicks;
+        view = std::make_unique<Lyn::PPTWebEngineView>(Lyn::ClassModeLive, info, nullptr);
+        view->switcher()->setResyncDelayMs(20);
+        view->resize(800, 450);
+        view->show();
+    }
     // Every call the page recorded, whole (a call's text may hold any character).
     QStringList pageCalls() { return eval(view->webView(), QStringLiteral("deckCalls")).toStringList(); }
     // Where the page itself is.
@@ -222,20 +236,69 @@ TEST_F(PPTSlideSyncTest, JoinTargets) {
     EXPECT_EQ(roomWrites().size(), writes + 1);
 }
 
+TEST_F(PPTSlideSyncTest, ARoomPositionThePageNeverReportsHoldsNothingBackForGood) {
+    // A teacher who rejoins: what the room holds decides whether its own turns are published.
+    open(QStringLiteral("0,1,2,3"));
+    const QStringList calls = deckCalls(view->webView());
+    // Outside the deck as the page gave it (4 slides; slide 2 has one click), or no position at all.
+    for (const auto& target : {qMakePair(9, 0), qMakePair(2, 5), qMakePair(0, 0), qMakePair(1, -5),
+                               qMakePair(6000, 0)}) {
+        view->HandleInitSyncCmd(state(target.first, target.second));
+        EXPECT_FALSE(view->isWaitingTarget()) << target.first << "," << target.second;
+        EXPECT_EQ(view->currentCommand(), nullptr) << target.first << "," << target.second;
+    }
+    EXPECT_EQ(deckCalls(view->webView()), calls);
+
+    // Within the deck, but the page never gets there: the wait ends on its time-out, the goto with it,
+    // and the next position the page reports is published.
+    view->setTargetWaitMs(50);
+    eval(view->webView(), QStringLiteral("deck.manual = true; true"));
+    view->HandleInitSyncCmd(state(4, 2));
+    EXPECT_TRUE(view->isWaitingTarget());
+    ASSERT_TRUE(waitUntil([&] { return !view->isWaitingTarget(); }, kScriptTimeoutMs));
+    EXPECT_EQ(view->currentCommand(), nullptr);
+    const size_t writes = roomWrites().size();
+    view->OnPPTProgressInfo(2, 1, true);
+    ASSERT_EQ(roomWrites().size(), writes + 1);
+    EXPECT_TRUE(hasPosition(roomWrites().last(), 2, 1));
+
+    // Given before the page is up, and beyond the deck it turns out to be: the page's first report ends
+    // the wait, and the teacher's next step reaches the room.
+    makeUnloaded(QStringLiteral("0,1"));
+    view->HandleInitSyncCmd(state(3, 1));
+    EXPECT_TRUE(view->isWaitingTarget());
+    view->OnBringToFront();
+    ASSERT_TRUE(waitUntil([&] { return view->webView() && view->isLoadingEnd() && view->clickCounts().size() == 2; },
+                          kPageLoadTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return !view->isWaitingTarget() && !view->switcher()->isSyncPending(); },
+                          kScriptTimeoutMs));
+    ASSERT_TRUE(settled(1, 0));
+    view->slotNextTrigger();
+    ASSERT_TRUE(settled(2, 0));
+    ASSERT_TRUE(waitUntil([&] { return !roomWrites().isEmpty() && hasPosition(roomWrites().last(), 2, 0); },
+                          kScriptTimeoutMs));
+    for (const QString& write : roomWrites()) EXPECT_FALSE(hasPosition(write, 3, 1)) << write.toStdString();
+}
+
+TEST_F(PPTSlideSyncTest, ACommandReplacedBeforeItFinishedIsDeleted) {
+    open(QStringLiteral("0,1,2,3"));
+    eval(view->webView(), QStringLiteral("deck.manual = true; true"));
+    view->runGotoCommand(3, 1, false);
+    QPointer<Lyn::PPTScriptCommand> first = view->currentCommand();
+    ASSERT_FALSE(first.isNull());
+    view->runGotoCommand(4, 2, false);
+    QPointer<Lyn::PPTScriptCommand> second = view->currentCommand();
+    ASSERT_NE(first, second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "a replaced command gets no more reports";
+    EXPECT_FALSE(second.isNull());
+    EXPECT_EQ(view->findChildren<Lyn::PPTScriptCommand*>().size(), 1);
+}
+
 TEST_F(PPTSlideSyncTest, AStateBeforeLoadingEndWaitsForTheSwitchIn) {
     // The state at join, and a live one, that come while the page is not up yet.
     for (const bool atJoin : {true, false}) {
-        view.reset();
-        fake->clearCalls();
-        Lyn::CoursewareInfo info;
-        info.id = kDeckId;
-        info.type = Lyn::CW_SLIDES;
-        info.operable = true;
-        info.converted_file_url = pageUrl("/local/web/deck/index.html?clicks=0,1,2,3");
-        view = std::make_unique<Lyn::PPTWebEngineView>(Lyn::ClassModeLive, info, nullptr);
-        view->switcher()->setResyncDelayMs(20);
-        view->resize(800, 450);
-        view->show();
+        makeUnloaded(QStringLiteral("0,1,2,3"));
         if (atJoin) {
             view->HandleInitSyncCmd(state(4, 2));
         } else {
