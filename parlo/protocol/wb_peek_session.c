@@ -230,6 +230,12 @@ void peek_session_get_drops(peek_session_t* session, peek_drop_counts_t* out) {
     out->speakers_let_go = __atomic_load_n(&d->speakers_let_go, __ATOMIC_RELAXED);
 }
 
+uint64_t peek_session_get_ticks(peek_session_t* session) { return __atomic_load_n(&session->ticks, __ATOMIC_ACQUIRE); }
+
+uint64_t peek_session_get_messages(peek_session_t* session) {
+    return __atomic_load_n(&session->messages, __ATOMIC_ACQUIRE);
+}
+
 /* ---- sending ---- */
 
 static int send_msg(peek_session_t* s, const pk_header_t* h, const pk_body_t* body) {
@@ -386,6 +392,7 @@ void peek_session_process(peek_session_t* session, wb_bin_stream_t* message) {
         default:
             break;
     }
+    __atomic_fetch_add(&s->messages, 1, __ATOMIC_RELEASE);
 }
 
 void peek_session_set_reconnect(peek_session_t* session) {
@@ -423,6 +430,8 @@ static void tick(peek_session_t* s) {
         default:
             break;
     }
+    /* After the work: whoever reads N has seen everything the first N ticks did. */
+    __atomic_fetch_add(&s->ticks, 1, __ATOMIC_RELEASE);
 }
 
 void peek_session_run_once(peek_session_t* session) {

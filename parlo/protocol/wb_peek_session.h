@@ -149,6 +149,10 @@ typedef struct peek_session_s {
     /* The access text connect requests carry; set through the API, read under put_lock. */
     char configured_access[PK_ACCESS_CAPACITY + 1];
     peek_drop_counts_t drops;
+    /* Ticks run (each counted once its work is done) and whole messages handled; written by whichever
+     * thread runs the session, read from any (diagnostics and tests); atomic builtins. */
+    uint64_t ticks;
+    uint64_t messages;
 } peek_session_t;
 
 /* The product's session (thread started); `timing` null for the real timers. */
@@ -169,6 +173,10 @@ peek_frame_t* peek_session_get_frame(peek_session_t* session);
 void peek_session_release_frame(peek_session_t* session, peek_frame_t* frame);
 void peek_session_clean_pic(peek_session_t* session);
 void peek_session_get_drops(peek_session_t* session, peek_drop_counts_t* out);
+/* The session's own clock and intake: its ticks so far and the whole messages it handled so far. A test
+ * that must show something did not happen within N ticks measures them with these instead of real time. */
+uint64_t peek_session_get_ticks(peek_session_t* session);
+uint64_t peek_session_get_messages(peek_session_t* session);
 /* The session's log: the protocol layers' log when one is set, else the hook given at creation. */
 void peek_session_log(peek_session_t* session, int level, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

@@ -29,9 +29,11 @@ PUserManager::PUserManager() { resetData(); }
 void PUserManager::init() {
     RUV_LOG_FUNC();
     RUV_LOG_INFO(logPiece("m_inited", m_inited));
-    if (m_inited) return;
-    m_inited = true;
+    // Once per bridge: the program keeps one for its whole run, tests make one per case.
     Lyn::ZoneFrameWrapper* bridge = Lyn::ZoneFrameWrapper::GetInstance();
+    if (m_inited && m_bridge == bridge) return;
+    m_inited = true;
+    m_bridge = bridge;
     using W = Lyn::ZoneFrameWrapper;
     connect(bridge, &W::signal_on_local_user_add, this, &PUserManager::on_local_user_add);
     connect(bridge, &W::signal_on_remote_user_add, this, &PUserManager::on_remote_user_add);

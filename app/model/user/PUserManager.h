@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QVariant>
@@ -13,6 +14,7 @@
 
 namespace Lyn {
 class CourseHttpHelper;
+class ZoneFrameWrapper;
 struct GetPraiseResponse;
 struct GivePraiseResponse;
 }  // namespace Lyn
@@ -109,6 +111,8 @@ private:
     void indexRemove(const QSharedPointer<PUser>& user);
 
     bool m_inited = false;
+    // The bridge whose member signals are connected (null once it is gone).
+    QPointer<Lyn::ZoneFrameWrapper> m_bridge;
     bool m_isPrasing = false;
     int m_praiseTotalCount = 0;
     int m_relativeStudentCount = 0;

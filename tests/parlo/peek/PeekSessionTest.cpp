@@ -1,10 +1,12 @@
 // Peek sessions through the C API against the loopback peek server over real TCP, with the one-second
-// ticks scaled down to 50 ms.
+// ticks scaled down to 50 ms. What must not happen within N ticks is measured in the session's own ticks
+// (its log lines carry the tick count they were logged at), never in real time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "PeekServer.h"
@@ -30,6 +32,7 @@ protected:
         peek_set_timing(&t);
     }
     void TearDown() override {
+        PeekEvents::stampWith(nullptr);
         if (session_) peek_destory(session_);
         peek_set_timing(nullptr);
         if (server_) server_->stop();
@@ -44,6 +47,7 @@ protected:
     void connect(std::vector<uint32_t> speakers = {101, 102}, const char* access = PeekServer::kDefaultAccess) {
         session_ = peek_init(&events_, PeekEvents::notify, PeekEvents::log);
         ASSERT_NE(session_, nullptr);
+        PeekEvents::stampWith([s = session_] { return peek_session_get_ticks(s); });
         ASSERT_EQ(peek_set_access(session_, access), 0);
         ASSERT_EQ(peek_connect(session_, kViewer, "127.0.0.1", server_->port(), static_cast<uint16_t>(speakers.size()),
                                speakers.data()),
@@ -149,11 +153,16 @@ TEST_F(PeekSessionNet, SilentServerIsReconnectedWithAFullConnect) {
     connect({101, 103});
     ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
     const size_t cleans = events_.notes(PEEK_EVT_CLEAN);
+    // A message the session handled once `heard_from` ticks were done: its silence starts no earlier.
+    const uint64_t heard_from = peek_session_get_ticks(session_);
+    const uint64_t messages = peek_session_get_messages(session_);
+    ASSERT_TRUE(waitUntil([&] { return peek_session_get_messages(session_) > messages; }));
     server_->setSilent(true);
-    // Ten silent ticks; well before that nothing happens.
-    EXPECT_FALSE(waitUntil([&] { return PeekEvents::count("session ready reconnect") > 0; },
-                           std::chrono::milliseconds(kTickMs * 6)));
     ASSERT_TRUE(waitUntil([&] { return PeekEvents::count("session ready reconnect") > 0; }));
+    // Ten silent ticks: the reconnect comes in the tenth tick after that message at the earliest.
+    const std::optional<uint64_t> reconnected_at = PeekEvents::firstStamp("session ready reconnect");
+    ASSERT_TRUE(reconnected_at.has_value());
+    EXPECT_GE(*reconnected_at, heard_from + PEEK_SILENT_TICKS - 1);
     server_->setSilent(false);
     ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 2; }));
     const auto connects = server_->connects();
@@ -168,10 +177,14 @@ TEST_F(PeekSessionNet, UnansweredConnectIsRetriedAfterFiveTicks) {
     startServer();
     server_->setSilent(true);
     connect({101});
-    EXPECT_FALSE(waitUntil([&] { return PeekEvents::count("session ready reconnect") > 0; },
-                           std::chrono::milliseconds(kTickMs * 3)));
     ASSERT_TRUE(waitUntil([&] { return server_->acceptedConnections() >= 2; }));
     EXPECT_GE(PeekEvents::count("session ready reconnect"), 1u);
+    // Five unanswered ticks from the connect request: the retry comes in the fifth at the earliest.
+    const std::optional<uint64_t> asked_at = PeekEvents::firstStamp("msg connecting, state = session_connecting!");
+    const std::optional<uint64_t> retried_at = PeekEvents::firstStamp("session ready reconnect");
+    ASSERT_TRUE(asked_at.has_value());
+    ASSERT_TRUE(retried_at.has_value());
+    EXPECT_GE(*retried_at, *asked_at + PEEK_CONNECT_TICKS - 1);
     server_->setSilent(false);
     ASSERT_TRUE(waitUntil([&] { return events_.notes(PEEK_EVT_CONNECT) == 1; }));
     ASSERT_FALSE(server_->connects().empty());

@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the peek tests: encoding a message the way the server does, a thread-safe collector of the
 // session's log lines and notifications, and waiting for a condition (ParloWait.h).
+// A test can have each log line stamped, on the thread that logs it, with a value of its choice (the
+// session's tick count): "this line came before tick N" then holds however late the test looks at it.
 #include <chrono>
 #include <cstdarg>
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,7 +66,8 @@ public:
         std::vsnprintf(line, sizeof(line), format, args);
         std::lock_guard<std::mutex> lock(mutex());
         if (std::getenv("PEEK_TEST_LOG")) std::fprintf(stderr, "%d %s", level, line);
-        lines().emplace_back(std::to_string(level) + " " + line);
+        const std::optional<uint64_t> stamp = stamper() ? std::optional<uint64_t>(stamper()()) : std::nullopt;
+        lines().push_back(Line{std::to_string(level) + " " + line, stamp});
         return 0;
     }
     static void clearLines() {
@@ -73,8 +77,21 @@ public:
     static size_t count(const std::string& text) {
         std::lock_guard<std::mutex> lock(mutex());
         size_t n = 0;
-        for (const auto& l : lines()) n += l.find(text) != std::string::npos ? 1 : 0;
+        for (const auto& l : lines()) n += l.text.find(text) != std::string::npos ? 1 : 0;
         return n;
+    }
+    // Lines logged from now on carry `stamp()`, called on the logging thread while the line is taken in;
+    // empty: no stamp. Cleared before whatever `stamp` reads goes away.
+    static void stampWith(std::function<uint64_t()> stamp) {
+        std::lock_guard<std::mutex> lock(mutex());
+        stamper() = std::move(stamp);
+    }
+    // The stamp of the first line containing `text` (none: no such line yet, or it came unstamped).
+    static std::optional<uint64_t> firstStamp(const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex());
+        for (const auto& l : lines())
+            if (l.text.find(text) != std::string::npos) return l.stamp;
+        return std::nullopt;
     }
 
     static void notify(void* owner, int code, uint32_t value, void* pointer) {
@@ -100,13 +117,21 @@ public:
     }
 
 private:
+    struct Line {
+        std::string text;
+        std::optional<uint64_t> stamp;
+    };
     static std::mutex& mutex() {
         static std::mutex m;
         return m;
     }
-    static std::vector<std::string>& lines() {
-        static std::vector<std::string> l;
+    static std::vector<Line>& lines() {
+        static std::vector<Line> l;
         return l;
+    }
+    static std::function<uint64_t()>& stamper() {
+        static std::function<uint64_t()> f;
+        return f;
     }
     mutable std::mutex notes_mutex_;
     std::vector<Note> notes_;

@@ -14,6 +14,7 @@
 #include "FakeZoneFrame.h"
 #include "RecordedClassReader.h"
 #include "TestWait.h"
+#include "model/user/PUserManager.h"
 
 namespace ReplayTest {
 
@@ -80,6 +81,8 @@ RecordedClass recordDemoClass(const QString& dir, uint32_t durationMs) {
 
 void ReplayFixture::SetUp() {
     CanvasTest::CanvasFixture::SetUp();
+    // The room's members follow this test's bridge (the board fixture makes one per test).
+    PUserManager::getInstance()->init();
     CanvasTest::loadStrings();
     Lyn::ClassroomWindow::InstallHooks();
     fake()->setReplayer(&replayer);
