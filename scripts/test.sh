@@ -85,13 +85,12 @@ cd "$build"
 ctest_rc=0
 ctest --output-on-failure -j "$ctest_jobs" --timeout 600 --resource-spec-file "$HOME/resources.json" || ctest_rc=$?
 
-# libParlo under ThreadSanitizer (SKYVANE_TEST_TSAN=1): the Qt-free libParlo tree once more, built with
-# SKYVANE_TSAN=ON in a tree of its own, and its tests; a report fails the run as a failed test does.
+# libParlo under ThreadSanitizer: the Qt-free libParlo tree once more, built with SKYVANE_TSAN=ON in a tree
+# of its own, and its tests; a report fails the run as a failed test does. On by default (about two minutes
+# more: some 40 s to build from scratch, some 70 s for its tests); SKYVANE_TEST_TSAN=0 leaves it out.
 # tests/tsan.supp leaves out only what happens inside a system library that ThreadSanitizer cannot see into.
-# (The Qt tests of the frame path run under it by scripts/tsan-frame-path.sh.) Off by default until the
-# races it reports in libParlo today are mended (the replayer's run state, the video channel's timing, a
-# lock-order cycle of the recorder's send path, the voice engine's transport at its end).
-if [ "${SKYVANE_TEST_TSAN:-0}" = 1 ]; then
+# (The Qt tests of the frame path run under it by scripts/tsan-frame-path.sh.)
+if [ "${SKYVANE_TEST_TSAN:-1}" = 1 ]; then
 parlo_tsan="$build/parlo-tsan"
 cmake -S "$here" -B "$parlo_tsan" -G Ninja --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Debug -DSKYVANE_PARLO_ONLY=ON \
       -DSKYVANE_TSAN=ON -DCMAKE_DISABLE_FIND_PACKAGE_Qt5=ON -DSKYVANE_BUILD_TESTS=ON -DSKYVANE_BUILD_BENCH=OFF \

@@ -39,6 +39,7 @@ public:
         std::atomic<bool> running_{true};
         std::atomic<bool> open_{true};
         std::mutex gate_;
+        std::mutex started_mutex_;  // held by Start until the loop may begin
         std::mutex ended_mutex_;
         std::condition_variable ended_cv_;
         bool ended_ = false;
@@ -54,8 +55,12 @@ public:
     bool Start(Loop loop) {
         if (control_) return false;
         auto control = std::make_shared<Control>();
+        // The loop begins once its control and thread id are in place: a loop may stop itself at once (a
+        // receiver that closes its owner from the first picture), and that stop reads both.
+        std::unique_lock<std::mutex> starting(control->started_mutex_);
         try {
             std::thread thread([control, loop = std::move(loop)] {
+                { std::lock_guard<std::mutex> started(control->started_mutex_); }
                 loop(*control);
                 std::lock_guard<std::mutex> lock(control->ended_mutex_);
                 control->ended_ = true;
@@ -67,6 +72,7 @@ public:
             return false;
         }
         control_ = std::move(control);
+        starting.unlock();
         return true;
     }
 

@@ -39,6 +39,8 @@ bool VideoPlayer::Open() {
     }
     buffer_size_ = kInitialBufferBytes;
     open_ = true;
+    // Set before the thread starts: a receiver may close the player from the thread's first picture.
+    decoding_ = decoding;
     const unsigned int uid = uid_;
     const unsigned char pic = pic_;
     if (!thread_.Start([this, uid, pic, decoding](LoopThread::Control& control) {
@@ -47,9 +49,9 @@ bool VideoPlayer::Open() {
         Error("VideoPlayer::Open decode thread failed, uid=%u, pic=%u", uid_, static_cast<unsigned>(pic_));
         open_ = false;
         buffer_size_ = 0;
+        decoding_.reset();
         return false;
     }
-    decoding_ = std::move(decoding);
     return true;
 }
 

@@ -131,8 +131,10 @@ void VideoRecorder::EncodeLoop(LoopThread::Control& control, VideoRecorder* r, C
             e.sleep(kPollMs);
         }
         if (!ready) break;
+        bool encoded = false;
         const bool stepped = control.Step([&] {
-            if (!r->SendPicture(e)) {
+            encoded = r->EncodePicture(e);
+            if (!encoded) {
                 Info("VideoRecorder::LoopEvent video_encoder_ encode failed");
                 std::unique_lock<std::mutex> lock(r->pending_mutex_, std::try_to_lock);
                 if (lock.owns_lock()) FreeVideoFramePlanes(r->pending_);
@@ -149,11 +151,15 @@ void VideoRecorder::EncodeLoop(LoopThread::Control& control, VideoRecorder* r, C
             }
         });
         if (!stepped) break;
+        // Outside the step, holding no lock of the recorder: the video channel calls its owner back
+        // (bandwidth, key-picture requests) under its own mutex, and that owner may hold its lock while it
+        // closes or reconfigures this recorder. The bytes are the encoding's own.
+        if (encoded) SendEncoded(e);
         last = waited_until;
     }
 }
 
-bool VideoRecorder::SendPicture(Encoding& e) {
+bool VideoRecorder::EncodePicture(Encoding& e) {
     {
         // The two pictures trade planes, so a steady stream copies into planes it already has.
         std::lock_guard<std::mutex> lock(pending_mutex_);
@@ -177,10 +183,16 @@ bool VideoRecorder::SendPicture(Encoding& e) {
         int requested = 1;
         key_frame_request_.compare_exchange_strong(requested, 0);
     }
-    const uint32_t codec = GetVideoCodecConfig().codec_type;
-    api_vch_send(e.working_pic, static_cast<uint8_t>(is_key), static_cast<uint8_t>(codec), data,
-                 static_cast<uint32_t>(length));
+    // The encoder's output lives until its next call: the send takes a copy.
+    e.encoded.assign(data, data + length);
+    e.encoded_key = static_cast<uint8_t>(is_key);
+    e.encoded_codec = static_cast<uint8_t>(GetVideoCodecConfig().codec_type);
     return true;
+}
+
+void VideoRecorder::SendEncoded(const Encoding& e) {
+    api_vch_send(e.working_pic, e.encoded_key, e.encoded_codec, e.encoded.data(),
+                 static_cast<uint32_t>(e.encoded.size()));
 }
 
 void VideoRecorder::on_local_video(unsigned char pic, const VideoFrame& frame) {

@@ -4,14 +4,15 @@
 // about to send to a preview receiver, encodes it and queues the bytes on the video channel.
 //
 // Locks: the pending mutex guards the pending picture and its index; the encoder mutex every call on the
-// encoder and the send of its output; the bandwidth mutex the stored suggestion. The encode thread never
-// holds the pending and the encoder mutex together.
+// encoder; the bandwidth mutex the stored suggestion. The encode thread never holds the pending and the
+// encoder mutex together, and sends to the video channel outside its steps, holding none of them.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "object/LoopThread.h"
 #include "object/VideoCodecConfig.h"
@@ -85,6 +86,10 @@ private:
     struct Encoding {
         VideoFrame working{};
         unsigned char working_pic = 0;
+        // The last encoded picture of working_pic, sent after its step with no lock of the recorder held.
+        std::vector<unsigned char> encoded;
+        uint8_t encoded_key = 0;
+        uint8_t encoded_codec = 0;
         NowFn now;
         SleepFn sleep;
         ~Encoding();
@@ -92,9 +97,11 @@ private:
     // The encode thread: the recorder and the device's state only inside steps.
     static void EncodeLoop(LoopThread::Control& control, VideoRecorder* recorder, CVideoInputDevice* device,
                            uint64_t interval_ms, Encoding& encoding);
-    // One picture through the preview, the encoder and the channel (inside a step); false when the encoder
-    // gave nothing.
-    bool SendPicture(Encoding& encoding);
+    // One picture through the preview and the encoder into the encoding (inside a step); false when the
+    // encoder gave nothing.
+    bool EncodePicture(Encoding& encoding);
+    // The picture EncodePicture kept, to the video channel (after the step).
+    static void SendEncoded(const Encoding& encoding);
     void ClosePictures();
 
     const unsigned char picture_index_;

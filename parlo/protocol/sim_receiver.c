@@ -7,7 +7,10 @@
 #include "su_platform.h"
 #include "wb_zone_log.h"
 
-static uint32_t reader_state(const struct replayer_s* reader) { return reader ? reader->state : REP_IDLE; }
+/* The reader's thread changes its state outside its mutex too (the end of the file): read it atomically. */
+static uint32_t reader_state(const struct replayer_s* reader) {
+    return reader ? __atomic_load_n(&reader->state, __ATOMIC_ACQUIRE) : REP_IDLE;
+}
 
 static uint32_t delay_of(const sim_buffer_t* b) { return b->interval > b->delay ? b->interval : b->delay; }
 

@@ -30,6 +30,17 @@ int rep_id64_compare(uint64_t a, uint64_t b) { return a > b ? 1 : (a < b ? -1 : 
 
 static uint64_t now_ms(const replayer_t* r) { return r->now_fn ? r->now_fn(r->now_arg) : su_cur_time(); }
 
+/* The reader's state is written on its thread only; replayer_get reads it from the video replayers' threads
+ * without the mutex (a seek holds that for its whole length), so writes and that read are atomic. */
+static uint32_t get_state(const replayer_t* r) { return __atomic_load_n(&r->state, __ATOMIC_ACQUIRE); }
+
+static void set_state(replayer_t* r, uint32_t state) { __atomic_store_n(&r->state, state, __ATOMIC_RELEASE); }
+
+/* The run flag: the thread reads it each tick, replayer_destroy ends it from the caller's thread. */
+static int get_run(const replayer_t* r) { return __atomic_load_n(&r->run, __ATOMIC_ACQUIRE); }
+
+static void set_run(replayer_t* r, int run) { __atomic_store_n(&r->run, run, __ATOMIC_RELEASE); }
+
 static uint64_t stream_key(uint8_t pic_id, uint32_t uid) { return ((uint64_t)pic_id << 32) | uid; }
 
 /* ---- announcing ---- */
@@ -612,11 +623,11 @@ static void do_open(replayer_t* r) {
         return;
     }
     notify(r, REP_NOTICE_READ, (int)r->duration, r->start_time);
-    r->state = REP_PLAYING;
+    set_state(r, REP_PLAYING);
     r->last_tick = now_ms(r);
     sim_start_replay(r, r->sim);
     if (replayer_read_entry(r) != 0) {
-        r->state = REP_FINISHED;
+        set_state(r, REP_FINISHED);
         notify(r, REP_NOTICE_END, 0, 0);
         zone_ext_log(LOG_INFO, "Play to complete\n");
     }
@@ -629,7 +640,7 @@ static void do_seek(replayer_t* r, uint32_t target) {
         zone_ext_log(LOG_WARN, "out of file's length\n");
         return;
     }
-    r->state = REP_SEEKING;
+    set_state(r, REP_SEEKING);
     zone_ext_log(LOG_INFO, "replayer seeking.....\n");
     uint64_t started = now_ms(r);
     simulator_seek_start(r, r->sim);
@@ -663,7 +674,7 @@ static void do_seek(replayer_t* r, uint32_t target) {
     }
     /* One notice per seek: a seek that ended early has told its failure above. */
     if (rc == 0) notify(r, REP_NOTICE_SEEK, 0, 0);
-    r->state = REP_PLAYING;
+    set_state(r, REP_PLAYING);
     zone_ext_log(LOG_INFO, "replayer seek finished, playing...\n");
     uint64_t ended = now_ms(r);
     zone_ext_log(LOG_INFO, "start %d, end %d, cost %d\n", (int)(uint32_t)started, (int)(uint32_t)ended,
@@ -684,13 +695,13 @@ static void execute(replayer_t* r, const rep_cmd_t* c) {
             return;
         case REP_CMD_PAUSE:
             if (r->state == REP_PLAYING) {
-                r->state = REP_PAUSED;
+                set_state(r, REP_PAUSED);
                 simulator_pause(r, r->sim);
             }
             return;
         case REP_CMD_RESUME:
             if (r->state == REP_PAUSED) {
-                r->state = REP_PLAYING;
+                set_state(r, REP_PLAYING);
                 r->last_tick = now_ms(r);
                 simulator_resume(r, r->sim);
             }
@@ -716,7 +727,7 @@ static void* replayer_loop(void* arg) {
     uint64_t progress = now_ms(r);
     r->last_tick = progress;
     r->clock = 0;
-    while (r->run == 1) {
+    while (get_run(r) == 1) {
         su_sleep(0, REP_TICK_MS * 1000u);
         uint64_t now = now_ms(r);
         if (r->state == REP_PLAYING) {
@@ -733,7 +744,7 @@ static void* replayer_loop(void* arg) {
                     int rc = replayer_read_entry(r);
                     su_mutex_unlock(r->mutex);
                     if (rc != 0) {
-                        r->state = REP_FINISHED;
+                        set_state(r, REP_FINISHED);
                         notify(r, REP_NOTICE_END, 0, 0);
                         zone_ext_log(LOG_INFO, "Play to complete\n");
                         break;
@@ -756,7 +767,7 @@ static void* replayer_loop(void* arg) {
             e = NULL;
         }
     }
-    r->run = 3;
+    set_run(r, 3);
     return NULL;
 }
 
@@ -766,7 +777,7 @@ replayer_t* replayer_create(void* user, const char* path, const rep_callbacks_t*
     if (!r) return NULL;
     r->now_fn = clock;
     r->now_arg = clock_arg;
-    r->state = REP_IDLE;
+    set_state(r, REP_IDLE);
     r->speed = 1.0f;
     r->version = 1;
     r->user = user;
@@ -779,12 +790,12 @@ replayer_t* replayer_create(void* user, const char* path, const rep_callbacks_t*
     r->mutex = su_create_mutex();
     r->queue = queue_create(REP_QUEUE_CAPACITY + 1); /* a ring keeps one slot free */
     if (!r->entry || !r->window || !r->sim || !r->mutex || !r->queue) goto fail;
-    r->run = 1;
+    set_run(r, 1);
     r->thread = su_create_thread(NULL, replayer_loop, r);
     if (!r->thread) goto fail;
     return r;
 fail:
-    r->run = 0;
+    set_run(r, 0);
     if (r->queue) queue_destroy(r->queue);
     if (r->mutex) su_destroy_mutex(r->mutex);
     simulator_destroy(r, r->sim);
@@ -795,8 +806,8 @@ fail:
 }
 
 void replayer_destroy(replayer_t* r) {
-    if (!r || r->run != 1) return;
-    r->run = 2;
+    if (!r || get_run(r) != 1) return;
+    set_run(r, 2);
     su_join_thread(r->thread);
     void* e = NULL;
     while (queue_get(r->queue, &e) == 0 && e) {
@@ -823,7 +834,7 @@ int replayer_put_msg(replayer_t* r, rep_cmd_t* cmd) {
 
 int replayer_get(replayer_t* r, uint32_t uid, uint8_t pic_id, uint8_t* buffer, uint32_t capacity,
                  uint32_t* length_out, uint8_t* codec_out) {
-    if (!r || r->state != REP_PLAYING) return -1;
+    if (!r || get_state(r) != REP_PLAYING) return -1;
     su_mutex_lock(r->mutex);
     int rc = simulator_get_video(r, r->sim, uid, pic_id, buffer, capacity, length_out, codec_out);
     su_mutex_unlock(r->mutex);

@@ -809,9 +809,13 @@ static void* session_loop(void* arg) {
         int n = su_udp_recv(s->fd, &from, buf, VCH_RECV_BUFFER_BYTES, VCH_POLL_MS);
         if (n > 0) vch_session_on_datagram(s, buf, (uint32_t)n, &from);
         int64_t now = vch_session_now(s);
+        /* The timing is replaced under the mutex from the caller's thread (vch_session_set_timing). */
+        su_mutex_lock(s->mutex);
+        const int64_t timer_pass_ms = (int64_t)s->timing.timer_pass_ms;
+        su_mutex_unlock(s->mutex);
         if (now < s->last_timer_ms) {
             s->last_timer_ms = now;
-        } else if (now - s->last_timer_ms >= (int64_t)s->timing.timer_pass_ms) {
+        } else if (now - s->last_timer_ms >= timer_pass_ms) {
             vch_session_on_timer(s);
             s->last_timer_ms = now;
         }

@@ -14,7 +14,12 @@ void AudioDeviceBuffer::OnCapturedAudio(const int16_t* samples, int64_t capture_
 
 void AudioDeviceBuffer::OnDeviceError(int code) { engine_->DeviceError(code); }
 
+void AudioDeviceBuffer::DropPendingIfCleared() {
+    if (clear_pending_.exchange(false)) pending_.clear();
+}
+
 int AudioDeviceBuffer::FetchPlayout() {
+    DropPendingIfCleared();
     engine_->MixPlayout(playout_buffer_);
     int frames = kDeviceFramesPer10Ms;
     AudioSpeed* speed = AudioSpeed::GetInstance(false);
@@ -25,9 +30,10 @@ int AudioDeviceBuffer::FetchPlayout() {
     return frames;
 }
 
-void AudioDeviceBuffer::ClearPlayout() { pending_.clear(); }
+void AudioDeviceBuffer::ClearPlayout() { clear_pending_.store(true); }
 
 void AudioDeviceBuffer::OnPlayoutNeeded(int16_t* samples) {
+    DropPendingIfCleared();
     const size_t need = kDeviceFramesPer10Ms * kPlayoutChannels;
     for (int i = 0; i < kMaxFetchesPerBlock && pending_.size() < need; ++i) FetchPlayout();
     size_t have = std::min(pending_.size(), need);

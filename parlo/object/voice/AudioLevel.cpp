@@ -7,6 +7,10 @@ namespace Parlo {
 namespace Voice {
 
 void AudioLevel::Compute(const int16_t* samples, size_t count) {
+    if (cleared_.exchange(false)) {
+        peak_ = 0;
+        blocks_ = 0;
+    }
     for (size_t i = 0; i < count; ++i) peak_ = std::max(peak_, std::abs(static_cast<int>(samples[i])));
     if (++blocks_ < kBlocksPerUpdate) return;
     // -32768 counts as full scale.
@@ -16,8 +20,7 @@ void AudioLevel::Compute(const int16_t* samples, size_t count) {
 }
 
 void AudioLevel::Clear() {
-    peak_ = 0;
-    blocks_ = 0;
+    cleared_.store(true);
     level_.store(0, std::memory_order_relaxed);
 }
 

@@ -49,7 +49,8 @@ public:
     virtual int StartPlayout(int channel) = 0;
     virtual int StopPlayout(int channel) = 0;
 
-    // Transport: every outgoing packet of every channel goes to `transport`.
+    // Transport: every outgoing packet of every channel goes to `transport`. Deregistering returns once no
+    // send to it is in progress, so the caller may free it then.
     virtual int RegisterExternalTransport(VoiceTransport* transport) = 0;
     virtual int DeRegisterExternalTransport() = 0;
     // One received RTP packet for a channel (combined packets are split before this call).

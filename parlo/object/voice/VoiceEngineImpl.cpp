@@ -212,12 +212,15 @@ int VoiceEngineImpl::StopPlayout(int channel) {
 }
 
 int VoiceEngineImpl::RegisterExternalTransport(VoiceTransport* transport) {
-    transport_.store(transport);
+    std::lock_guard<std::recursive_mutex> lock(transport_mutex_);
+    transport_ = transport;
     return 0;
 }
 
 int VoiceEngineImpl::DeRegisterExternalTransport() {
-    transport_.store(nullptr);
+    // Waits for a send in progress: the caller may free the transport once this returns.
+    std::lock_guard<std::recursive_mutex> lock(transport_mutex_);
+    transport_ = nullptr;
     return 0;
 }
 
@@ -395,11 +398,14 @@ void VoiceEngineImpl::ProcessCaptured(const int16_t* block, int64_t /*capture_ti
     for (auto& ch : sending) {
         packets.clear();
         ch->Encode(processed, combine, &packets);
-        // No engine lock is held here: the transport may hand packets back (the microphone test).
-        VoiceTransport* transport = transport_.load();
-        if (!transport) continue;
-        for (auto& p : packets)
+        // Only the transport's own lock is held here: the transport may hand packets back (the microphone
+        // test), or replace itself from inside its call (the lock is recursive).
+        std::lock_guard<std::recursive_mutex> lock(transport_mutex_);
+        for (auto& p : packets) {
+            VoiceTransport* transport = transport_;
+            if (!transport) break;
             if (ch->sending()) transport->SendPacket(ch->id(), p.data(), p.size());
+        }
     }
 }
 

@@ -108,7 +108,10 @@ private:
     std::map<int, std::shared_ptr<VoiceChannel>> channels_;
     int next_channel_ = 0;
 
-    std::atomic<VoiceTransport*> transport_{nullptr};
+    // The registered transport, used on the capture thread under transport_mutex_, so a deregistration
+    // waits for a send in progress.
+    std::recursive_mutex transport_mutex_;
+    VoiceTransport* transport_ = nullptr;
     std::atomic<VoiceEngineObserver*> observer_{nullptr};
     std::atomic<AudioDeviceObserver*> device_observer_{nullptr};
     std::atomic<bool> combine_{false};

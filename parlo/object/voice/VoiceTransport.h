@@ -8,7 +8,8 @@ namespace Voice {
 class VoiceTransport {
 public:
     virtual ~VoiceTransport() = default;
-    // Called on the capture thread, with no engine lock held; returns the bytes sent, or -1.
+    // Called on the capture thread, with no engine lock held but the registration's own (a deregistration
+    // waits for the call to return); returns the bytes sent, or -1.
     virtual int SendPacket(int channel, const void* data, size_t len) = 0;
 };
 

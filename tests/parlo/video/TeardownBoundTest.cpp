@@ -168,4 +168,66 @@ TEST(RecorderTeardown, CloseIsBoundedWhileTheDeviceDoesNotOpen) {
     ASSERT_TRUE(waitUntil([&] { return device.returned.load(); }));
 }
 
+// A device that opens at once; the test hands the recorder its pictures.
+class QuietDevice : public Parlo::CVideoInputDevice {
+public:
+    int GetDevNumber() override { return 1; }
+    bool GetDevInfo(int, std::string& name, std::string& id) override {
+        name = id = "quiet";
+        return true;
+    }
+    bool Open() override { return true; }
+    void Close() override {}
+};
+
+// While the channel holds a send (its mutex taken by a callback to the recorder's owner, which waits for
+// its own lock), that owner, holding its lock, can still reconfigure the recorder and read its bitrate:
+// the send waits holding nothing of the recorder's.
+TEST(RecorderTeardown, ASendHeldByTheChannelHoldsUpNoCallOnTheRecorder) {
+    vch_stub::reset();
+    Parlo::VideoRecorder recorder(0);
+    recorder.SetVideoCodecConfig({0, 12, 320, 240});
+    QuietDevice device;
+    vch_stub::holdSends(true);
+    ASSERT_TRUE(recorder.Open(nullptr, &device));
+    video_test::Picture picture = video_test::pattern(320, 240, 1);
+    recorder.on_local_video(0, picture.view());
+    ASSERT_TRUE(waitUntil([] { return vch_stub::sendsWaiting() == 1; }));
+    {
+        Closer owner([&] {
+            recorder.SetVideoCodecConfig({0, 12, 640, 480});
+            (void)recorder.CurrentBitrateKbps();
+        });
+        EXPECT_TRUE(owner.returned()) << "the recorder's calls wait for the held send";
+        vch_stub::holdSends(false);
+    }
+    recorder.Close(true);
+    EXPECT_EQ(vch_stub::sends().size(), 1u);
+}
+
+// A close while the channel holds a send is bounded like any other: the send is not part of a step, so
+// the close that let the thread go does not wait for it either.
+TEST(RecorderTeardown, CloseIsBoundedWhileASendIsHeld) {
+    vch_stub::reset();
+    SdkLogCapture log;
+    QuietDevice device;
+    auto recorder = std::make_unique<Parlo::VideoRecorder>(0);
+    recorder->SetVideoCodecConfig({0, 12, 320, 240});
+    recorder->SetCloseBound(kShortBound);
+    vch_stub::holdSends(true);
+    ASSERT_TRUE(recorder->Open(nullptr, &device));
+    video_test::Picture picture = video_test::pattern(320, 240, 1);
+    recorder->on_local_video(0, picture.view());
+    ASSERT_TRUE(waitUntil([] { return vch_stub::sendsWaiting() == 1; }));
+    {
+        Closer closer([&] { recorder->Close(true); });
+        EXPECT_TRUE(closer.returned()) << "Close waits for the held send";
+        EXPECT_EQ(log.count("VideoRecorder::Close encode thread did not end within 50 ms"), 1u);
+        vch_stub::holdSends(false);
+    }
+    recorder.reset();
+    // The thread that was let go sends its picture and ends.
+    ASSERT_TRUE(waitUntil([] { return vch_stub::sends().size() == 1u; }));
+}
+
 }  // namespace

@@ -16,6 +16,8 @@ struct State {
     std::vector<uint32_t> capacities;
     bool hold = false;
     int waiting = 0;
+    bool hold_sends = false;
+    int sends_waiting = 0;
     std::condition_variable released;
 };
 
@@ -33,6 +35,9 @@ void reset() {
     state().answers.clear();
     state().refused = 0;
     state().capacities.clear();
+    // A test that failed while it held the sends does not hold up the next one.
+    state().hold_sends = false;
+    state().released.notify_all();
 }
 
 std::vector<Send> sends() {
@@ -76,13 +81,30 @@ int getsWaiting() {
     return state().waiting;
 }
 
+void holdSends(bool hold) {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    state().hold_sends = hold;
+    if (!hold) state().released.notify_all();
+}
+
+int sendsWaiting() {
+    std::lock_guard<std::mutex> lock(state().mutex);
+    return state().sends_waiting;
+}
+
 }  // namespace vch_stub
 
 extern "C" {
 
 int __wrap_api_vch_send(uint8_t pic_id, uint8_t key, uint8_t codec, const uint8_t* data, uint32_t length) {
-    std::lock_guard<std::mutex> lock(vch_stub::state().mutex);
-    vch_stub::state().sends.push_back({pic_id, key, codec, std::vector<uint8_t>(data, data + length)});
+    std::unique_lock<std::mutex> lock(vch_stub::state().mutex);
+    auto& s = vch_stub::state();
+    if (s.hold_sends) {
+        ++s.sends_waiting;
+        s.released.wait(lock, [&] { return !s.hold_sends; });
+        --s.sends_waiting;
+    }
+    s.sends.push_back({pic_id, key, codec, std::vector<uint8_t>(data, data + length)});
     return 0;
 }
 

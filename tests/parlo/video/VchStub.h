@@ -39,5 +39,9 @@ std::vector<uint32_t> capacities();
 // how many wait there now.
 void holdGets(bool hold);
 int getsWaiting();
+// The same for sends: each waits inside the call, as one blocked on the channel's mutex would while the
+// channel calls its owner back.
+void holdSends(bool hold);
+int sendsWaiting();
 
 }  // namespace vch_stub

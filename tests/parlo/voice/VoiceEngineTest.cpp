@@ -197,9 +197,43 @@ TEST_F(VoiceEngineTest, ALoopedBackTestChannelHearsItself) {
     ASSERT_EQ(a_->StartPlayout(ch), 0);
     ASSERT_TRUE(waitForPlayout(dir_.file("a.pcm"), 30, 24000));
     a_->StopPlayout(ch);
+    // The transport lives on this test's stack and goes before the engine (TearDown): it is let go first.
+    a_->DeRegisterExternalTransport();
     auto left = readLeft(dir_.file("a.pcm"), 30);
     ASSERT_GE(left.size(), 24000u);
     EXPECT_EQ(voice_test::peakFrequency(left.data(), 24000, 48000), 1000);
+}
+
+TEST_F(VoiceEngineTest, DeregisteringWaitsForTheSendInProgress) {
+    // The capture thread is inside the transport's first send when the transport is deregistered: the
+    // deregistration returns only after that send, and no send follows it, so its owner may free it then.
+    class Held : public VoiceTransport {
+    public:
+        int SendPacket(int, const void*, size_t len) override {
+            if (gone.load()) ++used_after_gone;
+            if (sends++ == 0) {
+                entered = true;
+                voice_test::waitUntil([this] { return deregistering.load(); }, 30000ms, 1ms);
+                if (gone.load()) ++used_after_gone;
+            }
+            return static_cast<int>(len);
+        }
+        std::atomic<bool> entered{false}, deregistering{false}, gone{false};
+        std::atomic<int> sends{0}, used_after_gone{0};
+    } held;
+    a_ = make({dir_.file("tone.wav"), true, "", dir_.file("a-capture.pcm")});
+    a_->RegisterExternalTransport(&held);
+    int ch = a_->CreateChannel();
+    ASSERT_GE(ch, 0);
+    ASSERT_EQ(a_->StartSend(ch), 0);
+    ASSERT_TRUE(voice_test::waitUntil([&] { return held.entered.load(); }, 30000ms));
+    held.deregistering = true;
+    a_->DeRegisterExternalTransport();
+    held.gone = true;
+    // The capture goes on sending on the channel: ten periods later the transport has still not been called.
+    ASSERT_TRUE(runPeriods(dir_.file("a-capture.pcm"), 10));
+    EXPECT_EQ(held.used_after_gone.load(), 0);
+    EXPECT_EQ(a_->StopSend(ch), 0);
 }
 
 TEST_F(VoiceEngineTest, ALocalFileLoopsOnItsChannel) {
