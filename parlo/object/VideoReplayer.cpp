@@ -32,6 +32,8 @@ bool VideoReplayer::open(ReplayerFrame* owner) {
     decoding->h264->Init();
     decoding->h265->Init();
     state_ = kRunning;
+    // Set before the thread starts: its first picture may reach an owner that closes this replayer.
+    decoding_ = decoding;
     const uint32_t uid = uid_;
     const uint8_t pic_id = pic_id_;
     if (!thread_.Start([owner, uid, pic_id, decoding](LoopThread::Control& control) {
@@ -39,9 +41,9 @@ bool VideoReplayer::open(ReplayerFrame* owner) {
         })) {
         Error("VideoReplayer::open thread failed, uid=%u, pic=%u", uid_, unsigned(pic_id_));
         state_ = kStopped;
+        decoding_.reset();
         return false;
     }
-    decoding_ = std::move(decoding);
     return true;
 }
 
