@@ -18,10 +18,16 @@ namespace {
 uint64_t MonotonicMs() { return su_monotonic_time() / 1000; }
 void RealSleep(unsigned int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// A wait of `wait_us` in whole milliseconds, rounded up, at most `most_ms`.
+unsigned int WaitMs(uint64_t wait_us, unsigned int most_ms) {
+    const uint64_t ms = (wait_us + 999) / 1000;
+    return ms < most_ms ? static_cast<unsigned int>(ms) : most_ms;
+}
+
 }  // namespace
 
 VideoRecorder::VideoRecorder(unsigned char picture_index)
-    : picture_index_(picture_index), last_pic_(picture_index), now_(MonotonicMs), sleep_(RealSleep) {}
+    : picture_index_(picture_index), last_pic_(picture_index), now_(MonotonicMs) {}
 
 VideoRecorder::~VideoRecorder() {
     Close(false);
@@ -31,7 +37,7 @@ VideoRecorder::~VideoRecorder() {
 
 void VideoRecorder::SetClock(NowFn now, SleepFn sleep) {
     now_ = now ? std::move(now) : NowFn(MonotonicMs);
-    sleep_ = sleep ? std::move(sleep) : SleepFn(RealSleep);
+    sleep_ = std::move(sleep);
 }
 
 VideoCodecConfig VideoRecorder::GetVideoCodecConfig() const {
@@ -73,6 +79,20 @@ void VideoRecorder::SetVideoCodecConfig(const VideoCodecConfig& config) {
 
 VideoRecorder::Encoding::~Encoding() { FreeVideoFramePlanes(working); }
 
+void VideoRecorder::PictureSignal::Notify() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        arrived = true;
+    }
+    cv.notify_one();
+}
+
+void VideoRecorder::PictureSignal::WaitFor(unsigned int ms) {
+    std::unique_lock<std::mutex> lock(mutex);
+    cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return arrived; });
+    arrived = false;
+}
+
 bool VideoRecorder::Open(ILocalVideoFilter* preview, CVideoInputDevice* device) {
     if (device == nullptr || running_) return false;
     WaitForDeviceClose();
@@ -90,10 +110,10 @@ bool VideoRecorder::Open(ILocalVideoFilter* preview, CVideoInputDevice* device) 
     auto encoding = std::make_shared<Encoding>();
     encoding->now = now_;
     encoding->sleep = sleep_;
-    const VideoCodecConfig config = GetVideoCodecConfig();
-    const uint64_t interval = config.frame_rate > 0 ? 1000u / static_cast<unsigned>(config.frame_rate) : 1000u;
-    if (!thread_.Start([this, device, interval, encoding](LoopThread::Control& control) {
-            EncodeLoop(control, this, device, interval, *encoding);
+    encoding->signal = signal_;
+    const int frame_rate = GetVideoCodecConfig().frame_rate;
+    if (!thread_.Start([this, device, frame_rate, encoding](LoopThread::Control& control) {
+            EncodeLoop(control, this, device, frame_rate, *encoding);
         })) {
         Error("VideoRecorder::Open encode thread failed, pic=%u", static_cast<unsigned>(picture_index_));
         running_ = false;
@@ -105,7 +125,7 @@ bool VideoRecorder::Open(ILocalVideoFilter* preview, CVideoInputDevice* device) 
 }
 
 void VideoRecorder::EncodeLoop(LoopThread::Control& control, VideoRecorder* r, CVideoInputDevice* device,
-                               uint64_t interval, Encoding& e) {
+                               int frame_rate, Encoding& e) {
     // Outside a step: a device that does not open must not hold up Close.
     const bool opened = device->Open();
     const bool go_on = control.Step([&] {
@@ -113,7 +133,16 @@ void VideoRecorder::EncodeLoop(LoopThread::Control& control, VideoRecorder* r, C
             Info("VideoRecorder::LoopEvent device open failed, pic=%u", static_cast<unsigned>(r->picture_index_));
     });
     if (!go_on) return;
-    uint64_t last = e.now() - interval;
+    // Slots on a schedule of their own, and a thread woken by each picture: a picture that came a little
+    // late, or waited for a poll, does not push the later ones back, so a camera at the configured rate
+    // keeps all its pictures, each sent as soon as it comes.
+    FrameSchedule schedule(frame_rate);
+    auto wait = [&e](unsigned int ms) {
+        if (e.sleep)
+            e.sleep(ms);
+        else
+            e.signal->WaitFor(ms);
+    };
     uint64_t last_rate_check = 0;
     bool rate_checked = false;
     while (control.Running()) {
@@ -121,14 +150,17 @@ void VideoRecorder::EncodeLoop(LoopThread::Control& control, VideoRecorder* r, C
         bool ready = false;
         while (control.Running()) {
             waited_until = e.now();
-            if (waited_until > last + interval) {
-                control.Step([&] {
-                    std::lock_guard<std::mutex> lock(r->pending_mutex_);
-                    ready = IsCompleteVideoFrame(r->pending_);
-                });
+            const uint64_t slot_wait_us = schedule.WaitUs(waited_until * 1000);
+            if (slot_wait_us > 0) {
+                wait(WaitMs(slot_wait_us, kPollMs));
+                continue;
             }
+            control.Step([&] {
+                std::lock_guard<std::mutex> lock(r->pending_mutex_);
+                ready = IsCompleteVideoFrame(r->pending_);
+            });
             if (ready) break;
-            e.sleep(kPollMs);
+            wait(kPollMs);
         }
         if (!ready) break;
         bool encoded = false;
@@ -155,7 +187,7 @@ void VideoRecorder::EncodeLoop(LoopThread::Control& control, VideoRecorder* r, C
         // (bandwidth, key-picture requests) under its own mutex, and that owner may hold its lock while it
         // closes or reconfigures this recorder. The bytes are the encoding's own.
         if (encoded) SendEncoded(e);
-        last = waited_until;
+        schedule.Sent(waited_until * 1000);
     }
 }
 
@@ -209,6 +241,7 @@ void VideoRecorder::on_local_video(unsigned char pic, const VideoFrame& frame) {
             FreeVideoFramePlanes(pending_);
     }
     if (!CopyVideoFrame(pending_, frame)) FreeVideoFramePlanes(pending_);
+    signal_->Notify();
 }
 
 void VideoRecorder::OnVideoEncodeData(unsigned char* data, int length, int is_key) {

@@ -1,19 +1,22 @@
 #pragma once
 // The sending half of one local picture stream: takes the pictures of an input device, keeps only the
-// newest, paces them to the configured frame rate on an encode thread of its own, shows each picture it is
-// about to send to a preview receiver, encodes it and queues the bytes on the video channel.
+// newest, paces them to the configured frame rate on an encode thread of its own (woken by each picture,
+// on a frame schedule of slots one interval apart), shows each picture it is about to send to a preview
+// receiver, encodes it and queues the bytes on the video channel.
 //
 // Locks: the pending mutex guards the pending picture and its index; the encoder mutex every call on the
 // encoder; the bandwidth mutex the stored suggestion. The encode thread never holds the pending and the
 // encoder mutex together, and sends to the video channel outside its steps, holding none of them.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "object/FrameSchedule.h"
 #include "object/LoopThread.h"
 #include "object/VideoCodecConfig.h"
 #include "object/VideoEncoder.h"
@@ -26,12 +29,13 @@ class CVideoInputDevice;
 
 class VideoRecorder : public ILocalVideoFilter, public IVideoEncodeDataCb {
 public:
-    // The encode thread's clock (milliseconds) and sleep; the library's monotonic clock and a real sleep
-    // unless a test replaces them before Open.
+    // The encode thread's clock (milliseconds) and sleep; the library's monotonic clock and a wait that
+    // a picture's arrival ends early, unless a test replaces them before Open.
     using NowFn = std::function<uint64_t()>;
     using SleepFn = std::function<void(unsigned int ms)>;
 
-    // The wait of the encode thread and of a device close, in milliseconds.
+    // The longest wait of the encode thread (for a picture or for its slot) and the wait of a device
+    // close, in milliseconds.
     static constexpr unsigned int kPollMs = 5;
     static constexpr unsigned int kCloseWaitMs = 10;
     // Close waits this long for the encode thread (a device that does not open); a thread still running
@@ -82,6 +86,14 @@ public:
     void SetCloseBound(std::chrono::milliseconds bound) { close_bound_ = bound; }
 
 private:
+    // Wakes the encode thread when a picture arrives; shared with the thread, which may outlive Close.
+    struct PictureSignal {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool arrived = false;
+        void Notify();
+        void WaitFor(unsigned int ms);
+    };
     // What the encode thread keeps: shared with it, so a thread that outlives Close still has it.
     struct Encoding {
         VideoFrame working{};
@@ -91,12 +103,13 @@ private:
         uint8_t encoded_key = 0;
         uint8_t encoded_codec = 0;
         NowFn now;
-        SleepFn sleep;
+        SleepFn sleep;  // empty: wait on the signal
+        std::shared_ptr<PictureSignal> signal;
         ~Encoding();
     };
     // The encode thread: the recorder and the device's state only inside steps.
     static void EncodeLoop(LoopThread::Control& control, VideoRecorder* recorder, CVideoInputDevice* device,
-                           uint64_t interval_ms, Encoding& encoding);
+                           int frame_rate, Encoding& encoding);
     // One picture through the preview and the encoder into the encoding (inside a step); false when the
     // encoder gave nothing.
     bool EncodePicture(Encoding& encoding);
@@ -118,6 +131,7 @@ private:
     mutable std::mutex encoder_mutex_;
     std::shared_ptr<VideoEncoder> video_encoder_;
 
+    const std::shared_ptr<PictureSignal> signal_ = std::make_shared<PictureSignal>();
     std::mutex pending_mutex_;
     VideoFrame pending_{};
     unsigned char pending_pic_ = 0;

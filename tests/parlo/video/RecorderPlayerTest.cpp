@@ -164,6 +164,24 @@ TEST_F(VideoRecorderTest, ThirtyPicturesASecondGiveTwelveSendsEachTheNewest) {
     Parlo::FreeVideoFramePlanes(out);
 }
 
+TEST_F(VideoRecorderTest, ThirtyPicturesASecondAtThirtyAreAllSent) {
+    // Pictures seen at the end of 5 ms waits, a little after their slot, do not push the later slots
+    // back: every picture of a source at the configured rate is sent, none replaced unsent.
+    Parlo::VideoRecorder recorder(0);
+    recorder.SetVideoCodecConfig({0, 30, 320, 240});
+    SimulatedSource source(recorder, 0);
+    Preview preview(source.clock());
+    FakeDevice device;
+    ASSERT_TRUE(recorder.Open(&preview, &device));
+    ASSERT_TRUE(waitUntil([&] { return source.elapsed() >= 3000; }, std::chrono::seconds(60)));
+    recorder.Close(true);
+
+    std::lock_guard<std::mutex> lock(preview.mutex);
+    ASSERT_GE(preview.shown.size(), 89u);
+    for (size_t i = 0; i < preview.shown.size(); ++i) EXPECT_EQ(preview.shown[i].first, static_cast<int>(i)) << i;
+    EXPECT_EQ(vch_stub::sends().size(), preview.shown.size());
+}
+
 TEST_F(VideoRecorderTest, OnFirMakesTheNextSentPictureAKeyPicture) {
     Parlo::VideoRecorder recorder(0);
     recorder.SetVideoCodecConfig({0, 12, 320, 240});
