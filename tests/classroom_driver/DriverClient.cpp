@@ -78,7 +78,10 @@ std::string DriverClient::ask(const std::string& command) {
     const size_t from = mark();
     send(command);
     const std::string name = command.substr(0, command.find(' '));
-    const int at = findPrefix("OK " + name, from);
+    // "wait N" answers after N ms of the driver's own time: the budget is for what comes after that.
+    std::chrono::milliseconds budget = kBudget;
+    if (name == "wait") budget += std::chrono::milliseconds(std::atol(command.c_str() + name.size()));
+    const int at = findPrefix("OK " + name, from, budget);
     return at < 0 ? std::string() : m_process->lines()[static_cast<size_t>(at)];
 }
 

@@ -12,6 +12,7 @@
 #include "Common/ZoneFrameWrapper/SendBacklog.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "FakeZoneFrame.h"
+#include "Http/Global/GlobalNetworkManager.h"
 #include "NetTestEnvironment.h"
 #include "PLogin/PLoginManager.h"
 #include "TestWait.h"
@@ -48,6 +49,9 @@ protected:
         backlog->setRetryInterval(kNoRetryMs);
     }
     void TearDown() override {
+        // A chat line also posts its statistic event: those requests end before the test does, or a loaded
+        // machine leaves them in flight at exit, where LeakSanitizer counts them.
+        EXPECT_TRUE(waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; }));
         bridge->UnInit();
         ZoneFrameWrapper::DestroyInstance();
         FakeZoneFrame::resetFactory();
