@@ -16,13 +16,15 @@ out="$build/stress"
 mkdir -p "$out"
 
 # SKYVANE_STRESS_PRIVATE_TMP=1: the runs see a /tmp of their own (a folder under <build>/stress bound over it
-# in a private mount namespace; needs root), so other work writing to /tmp meanwhile is not taken by the
-# leftover check for files a test left behind.
+# in a private mount namespace; needs root) and a home folder of their own under <build>/stress, so other
+# work writing to /tmp or to the home folder meanwhile is not taken by the leftover check for files a test
+# left behind. The compiler cache stays where it was.
 if [ "${SKYVANE_STRESS_PRIVATE_TMP:-0}" = 1 ] && [ -z "${SKYVANE_STRESS_IN_PRIVATE_TMP:-}" ]; then
     private="$out/tmp"
-    rm -rf "$private" && mkdir -m 1777 -p "$private"
+    rm -rf "$private" "$out/home" && mkdir -m 1777 -p "$private" && mkdir -m 700 -p "$out/home"
+    ccache_dir="${CCACHE_DIR:-$(ccache -k cache_dir 2>/dev/null || echo "$HOME/.cache/ccache")}"
     exec unshare -m --propagation private bash -c 'mount --bind "$1" /tmp && shift && exec "$@"' _ \
-        "$private" env SKYVANE_STRESS_IN_PRIVATE_TMP=1 "$0" "$@"
+        "$private" env SKYVANE_STRESS_IN_PRIVATE_TMP=1 HOME="$out/home" CCACHE_DIR="$ccache_dir" "$0" "$@"
 fi
 
 "$here/scripts/install-deps.sh" >/dev/null
