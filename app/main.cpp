@@ -20,6 +20,7 @@
 #include "MainWindow/Schedule/View/Manager/ScheduleViewManager.h"
 #include "PLogin/MainWindowHooks.h"
 #include "PLogin/PLoginDialog.h"
+#include "StartupOpenGL.h"
 #include "StartupUpdate.h"
 #include "SupervisionWindow/SupervisionWindow.h"
 
@@ -63,6 +64,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Skyvane"));
     // The web engine takes custom schemes only before the application object exists.
     Lyn::H5CWSchemeHandler::registerScheme();
+    // The login window needs no OpenGL: the GL driver and the web engine's shared context wait for the
+    // main window.
+    DeferOpenGL();
     Lyn::CustomQApplication app(argc, argv);
     // The desktop's quit (a termination signal here) ends the event loop as the last window would.
     QuitOnTerminationSignals();
@@ -81,8 +85,12 @@ int main(int argc, char* argv[]) {
     InstallClassroomWindow();
     RUV_LOG_INFO(QStringLiteral("show login dialog"));
     LOG_STAGE("RUN TIME:update finished", stopwatch);
-    // A completed login opens the main window in the login window's place.
-    Lyn::MainWindowHooks::MainWindow = [] { return new Lyn::MainWindow(nullptr); };
+    // A completed login opens the main window in the login window's place. The main window and the windows
+    // it opens hold web views, QML and video: OpenGL is made ready before it is built.
+    Lyn::MainWindowHooks::MainWindow = [] {
+        EnableOpenGL();
+        return new Lyn::MainWindow(nullptr);
+    };
     // The main window's content area shows the schedule pages.
     Lyn::ScheduleViewManager::plugIntoContentArea();
     // The main window closes the supervision window when it closes, logging out included.

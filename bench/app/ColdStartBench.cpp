@@ -2,7 +2,8 @@
 // program under a fresh home with "noCheckUpdate" and times it until its log holds "RUN TIME:show login"
 // (the login window is up and its automatic login started), then reads its resident memory; the peer is
 // timed until it printed that its one frameless dialog is shown. Both get the same display (DISPLAY, an
-// Xvfb in practice); without one the benchmarks skip.
+// Xvfb in practice); without one the benchmarks skip. Resident memory is given for the last start
+// (rss_MB) and as the largest of all starts (rss_max_MB).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +50,7 @@ void BM_SkyvaneColdStartToLoginWindow(benchmark::State& state) {
     }
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/Skyvane");
     double rss = 0;
+    double rssMax = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir home;
@@ -74,10 +78,12 @@ void BM_SkyvaneColdStartToLoginWindow(benchmark::State& state) {
             break;
         }
         rss = residentMb(process.processId());
+        rssMax = std::max(rssMax, rss);
         stop(process);
         state.ResumeTiming();
     }
     state.counters["rss_MB"] = rss;
+    state.counters["rss_max_MB"] = rssMax;
 }
 
 void BM_MinimalDialogColdStart(benchmark::State& state) {
@@ -87,6 +93,7 @@ void BM_MinimalDialogColdStart(benchmark::State& state) {
     }
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_app_minimal_dialog");
     double rss = 0;
+    double rssMax = 0;
     for (auto _ : state) {
         QProcess process;
         process.start(program, QStringList{});
@@ -105,10 +112,12 @@ void BM_MinimalDialogColdStart(benchmark::State& state) {
             break;
         }
         rss = residentMb(process.processId());
+        rssMax = std::max(rssMax, rss);
         stop(process);
         state.ResumeTiming();
     }
     state.counters["rss_MB"] = rss;
+    state.counters["rss_max_MB"] = rssMax;
 }
 
 BENCHMARK(BM_SkyvaneColdStartToLoginWindow)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();

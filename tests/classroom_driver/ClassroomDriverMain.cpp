@@ -93,6 +93,7 @@
 #include "DriverSignIn.h"
 #include "DriverTiles.h"
 #include "GlobalInit.h"
+#include "StartupOpenGL.h"
 
 namespace VideoTest {
 void pinGlDriverLibraries();
@@ -104,12 +105,16 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Skyvane"));
     // As the program: the web engine takes custom schemes only before the application object exists.
     Lyn::H5CWSchemeHandler::registerScheme();
+    // As the program: OpenGL deferred before the application object, made ready before the first window
+    // that may hold GL content (the program's main window; here the class window, which comes without one).
+    DeferOpenGL();
     Lyn::CustomQApplication app(argc, argv);
     // As the program, which goes on once a class window closed (a replay opened again, "quit" ends it).
     app.setQuitOnLastWindowClosed(false);
     GlobalInit();
     ApplyStartupSettings(app, PPathManager::getInstance()->getResourceDir());
     InstallClassroomWindow();
+    EnableOpenGL();
     // The program's sign-in starts the session facade; a driver starts it first.
     const bool ready = Lyn::ZoneFrameWrapper::GetInstance()->Init(PPathManager::getInstance()->getAppDataRootPath());
 
