@@ -11,9 +11,10 @@
 
 namespace {
 
-// PNG writer quality for page images (zlib level 2). Qt's default (level 6) takes four to five
-// times as long on rendered pages for files of about the same size; the pixels are the same.
-constexpr int kPngQuality = 70;
+// zlib level of page images. Level 1 with the up filter writes a rendered page about three times as
+// fast as Qt's writer at level 2 (its adaptive filtering dominates), for files within a few per cent
+// of the size; the pixels are the same.
+constexpr int kPngZlibLevel = 1;
 
 }  // namespace
 
@@ -88,7 +89,7 @@ bool LynKey::save(const QImage& image) const {
     // never leaves a partial lock file that the reader would promote to a finished image.
     QSaveFile file(getSaveFilePath());
     if (!file.open(QIODevice::WriteOnly)) return false;
-    if (!image.save(&file, "PNG", kPngQuality)) {
+    if (!LynPdfUtils::writePng(image, &file, kPngZlibLevel)) {
         file.cancelWriting();
         return false;
     }

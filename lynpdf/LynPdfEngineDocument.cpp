@@ -55,5 +55,6 @@ QImage LynPdfEngineDocument::renderPage(int index, const QSize& size) const {
     }
     if (image.isNull()) return QImage();
     if (image.size() != size) image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_ARGB32);
+    // In place: the engine's opaque 32-bit picture only gains its alpha bits, no second bitmap is made.
+    return std::move(image).convertToFormat(QImage::Format_ARGB32);
 }

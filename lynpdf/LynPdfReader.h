@@ -27,8 +27,9 @@ public:
     // Pauses the reader and forgets pending pages and images held in memory.
     void close();
     // The 0-based page at `size` pixels when it is at hand (possibly smaller than asked, after a
-    // failed render); otherwise a null image, and the page is scheduled. Focused pages (on
-    // screen) go first; the others are read ahead.
+    // failed render): in memory, or for a focused page in the disk cache; otherwise a null image,
+    // and the page is scheduled. Focused pages (on screen) go first; the others are read ahead,
+    // from the disk cache when they are there.
     QImage getPagePixmap(int page, const QSize& size, bool isFocus);
 
     int getPageCount() const;

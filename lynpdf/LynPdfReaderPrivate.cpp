@@ -46,6 +46,22 @@ void LynPdfReaderPrivate::attachReadThread() {
     }
     m_readThread = thread;
     connect(thread, &LynPdfReaderThread::sigReadFinished, this, &LynPdfReaderPrivate::onReadFinished);
+    // A new manager's thread knows nothing of the document this reader holds open.
+    if (m_isOpen && !m_isPause) holdDocument();
+}
+
+void LynPdfReaderPrivate::holdDocument() {
+    if (m_readThread.isNull() || (m_holdingThread == m_readThread && m_heldPath == m_fileInfo.path)) return;
+    releaseDocument();
+    m_holdingThread = m_readThread;
+    m_heldPath = m_fileInfo.path;
+    m_holdingThread->retainDocument(m_heldPath);
+}
+
+void LynPdfReaderPrivate::releaseDocument() {
+    if (!m_holdingThread.isNull()) m_holdingThread->releaseDocument(m_heldPath);
+    m_holdingThread.clear();
+    m_heldPath.clear();
 }
 
 bool LynPdfReaderPrivate::isSameDocument(const QString& filePath) const {
@@ -64,6 +80,7 @@ bool LynPdfReaderPrivate::open(const QString& filePath) {
         }
         m_isPause = false;
         m_rereadTimer.start();
+        holdDocument();
         return true;
     }
     m_isPause = false;
@@ -74,6 +91,7 @@ bool LynPdfReaderPrivate::open(const QString& filePath) {
     }
     LynPdfUtils::trimCacheDir(LynPdfUtils::cacheDirPath(m_fileInfo.path, m_fileInfo.md5), kCacheDirLimitBytes);
     m_rereadTimer.start();
+    holdDocument();
     return true;
 }
 
@@ -82,6 +100,7 @@ void LynPdfReaderPrivate::close() {
                        QStringLiteral("close %1,%2,m_fileInfo=%3")
                            .arg(QLatin1String(Q_FUNC_INFO), QString::number(__LINE__), m_fileInfo.toLogString()));
     m_isPause = true;
+    releaseDocument();
     m_runningReaderHList.clear();
     m_rereadList.clear();
     m_rereadTimer.stop();
@@ -95,6 +114,11 @@ QImage LynPdfReaderPrivate::getPagePixmap(int page, const QSize& size, bool isFo
     if (scale != m_scaleMap.constEnd()) key.scale = scale.value();
     for (const QPair<LynKey, QImage>& entry : qAsConst(m_cacheList)) {
         if (entry.first == key) return entry.second;
+    }
+    // Off screen: a finished image on disk is read on the read thread, like a render.
+    if (!isFocus) {
+        doReaderPage(key, false);
+        return QImage();
     }
     const QImage image = key.pixmap();
     if (!image.isNull()) {
@@ -164,7 +188,7 @@ QList<LynKey> LynPdfReaderPrivate::cachedKeys() const {
     return keys;
 }
 
-void LynPdfReaderPrivate::onReadFinished(const LynKey& key) {
+void LynPdfReaderPrivate::onReadFinished(const LynKey& key, const QImage& delivered, bool fromFinishedFile) {
     if (key.md5 != m_fileInfo.md5 || key.filePath != m_fileInfo.path) return;
     if (m_inFlight && *m_inFlight == key) {
         m_isReading = false;
@@ -174,13 +198,16 @@ void LynPdfReaderPrivate::onReadFinished(const LynKey& key) {
     m_runningReaderHList.removeAll(key);
     // When the finished file is already there (another reader moved it first) the rename fails
     // and that file serves.
-    key.renamePath();
-    const QImage image = key.pixmap();
+    const bool moved = key.renamePath();
+    // The thread's image is what the finished file holds when this reader moved the thread's lock
+    // file there or the thread read it from there; only otherwise is the file read here.
+    const QImage image = !delivered.isNull() && (moved || fromFinishedFile) ? delivered : key.pixmap();
     m_rereadList.removeAll(key);
     if (!image.isNull()) {
         pushCacheList(image, key);
         if (m_reader) emit m_reader->sigReadFinished(key.page, key.getSize());
-        if (++m_finishedSinceTrim >= kTrimEveryFinished) {
+        // A page read back from its file adds nothing to the folder.
+        if (!fromFinishedFile && ++m_finishedSinceTrim >= kTrimEveryFinished) {
             m_finishedSinceTrim = 0;
             LynPdfUtils::trimCacheDir(key.saveFileDirPath, kCacheDirLimitBytes);
         }

@@ -18,7 +18,9 @@ class LynPdfReaderThread;
 // All state and scheduling of one LynPdfReader, on the reader's thread. Pending pages wait in a
 // short priority list (the last key goes next); one request at a time is on the read thread; a
 // page that could not be produced is tried again at a smaller scale on a slow timer; the last
-// few images stay in memory.
+// few images stay in memory. A page on screen that is only on disk is read at once; a page read
+// ahead is read on the read thread. While open (not closed) the reader has the read thread keep
+// its document loaded.
 class LynPdfReaderPrivate : public QObject {
     Q_OBJECT
 
@@ -70,13 +72,16 @@ public:
 
 public slots:
     void onRereadTimeout();
-    void onReadFinished(const LynKey& key);
+    void onReadFinished(const LynKey& key, const QImage& image, bool fromFinishedFile);
 
 private:
     // Connects to the read thread of the current manager; a request sent to a manager that has
     // since been torn down will never be answered, so it no longer counts as in flight.
     void attachReadThread();
     bool isSameDocument(const QString& filePath) const;
+    // Has the read thread keep the document loaded while the reader is open, and lets it go.
+    void holdDocument();
+    void releaseDocument();
 
     QPointer<LynPdfReader> m_reader;
     LynPdfDefines::FileInfo m_fileInfo;
@@ -93,5 +98,8 @@ private:
     // finishing does not free this reader's slot.
     std::optional<LynKey> m_inFlight;
     QPointer<LynPdfReaderThread> m_readThread;
+    // The read thread that keeps this reader's document loaded, and the path it keeps.
+    QPointer<LynPdfReaderThread> m_holdingThread;
+    QString m_heldPath;
     int m_finishedSinceTrim = 0;
 };

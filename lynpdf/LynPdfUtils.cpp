@@ -1,12 +1,18 @@
 #include "LynPdfUtils.h"
 
+#include <zlib.h>
+
+#include <QColorSpace>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QImage>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -23,6 +29,96 @@ constexpr qint64 kMd5ChunkBytes = 4096;
 const char* const kCacheDirPrefix = "cache_";
 // Sub-folder of the user's cache location for documents whose own folder is read-only.
 const char* const kFallbackCacheFolder = "lynpdf";
+// Compressed bytes per IDAT chunk of a written PNG.
+constexpr int kPngChunkBytes = 64 * 1024;
+// The PNG row filter that subtracts the row above.
+constexpr char kPngFilterUp = 2;
+
+// One PNG chunk: length, type, data and the CRC of type and data.
+bool writePngChunk(QIODevice* device, const char type[4], const char* data, quint32 length) {
+    uchar lengthBytes[4];
+    qToBigEndian<quint32>(length, lengthBytes);
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type), 4);
+    if (length > 0) crc = crc32(crc, reinterpret_cast<const Bytef*>(data), length);
+    uchar crcBytes[4];
+    qToBigEndian<quint32>(static_cast<quint32>(crc), crcBytes);
+    return device->write(reinterpret_cast<const char*>(lengthBytes), 4) == 4 && device->write(type, 4) == 4 &&
+           (length == 0 || device->write(data, length) == static_cast<qint64>(length)) &&
+           device->write(reinterpret_cast<const char*>(crcBytes), 4) == 4;
+}
+
+// The header chunks Qt's writer puts before the image data of a plain 32-bit ARGB image: IHDR (8 bits
+// per channel, RGBA) and, when the image has a resolution, pHYs in dots per metre.
+bool writePngHeader(QIODevice* device, const QImage& image) {
+    static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    if (device->write(signature, 8) != 8) return false;
+    uchar header[13];
+    qToBigEndian<quint32>(static_cast<quint32>(image.width()), header);
+    qToBigEndian<quint32>(static_cast<quint32>(image.height()), header + 4);
+    header[8] = 8;   // bits per channel
+    header[9] = 6;   // red, green, blue and alpha
+    header[10] = 0;  // deflate
+    header[11] = 0;  // adaptive filtering, one filter byte per row
+    header[12] = 0;  // not interlaced
+    if (!writePngChunk(device, "IHDR", reinterpret_cast<const char*>(header), 13)) return false;
+    if (image.dotsPerMeterX() > 0 || image.dotsPerMeterY() > 0) {
+        uchar physical[9];
+        qToBigEndian<quint32>(static_cast<quint32>(image.dotsPerMeterX()), physical);
+        qToBigEndian<quint32>(static_cast<quint32>(image.dotsPerMeterY()), physical + 4);
+        physical[8] = 1;  // metres
+        if (!writePngChunk(device, "pHYs", reinterpret_cast<const char*>(physical), 9)) return false;
+    }
+    return true;
+}
+
+// The rows of a 32-bit ARGB image as RGBA, each behind the up filter's byte, deflated into IDAT chunks.
+bool writePngRows(QIODevice* device, const QImage& image, int zlibLevel) {
+    z_stream stream{};
+    if (deflateInit(&stream, zlibLevel) != Z_OK) return false;
+    const int width = image.width();
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uchar> previous(rowBytes, 0);
+    std::vector<uchar> current(rowBytes);
+    std::vector<uchar> filtered(rowBytes + 1);
+    std::vector<char> out(kPngChunkBytes);
+    filtered[0] = static_cast<uchar>(kPngFilterUp);
+    bool ok = true;
+    bool finished = false;
+    const auto drain = [&](int flush) {
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            const int result = deflate(&stream, flush);
+            if (result == Z_STREAM_ERROR) return false;
+            finished = result == Z_STREAM_END;
+            const quint32 produced = static_cast<quint32>(out.size() - stream.avail_out);
+            if (produced > 0 && !writePngChunk(device, "IDAT", out.data(), produced)) return false;
+        } while (stream.avail_out == 0);
+        return true;
+    };
+    for (int y = 0; ok && y < image.height(); ++y) {
+        const QRgb* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < width; ++x) {
+            uchar* rgba = current.data() + static_cast<size_t>(x) * 4;
+            rgba[0] = static_cast<uchar>(qRed(pixels[x]));
+            rgba[1] = static_cast<uchar>(qGreen(pixels[x]));
+            rgba[2] = static_cast<uchar>(qBlue(pixels[x]));
+            rgba[3] = static_cast<uchar>(qAlpha(pixels[x]));
+        }
+        for (size_t i = 0; i < rowBytes; ++i) filtered[i + 1] = static_cast<uchar>(current[i] - previous[i]);
+        previous.swap(current);
+        stream.next_in = filtered.data();
+        stream.avail_in = static_cast<uInt>(filtered.size());
+        ok = drain(Z_NO_FLUSH);
+    }
+    if (ok) {
+        stream.next_in = nullptr;
+        stream.avail_in = 0;
+        ok = drain(Z_FINISH) && finished;
+    }
+    deflateEnd(&stream);
+    return ok;
+}
 
 }  // namespace
 
@@ -104,16 +200,29 @@ bool LynPdfUtils::openFile(const QString& path, LynPdfDefines::FileInfo& info) {
     return ok;
 }
 
-bool LynPdfUtils::render(const LynPdfEngineDocument* document, const LynKey& key) {
+bool LynPdfUtils::render(const LynPdfEngineDocument* document, const LynKey& key, QImage* rendered) {
     if (!document) return false;
     try {
         const QImage image = document->renderPage(key.page, key.getSize());
-        if (image.isNull()) return false;
-        return key.save(image);
+        if (image.isNull() || !key.save(image)) return false;
+        if (rendered) *rendered = image;
+        return true;
     } catch (...) {
         // Out of memory for a huge bitmap: this page fails, the library goes on.
         return false;
     }
+}
+
+bool LynPdfUtils::writePng(const QImage& image, QIODevice* device, int zlibLevel) {
+    if (!device || image.isNull()) return false;
+    const int level = qBound(0, zlibLevel, 9);
+    // What Qt's writer would add beyond the header and the pixels (text, a colour space) or another
+    // pixel layout: Qt's writer itself, at the quality that maps onto the same zlib level.
+    if (image.format() != QImage::Format_ARGB32 || !image.textKeys().isEmpty() || image.colorSpace().isValid()) {
+        return image.save(device, "PNG", 100 - (level * 91 + 8) / 9);
+    }
+    return writePngHeader(device, image) && writePngRows(device, image, level) &&
+           writePngChunk(device, "IEND", nullptr, 0);
 }
 
 QString LynPdfUtils::fallbackCacheRoot() {

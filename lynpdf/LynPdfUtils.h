@@ -7,6 +7,8 @@
 
 class LynKey;
 class LynPdfEngineDocument;
+class QIODevice;
+class QImage;
 
 // Stateless helpers under the reader: hashing, folders, the library's log, opening and
 // rendering through the engine layer, and keeping the page-image cache in bounds.
@@ -27,8 +29,16 @@ public:
     // Inspects a PDF and fills info (page count, first-page size; path and MD5 on success).
     static bool openFile(const QString& path, LynPdfDefines::FileInfo& info);
 
-    // Renders the key's page at the key's size and scale into its lock file.
-    static bool render(const LynPdfEngineDocument* document, const LynKey& key);
+    // Renders the key's page at the key's size and scale into its lock file; on success the image
+    // written there goes to `rendered` when given.
+    static bool render(const LynPdfEngineDocument* document, const LynKey& key, QImage* rendered = nullptr);
+
+    // Writes the image as PNG at the given zlib level (0-9) to a device open for writing. A 32-bit ARGB
+    // image, as the engine renders pages, is written as 8-bit RGBA with one filter (up) for every row: the
+    // adaptive filter choice of the general PNG writer costs more than the compression itself on page
+    // images, for files of about the same size. Any other image goes through Qt's writer at the same
+    // level. Either way Qt's reader gives back the same pixels, format and resolution.
+    static bool writePng(const QImage& image, QIODevice* device, int zlibLevel);
 
     // The page-image cache folder of a document: "cache_<md5>" beside the PDF, created when
     // missing. When that folder cannot be made or written (a read-only course folder), the

@@ -121,7 +121,9 @@ OpenView openPdfView() {
     out.view = std::make_unique<Lyn::PDFView>(Lyn::ClassModeLive, pdfRecord(), nullptr);
     out.view->resize(1920, 1080);
     out.view->show();
-    out.view->OpenFileOnDownloadSucceed(g_pdf);
+    // As in a class once the file is at hand (downloaded or found in the cache): the download panel the
+    // view put up while it looked for the file goes, and the file opens.
+    out.view->OnDownloadSucceed(g_pdf);
     out.ok = spinUntil([&] { return out.view->pdfBoard() && out.view->pdfBoard()->isReady(); });
     return out;
 }

@@ -343,6 +343,127 @@ TEST_F(LynPdfReaderTest, AFinishedFileFromAnEarlierRunIsUsedWithoutRendering) {
     EXPECT_FALSE(d->isReading());
 }
 
+TEST_F(LynPdfReaderTest, APageReadAheadThatIsOnDiskIsReadOnTheReadThread) {
+    // A finished image of another colour than the page: coming back in that colour it was read, not rendered.
+    QImage earlier(kSize, QImage::Format_ARGB32);
+    earlier.fill(QColor(1, 2, 3));
+    ASSERT_TRUE(QDir().mkpath(cacheDir()));
+    ASSERT_TRUE(earlier.save(cacheDir() + QStringLiteral("/0005_w_100_h_150_p5_s100.png")));
+    ASSERT_TRUE(m_reader->open(m_path));
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    // Not decoded on this thread: nothing at hand yet, the page goes to the read thread.
+    EXPECT_TRUE(m_reader->getPagePixmap(5, kSize, false).isNull());
+    EXPECT_TRUE(d->isReading() || d->runningKeys().contains(key(5)));
+    ASSERT_TRUE(waitForSignal(spy));
+    EXPECT_EQ(spy[0][0].toInt(), 5);
+    EXPECT_EQ(spy[0][1].toSize(), kSize);
+    EXPECT_EQ(pages(d->cachedKeys()), QList<int>{5});
+    const QImage image = m_reader->getPagePixmap(5, kSize, false);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(1, 2, 3));
+    EXPECT_FALSE(QFileInfo::exists(key(5).getSaveFilePath()));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(spy.size(), 1);
+}
+
+TEST_F(LynPdfReaderTest, ARenderedPageIsServedAsItsFinishedFileReadsBack) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    m_reader->getPagePixmap(6, kSize, true);
+    ASSERT_TRUE(waitForSignal(spy));
+    const QImage served = m_reader->getPagePixmap(6, kSize, true);
+    const QImage onDisk = key(6).pixmap();
+    ASSERT_FALSE(served.isNull());
+    ASSERT_FALSE(onDisk.isNull());
+    EXPECT_EQ(served.format(), onDisk.format());
+    EXPECT_TRUE(served == onDisk);
+}
+
+TEST_F(LynPdfReaderTest, AnOpenReaderKeepsItsDocumentLoadedUntilItIsClosed) {
+    LynPdfReaderThread* thread = LynPdfManager::getInstance()->getThread();
+    ASSERT_TRUE(m_reader->open(m_path));
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    m_reader->getPagePixmap(0, kSize, true);
+    ASSERT_TRUE(waitForSignal(spy));
+    m_reader->getPagePixmap(1, kSize, true);
+    ASSERT_TRUE(waitUntil([&spy] { return spy.size() == 2; }));
+    EXPECT_EQ(thread->openDocumentCount(), 1);
+    // A closed reader (a view behind another) holds no open document.
+    m_reader->close();
+    EXPECT_TRUE(waitUntil([thread] { return thread->openDocumentCount() == 0; }));
+    // Opened again: kept again from its next page on, until the reader goes.
+    ASSERT_TRUE(m_reader->open(m_path));
+    m_reader->getPagePixmap(2, kSize, true);
+    ASSERT_TRUE(waitUntil([&spy] { return spy.size() == 3; }));
+    EXPECT_EQ(thread->openDocumentCount(), 1);
+    ASSERT_TRUE(waitIdle());
+    m_reader.reset();
+    d = nullptr;
+    EXPECT_TRUE(waitUntil([thread] { return thread->openDocumentCount() == 0; }));
+}
+
+TEST_F(LynPdfReaderTest, AReaderHoldsItsDocumentOnTheThreadOfANewManager) {
+    ASSERT_TRUE(m_reader->open(m_path));
+    LynPdfManager::destroyInstance();
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    m_reader->getPagePixmap(3, kSize, true);
+    ASSERT_TRUE(waitForSignal(spy));
+    EXPECT_EQ(LynPdfManager::getInstance()->getThread()->openDocumentCount(), 1);
+    m_reader->close();
+    EXPECT_TRUE(waitUntil([] { return LynPdfManager::getInstance()->getThread()->openDocumentCount() == 0; }));
+}
+
+TEST_F(LynPdfReaderTest, APageReadAheadThatArrivesAfterTheReaderClosedOrWentIsHarmless) {
+    // Pages 0 and 1 on disk, out of memory.
+    ASSERT_TRUE(m_reader->open(m_path));
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    m_reader->getPagePixmap(0, kSize, true);
+    m_reader->getPagePixmap(1, kSize, true);
+    ASSERT_TRUE(waitUntil([&spy] { return spy.size() == 2; }));
+    ASSERT_TRUE(waitIdle());
+    m_reader->close();
+    ASSERT_TRUE(m_reader->open(m_path));
+    // Another reader keeps the read thread busy while this one's page read ahead waits there.
+    LynPdfReader other;
+    ASSERT_TRUE(other.open(m_path));
+    LynPdfReaderThread* thread = LynPdfManager::getInstance()->getThread();
+    {
+        QMutexLocker engine(&LynPdfEngine::mutex());
+        other.getPagePixmap(7, kSize, true);
+        ASSERT_TRUE(waitUntil([thread] { return thread->pendingCount() == 0; }));
+        EXPECT_TRUE(m_reader->getPagePixmap(0, kSize, false).isNull());
+        EXPECT_EQ(thread->pendingCount(), 1);
+        // Closed (its view hidden): the page still comes, as a render asked for before a close does.
+        m_reader->close();
+    }
+    ASSERT_TRUE(waitUntil([&spy] {
+        for (const QList<QVariant>& call : spy)
+            if (call[0].toInt() == 0) return true;
+        return false;
+    }));
+    ASSERT_TRUE(waitIdle());
+
+    // And with the reader gone before its page read ahead is done.
+    ASSERT_TRUE(m_reader->open(m_path));
+    {
+        QMutexLocker engine(&LynPdfEngine::mutex());
+        other.getPagePixmap(6, kSize, true);
+        ASSERT_TRUE(waitUntil([thread] { return thread->pendingCount() == 0; }));
+        EXPECT_TRUE(m_reader->getPagePixmap(1, kSize, false).isNull());
+        EXPECT_EQ(thread->pendingCount(), 1);
+        m_reader.reset();
+        d = nullptr;
+    }
+    ASSERT_TRUE(waitUntil([thread] { return thread->pendingCount() == 0; }));
+    LynPdfReaderPrivate* o = LynPdfReaderPrivate::get(&other);
+    ASSERT_TRUE(waitUntil([o] { return !o->isReading(); }));
+    QCoreApplication::processEvents();
+    // The page the other reader asked for is there; the one read ahead for the reader that went is in
+    // the other reader's memory now, as any page of the document finishing on the thread is.
+    EXPECT_FALSE(other.getPagePixmap(6, kSize, true).isNull());
+    EXPECT_TRUE(waitUntil([o, this] { return o->cachedKeys().contains(key(1)); }));
+}
+
 TEST_F(LynPdfReaderTest, AHalfWrittenLockFileIsNeverTakenAsAnImage) {
     ASSERT_TRUE(m_reader->open(m_path));
     QImage image(kSize, QImage::Format_ARGB32);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 #include <poppler-qt5.h>
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <functional>
@@ -235,6 +239,101 @@ TEST(LynPdfUtilsTest, TrimDropsTheOldestFinishedImages) {
     EXPECT_TRUE(QFileInfo::exists(lock));
     EXPECT_EQ(LynPdfUtils::trimCacheDir(dir.path(), 2500), 0);
     EXPECT_EQ(LynPdfUtils::trimCacheDir(dir.filePath(QStringLiteral("none")), 0), 0);
+}
+
+QImage readPng(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    return reader.read();
+}
+
+QByteArray pngOf(const QImage& image, int level) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(LynPdfUtils::writePng(image, &buffer, level));
+    return buffer.data();
+}
+
+QByteArray qtPngOf(const QImage& image) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return buffer.data();
+}
+
+// Every pixel its own colour and alpha (no two neighbouring rows alike), in the engine's 32-bit ARGB.
+QImage noisyImage(int width, int height, quint32 seed) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) line[x] = random.generate();
+    }
+    return image;
+}
+
+TEST(LynPdfUtilsTest, PngOfAPageImageReadsBackAsQtsOwnWriterWouldGiveIt) {
+    // A page-like picture (flat areas, text-like edges, opaque) and noise that cannot be compressed
+    // (its data spans many chunks), of odd and tiny sizes.
+    QImage page(701, 403, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        painter.fillRect(QRect(0, 0, 350, 403), QColor(200, 30, 90));
+        painter.setPen(Qt::black);
+        for (int y = 20; y < 400; y += 13)
+            painter.drawText(QPoint(360, y), QStringLiteral("Line of text 课件 %1").arg(y));
+    }
+    QImage resolution = noisyImage(9, 7, 3);
+    resolution.setDotsPerMeterX(5669);
+    resolution.setDotsPerMeterY(2835);
+    QImage noResolution = noisyImage(3, 2, 4);
+    noResolution.setDotsPerMeterX(0);
+    noResolution.setDotsPerMeterY(0);
+    const QList<QImage> images{page, noisyImage(300, 300, 1), noisyImage(1, 1, 2), resolution, noResolution};
+    for (const QImage& image : images) {
+        SCOPED_TRACE(testing::Message() << image.width() << "x" << image.height());
+        for (const int level : {0, 1, 6, 9}) {
+            const QImage ours = readPng(pngOf(image, level));
+            const QImage qts = readPng(qtPngOf(image));
+            ASSERT_FALSE(ours.isNull()) << level;
+            EXPECT_EQ(ours.format(), QImage::Format_ARGB32);
+            EXPECT_EQ(ours.format(), qts.format());
+            EXPECT_EQ(ours.size(), image.size());
+            EXPECT_TRUE(ours == image) << level;
+            EXPECT_EQ(ours.dotsPerMeterX(), qts.dotsPerMeterX());
+            EXPECT_EQ(ours.dotsPerMeterY(), qts.dotsPerMeterY());
+        }
+    }
+    // Files of about the size Qt's writer makes of a page, at the level the cache uses.
+    EXPECT_LT(pngOf(page, 1).size(), qtPngOf(page).size() * 2);
+}
+
+TEST(LynPdfUtilsTest, PngOfOtherImagesIsQtsOwn) {
+    QImage withText = noisyImage(5, 4, 7);
+    withText.setText(QStringLiteral("Description"), QStringLiteral("a page"));
+    QImage indexed(6, 3, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    indexed.fill(1);
+    QImage opaque(4, 4, QImage::Format_RGB32);
+    opaque.fill(QColor(10, 20, 30));
+    for (const QImage& image :
+         {withText, indexed, opaque, noisyImage(4, 4, 8).convertToFormat(QImage::Format_ARGB32_Premultiplied)}) {
+        SCOPED_TRACE(testing::Message() << image.format());
+        const QImage ours = readPng(pngOf(image, 1));
+        const QImage qts = readPng(qtPngOf(image));
+        ASSERT_FALSE(ours.isNull());
+        EXPECT_EQ(ours.format(), qts.format());
+        EXPECT_TRUE(ours == qts);
+        EXPECT_EQ(ours.text(), qts.text());
+    }
+    // A device that takes no bytes.
+    QBuffer readOnly;
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_FALSE(LynPdfUtils::writePng(noisyImage(4, 4, 9), &readOnly, 1));
+    EXPECT_FALSE(LynPdfUtils::writePng(QImage(), nullptr, 1));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "ClassroomWindow/Canvas/PDF/PDFBoardView.h"
 
+#include <QOpenGLWidget>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 
 #include "ClassroomWindow/Canvas/Board/Book/PDFBook.h"
@@ -15,6 +18,13 @@ PDFBoardView::PDFBoardView(LynPdfReader* reader, QWidget* parent) : BoardView(fa
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
+    // The board's style sheet paints its colour on the board itself, under a viewport that lets the view
+    // and the courseware frame beneath show through: every page repaint painted all three. The viewport
+    // paints that same colour instead and covers what is beneath.
+    if (!qobject_cast<QOpenGLWidget*>(viewport())) {
+        background_ = QColor(getBackgroundColor().name());
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
     if (BoardScene* scene = getScene()) {
         pdf_book_ = new PDFBook(reader);
         scene->addItem(pdf_book_);
@@ -46,6 +56,14 @@ int PDFBoardView::getPageOffset() const { return pdf_book_ ? pdf_book_->getPageO
 int PDFBoardView::getPageHeight() const { return pdf_book_ ? pdf_book_->getPageHeight() : 0; }
 
 int PDFBoardView::getBookHeight() const { return pdf_book_ ? pdf_book_->getBookHeight() : 0; }
+
+void PDFBoardView::paintEvent(QPaintEvent* event) {
+    if (background_.isValid() && event) {
+        QPainter painter(viewport());
+        for (const QRect& r : event->region()) painter.fillRect(r, background_);
+    }
+    BoardView::paintEvent(event);
+}
 
 void PDFBoardView::resizeEvent(QResizeEvent* event) {
     const int oldBookHeight = getBookHeight();

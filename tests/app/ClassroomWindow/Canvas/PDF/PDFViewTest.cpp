@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <random>
 #include <QPainter>
 #include <QScrollBar>
@@ -477,6 +479,102 @@ TEST_F(PDFViewTest, ChineseTextInAFontTheDocumentDoesNotCarryIsShown) {
     // Four characters of about 48 x 48 points carry a few hundred dark pixels each at this scale; an
     // empty line has none (the mapping tables of the Chinese character collection are missing then).
     EXPECT_GT(ink, line.width() * line.height() / 40) << "dark pixels on the text line: " << ink;
+}
+
+// What the window shows (its backing store), as a user sees it.
+QImage onScreen(QWidget* view) {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(view->window()->winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+TEST_F(PDFViewTest, WhereNoPageIsDrawnTheBoardShowsItsOwnColour) {
+    // One wide page: 800 x 200 of the 400 the board is high; below it only the board.
+    const QString wide = writePdf(home.path() + QStringLiteral("/wide.pdf"), {QSizeF(480, 120)});
+    PDFView view(ClassModeLive, record(), nullptr);
+    const QImage shown = shownPage(&view, wide, 0);
+    ASSERT_FALSE(shown.isNull());
+    PDFBoardView* board = view.pdfBoard();
+    ASSERT_EQ(board->getBookHeight(), 200);
+    QCoreApplication::processEvents();
+    const QImage screen = onScreen(&view);
+    const QRgb colour = QColor(BoardView::getBackgroundColor().name()).rgb();
+    const QRect viewport = board->viewport()->geometry().translated(board->pos());
+    const QRect bar = view.pageToolbar()->isVisible() ? view.pageToolbar()->geometry() : QRect();
+    int wrong = 0;
+    for (int y = 210; y <= viewport.bottom(); ++y) {
+        for (int x = viewport.left(); x <= viewport.right(); ++x) {
+            if (bar.contains(x, y)) continue;
+            if (screen.pixel(x, y) != colour) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "at (400, 300): " << qPrintable(QColor(screen.pixel(400, 300)).name());
+    // The page itself is on screen above it.
+    EXPECT_LT(qAbs(QColor(screen.pixel(40, 100)).hue() - pageColour(0).hue()), 6);
+}
+
+TEST_F(PDFViewTest, AfterAScrollTheScreenIsWhatAFullRepaintShows) {
+    auto view = openView();
+    PDFBoardView* board = view->pdfBoard();
+    const QSize size = board->book()->requestedPageSize();
+    view->SetCurrentPage(3);
+    ASSERT_TRUE(waitUntil([&] {
+        board->viewport()->repaint();
+        return !view->reader()->getPagePixmap(3, size, true).isNull() &&
+               !view->reader()->getPagePixmap(4, size, false).isNull();
+    }));
+    ASSERT_TRUE(waitUntil([&] { return !board->book()->isRefreshPending(); }));
+    QCoreApplication::processEvents();
+    // Steps down into page 4 and back up, each shown by the view's own updates after the scroll.
+    for (const int step : {40, 170, -90, 3}) {
+        SCOPED_TRACE(step);
+        board->verticalScrollBar()->setValue(board->verticalScrollBar()->value() + step);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(waitUntil([&] { return !board->book()->isRefreshPending(); }));
+        QCoreApplication::processEvents();
+        const QImage scrolled = onScreen(view.get());
+        board->viewport()->repaint();
+        const QImage repainted = onScreen(view.get());
+        ASSERT_EQ(scrolled.size(), repainted.size());
+        EXPECT_TRUE(scrolled == repainted);
+    }
+}
+
+TEST_F(PDFViewTest, AViewClosedOrDestroyedWhilePagesAreReadAheadIsHarmless) {
+    {
+        // Pages 5 to 8 rendered into the cache on disk.
+        auto first = openView();
+        const QSize size = first->pdfBoard()->book()->requestedPageSize();
+        for (const int page : {5, 7}) {
+            first->SetCurrentPage(page);
+            ASSERT_TRUE(waitUntil([&] {
+                first->pdfBoard()->viewport()->repaint();
+                return !first->reader()->getPagePixmap(page, size, true).isNull() &&
+                       !first->reader()->getPagePixmap(page + 1, size, false).isNull();
+            }));
+        }
+    }
+    auto view = openView();
+    // Page 5 on screen (from disk at once), 6 and 7 read ahead on the read thread; the view moves on,
+    // is hidden, and goes before they are back.
+    view->SetCurrentPage(5);
+    view->pdfBoard()->viewport()->repaint();
+    view->SetCurrentPage(15);
+    view->pdfBoard()->viewport()->repaint();
+    view->hide();
+    view->show();
+    view->pdfBoard()->viewport()->repaint();
+    view.reset();
+    QCoreApplication::processEvents();
+    // A new view of the same document still gets its pages.
+    auto again = openView();
+    const QSize size = again->pdfBoard()->book()->requestedPageSize();
+    again->SetCurrentPage(6);
+    EXPECT_TRUE(waitUntil([&] {
+        again->pdfBoard()->viewport()->repaint();
+        return !again->reader()->getPagePixmap(6, size, true).isNull();
+    }));
 }
 
 class PDFBookTest : public PDFViewTest {};
