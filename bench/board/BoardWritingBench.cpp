@@ -5,8 +5,12 @@
 // - a full repaint of a board of 10,000 strokes beside a plain QGraphicsScene of QGraphicsPathItems of
 //   the same outlines;
 // - 100,000 remote segments through addData beside building the same paths plainly (paths alone, and
-//   path items set again after every segment).
-// Run once as it is and once with QT_SCALE_FACTOR=2 for a device pixel ratio of 2.
+//   path items set again after every segment); once more with every stroke's outline asked for at the
+//   end, as their first repaint does (the board builds a stroke's path when it is first needed).
+// The moves run again at a device pixel ratio of 2, BM_BoardMouseMoveAtRatio2 beside the plain view's
+// BM_PlainQtSheetMoveAtRatio2: the ratio is fixed when the application starts, so a copy of this program
+// runs each move benchmark under QT_SCALE_FACTOR=2 and its time per move is reported here. Run the whole
+// program with QT_SCALE_FACTOR=2 for every row at a ratio of 2.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,11 +19,18 @@
 #include <QGraphicsView>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ClassroomWindow/Board/BoardScene.h"
@@ -38,6 +49,7 @@ constexpr int kStrokes = 10000;
 constexpr int kSegmentsPerStroke = 8;
 constexpr int kRemoteStrokes = 1000;
 constexpr int kRemoteSegments = 100;  // per stroke: 100,000 in all
+constexpr int kPixmapCacheKb = 200 * 1024;
 
 // The stroke's i-th point: a wide spiral over the page.
 QPointF strokePoint(int i) {
@@ -260,7 +272,9 @@ Lyn::BoardWritingData remoteSegment(int stroke, int i) {
     return data;
 }
 
-void BM_BoardAddData100k(benchmark::State& state) {
+// 100,000 remote segments into a fresh board; with `outlined`, every stroke's outline after them, as
+// the strokes' first repaint asks for them.
+void addRemoteSegments(benchmark::State& state, bool outlined) {
     for (auto _ : state) {
         state.PauseTiming();
         auto view = makeBoard();
@@ -269,12 +283,20 @@ void BM_BoardAddData100k(benchmark::State& state) {
         for (int s = 0; s < kRemoteStrokes; ++s) {
             for (int i = 0; i < kRemoteSegments; ++i) layer->addData(remoteSegment(s, i));
         }
+        if (outlined) {
+            for (Lyn::BoardAbstractWritingUnit* unit : layer->getUnits()) benchmark::DoNotOptimize(unit->outline());
+        }
         state.PauseTiming();
         view.reset();
         state.ResumeTiming();
     }
 }
+
+void BM_BoardAddData100k(benchmark::State& state) { addRemoteSegments(state, false); }
 BENCHMARK(BM_BoardAddData100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BoardAddData100kOutlined(benchmark::State& state) { addRemoteSegments(state, true); }
+BENCHMARK(BM_BoardAddData100kOutlined)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The plain way: a path per stroke found by its key, one quad per segment, and an item per stroke
 // made once all its segments are in (a lower bound: no item follows the stroke as it grows).
@@ -333,11 +355,62 @@ void BM_PlainQtGrowingPathItems100k(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainQtGrowingPathItems100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One move benchmark run by a copy of this program at a device pixel ratio of 2: its mean real time per
+// move becomes this iteration's time (the copy's CPU time per move is the counter "cpu").
+void runAtRatio2(benchmark::State& state, const QString& name) {
+    const QString filter = QStringLiteral("--benchmark_filter=^%1/%2$").arg(name).arg(state.range(0));
+    for (auto _ : state) {
+        QProcess copy;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+        copy.setProcessEnvironment(environment);
+        copy.setProcessChannelMode(QProcess::SeparateChannels);
+        copy.setStandardErrorFile(QProcess::nullDevice());
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {filter, QStringLiteral("--benchmark_format=json"), QStringLiteral("--benchmark_repetitions=1")});
+        if (!copy.waitForFinished(-1) || copy.exitCode() != 0) {
+            state.SkipWithError("the copy at a ratio of 2 did not run");
+            return;
+        }
+        const QJsonArray runs =
+            QJsonDocument::fromJson(copy.readAllStandardOutput()).object().value("benchmarks").toArray();
+        if (runs.isEmpty()) {
+            state.SkipWithError("the copy at a ratio of 2 reported nothing");
+            return;
+        }
+        const QJsonObject run = runs.first().toObject();
+        const QString unit = run.value("time_unit").toString();
+        const double scale = unit == "ns" ? 1e-9 : unit == "us" ? 1e-6 : unit == "ms" ? 1e-3 : 1.0;
+        state.SetIterationTime(run.value("real_time").toDouble() * scale);
+        state.counters["cpu"] = benchmark::Counter(run.value("cpu_time").toDouble() * scale);
+        state.counters["dpr"] = run.value("dpr").toDouble();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A run that is at a ratio of 2 already (or is the copy) has no rows to add.
+    const bool atRatio1 = !qEnvironmentVariableIsSet("QT_SCALE_FACTOR");
     QApplication app(argc, argv);
+    // The pixmap cache the program sets at start-up: the plain views' items keep their device caches in it.
+    QPixmapCache::setCacheLimit(kPixmapCacheKb);
+    if (atRatio1 && qApp->devicePixelRatio() == 1.0) {
+        const std::pair<const char*, const char*> rows[] = {
+            {"BM_BoardMouseMoveAtRatio2", "BM_BoardMouseMove"},
+            {"BM_PlainQtSheetMoveAtRatio2", "BM_PlainQtQuadPiecesMove"}};
+        for (const auto& row : rows) {
+            const QString measured = QString::fromLatin1(row.second);
+            benchmark::RegisterBenchmark(row.first,
+                                         [measured](benchmark::State& state) { runAtRatio2(state, measured); })
+                ->Arg(0)
+                ->Arg(kStrokes)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

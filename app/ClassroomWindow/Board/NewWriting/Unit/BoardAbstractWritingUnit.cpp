@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <algorithm>
+#include <cmath>
 
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
@@ -14,17 +15,78 @@ namespace Lyn {
 
 BoardAbstractWritingUnit::BoardAbstractWritingUnit(double penWidth, const QColor& color, quint32 unitId,
                                                    quint32 userId, BoardWritingLayer* layer)
-    : BoardLayerObject(true, layer), m_writingLayer(layer), m_unitId(unitId), m_userId(userId) {
+    : BoardLayerObject(true, layer),
+      m_writingLayer(layer),
+      m_unitId(unitId),
+      m_userId(userId),
+      m_layerToken(layer ? layer->sheetToken() : std::weak_ptr<BoardWritingSheet>()) {
     m_pen = QPen(QBrush(color, Qt::SolidPattern), penWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     setPenWidth(penWidth);
-    const bool editable = BoardGlobalData::getInstance()->isEditable(static_cast<int>(userId));
-    setFlag(QGraphicsItem::ItemIsMovable, editable);
-    setFlag(QGraphicsItem::ItemIsSelectable, editable);
-    setFlag(QGraphicsItem::ItemIsFocusable, editable);
-    setFlag(QGraphicsItem::ItemSendsGeometryChanges, editable);
+    // Drawn by the writing layer, from its sheet; the flags go in at once (a peer's segments make many
+    // strokes).
+    GraphicsItemFlags itemFlags = flags() | QGraphicsItem::ItemHasNoContents;
+    if (BoardGlobalData::getInstance()->isEditable(static_cast<int>(userId))) {
+        itemFlags |= QGraphicsItem::ItemIsMovable | QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsFocusable |
+                     QGraphicsItem::ItemSendsGeometryChanges;
+    }
+    setFlags(itemFlags);
 }
 
-BoardAbstractWritingUnit::~BoardAbstractWritingUnit() { setCacheMode(QGraphicsItem::NoCache); }
+BoardAbstractWritingUnit::~BoardAbstractWritingUnit() {
+    // Deleted without leaving its scene first: the layer still clears where it was.
+    if (scene()) leaveLayer();
+    setCacheMode(QGraphicsItem::NoCache);
+}
+
+void BoardAbstractWritingUnit::tellLayer() {
+    // Out of the scene the stroke shows nowhere; back in, it tells the layer again.
+    if (!scene()) return;
+    m_changePending = true;
+    m_writingLayer->strokeChanged(this);
+}
+
+void BoardAbstractWritingUnit::announceOutlineChange() {
+    prepareGeometryChange();
+    // Told again after the layer's next turn; without a layer every time.
+    m_outlineChangeAnnounced = m_writingLayer != nullptr;
+}
+
+QRectF BoardAbstractWritingUnit::takeChange() {
+    m_changePending = false;
+    m_outlineChangeAnnounced = false;
+    const QRectF now = isVisible() && scene() ? mapRectToParent(boundingRect()) : QRectF();
+    const QRectF area = m_shownArea | now;
+    m_shownArea = now;
+    return area;
+}
+
+void BoardAbstractWritingUnit::leaveLayer() {
+    if (m_writingLayer && !m_layerToken.expired()) m_writingLayer->strokeLeft(this, m_shownArea);
+    m_shownArea = QRectF();
+    m_changePending = false;
+}
+
+QVariant BoardAbstractWritingUnit::itemChange(GraphicsItemChange change, const QVariant& value) {
+    switch (change) {
+        case ItemPositionHasChanged:
+        case ItemTransformHasChanged:
+        case ItemSelectedHasChanged:
+        case ItemOpacityHasChanged:
+        case ItemVisibleHasChanged:
+        case ItemZValueHasChanged:
+            changed();
+            break;
+        case ItemSceneHasChanged:
+            if (value.value<QGraphicsScene*>()) changed();
+            break;
+        case ItemSceneChange:
+            if (scene() && !value.value<QGraphicsScene*>()) leaveLayer();
+            break;
+        default:
+            break;
+    }
+    return BoardLayerObject::itemChange(change, value);
+}
 
 const QPen& BoardAbstractWritingUnit::selectionPen() {
     static const QPen pen(QBrush(QColor(QStringLiteral("#2A3554")), Qt::SolidPattern), 0, Qt::SolidLine,
@@ -34,13 +96,18 @@ const QPen& BoardAbstractWritingUnit::selectionPen() {
 
 bool BoardAbstractWritingUnit::isEditable() const { return flags() & QGraphicsItem::ItemIsSelectable; }
 
-void BoardAbstractWritingUnit::setPenWidth(double width) {
+void BoardAbstractWritingUnit::applyPenWidth(double width) {
+    m_penWidth = width;
     m_pen.setWidthF(width);
     const double half = width / 2;
     m_marginLeft = m_marginTop = m_marginRight = m_marginBottom = half;
+    changed();
 }
 
-void BoardAbstractWritingUnit::setPenColor(const QColor& color) { m_pen.setColor(color); }
+void BoardAbstractWritingUnit::setPenColor(const QColor& color) {
+    m_pen.setColor(color);
+    changed();
+}
 
 QRectF BoardAbstractWritingUnit::rect() const {
     const QRectF bounds = outlineBounds();
@@ -77,6 +144,8 @@ void BoardAbstractWritingUnit::draw(QPainter* painter) {
 }
 
 namespace {
+// Room made for a stroke's segments when its first one comes.
+constexpr int kFirstSegments = 16;
 // A stroke larger than this (scene units, either side) is drawn uncached: a peer's record far off the
 // board would otherwise ask for a cache image of any size.
 constexpr double kMaxCachedSide = 8192;
@@ -95,8 +164,14 @@ void BoardAbstractWritingUnit::unsqueeze() {
 
 void BoardAbstractWritingUnit::limitCache() {
     if (!m_cached) return;
-    const QRectF bounds = mapRectToScene(rect());
-    if (bounds.width() <= kMaxCachedSide && bounds.height() <= kMaxCachedSide) return;
+    // Only the size counts. A stroke has no transform of its own (it moves by its position) and the
+    // writing layer only scales (BoardLayer::fit): its scene extent is its own times the layer's scale,
+    // with no mapping for every segment.
+    const QRectF own = BoardAbstractWritingUnit::rect();
+    const QSizeF size = m_writingLayer ? QSizeF(own.width() * std::abs(m_writingLayer->getScaleX()),
+                                                own.height() * std::abs(m_writingLayer->getScaleY()))
+                                       : mapRectToScene(own).size();
+    if (size.width() <= kMaxCachedSide && size.height() <= kMaxCachedSide) return;
     m_cached = false;
     setCacheMode(QGraphicsItem::NoCache);
 }
@@ -106,6 +181,8 @@ void BoardAbstractWritingUnit::processRemoving() {
 }
 
 void BoardAbstractWritingUnit::addPoints(const QPointF& p1, const QPointF& p2, bool update) {
+    // Strokes run to tens of segments: room for a few at once instead of growing one by one.
+    if (m_segments.isEmpty()) m_segments.reserve(kFirstSegments);
     m_segments.append(QLineF(p1, p2));
     if (!m_writingLayer) {
         doAddPoints(p1, p2, update);

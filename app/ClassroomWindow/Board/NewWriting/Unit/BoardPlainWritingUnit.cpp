@@ -11,7 +11,7 @@ BoardPlainWritingUnit::BoardPlainWritingUnit(double penWidth, const QColor& colo
     : BoardAbstractWritingUnit(penWidth, color, unitId, userId, layer) {}
 
 void BoardPlainWritingUnit::doAddPoints(const QPointF& p1, const QPointF& p2, bool update) {
-    if (update) prepareGeometryChange();
+    if (update) prepareOutlineChange();
     m_path.moveTo(p1);
     // A tap of the pen is a dot: the path drops a line to where it already is, so it gets a
     // vanishing length and the round cap draws the dot.
@@ -19,7 +19,7 @@ void BoardPlainWritingUnit::doAddPoints(const QPointF& p1, const QPointF& p2, bo
     m_path.lineTo(end);
     const QRectF piece = QRectF(p1, end).normalized();
     m_bounds = m_bounds.isNull() ? piece : m_bounds.united(piece);
-    if (update) this->update();
+    if (update) changed();
 }
 
 }  // namespace Lyn

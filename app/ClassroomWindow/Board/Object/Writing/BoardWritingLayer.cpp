@@ -5,8 +5,8 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QStandardPaths>
+#include <QStyleOptionGraphicsItem>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -44,7 +44,10 @@ constexpr double kImageMargin = 25;
 constexpr double kRestartDistance = 1.0;
 constexpr int kRecognizeIntervalMs = 300;
 constexpr int kRecognizeIntervalAITestMs = 1000;
-constexpr int kStrokeCacheKb = 256 * 1024;
+// Device pixels a stroke may paint past its bounding rectangle (antialiased edge, selection frame).
+constexpr double kEdgeReach = 2;
+// Changed strokes up to this many ask for their own repaints; more ask for one around them all.
+constexpr int kSeparateRepaints = 32;
 
 // Peers' widths of 0 (or garbage below) draw as a thin line instead of nothing.
 double usableWidth(double width) { return width > 0 && std::isfinite(width) ? width : kDefaultWidth; }
@@ -73,10 +76,11 @@ QGraphicsSceneMouseEvent* makeMouse(QGraphicsSceneMouseEvent& event, const QPoin
 
 }  // namespace
 
-BoardWritingLayer::BoardWritingLayer(BoardScene* scene) : BoardLayer(true, scene) {
-    // Strokes in view keep a device-pixel cache image each; with Qt's default 10 MB for all cached
-    // pictures a busy board would evict and re-render its strokes on every repaint.
-    if (QPixmapCache::cacheLimit() < kStrokeCacheKb) QPixmapCache::setCacheLimit(kStrokeCacheKb);
+BoardWritingLayer::BoardWritingLayer(BoardScene* scene)
+    : BoardLayer(true, scene), m_sheet(std::make_shared<BoardWritingSheet>()) {
+    // The layer draws its strokes (from its sheet); the exposed part comes with the style option.
+    setFlag(QGraphicsItem::ItemHasNoContents, false);
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     createRecognizer();
     QTimer::singleShot(0, this, [this]() {
         BoardView* view = getBoardView();
@@ -90,6 +94,109 @@ BoardWritingLayer::BoardWritingLayer(BoardScene* scene) : BoardLayer(true, scene
 }
 
 BoardWritingLayer::~BoardWritingLayer() { destroyRecognizer(); }
+
+QRectF BoardWritingLayer::boundingRect() const { return rect() | m_strokeExtent; }
+
+void BoardWritingLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) {
+    if (!painter) return;
+    const QRectF exposed = option ? option->exposedRect : boundingRect();
+    const BoardView* view = getBoardView();
+    // The sheet holds what the board's own viewport shows; any other painting (a picture of the scene, a
+    // print) draws the strokes directly.
+    if (view && widget && widget == view->viewport() && painter->device() == widget) {
+        flushStrokes();
+        const auto draw = [this, widget](std::vector<BoardWritingSheet::Target>& targets) {
+            drawStrokes(targets, widget, true);
+        };
+        if (m_sheet->paint(painter, exposed, draw)) return;
+    }
+    // Strokes just outside the exposed part may reach into it with their edges.
+    const QTransform toDevice = painter->worldTransform();
+    QRectF area = boundingRect();
+    if (toDevice.isInvertible()) {
+        const QRectF reached = toDevice.mapRect(exposed).adjusted(-kEdgeReach, -kEdgeReach, kEdgeReach, kEdgeReach);
+        area = toDevice.inverted().mapRect(reached);
+    }
+    std::vector<BoardWritingSheet::Target> direct;
+    direct.emplace_back(painter, area);
+    drawStrokes(direct, widget, false);
+}
+
+void BoardWritingLayer::drawStrokes(std::vector<BoardWritingSheet::Target>& targets, QWidget* widget, bool onSheet) {
+    QRectF reach;
+    for (const BoardWritingSheet::Target& target : targets) reach |= target.area();
+    if (reach.isEmpty()) return;
+    QStyleOptionGraphicsItem option;
+    for (QGraphicsItem* child : childItems()) {
+        auto* unit = dynamic_cast<BoardAbstractWritingUnit*>(child);
+        if (!unit || !unit->isVisible()) continue;
+        const QRectF bounds = unit->mapRectToParent(unit->boundingRect());
+        if (!bounds.intersects(reach)) continue;
+        const QTransform toLayer = unit->itemTransform(this);
+        option.exposedRect = unit->boundingRect();
+        option.rect = option.exposedRect.toAlignedRect();
+        option.state = unit->isSelected() ? QStyle::State_Selected : QStyle::State_None;
+        for (BoardWritingSheet::Target& target : targets) {
+            if (!bounds.intersects(target.area())) continue;
+            QPainter* painter = target.painter();
+            if (!painter) continue;
+            const QTransform base = painter->worldTransform();
+            painter->save();
+            painter->setWorldTransform(toLayer * base);
+            painter->setOpacity(unit->effectiveOpacity());
+            unit->paint(painter, &option, widget);
+            painter->restore();
+        }
+        if (onSheet) unit->noteShown(bounds);
+    }
+}
+
+void BoardWritingLayer::resetSheet() {
+    m_sheet->reset();
+    update();
+}
+
+void BoardWritingLayer::strokeChanged(BoardAbstractWritingUnit* unit) {
+    m_changedStrokes.append(unit);
+    if (m_flushQueued) return;
+    m_flushQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this]() { flushStrokes(); }, Qt::QueuedConnection);
+}
+
+void BoardWritingLayer::strokeLeft(BoardAbstractWritingUnit* unit, const QRectF& area) {
+    m_changedStrokes.removeOne(unit);
+    if (area.isEmpty()) return;
+    m_sheet->invalidate(area);
+    if (QGraphicsScene* graphics = scene()) graphics->update(mapRectToScene(area));
+}
+
+void BoardWritingLayer::flushStrokes() {
+    m_flushQueued = false;
+    if (m_changedStrokes.isEmpty()) return;
+    const QVector<BoardAbstractWritingUnit*> changed = std::move(m_changedStrokes);
+    m_changedStrokes = QVector<BoardAbstractWritingUnit*>();
+    // Many strokes at once (a class joined, a board loaded) repaint the area around them all: the view
+    // would otherwise gather thousands of small rectangles.
+    const bool many = changed.size() > kSeparateRepaints;
+    QRectF all;
+    QGraphicsScene* graphics = scene();
+    for (BoardAbstractWritingUnit* unit : changed) {
+        const QRectF area = unit->takeChange();
+        if (area.isEmpty()) continue;
+        if (!boundingRect().contains(area)) {
+            prepareGeometryChange();
+            m_strokeExtent |= area;
+        }
+        m_sheet->invalidate(area);
+        if (many) {
+            all |= area;
+        } else if (graphics) {
+            graphics->update(mapRectToScene(area));
+        }
+    }
+    if (many && graphics && !all.isEmpty()) graphics->update(mapRectToScene(all));
+}
 
 void BoardWritingLayer::createCanvas() {
     // Paged boards announce ready on every page count; one canvas serves them all.
@@ -280,7 +387,7 @@ void BoardWritingLayer::buildSmoothWritingUnit(const QPainterPath& path) {
 
 void BoardWritingLayer::addData(const BoardWritingData& data) {
     const quint64 key = BoardAbstractWritingUnit::makeUniqueId(data.unitId, data.userId);
-    if (m_removedIds.contains(key)) return;
+    if (!m_removedIds.isEmpty() && m_removedIds.contains(key)) return;
     const double width = usableWidth(data.width);
     BoardAbstractWritingUnit* unit = m_units.value(key, nullptr);
     const bool created = unit == nullptr;

@@ -7,12 +7,15 @@
 #include <QPointF>
 #include <QPointer>
 #include <QSet>
+#include <QVector>
 #include <memory>
+#include <vector>
 
 #include "ClassroomWindow/Board/IBoardMouseEventHandler.h"
 #include "ClassroomWindow/Board/IBoardPenEventHandler.h"
 #include "ClassroomWindow/Board/Layer/BoardLayer.h"
 #include "ClassroomWindow/Board/Object/Writing/BoardWritingData.h"
+#include "ClassroomWindow/Board/Object/Writing/BoardWritingSheet.h"
 
 class QTimer;
 
@@ -27,6 +30,11 @@ class Recognizer;
 // finished stroke and removed stroke is announced for the room; remote segments come back through
 // addData and remote erases through removeUnit. A stroke held still is replaced by the shape it
 // resembles.
+//
+// The layer draws its strokes itself, from a sheet of device-pixel images (BoardWritingSheet): the
+// strokes are items without contents of their own, and a repaint copies what it shows of them instead
+// of drawing each one. A stroke tells the layer when its look changes; the layer marks its old and new
+// place on the sheet once per turn of the event loop and asks the view to repaint there.
 class BoardWritingLayer : public BoardLayer, public IBoardPenEventHandler, public IBoardMouseEventHandler {
     Q_OBJECT
 
@@ -35,6 +43,8 @@ public:
     ~BoardWritingLayer() override;
 
     void fit() override;
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void setAllOperable(bool operable) override;
     void setPenOperable(bool operable) override;
     bool removeUnit(quint64 uniqueId, bool quiet, bool isGroup) override;
@@ -71,6 +81,17 @@ public:
 
     void outputWritingImage();
 
+    // From the strokes: one changed its look (outline, pen, place, selection, opacity, visibility), or
+    // left the layer (its pixels were within the area, layer units).
+    void strokeChanged(BoardAbstractWritingUnit* unit);
+    void strokeLeft(BoardAbstractWritingUnit* unit, const QRectF& area);
+    // Lives as long as the layer can be told of its strokes: strokes going away after the layer's own
+    // end (the layer deletes its children last) find it expired.
+    std::weak_ptr<BoardWritingSheet> sheetToken() const { return m_sheet; }
+    const BoardWritingSheet& getSheet() const { return *m_sheet; }
+    // Drops the sheet's images (their memory goes): the next repaint draws every shown stroke again.
+    void resetSheet();
+
 signals:
     void erased(qint64 uniqueId, bool isGroup);
     void writed(const Lyn::BoardWritingData& data);
@@ -98,6 +119,10 @@ private:
     void stopRecognizeTimer();
     void runRestRequest(const RestRequest& request);
     void replayDeferredRests();
+    // Marks the changed strokes' places on the sheet and asks the view to repaint them.
+    void flushStrokes();
+    // Draws every shown stroke meeting a target's area on its painter, in stacking order.
+    void drawStrokes(std::vector<BoardWritingSheet::Target>& targets, QWidget* widget, bool onSheet);
 
     QSet<quint64> m_removedIds;
     std::unique_ptr<QTimer> m_recognizeTimer;
@@ -110,6 +135,13 @@ private:
     bool m_prepared = false;
     // Moves of strokes asked for while a pen stroke runs: written again at pen-up.
     QList<RestRequest> m_deferredRests;
+
+    std::shared_ptr<BoardWritingSheet> m_sheet;
+    // Strokes whose look changed since the last flush, each once.
+    QVector<BoardAbstractWritingUnit*> m_changedStrokes;
+    bool m_flushQueued = false;
+    // Where strokes reached beyond the layer's own rectangle (layer units): the layer paints there too.
+    QRectF m_strokeExtent;
 
     static int m_recognizeIntervalOverride;
 };
