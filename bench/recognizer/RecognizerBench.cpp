@@ -8,6 +8,7 @@
 
 #include "RecognizerEngine.h"
 #include "ShapeClassifyTFlite.h"
+#include "ShapeLabelAnswer.h"
 #include "ShapeMath.h"
 #include "ShapeStrokeGenerator.h"
 #include "ShapeTrainerSeeds.h"
@@ -108,13 +109,15 @@ void BM_ValidationAccuracy(benchmark::State& state) {
             CShape::Params params;
             RecognizerEngine::toParams(stroke.input, params);
             shape.classify(params);
-            modelRight[label] += classifier.Detect(shape.raster()) == ShapeClassifyTFlite::kClassOfScore[label];
+            modelRight[label] += ShapeTrainer::IsRightAnswer(label, classifier.Detect(shape.raster())) ? 1 : 0;
             RecognizerOutput out;
             engine().execute(stroke.input, out);
             engineRightCount[label] += engineRight(label, out) ? 1 : 0;
         }
     }
-    const char* keys[] = {"triangle", "upright_rect", "quadrilateral", "round", "star", "heart", "eight"};
+    const char* keys[] = {"triangle", "upright_rect", "quadrilateral", "round",    "star",  "heart",      "eight",
+                          "zigzag",   "hatching",     "scribble",      "spiral", "loops", "handwriting"};
+    static_assert(sizeof keys / sizeof keys[0] == ShapeTrainer::kLabelCount, "a counter name for every label");
     for (int l = 0; l < ShapeTrainer::kLabelCount; ++l) {
         state.counters[std::string("model_") + keys[l]] = 100.0 * modelRight[l] / perClass;
         state.counters[std::string("engine_") + keys[l]] = 100.0 * engineRightCount[l] / perClass;
