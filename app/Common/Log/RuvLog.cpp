@@ -36,6 +36,15 @@ void appendPiece(QString& line, bool& first, QLatin1String label, QStringView va
     line += g_log_settings.typeSeparatorEnd;
 }
 
+void appendPiece(QString& line, bool& first, QLatin1String label, QLatin1String value) {
+    if (!first) line += kPieceSeparator;
+    first = false;
+    line += g_log_settings.typeSeparatorBegin;
+    line += label;
+    line += value;
+    line += g_log_settings.typeSeparatorEnd;
+}
+
 QStringView fileAfterLastBackslash(const QString& file) {
     const int pos = file.lastIndexOf(QLatin1Char('\\'));
     return pos < 0 ? QStringView(file) : QStringView(file).mid(pos + 1);
@@ -93,7 +102,11 @@ void ruv_log_out(const QString& content, const QString& function, const QString&
 
     const PLOG_TYPE types = g_log_settings.logTypes;
     QString text;
-    text.reserve(96 + content.size() + file.size());
+    // Room for the whole line at once: each piece brings its separators and label (at most 5 characters),
+    // the time 21, the thread id 20 and the level 8; growing the line on the way cost a copy of it.
+    const int pieceExtra = kPieceSeparator.size() + g_log_settings.typeSeparatorBegin.size() +
+                           g_log_settings.typeSeparatorEnd.size() + 5;
+    text.reserve(7 * pieceExtra + 21 + 20 + 8 + content.size() + file.size() + function.size() + line.size());
     bool first = true;
     if (types & PLOG_TYPE_TIME) appendTime(text, first);
     if (types & PLOG_TYPE_FILE) appendPiece(text, first, QLatin1String("F:"), fileAfterLastBackslash(file));
@@ -101,8 +114,15 @@ void ruv_log_out(const QString& content, const QString& function, const QString&
     if (types & PLOG_TYPE_LEVEL) appendPiece(text, first, QLatin1String("LV:"), getLogLevelString(level));
     if (types & PLOG_TYPE_FUNCTION) appendPiece(text, first, QLatin1String("FUN:"), shortFunctionView(function));
     if (types & PLOG_TYPE_THREAD) {
-        const auto tid = static_cast<qint64>(reinterpret_cast<qintptr>(QThread::currentThreadId()));
-        appendPiece(text, first, QLatin1String("TID:"), QString::number(tid));
+        // A thread's id is written the same on each of its lines: its digits are made once per thread (plain
+        // characters, so a line logged while the thread or the program ends still finds them).
+        thread_local char tidDigits[24];
+        thread_local int tidLength = 0;
+        if (tidLength <= 0) {
+            const auto tid = static_cast<long long>(reinterpret_cast<qintptr>(QThread::currentThreadId()));
+            tidLength = std::snprintf(tidDigits, sizeof tidDigits, "%lld", tid);
+        }
+        appendPiece(text, first, QLatin1String("TID:"), QLatin1String(tidDigits, tidLength));
     }
     appendPiece(text, first, QLatin1String("C:"), content);
 

@@ -209,19 +209,31 @@ void PraiseRankingTableModel::doUserPraised(uint32_t uid, int count) {
     RUV_LOG_INFO(Ruv::logPiece("count", count));
     const auto it = m_rowOfUid.constFind(uid);
     if (it != m_rowOfUid.constEnd()) {
-        std::vector<int> ranksBefore;
-        ranksBefore.reserve(m_records.size());
-        for (const PraiseRankingRecord& record : m_records) ranksBefore.push_back(record.rank);
         const int praisedRow = it.value();
-        m_records[static_cast<size_t>(praisedRow)].praiseCount = count;
-        updateAllUserRanking();
+        PraiseRankingRecord& praised = m_records[static_cast<size_t>(praisedRow)];
+        const MedalCounts before = medalCounts();
+        countRows(praised.praiseCount, -1);
+        praised.praiseCount = count;
+        countRows(count, +1);
+        const MedalCounts medals = medalCounts();
+        if (medals == before) {
+            // The medals' counts stayed: only the praised row can have won or lost one.
+            praised.rank = medals.rankOf(count);
+            emit dataChanged(index(praisedRow, 0), index(praisedRow, kColumnCount - 1));
+            return;
+        }
         // The praised row and the rows whose medal moved, in runs: a change over every row would make the
         // sort proxy place all of them again on each praise.
         const int rows = static_cast<int>(m_records.size());
         int runStart = -1;
         for (int row = 0; row <= rows; ++row) {
-            const bool changed =
-                row < rows && (row == praisedRow || m_records[static_cast<size_t>(row)].rank != ranksBefore[static_cast<size_t>(row)]);
+            bool changed = false;
+            if (row < rows) {
+                PraiseRankingRecord& record = m_records[static_cast<size_t>(row)];
+                const int rank = medals.rankOf(record.praiseCount);
+                changed = row == praisedRow || rank != record.rank;
+                record.rank = rank;
+            }
             if (changed && runStart < 0) runStart = row;
             if (!changed && runStart >= 0) {
                 emit dataChanged(index(runStart, 0), index(row - 1, kColumnCount - 1));
@@ -266,27 +278,43 @@ void PraiseRankingTableModel::fetchUserInfo(const QVector<uint32_t>& uids) {
     m_avatarHelper->fetchUserGroupInfo(uids, m_courseId);
 }
 
+PraiseRankingTableModel::MedalCounts PraiseRankingTableModel::medalCounts() const {
+    // The highest keys of the count table; zero counts win no medal.
+    MedalCounts medals;
+    for (auto at = m_rowsOfCount.crbegin(); at != m_rowsOfCount.crend() && medals.size < kMedalCount; ++at) {
+        if (at->first == 0) break;
+        medals.counts[medals.size++] = at->first;
+    }
+    return medals;
+}
+
+void PraiseRankingTableModel::countRows(int praiseCount, int rows) {
+    const auto at = m_rowsOfCount.emplace(static_cast<uint>(praiseCount), 0).first;
+    at->second += rows;
+    if (at->second <= 0) m_rowsOfCount.erase(at);
+}
+
 void PraiseRankingTableModel::updateAllUserRanking() {
-    // The three highest distinct non-zero counts, compared as unsigned numbers, kept ascending.
-    std::vector<uint> top;
-    top.reserve(kMedalCount + 1);
-    for (const PraiseRankingRecord& record : m_records) {
-        const uint count = static_cast<uint>(record.praiseCount);
-        if (count == 0 || std::find(top.begin(), top.end(), count) != top.end()) continue;
-        if (top.size() < static_cast<size_t>(kMedalCount)) {
-            top.push_back(count);
-        } else if (count > top.front()) {
-            top.front() = count;
-        } else {
-            continue;
-        }
-        std::sort(top.begin(), top.end());
+    m_rowsOfCount.clear();
+    for (const PraiseRankingRecord& record : m_records) countRows(record.praiseCount, +1);
+    const MedalCounts medals = medalCounts();
+    for (PraiseRankingRecord& record : m_records) record.rank = medals.rankOf(record.praiseCount);
+}
+
+bool PraiseRankingTableModel::MedalCounts::operator==(const MedalCounts& other) const {
+    if (size != other.size) return false;
+    for (int i = 0; i < size; ++i) {
+        if (counts[i] != other.counts[i]) return false;
     }
-    std::reverse(top.begin(), top.end());
-    for (PraiseRankingRecord& record : m_records) {
-        const auto at = std::find(top.begin(), top.end(), static_cast<uint>(record.praiseCount));
-        record.rank = at == top.end() ? PraiseRankingRecord::kNoRank : static_cast<int>(at - top.begin());
+    return true;
+}
+
+int PraiseRankingTableModel::MedalCounts::rankOf(int praiseCount) const {
+    const uint value = static_cast<uint>(praiseCount);
+    for (int i = 0; i < size; ++i) {
+        if (counts[i] == value) return i;
     }
+    return PraiseRankingRecord::kNoRank;
 }
 
 }  // namespace Lyn

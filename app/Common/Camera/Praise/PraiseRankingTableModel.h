@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <map>
 #include <vector>
 
 #include "Common/Camera/Praise/PraiseRankingRecord.h"
@@ -76,6 +77,18 @@ public slots:
     void onUserDataChanged(uint32_t uid, PUser::ChangeTypes type, QVariant value);
 
 private:
+    // The three highest distinct non-zero counts, compared as unsigned numbers, highest first: the medals.
+    struct MedalCounts {
+        uint counts[kMedalCount] = {};
+        int size = 0;
+        // 0, 1 or 2 for a medal's count, kNoRank for any other (zero included).
+        int rankOf(int praiseCount) const;
+        bool operator==(const MedalCounts& other) const;
+    };
+    MedalCounts medalCounts() const;
+    // Adds `rows` (negative: takes them away) to the rows of a count in m_rowsOfCount.
+    void countRows(int praiseCount, int rows);
+
     // A record named from the room's member table (or "unknown" for a member not in the room).
     PraiseRankingRecord makeRecord(uint32_t uid, int count) const;
     void appendRecord(const PraiseRankingRecord& record);
@@ -85,6 +98,9 @@ private:
     QSortFilterProxyModel* m_proxy;
     std::vector<PraiseRankingRecord> m_records;
     QHash<uint32_t, int> m_rowOfUid;  // uid -> row in m_records
+    // Praise count (as an unsigned number) -> how many rows have it, so a praise finds the medals' counts
+    // without a pass over every row. Rebuilt with the ranks by updateAllUserRanking, kept by doUserPraised.
+    std::map<uint, int> m_rowsOfCount;
     CourseHttpHelper* m_courseHelper;
     AvatarSettingHttpHelper* m_avatarHelper;
     QVector<uint32_t> m_pendingUids;

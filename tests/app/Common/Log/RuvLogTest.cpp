@@ -10,6 +10,7 @@
 #include <limits>
 #include <type_traits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Common/Log/AutoTimer.h"
@@ -82,6 +83,31 @@ TEST_F(RuvLogTest, AllSixPiecesComeInFixedOrder) {
     EXPECT_EQ(pieces[4], "[FUN:main]");
     EXPECT_EQ(pieces[5], QStringLiteral("[TID:%1]").arg(tid()));
     EXPECT_EQ(pieces[6], "[C:c]");
+}
+
+// The thread piece is made once per thread: each thread's lines carry its own id, before and after another
+// thread logged.
+TEST_F(RuvLogTest, EachThreadsLinesCarryItsOwnId) {
+    Ruv::setLogTypes(Ruv::PLOG_TYPE_THREAD);
+    std::vector<QString> expected;
+    const auto logHere = [&expected] {
+        Ruv::ruv_log_out("x", "f", "a.cpp", "1", Ruv::LOG_LEVEL_INFO);
+        expected.push_back(QStringLiteral("[TID:%1]  [C:x]").arg(tid()));
+    };
+    logHere();
+    // One after another, so the capturing handler is never called from two threads at once.
+    for (int i = 0; i < 2; ++i) {
+        std::thread other([&] {
+            logHere();
+            logHere();
+        });
+        other.join();
+    }
+    logHere();
+    ASSERT_EQ(g_lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(QString::fromStdString(g_lines[i].line), expected[i]) << i;
+    EXPECT_NE(expected[0], expected[1]);
+    EXPECT_EQ(expected[0], expected.back());
 }
 
 TEST_F(RuvLogTest, ShortFunctionNames) {

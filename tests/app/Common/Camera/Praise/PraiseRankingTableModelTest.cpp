@@ -11,15 +11,20 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "AccountService.h"
 #include "Base/Locale.h"
 #include "Common/Camera/Praise/PraiseRankingDownloadSequence.h"
+#include "Common/Camera/Praise/PraiseRankingSortProxy.h"
 #include "Common/Camera/Praise/PraiseRankingTableModel.h"
 #include "Common/core/PPathManager.h"
 #include "Http/Course/CourseHttpHelper.h"
@@ -202,6 +207,110 @@ TEST_F(PraiseRankingTableModelTest, APraiseChangesThePraisedRowAndTheRowsWhoseMe
         }
         EXPECT_EQ(runs, c.runs) << "row " << c.row << " to " << c.count;
     }
+}
+
+// The ranks and changes of every praise are those of the three highest distinct counts worked out afresh
+// over all rows, also after the praise list replaced the rows and after a praise added one: the model's own
+// table of counts follows every change of the rows.
+TEST_F(PraiseRankingTableModelTest, MedalsFollowEveryPraiseAlsoAfterTheRowsAreReplaced) {
+    const auto expectedRanks = [this] {
+        std::vector<uint> counts;
+        for (const auto& r : model->records()) {
+            const uint c = static_cast<uint>(r.praiseCount);
+            if (c != 0 && std::find(counts.begin(), counts.end(), c) == counts.end()) counts.push_back(c);
+        }
+        std::sort(counts.begin(), counts.end(), std::greater<uint>());
+        std::vector<int> out;
+        for (const auto& r : model->records()) {
+            const auto at = std::find(counts.begin(), counts.begin() + std::min<size_t>(counts.size(), 3),
+                                      static_cast<uint>(r.praiseCount));
+            out.push_back(at == counts.begin() + std::min<size_t>(counts.size(), 3) ? -1 : int(at - counts.begin()));
+        }
+        return out;
+    };
+    // One praise; the rows told of it must be the praised one and those whose medal moved.
+    const auto praise = [&](uint32_t uid, int count) {
+        const std::vector<int> before = ranks();
+        int praisedRow = -1;
+        for (size_t i = 0; i < model->records().size(); ++i) {
+            if (model->records()[i].uid == uid) praisedRow = int(i);
+        }
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        model->doUserPraised(uid, count);
+        const std::vector<int> after = ranks();
+        EXPECT_EQ(after, expectedRanks()) << "uid " << uid << " to " << count;
+        if (praisedRow < 0) return;
+        std::set<int> told;
+        for (const QList<QVariant>& args : changed) {
+            for (int row = args.at(0).toModelIndex().row(); row <= args.at(1).toModelIndex().row(); ++row) told.insert(row);
+        }
+        std::set<int> moved{praisedRow};
+        for (size_t i = 0; i < after.size(); ++i) {
+            if (after[i] != before[i]) moved.insert(int(i));
+        }
+        EXPECT_EQ(told, moved) << "uid " << uid << " to " << count;
+    };
+    ASSERT_NO_FATAL_FAILURE(refresh({{100, 5}, {101, 4}, {102, 3}, {103, 2}, {104, 2}}));
+    praise(103, 3);  // ties the third
+    praise(104, 6);  // a new first: everyone steps down, the last medal goes
+    praise(100, 6);  // ties the first
+    praise(101, 1);  // a medal freed
+    praise(102, 0);
+    praise(102, -1);  // counts compare as unsigned numbers
+    praise(102, 2);
+    // Fewer rows with other counts: nothing of the first list's counts may count any longer.
+    ASSERT_NO_FATAL_FAILURE(refresh({{100, 1}, {101, 1}, {102, 1}}));
+    EXPECT_EQ(ranks(), (std::vector<int>{0, 0, 0}));
+    praise(101, 2);
+    EXPECT_EQ(ranks(), (std::vector<int>{1, 0, 1}));
+    praise(100, 1);
+    // A member praised for the first time adds a row; the later praises count it.
+    praise(105, 9);
+    EXPECT_EQ(ranks(), (std::vector<int>{2, 1, 2, 0}));
+    praise(102, 3);
+    praise(105, 1);
+    praise(101, 1);
+    praise(102, 1);
+    EXPECT_EQ(ranks(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+// The ranking's sort reads its own model's rows directly; its order is the one its roles give, as it is
+// over any other model: the higher count first, equal counts by ascending uid, re-sorted on each praise.
+TEST_F(PraiseRankingTableModelTest, TheRankingSortOrdersAsItsRolesSay) {
+    ASSERT_NO_FATAL_FAILURE(refresh({{107, 2}, {103, 5}, {105, 2}, {101, 7}, {104, 5}, {102, 1}}));
+    Lyn::PraiseRankingSortProxy ranking;
+    ranking.setSourceModel(model);
+    ranking.sort(3, Qt::DescendingOrder);
+    // The same rows in a plain item model, sorted by the same proxy class over the roles.
+    const auto copy = [this] {
+        auto items = std::make_unique<QStandardItemModel>(model->rowCount(), PraiseRankingTableModel::kColumnCount);
+        for (int row = 0; row < model->rowCount(); ++row) {
+            auto* item = new QStandardItem;
+            item->setData(model->records()[size_t(row)].praiseCount, PraiseRankingTableModel::PraiseCountRole);
+            item->setData(model->records()[size_t(row)].uid, PraiseRankingTableModel::UidRole);
+            items->setItem(row, 3, item);
+        }
+        return items;
+    };
+    const auto order = [](const QAbstractItemModel& m) {
+        std::vector<uint> uids;
+        for (int row = 0; row < m.rowCount(); ++row) uids.push_back(m.index(row, 3).data(PraiseRankingTableModel::UidRole).toUInt());
+        return uids;
+    };
+    const auto byRoles = [&] {
+        const auto items = copy();
+        Lyn::PraiseRankingSortProxy proxy;
+        proxy.setSourceModel(items.get());
+        proxy.sort(3, Qt::DescendingOrder);
+        return order(proxy);
+    };
+    EXPECT_EQ(order(ranking), (std::vector<uint>{101, 103, 104, 105, 107, 102}));
+    EXPECT_EQ(order(ranking), byRoles());
+    for (const auto& step : std::vector<std::pair<uint32_t, int>>{{102, 7}, {107, 8}, {101, 1}, {104, 0}, {105, -1}}) {
+        model->doUserPraised(step.first, step.second);
+        EXPECT_EQ(order(ranking), byRoles()) << step.first << " to " << step.second;
+    }
+    EXPECT_EQ(order(ranking), (std::vector<uint>{107, 102, 103, 101, 104, 105}));
 }
 
 TEST_F(PraiseRankingTableModelTest, PraisesInClassUpdateOrAddRows) {
