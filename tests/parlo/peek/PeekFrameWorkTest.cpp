@@ -276,3 +276,216 @@ TEST(PeekPlayer, DecoderByCodecRestartedPerFrame) {
     EXPECT_FALSE(d->DecodeVideoData(avc.data(), static_cast<int>(avc.size()), out));
     Parlo::FreeVideoFramePlanes(out);
 }
+
+namespace {
+
+// Pictures of a pattern of their own (`seed`), encoded by one encoder of the codec at w x h: the first a
+// key picture with its parameter sets, the others (if asked) the pictures that follow it.
+std::vector<std::vector<uint8_t>> encodedPictures(bool hevc, uint32_t w, uint32_t h, uint32_t seed, int count) {
+    std::vector<uint8_t> y(static_cast<size_t>(w) * h), u(static_cast<size_t>(w / 2) * (h / 2)), v(u.size());
+    Parlo::VideoFrame in;
+    in.data_y = y.data();
+    in.data_u = u.data();
+    in.data_v = v.data();
+    in.width = w;
+    in.height = h;
+    in.stride_y = static_cast<int32_t>(w);
+    in.stride_u = in.stride_v = static_cast<int32_t>(w / 2);
+    std::unique_ptr<Parlo::VideoEncoder> encoder;
+    if (hevc) {
+        encoder = std::make_unique<Parlo::H265Encoder>();
+    } else {
+        encoder = std::make_unique<Parlo::H264Encoder>();
+    }
+    Parlo::VideoEncoderInfo info{1, static_cast<int32_t>(w), static_cast<int32_t>(h)};
+    encoder->SetCodecInfo(info);
+    EXPECT_TRUE(encoder->Init());
+    std::vector<std::vector<uint8_t>> out;
+    for (int i = 0; i < 60 && static_cast<int>(out.size()) < count; ++i) {
+        for (uint32_t row = 0; row < h; ++row)
+            for (uint32_t col = 0; col < w; ++col)
+                y[row * w + col] = static_cast<uint8_t>((col * (seed % 7 + 1) + row * (seed % 5 + 2) + seed * 37 + i * 9) & 0xff);
+        std::fill(u.begin(), u.end(), static_cast<uint8_t>(64 + (seed * 29 + i) % 128));
+        std::fill(v.begin(), v.end(), static_cast<uint8_t>(64 + (seed * 53 + i) % 128));
+        unsigned char* data = nullptr;
+        int length = 0;
+        // x265 may hold the first pictures back; the first one out is the key picture.
+        if (encoder->EncodeVideoData(in, &data, &length, nullptr, i == 0) && data && length > 0)
+            out.emplace_back(data, data + length);
+    }
+    encoder->UnInit();
+    EXPECT_EQ(static_cast<int>(out.size()), count);
+    return out;
+}
+
+// What a decoder started for this thumbnail alone gives: the result and, when it decoded, the picture's
+// visible bytes.
+struct Decoded {
+    bool ok = false;
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> bytes;
+    bool operator==(const Decoded& o) const { return ok == o.ok && width == o.width && height == o.height && bytes == o.bytes; }
+};
+
+Decoded picture(bool ok, const Parlo::VideoFrame& f) {
+    Decoded d;
+    d.ok = ok;
+    if (!ok) return d;
+    d.width = f.width;
+    d.height = f.height;
+    for (uint32_t row = 0; row < f.height; ++row)
+        d.bytes.insert(d.bytes.end(), f.data_y + row * f.stride_y, f.data_y + row * f.stride_y + f.width);
+    for (uint32_t row = 0; row < (f.height + 1) / 2; ++row) {
+        d.bytes.insert(d.bytes.end(), f.data_u + row * f.stride_u, f.data_u + row * f.stride_u + (f.width + 1) / 2);
+        d.bytes.insert(d.bytes.end(), f.data_v + row * f.stride_v, f.data_v + row * f.stride_v + (f.width + 1) / 2);
+    }
+    return d;
+}
+
+Decoded decodedAlone(uint8_t codec, std::vector<uint8_t> bytes) {
+    std::unique_ptr<Parlo::VideoDecoder> decoder;
+    if (codec == 1) {
+        decoder = std::make_unique<Parlo::H265Decoder>();
+    } else {
+        decoder = std::make_unique<Parlo::H264Decoder>();
+    }
+    EXPECT_TRUE(decoder->Init());
+    Parlo::VideoFrame out{};
+    bytes.resize(bytes.size() + 64, 0);  // the decoder reads a little past the end
+    const bool ok = decoder->DecodeVideoData(bytes.data(), static_cast<int>(bytes.size() - 64), out);
+    Decoded d = picture(ok, out);
+    Parlo::FreeVideoFramePlanes(out);
+    decoder->UnInit();
+    return d;
+}
+
+}  // namespace
+
+TEST(PeekPlayer, KeyPicturesAreTheThumbnailsWithParameterSetsAndAnIdrPicture) {
+    const auto avc = encodedPictures(false, 320, 180, 1, 2);
+    const auto hevc = encodedPictures(true, 320, 180, 1, 2);
+    ASSERT_EQ(avc.size(), 2u);
+    ASSERT_EQ(hevc.size(), 2u);
+    EXPECT_TRUE(Parlo::PeekPlayer::is_complete_key_picture(avc[0].data(), static_cast<int>(avc[0].size()), 0));
+    EXPECT_FALSE(Parlo::PeekPlayer::is_complete_key_picture(avc[1].data(), static_cast<int>(avc[1].size()), 0));
+    EXPECT_TRUE(Parlo::PeekPlayer::is_complete_key_picture(hevc[0].data(), static_cast<int>(hevc[0].size()), 1));
+    EXPECT_FALSE(Parlo::PeekPlayer::is_complete_key_picture(hevc[1].data(), static_cast<int>(hevc[1].size()), 1));
+    // The other codec's units are no key picture of this one.
+    EXPECT_FALSE(Parlo::PeekPlayer::is_complete_key_picture(avc[0].data(), static_cast<int>(avc[0].size()), 1));
+    EXPECT_FALSE(Parlo::PeekPlayer::is_complete_key_picture(hevc[0].data(), static_cast<int>(hevc[0].size()), 0));
+    // The IDR picture without its parameter sets: not complete.
+    const std::vector<uint8_t>& key = avc[0];
+    size_t slice = 0;
+    for (size_t i = 0; i + 3 < key.size(); ++i) {
+        if (key[i] == 0 && key[i + 1] == 0 && key[i + 2] == 1 && (key[i + 3] & 0x1f) == 5) {
+            slice = i;
+            break;
+        }
+    }
+    ASSERT_GT(slice, 0u);
+    EXPECT_FALSE(Parlo::PeekPlayer::is_complete_key_picture(key.data() + slice, static_cast<int>(key.size() - slice), 0));
+    EXPECT_FALSE(Parlo::PeekPlayer::is_complete_key_picture(nullptr, 10, 0));
+    const unsigned char none[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_FALSE(Parlo::PeekPlayer::is_complete_key_picture(none, sizeof none, 0));
+}
+
+// Thumbnails of two hosts whose size changes mid-stream, key pictures of both codecs, pictures that are no
+// key pictures and damaged bytes: each one decodes as a decoder started for it alone decodes it, whether a
+// kept decoder took it or not.
+TEST(PeekPlayer, EveryThumbnailDecodesAsAloneAlsoWhenTheSizeChangesMidStream) {
+    const auto small1 = encodedPictures(false, 320, 180, 11, 2);
+    const auto small2 = encodedPictures(false, 320, 180, 12, 1);
+    const auto small3 = encodedPictures(false, 320, 180, 13, 1);
+    const auto large1 = encodedPictures(false, 640, 360, 14, 1);
+    const auto large2 = encodedPictures(false, 640, 360, 15, 1);
+    const auto odd = encodedPictures(false, 176, 144, 16, 1);
+    const auto hevc1 = encodedPictures(true, 320, 180, 17, 1);
+    const auto hevc2 = encodedPictures(true, 320, 180, 18, 1);
+    std::vector<uint8_t> damaged = small2[0];
+    damaged.resize(damaged.size() * 2 / 3);  // the key picture's slice cut short
+    const std::vector<uint8_t> noise(400, 0x5a);
+    struct Thumbnail {
+        uint32_t uid;
+        uint8_t codec;
+        const std::vector<uint8_t>* bytes;
+        size_t kept;  // decoders kept after it
+    };
+    const std::vector<Thumbnail> stream = {
+        {5, 0, &small1[0], 1},  // a started decoder, kept for 320 x 180
+        {5, 0, &small2[0], 1},  // the kept one
+        {5, 0, &large1[0], 1},  // another size: decoded again by a started decoder, kept for 640 x 360 instead
+        {5, 0, &large2[0], 1},
+        {6, 0, &small3[0], 2},  // another host, of the first size
+        {6, 0, &small1[0], 2},
+        {5, 0, &small1[1], 2},  // no key picture: a started decoder, nothing kept changes
+        {5, 0, &noise, 2},
+        {6, 0, &odd[0], 2},     // host 6 changes size: 176 x 144 kept instead of 320 x 180
+        {5, 1, &hevc1[0], 3},   // H.265 of 320 x 180
+        {5, 1, &hevc2[0], 3},
+        {6, 7, &small2[0], 3},  // any codec but 1 is H.264; host 6 back at 320 x 180
+        {6, 1, &small2[0], 3},  // H.264 bytes are no H.265 picture
+        {5, 0, &large1[0], 3},
+        {5, 0, &damaged, 2},    // the 640 x 360 decoder meets a 320 x 180 picture, decoded or not: dropped
+        {5, 0, &small3[0], 2},
+        {6, 0, &small1[0], 2},
+    };
+    Parlo::PeekPlayer player(nullptr);
+    Parlo::VideoFrame out{};
+    for (size_t i = 0; i < stream.size(); ++i) {
+        const Thumbnail& t = stream[i];
+        std::vector<uint8_t> bytes = *t.bytes;
+        bytes.resize(bytes.size() + 64, 0);
+        const bool ok = player.decode_thumbnail(t.uid, t.codec, bytes.data(), static_cast<int>(t.bytes->size()), out);
+        const Decoded alone = decodedAlone(t.codec == 1 ? 1 : 0, *t.bytes);
+        EXPECT_TRUE(picture(ok, out) == alone) << "thumbnail " << i;
+        EXPECT_EQ(player.last_codec(), t.codec == 1 ? 1 : 0) << "thumbnail " << i;
+        EXPECT_EQ(player.kept_decoders(), t.kept) << "thumbnail " << i;
+        if (t.bytes == &large1[0] || t.bytes == &large2[0]) {
+            EXPECT_EQ(out.width, 640u) << "thumbnail " << i;
+        }
+        if (t.bytes == &odd[0]) {
+            EXPECT_EQ(out.width, 176u) << "thumbnail " << i;
+        }
+    }
+    EXPECT_EQ(player.remembered_hosts(), 2u);
+    Parlo::FreeVideoFramePlanes(out);
+}
+
+// A host that stopped is forgotten, and the decoder of its size goes once no other host has that size.
+TEST(PeekPlayer, StoppedHostsAreForgottenWithTheDecodersOnlyTheyUsed) {
+    const auto small1 = encodedPictures(false, 320, 180, 21, 1);
+    const auto small2 = encodedPictures(false, 320, 180, 22, 1);
+    const auto large = encodedPictures(false, 640, 360, 23, 1);
+    Parlo::PeekPlayer player(nullptr);
+    Parlo::VideoFrame out{};
+    const auto decode = [&](uint32_t uid, const std::vector<uint8_t>& thumbnail) {
+        std::vector<uint8_t> bytes = thumbnail;
+        bytes.resize(bytes.size() + 64, 0);
+        const bool ok = player.decode_thumbnail(uid, 0, bytes.data(), static_cast<int>(thumbnail.size()), out);
+        EXPECT_TRUE(picture(ok, out) == decodedAlone(0, thumbnail));
+        return ok;
+    };
+    EXPECT_TRUE(decode(5, small1[0]));
+    EXPECT_TRUE(decode(6, small2[0]));
+    EXPECT_TRUE(decode(7, large[0]));
+    EXPECT_EQ(player.remembered_hosts(), 3u);
+    EXPECT_EQ(player.kept_decoders(), 2u);
+    player.del_speaker(7);
+    EXPECT_EQ(player.remembered_hosts(), 2u);
+    EXPECT_EQ(player.kept_decoders(), 1u);
+    player.del_speaker(5);  // 6 still shows 320 x 180
+    EXPECT_EQ(player.remembered_hosts(), 1u);
+    EXPECT_EQ(player.kept_decoders(), 1u);
+    player.del_speaker(6);
+    EXPECT_EQ(player.remembered_hosts(), 0u);
+    EXPECT_EQ(player.kept_decoders(), 0u);
+    player.del_speaker(6);
+    // A forgotten host starts over with a started decoder, as at first.
+    EXPECT_TRUE(decode(5, small2[0]));
+    EXPECT_TRUE(decode(5, small1[0]));
+    EXPECT_EQ(player.kept_decoders(), 1u);
+    player.clear_speaker();
+    EXPECT_EQ(player.kept_decoders(), 0u);
+    EXPECT_EQ(player.remembered_hosts(), 0u);
+    Parlo::FreeVideoFramePlanes(out);
+}
