@@ -28,9 +28,10 @@
 
 namespace {
 
-// The host's camera picture; the peek server's thumbnails are made from it.
-constexpr int kCameraWidth = 640;
-constexpr int kCameraHeight = 360;
+// The host's camera picture, the size of the 320 x 180 thumbnails the peek server makes from it: the
+// wall shows no more, and three demo hosts sending 640 x 360 kept half a core busy while nobody watched.
+constexpr int kCameraWidth = 320;
+constexpr int kCameraHeight = 180;
 constexpr unsigned char kCameraPic = 0;
 // How long each step (sign-in, launch, entry) may take.
 constexpr int kStepTimeoutMs = 30000;
