@@ -13,8 +13,9 @@
 
 namespace room_test {
 
-// How long a child gets to end (a sanitized one walks its whole heap for leaks at exit).
-constexpr int kChildEndMs = 60000;
+// How long a child gets to end (a sanitized one walks its whole heap for leaks at exit), as a Qt test gives
+// its programs (SkyvaneTest::kProgramEndMs): on a loaded machine a local service took more than a minute.
+constexpr int kChildEndMs = 180000;
 
 // Waits for pid; true with its status when it ended within the bound, false after the stacks and the
 // kill. `what` names the child in the report.
