@@ -95,14 +95,7 @@ protected:
     static unsigned bitsAt(DriverClient& d, unsigned uid) { return static_cast<unsigned>(memberBits(d.state(), uid)); }
     // The tiles on a client's canvas: {"uids": [...], "rects": {uid: [x, y, w, h] in the standard canvas},
     // "moving": any of them still on its way}.
-    static QJsonObject canvasTiles(DriverClient& d) {
-        const size_t from = d.mark();
-        d.send("tiles");
-        const int at = d.process().waitPrefix("TILES ", DriverClient::kBudget, from);
-        if (at < 0) return {};
-        const std::string line = d.process().lines()[static_cast<size_t>(at)];
-        return QJsonDocument::fromJson(QByteArray::fromStdString(line.substr(6))).object();
-    }
+    static QJsonObject canvasTiles(DriverClient& d) { return d.json("tiles", "TILES "); }
     static bool waitCanvasTiles(DriverClient& d, const std::function<bool(const QJsonObject&)>& pred) {
         const auto end = std::chrono::steady_clock::now() + DriverClient::kBudget;
         while (std::chrono::steady_clock::now() < end) {
