@@ -41,9 +41,11 @@ export XDG_RUNTIME_DIR="$HOME/run"; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export TMPDIR="$HOME/tmp"; mkdir -p "$TMPDIR"
 
 xvfb_pid=""
+watch_pid=""
 display_file="$HOME/xvfb-display"
 cleanup() {
     if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+    if [ -n "$watch_pid" ]; then kill "$watch_pid" 2>/dev/null || true; wait "$watch_pid" 2>/dev/null || true; fi
     rm -rf "$HOME"
 }
 trap cleanup EXIT
@@ -71,7 +73,31 @@ echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"memory\": [{\"i
 # Every process a test starts inherits this mark (QProcess and fork/exec keep the environment), so whatever
 # is still running after the run is found, however it was started. The test launcher notes each second go it
 # gives a run whose only failure was LeakSanitizer's tracer crashing at exit.
-export SKYVANE_TEST_RUN="skyvane-test-run-$$-$(date +%s%N)"
+run_mark="skyvane-test-run-$$-$(date +%s%N)"
+# The processes that carry the mark.
+marked_processes() {
+    local pid
+    for environ in /proc/[0-9]*/environ; do
+        pid="${environ#/proc/}"; pid="${pid%/environ}"
+        [ "$pid" = "$$" ] && continue
+        [ "$pid" = "$BASHPID" ] && continue
+        # (A process may end between the listing and the read: its file is gone then, quietly.)
+        if { tr '\0' '\n' < "$environ"; } 2>/dev/null | grep -qxF "SKYVANE_TEST_RUN=$run_mark"; then
+            echo "$pid"
+        fi
+    done
+}
+command_line() { { tr '\0' ' ' < "/proc/$1/cmdline"; } 2>/dev/null; }
+# Should anything remove the run's temporary folder while the tests run (every test after it would fail on
+# a missing TMPDIR), the watcher says when, and which test programs were running then. It does not carry the
+# mark itself.
+removed_log="$build/removed-run-home.log"
+rm -f "$removed_log"
+( while [ -d "$TMPDIR" ]; do sleep 1; done
+  { echo "test.sh: the run's temporary folder $TMPDIR was removed during the run, at $(date +%T); running then:"
+    for pid in $(marked_processes); do echo "  $pid: $(command_line "$pid")"; done; } > "$removed_log" ) &
+watch_pid=$!
+export SKYVANE_TEST_RUN="$run_mark"
 export SKYVANE_TEST_SECOND_GOES="$HOME/second-goes.log"
 : > "$SKYVANE_TEST_SECOND_GOES"
 # What lies outside the build tree before the run: only what is new after it counts as left by the tests.
@@ -105,6 +131,12 @@ if [ "$tsan_rc" -ne 0 ]; then
 fi
 fi
 
+kill "$watch_pid" 2>/dev/null || true; wait "$watch_pid" 2>/dev/null || true; watch_pid=""
+if [ -s "$removed_log" ]; then
+    cat "$removed_log" >&2
+    [ "$ctest_rc" -eq 0 ] && ctest_rc=1
+fi
+
 if [ -s "$SKYVANE_TEST_SECOND_GOES" ]; then
     echo "test.sh: $(wc -l < "$SKYVANE_TEST_SECOND_GOES") second go(es) after LeakSanitizer's tracer crashed at exit:"
     sed 's/^/  /' "$SKYVANE_TEST_SECOND_GOES"
@@ -112,18 +144,6 @@ fi
 
 # Leftovers: no process a test started may outlive the run, and no file may be left outside the build tree and
 # the run's home. A process on its way out gets up to 30 s to go.
-marked_processes() {
-    local pid
-    for environ in /proc/[0-9]*/environ; do
-        pid="${environ#/proc/}"; pid="${pid%/environ}"
-        [ "$pid" = "$$" ] && continue
-        [ "$pid" = "$BASHPID" ] && continue
-        # (A process may end between the listing and the read: its file is gone then, quietly.)
-        if { tr '\0' '\n' < "$environ"; } 2>/dev/null | grep -qxF "SKYVANE_TEST_RUN=$SKYVANE_TEST_RUN"; then
-            echo "$pid"
-        fi
-    done
-}
 leftover=0
 for _ in $(seq 1 300); do
     left="$(marked_processes)"
@@ -133,7 +153,7 @@ done
 if [ -n "$left" ]; then
     echo "test.sh: processes started by the tests are still running after the run:" >&2
     for pid in $left; do
-        echo "  $pid: $({ tr '\0' ' ' < "/proc/$pid/cmdline"; } 2>/dev/null)" >&2
+        echo "  $pid: $(command_line "$pid")" >&2
         kill -9 "$pid" 2>/dev/null || true
     done
     leftover=1

@@ -1,5 +1,7 @@
 #pragma once
-// A fresh folder under the system temporary folder, removed with everything in it.
+// A fresh folder under the system temporary folder (TMPDIR: the run's own under scripts/test.sh), removed
+// with everything in it. When none can be made the path is empty: nothing is removed then, and file() names
+// nothing a test could write to.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,7 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_.empty() ? std::string() : path_ + "/" + name; }
 
 private:
     std::string path_;

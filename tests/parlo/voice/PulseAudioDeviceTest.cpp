@@ -75,6 +75,7 @@ private:
 class PulseAudioDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_FALSE(dir_.path().empty()) << "no temporary folder";
         if (run({"sh", "-c", "command -v pulseaudio && command -v pactl"}, dir_.file("which.log")) != 0)
             GTEST_SKIP() << "pulseaudio or pactl is not installed";
         socket_ = dir_.file("native");

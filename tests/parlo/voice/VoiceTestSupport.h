@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../ParloWait.h"
+#include "../protocol/TempDir.h"
 #include "TimestampedPcmFile.h"
 #include "TraceCallback.h"
 #include "VoiceEngineObserver.h"
@@ -111,23 +112,7 @@ inline double rms(const int16_t* x, size_t n, size_t stride = 1) {
     return n ? std::sqrt(sum / static_cast<double>(n)) : 0;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/parlo-voice-XXXXXX";
-        char* p = mkdtemp(tmpl);
-        path_ = p ? p : "/tmp";
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using TempDir = ::TempDir;
 
 using parlo_test::waitUntil;
 
