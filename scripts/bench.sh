@@ -21,6 +21,7 @@
 # programs are pinned to), SKYVANE_BENCH_NICE (their nice level).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+. "$here/scripts/xvfb.sh"
 build="${SKYVANE_BENCH_BUILD_DIR:-$here/build-bench}"
 jobs="${SKYVANE_JOBS:-$(nproc)}"
 pairs="$here/bench/pairs.tsv"
@@ -164,17 +165,8 @@ for program in "${programs[@]}"; do
     while read -r variant; do needs+=" $(setting "$variant" @needs | tr ',' ' ')"; done < <(variants_of "$program")
 done
 # Every program gets the run's X server: the Qt ones drawing offscreen take OpenGL from it too.
-# Xvfb picks a free display itself and writes its number once it accepts clients.
 display_file="$HOME/xvfb-display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 300); do
-    [ -s "$display_file" ] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then echo "bench.sh: Xvfb did not start" >&2; exit 1; fi
-    sleep 0.1
-done
-if [ ! -s "$display_file" ]; then echo "bench.sh: Xvfb did not come up in 30 s" >&2; exit 1; fi
-export DISPLAY=":$(tr -d '[:space:]' < "$display_file")"
+start_xvfb bench.sh "$display_file"
 if grep -qw pulse <<<"$needs"; then
     # A PulseAudio daemon with one null sink, as the tests' private daemon: nothing reaches a speaker.
     pulse_dir="$HOME/pulse"

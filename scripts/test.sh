@@ -4,6 +4,7 @@
 # the others on the one started and stopped here).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+. "$here/scripts/xvfb.sh"
 build="${SKYVANE_TEST_BUILD_DIR:-$here/build-test}"
 jobs="${SKYVANE_JOBS:-$(nproc)}"
 # CTest's jobs apart from the build's (the stress check runs twice as many tests at once as there are cores).
@@ -49,17 +50,8 @@ cleanup() {
     rm -rf "$HOME"
 }
 trap cleanup EXIT
-# Xvfb picks a free display itself and writes its number once it accepts clients, so parallel runs
-# never race for a number.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 300); do
-    [ -s "$display_file" ] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then echo "test.sh: Xvfb did not start" >&2; exit 1; fi
-    sleep 0.1
-done
-if [ ! -s "$display_file" ]; then echo "test.sh: Xvfb did not come up in 30 s" >&2; exit 1; fi
-export DISPLAY=":$(tr -d '[:space:]' < "$display_file")"
+# The X server of the display tests that are not Qt ones.
+start_xvfb test.sh "$display_file"
 
 # Tests that start several class members claim gigabytes of a "memory" resource (MEMORY_GB in
 # cmake/SkyvaneTesting.cmake); CTest runs only as many of them at once as two thirds of this machine's

@@ -5,6 +5,7 @@
 # on), nothing of our code.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+. "$here/scripts/xvfb.sh"
 build="${SKYVANE_TSAN_BUILD_DIR:-$here/build-tsan}"
 jobs="${SKYVANE_JOBS:-$(nproc)}"
 tests=(app_peerview_frame_tests app_peerview_tests app_cameraview_tests)
@@ -33,15 +34,7 @@ cleanup() {
 trap cleanup EXIT
 # An X server of the run's own: with one at hand the offscreen platform draws the displays with GL.
 display_file="$HOME/xvfb-display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$display_file" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 300); do
-    [ -s "$display_file" ] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then echo "tsan-frame-path.sh: Xvfb did not start" >&2; exit 1; fi
-    sleep 0.1
-done
-if [ ! -s "$display_file" ]; then echo "tsan-frame-path.sh: Xvfb did not come up in 30 s" >&2; exit 1; fi
-export DISPLAY=":$(tr -d '[:space:]' < "$display_file")"
+start_xvfb tsan-frame-path.sh "$display_file"
 
 rc=0
 for t in "${tests[@]}"; do
