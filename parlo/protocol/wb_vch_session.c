@@ -198,6 +198,7 @@ static void session_reset(vch_session_t* s) {
     s->sid = VCH_UNASSIGNED_SID;
     s->recv_bytes = s->recv_packets = s->sent_bytes = s->sent_packets = 0;
     s->last_attempt_ms = s->last_ping_ms = s->last_fir_ms = now;
+    memset(s->fir_pending, 0, sizeof(s->fir_pending));
     close_receivers(s);
     for (int i = 0; i < VCH_SENDERS; ++i) reset_vch_sender(s, s->senders[i]);
     zone_ext_log(ZONE_LOG_INFO, "vch_session_reset: reset session, state=session_idle");
@@ -499,6 +500,21 @@ static void on_segment(vch_session_t* s, const vch_header_t* h, wb_bin_stream_t*
         vch_session_free_segment(s, seg);
 }
 
+/* Serves the key-frame requests that wait, once the window of the last one served has ended: one event a
+ * stream whose sender still sends; a stream paused or released meanwhile drops its request. */
+static void serve_key_frames(vch_session_t* s, int64_t now) {
+    if (now - s->last_fir_ms <= (int64_t)s->timing.fir_interval_ms) return;
+    int served = 0;
+    for (uint8_t pic = 0; pic < VCH_SENDERS; ++pic) {
+        if (!s->fir_pending[pic]) continue;
+        s->fir_pending[pic] = 0;
+        if (s->senders[pic]->state != VCH_SENDER_NORMAL) continue;
+        vch_session_event(s, VCH_EVT_KEY_FRAME, pic, 0);
+        served = 1;
+    }
+    if (served) s->last_fir_ms = now;
+}
+
 static void dispatch(vch_session_t* s, const vch_header_t* h, wb_bin_stream_t* in) {
     char text[PEER_TEXT_BYTES];
     switch (h->type) {
@@ -564,12 +580,11 @@ static void dispatch(vch_session_t* s, const vch_header_t* h, wb_bin_stream_t* i
             vch_stream_ref_t r;
             memset(&r, 0, sizeof(r));
             vch_decode_msg(in, h, &r);
-            int64_t now = vch_session_now(s);
-            if (r.pic_id <= VCH_PIC_MAX && s->senders[r.pic_id]->state == VCH_SENDER_NORMAL &&
-                now - s->last_fir_ms > (int64_t)s->timing.fir_interval_ms) {
-                vch_session_event(s, VCH_EVT_KEY_FRAME, r.pic_id, 0);
-                s->last_fir_ms = now;
-            }
+            if (r.pic_id > VCH_PIC_MAX || s->senders[r.pic_id]->state != VCH_SENDER_NORMAL) return;
+            /* Within the window of the last key frame served, the request waits for the window's end:
+             * a subscriber that joined then would otherwise wait for the encoder's periodic key frame. */
+            s->fir_pending[r.pic_id] = 1;
+            serve_key_frames(s, vch_session_now(s));
             return;
         }
         case VCH_PUBLISH_SCOPE: {
@@ -640,6 +655,8 @@ void vch_session_on_datagram(vch_session_t* session, const uint8_t* data, uint32
 
 static void timer_connected(vch_session_t* s, int64_t now) {
     for (int i = 0; i < VCH_SENDERS; ++i) vch_sender_timer(s, s->senders[i]);
+    if (now < s->last_fir_ms) s->last_fir_ms = now;
+    serve_key_frames(s, now);
     for (skiplist_node_t* n = skiplist_first(s->receivers); n; n = n->forward[0])
         if (n->e) vch_receiver_timer(s, (wb_vch_receiver_t*)n->e);
 

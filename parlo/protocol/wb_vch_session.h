@@ -84,7 +84,8 @@ typedef struct vch_timing_s {
     uint32_t stats_interval_ms;   /* [3000] statistics callback */
     uint32_t control_resend_ms;   /* [1000] publish, release and scope resends */
     uint32_t control_attempts;    /* [19] publish, release or scope messages before giving up */
-    uint32_t fir_interval_ms;     /* [2000] key-frame requests closer than this are served once */
+    uint32_t fir_interval_ms;     /* [2000] key frames asked for go out at most once this often; a request
+                                   * within it is served when it ends */
 } vch_timing_t;
 
 /* Datagrams the session dropped, by reason. */
@@ -166,6 +167,7 @@ typedef struct vch_session_s {
     int64_t start_ms;
     int64_t last_ping_ms;
     int64_t last_fir_ms;
+    uint8_t fir_pending[VCH_SENDERS]; /* asked for within the window of the last key frame served */
     int64_t last_timer_ms;
     uint16_t publish_param;
     uint16_t token_len;

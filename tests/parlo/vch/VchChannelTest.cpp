@@ -206,10 +206,12 @@ TEST_P(VchDelivery, EveryFrameIntactAndInOrder) {
 INSTANTIATE_TEST_SUITE_P(Loss, VchDelivery, ::testing::Values(0, 5, 10),
                          [](const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "pct"; });
 
-// A subscriber that joins makes the server ask the publisher for a key frame; requests within the window
-// give one event 1007, and the first request after the window another. The window is longer than the test
-// and A's clock is stepped past it. A sends no pings (their interval is longer than both steps): a ping in
-// flight across a step would come back as a round trip of minutes and pause A's sender.
+// A subscriber that joins makes the server ask the publisher for a key frame, and one goes out per window:
+// a request within the window of the last one served waits for that window's end and is served then (a
+// subscriber that joined meanwhile gets its picture at the window's end, not at the encoder's next periodic
+// key frame). The window is longer than the test and A's clock is stepped past it. A sends no pings (their
+// interval is longer than both steps): a ping in flight across a step would come back as a round trip of
+// minutes and pause A's sender.
 TEST_F(VchChannel, KeyFrameRequestOncePerWindow) {
     Client a(timing({{kFirInterval, kNeverMs}, {kPingInterval, 4 * kNeverMs}})), b, c, d;
     ASSERT_TRUE(a.ok() && b.ok() && c.ok() && d.ok());
@@ -220,20 +222,29 @@ TEST_F(VchChannel, KeyFrameRequestOncePerWindow) {
     ASSERT_TRUE(b.connect(server.port(), 2));
     ASSERT_GE(b.wait("EV 1002 0 1", 20s), 0);
     ASSERT_GE(a.wait("EV 1007 0 0", 20s), 0);
+    const std::string received = "vch_session_process_fir: recv VCH_FIR";
+    // C's request comes within the window of B's: it reached A (its log line) and has been handled
+    // (settle), and it waits.
     ASSERT_TRUE(c.connect(server.port(), 3));
     ASSERT_GE(c.wait("EV 1002 0 1", 20s), 0);
     ASSERT_TRUE(waitUntil([&] { return server.stats().firs.load() >= 2; }, 20s));
-    // The second request reached A (its log line) and has been handled (settle): it gave no event.
-    const std::string received = "vch_session_process_fir: recv VCH_FIR";
     ASSERT_TRUE(waitUntil([&] { return a.logCount(received) == 2; }, 20s));
     ASSERT_TRUE(a.settle());
     EXPECT_EQ(a.count("EV 1007 0 0"), 1u);
-    ASSERT_TRUE(a.advance());  // past the window of the served request
+    ASSERT_TRUE(a.advance());  // the window ends: C's request is served, once
+    ASSERT_TRUE(waitUntil([&] { return a.count("EV 1007 0 0") == 2; }, 20s));
+    // D's request comes within the window of the one just served: it waits for the next end.
     ASSERT_TRUE(d.connect(server.port(), 4));
     ASSERT_GE(d.wait("EV 1002 0 1", 20s), 0);
-    EXPECT_TRUE(waitUntil([&] { return a.count("EV 1007 0 0") == 2; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return a.logCount(received) == 3; }, 20s));
+    ASSERT_TRUE(a.settle());
+    EXPECT_EQ(a.count("EV 1007 0 0"), 2u);
+    ASSERT_TRUE(a.advance());
+    EXPECT_TRUE(waitUntil([&] { return a.count("EV 1007 0 0") == 3; }, 20s));
     EXPECT_EQ(server.stats().firs.load(), 3u);
     EXPECT_EQ(a.logCount(received), 3u);
+    ASSERT_TRUE(a.settle());
+    EXPECT_EQ(a.count("EV 1007 0 0"), 3u);
 }
 
 // A scope message is resent, one resend per step of the clock, until it is acknowledged, and not after;

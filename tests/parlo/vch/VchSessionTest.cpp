@@ -214,19 +214,38 @@ TEST_F(VchSession, KeyFrameRequests) {
     vch_stream_ref_t fir{0, s->uid, 1};
     h.advance(2001);
     h.deliver(h.header(VCH_FIR, 0), &fir);
-    h.advance(1000);
-    h.deliver(h.header(VCH_FIR, 0), &fir);  // within 2000 ms of the last one served
     ASSERT_EQ(h.event_log.size(), 1u);
     EXPECT_EQ(h.event_log[0].code, VCH_EVT_KEY_FRAME);
     EXPECT_EQ(h.event_log[0].pic, 1u);
     EXPECT_EQ(h.event_log[0].value, 0u);
     EXPECT_TRUE(h.sentOfType(VCH_PONG).empty());  // no reply to a key-frame request
-    // A paused stream is not asked. (The round trip stays high: any datagram below 1500 ms resumes.)
+    // Two more within 2000 ms of the one served wait for the window's end, and are served then, once.
+    h.advance(1000);
+    h.deliver(h.header(VCH_FIR, 0), &fir);
+    h.deliver(h.header(VCH_FIR, 0), &fir);
+    h.advance(1000);
+    h.tick();
+    EXPECT_EQ(h.event_log.size(), 1u);
+    h.advance(1);
+    h.tick();
+    ASSERT_EQ(h.event_log.size(), 2u);
+    EXPECT_EQ(h.event_log[1].code, VCH_EVT_KEY_FRAME);
+    EXPECT_EQ(h.event_log[1].pic, 1u);
+    h.advance(2001);
+    h.tick();
+    EXPECT_EQ(h.event_log.size(), 2u);
+    // A paused stream is not asked, and a request that waits when it pauses is dropped. (The round trip
+    // stays high: any datagram below 1500 ms resumes.)
+    h.deliver(h.header(VCH_FIR, 0), &fir);
+    ASSERT_EQ(h.event_log.size(), 3u);
+    h.deliver(h.header(VCH_FIR, 0), &fir);
     s->srtt = 1600;
     vch_sender_pasue(s, s->senders[1]);
     h.advance(2001);
+    h.tick();
     h.deliver(h.header(VCH_FIR, 0), &fir);
-    EXPECT_EQ(h.event_log.size(), 1u);
+    h.tick();
+    EXPECT_EQ(h.event_log.size(), 3u);
 }
 
 TEST_F(VchSession, RemoteStreamsStartAndStop) {
