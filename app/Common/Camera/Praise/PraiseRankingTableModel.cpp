@@ -205,8 +205,8 @@ void PraiseRankingTableModel::onUserDataChanged(uint32_t uid, PUser::ChangeTypes
 }
 
 void PraiseRankingTableModel::doUserPraised(uint32_t uid, int count) {
-    RUV_LOG_INFO(Ruv::logPiece("uid", uid));
-    RUV_LOG_INFO(Ruv::logPiece("count", count));
+    // One line a praise: in a busy class the ranking logs every praise of every member.
+    RUV_LOG_INFO(Ruv::logPiece("uid", uid) + QLatin1Char(',') + Ruv::logPiece("count", count));
     const auto it = m_rowOfUid.constFind(uid);
     if (it != m_rowOfUid.constEnd()) {
         const int praisedRow = it.value();
