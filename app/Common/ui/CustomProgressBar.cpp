@@ -27,6 +27,10 @@ void CustomProgressBar::SetRange(int minimum, int maximum) {
 }
 
 void CustomProgressBar::SetValue(int value) {
+    // Meters are fed by polling timers that mostly repeat the last level; in a window that composes its
+    // video tiles with OpenGL every repaint costs a whole-window composition, so an unchanged level asks
+    // for none.
+    if (value == m_value) return;
     m_value = value;
     update();
 }

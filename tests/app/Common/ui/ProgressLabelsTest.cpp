@@ -106,6 +106,47 @@ TEST(CustomProgressBarTest, StartOffsetMovesOnlyLeftToRight) {
     EXPECT_TRUE(bar.lit.isEmpty() && bar.back.isEmpty());
 }
 
+// Counts the paints a shown widget gets.
+template <class Base>
+class PaintCounting : public Base {
+public:
+    using Base::Base;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        Base::paintEvent(event);
+    }
+};
+
+// Level meters are polled several times a second with mostly the same level: a repeated level repaints
+// nothing (a neighbour's repaint in the same window shows the window was painted meanwhile), a new one
+// repaints the meter.
+TEST(CustomProgressBarTest, OnlyAChangedValueRepaints) {
+    QWidget window;
+    window.resize(200, 40);
+    auto* bar = new PaintCounting<Lyn::CustomProgressBar>(&window);
+    bar->setGeometry(0, 0, 100, 20);
+    auto* neighbour = new PaintCounting<QWidget>(&window);
+    neighbour->setGeometry(100, 0, 100, 20);
+    bar->SetValue(40);
+    window.show();
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return bar->paints > 0 && neighbour->paints > 0; }));
+    const int shown = bar->paints;
+
+    bar->SetValue(40);
+    const int before = neighbour->paints;
+    neighbour->update();
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return neighbour->paints > before; }));
+    EXPECT_EQ(bar->paints, shown);
+    EXPECT_EQ(bar->value(), 40);
+
+    bar->SetValue(70);
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return bar->paints > shown; }));
+    EXPECT_EQ(bar->value(), 70);
+}
+
 TEST(AnimatedProgressBarTest, ValueSlidesToTheNewValue) {
     Lyn::AnimatedProgressBar bar;
     EXPECT_FALSE(bar.isTextVisible());
