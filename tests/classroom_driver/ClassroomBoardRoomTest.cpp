@@ -108,13 +108,40 @@ protected:
         EXPECT_EQ(teacher.ask("cwclick 1"), "OK cwclick 1");
         for (DriverClient* d : others) EXPECT_TRUE(waitDisplay(*d, 1));
     }
-    // The teacher lets the student use the board's tools; the student's window has them once it knows.
+    static bool listed(const QJsonObject& state, unsigned uid) {
+        const QJsonArray members = state.value(QStringLiteral("members")).toArray();
+        return std::any_of(members.begin(), members.end(), [uid](const QJsonValue& m) {
+            return static_cast<unsigned>(m.toObject().value(QStringLiteral("uid")).toDouble()) == uid;
+        });
+    }
+    // The teacher lets the student use the board's tools as a teacher does it: for a student its own member
+    // list shows, and once more when the student has gone from that list since. The room drops a member
+    // that stays silent (a process that got no time for a while) and the member comes back without the bit;
+    // an authorisation for a member the room does not have reaches nobody. The student's window has the
+    // tools once it knows.
     static void authorise(DriverClient& teacher, DriverClient& student, unsigned uid) {
-        EXPECT_EQ(teacher.ask("ctl " + std::to_string(uid) + " 1 " + std::to_string(kAuthBit)), "OK ctl 0");
-        EXPECT_TRUE(student.waitState([](const QJsonObject& s) {
-            const QJsonObject toolbar = s.value(QStringLiteral("toolbar")).toObject();
-            return toolbar.value(QStringLiteral("visible")).toBool();
-        })) << "no tools for " << uid;
+        constexpr int kRounds = 3;
+        const std::string gone = "gone " + std::to_string(uid);
+        for (int round = 0; round < kRounds; ++round) {
+            if (!teacher.waitState([uid](const QJsonObject& s) { return listed(s, uid); })) {
+                ADD_FAILURE() << uid << " not in the teacher's list";
+                return;
+            }
+            const size_t from = teacher.mark();
+            EXPECT_EQ(teacher.ask("ctl " + std::to_string(uid) + " 1 " + std::to_string(kAuthBit)), "OK ctl 0");
+            bool left = false;
+            const bool shown = student.waitState([&](const QJsonObject& s) {
+                if (s.value(QStringLiteral("toolbar")).toObject().value(QStringLiteral("visible")).toBool())
+                    return true;
+                left = teacher.has(gone, from);
+                return left;
+            });
+            if (!left) {
+                EXPECT_TRUE(shown) << "no tools for " << uid;
+                return;
+            }
+        }
+        ADD_FAILURE() << "no tools for " << uid << ": gone from the teacher's list after each authorisation";
     }
     static QJsonObject board(DriverClient& d) { return d.json("bdump", "BOARD "); }
     // Asks for the shown board until pred holds or the budget runs out (a failure with the last dump).
