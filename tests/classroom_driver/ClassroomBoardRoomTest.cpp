@@ -298,9 +298,9 @@ TEST_F(ClassroomBoardRoomTest, LateMembersAndABoardThatIsNotThereYet) {
     quitAll({&again});
 
     // A PDF that late B gets only a while after joining: B's board for it is not there yet, and A's ink
-    // and text on it wait at B until B has read the file. B's answer comes in pieces a second apart
-    // (a download that moves on is not a stalled one) for longer than the steps up to the check of B's
-    // board take under load; that it was still coming then is checked too.
+    // and text on it wait at B until B has read the file. B's answer comes in pieces a second apart (a
+    // download that moves on is not a stalled one) that would take ten minutes, until the test lets the
+    // rest go once it has checked B's board; that it was still coming then is checked too.
     // A name of its own each run: the members' courseware cache (the process's home) keeps files by name,
     // and another case or an earlier run in this process may have left one there.
     static int runs = 0;
@@ -312,7 +312,7 @@ TEST_F(ClassroomBoardRoomTest, LateMembersAndABoardThatIsNotThereYet) {
     const QJsonObject pdfOnA = waitBoard(*a, [](const QJsonObject& s) { return s.value(QStringLiteral("ready")).toBool(); });
     const int pdf = pdfOnA.value(QStringLiteral("id")).toInt();
     ASSERT_GT(pdf, 1);
-    constexpr int kHeldSeconds = 25;
+    constexpr int kHeldSeconds = 600;
     file.setThrottle(std::max(1, static_cast<int>(content.size()) / kHeldSeconds), 1000);
     const int answered = file.getCount();
     auto b = joinAt(kStudentBPhone, "1.5");
@@ -324,9 +324,9 @@ TEST_F(ClassroomBoardRoomTest, LateMembersAndABoardThatIsNotThereYet) {
     EXPECT_TRUE(board(*b).isEmpty()) << text(QJsonValue(board(*b)));
     EXPECT_GT(file.getCount(), answered) << "B asked for the file";
     EXPECT_GT(file.inFlight(), 0) << "B's file was still coming when its board was read";
+    file.releaseThrottled();
     const QJsonObject waited = waitBoard(
-        *b, [&](const QJsonObject& s) { return strokes(s) == strokes(onPdf) && itemIds(s) == itemIds(onPdf); },
-        DriverClient::kBudget + std::chrono::seconds(kHeldSeconds));
+        *b, [&](const QJsonObject& s) { return strokes(s) == strokes(onPdf) && itemIds(s) == itemIds(onPdf); });
     EXPECT_EQ(strokes(waited), strokes(onPdf));
     EXPECT_EQ(itemIds(waited), itemIds(onPdf));
     quitAll({&b, &a});

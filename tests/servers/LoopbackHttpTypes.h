@@ -7,7 +7,9 @@
 #include <QPair>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace SkyvaneServers {
 
@@ -39,6 +41,8 @@ struct ServedReply {
     bool drop = false;           // close the connection without an answer
     int chunkBytes = 0;          // > 0: send the body in pieces of this size ...
     int chunkIntervalMs = 0;     // ... this far apart
+    // Set (by the test, any thread): the rest of a throttled body goes out with the next piece.
+    std::shared_ptr<std::atomic<bool>> chunkRelease;
     qint64 stallAfterBytes = -1; // >= 0: send the headers and this many body bytes, then go silent ...
     int stallMs = 0;             // ... this long, then close the connection
     // Runs once on the server's thread when the connection that carried this reply has closed (answered,

@@ -207,9 +207,11 @@ private:
             auto* timer = new QTimer(this);
             timer->setInterval(reply.chunkIntervalMs);
             const int step = reply.chunkBytes;
-            connect(timer, &QTimer::timeout, this, [this, timer, step] {
-                m_socket->write(m_pending.left(step));
-                m_pending.remove(0, step);
+            const std::shared_ptr<std::atomic<bool>> release = reply.chunkRelease;
+            connect(timer, &QTimer::timeout, this, [this, timer, step, release] {
+                const int n = release && release->load() ? m_pending.size() : step;
+                m_socket->write(m_pending.left(n));
+                m_pending.remove(0, n);
                 if (m_pending.isEmpty()) {
                     timer->stop();
                     m_socket->disconnectFromHost();

@@ -22,6 +22,7 @@ struct StaticFileEndpoint::State {
     qint64 stallAfterBytes = -1;
     int throttleBytes = 0;
     int throttleIntervalMs = 0;
+    std::shared_ptr<std::atomic<bool>> throttleRelease = std::make_shared<std::atomic<bool>>(false);
     std::function<void(const ServedRequest&, ServedReply&)> hook;
 
     int heads = 0;
@@ -91,6 +92,12 @@ void StaticFileEndpoint::setThrottle(int bytes, int intervalMs) {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     m_state->throttleBytes = bytes;
     m_state->throttleIntervalMs = intervalMs;
+    m_state->throttleRelease = std::make_shared<std::atomic<bool>>(false);
+}
+
+void StaticFileEndpoint::releaseThrottled() {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->throttleRelease->store(true);
 }
 
 void StaticFileEndpoint::setReplyHook(std::function<void(const ServedRequest&, ServedReply&)> hook) {
@@ -216,7 +223,10 @@ ServedReply StaticFileEndpoint::answer(const std::shared_ptr<State>& state, cons
                 reply.drop = true;
             }
         }
-        if (state->throttleBytes > 0) reply.throttled(state->throttleBytes, state->throttleIntervalMs);
+        if (state->throttleBytes > 0) {
+            reply.throttled(state->throttleBytes, state->throttleIntervalMs);
+            reply.chunkRelease = state->throttleRelease;
+        }
     }
     ++state->inFlight;
     state->maxInFlight = std::max(state->maxInFlight, state->inFlight);

@@ -54,6 +54,9 @@ public:
     void setStall(int ms, qint64 afterBytes = -1);
     // Sends GET bodies in pieces of bytes every intervalMs (0 bytes: at once).
     void setThrottle(int bytes, int intervalMs);
+    // The bodies on their way under the throttle set last, and those it answers from now on, send their
+    // rest with their next piece (a new setThrottle throttles again).
+    void releaseThrottled();
     // Last word on each answer (runs on the server's thread; must not touch unguarded test state).
     void setReplyHook(std::function<void(const ServedRequest&, ServedReply&)> hook);
 
