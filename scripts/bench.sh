@@ -22,6 +22,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/xvfb.sh"
+. "$here/scripts/processes.sh"
 build="${SKYVANE_BENCH_BUILD_DIR:-$here/build-bench}"
 jobs="${SKYVANE_JOBS:-$(nproc)}"
 pairs="$here/bench/pairs.tsv"
@@ -120,23 +121,10 @@ export SKYVANE_BENCH_RUN="skyvane-bench-run-$$-$(date +%s%N)"
 xvfb_pid=""
 pulse_pid=""
 # The run's own X server and sound daemon are ended by cleanup, not with a program.
-marked_processes() {
-    local pid
-    for environ in /proc/[0-9]*/environ; do
-        pid="${environ#/proc/}"; pid="${pid%/environ}"
-        [ "$pid" = "$$" ] && continue
-        [ "$pid" = "$BASHPID" ] && continue
-        [ "$pid" = "$xvfb_pid" ] && continue
-        [ "$pid" = "$pulse_pid" ] && continue
-        if { tr '\0' '\n' < "$environ"; } 2>/dev/null | grep -qxF "SKYVANE_BENCH_RUN=$SKYVANE_BENCH_RUN"; then
-            echo "$pid"
-        fi
-    done
-}
 end_marked() {
     local left=""
     for _ in $(seq 1 100); do
-        left="$(marked_processes)"
+        left="$(marked_processes "SKYVANE_BENCH_RUN=$SKYVANE_BENCH_RUN" "$xvfb_pid" "$pulse_pid")"
         [ -z "$left" ] && return 0
         # shellcheck disable=SC2086
         kill $left 2>/dev/null || true
@@ -144,7 +132,7 @@ end_marked() {
     done
     echo "bench.sh: still running after 10 s, killed:" >&2
     for pid in $left; do
-        echo "  $pid: $({ tr '\0' ' ' < "/proc/$pid/cmdline"; } 2>/dev/null)" >&2
+        echo "  $pid: $(command_line "$pid")" >&2
         kill -9 "$pid" 2>/dev/null || true
     done
 }

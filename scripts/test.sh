@@ -5,6 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/xvfb.sh"
+. "$here/scripts/processes.sh"
 build="${SKYVANE_TEST_BUILD_DIR:-$here/build-test}"
 jobs="${SKYVANE_JOBS:-$(nproc)}"
 # CTest's jobs apart from the build's (the stress check runs twice as many tests at once as there are cores).
@@ -66,20 +67,6 @@ echo "{\"version\": {\"major\": 1, \"minor\": 0}, \"local\": [{\"memory\": [{\"i
 # is still running after the run is found, however it was started. The test launcher notes each second go it
 # gives a run whose only failure was LeakSanitizer's tracer crashing at exit.
 run_mark="skyvane-test-run-$$-$(date +%s%N)"
-# The processes that carry the mark.
-marked_processes() {
-    local pid
-    for environ in /proc/[0-9]*/environ; do
-        pid="${environ#/proc/}"; pid="${pid%/environ}"
-        [ "$pid" = "$$" ] && continue
-        [ "$pid" = "$BASHPID" ] && continue
-        # (A process may end between the listing and the read: its file is gone then, quietly.)
-        if { tr '\0' '\n' < "$environ"; } 2>/dev/null | grep -qxF "SKYVANE_TEST_RUN=$run_mark"; then
-            echo "$pid"
-        fi
-    done
-}
-command_line() { { tr '\0' ' ' < "/proc/$1/cmdline"; } 2>/dev/null; }
 # Should anything remove the run's temporary folder while the tests run (every test after it would fail on
 # a missing TMPDIR), the watcher says when, and which test programs were running then. It does not carry the
 # mark itself.
@@ -87,7 +74,7 @@ removed_log="$build/removed-run-home.log"
 rm -f "$removed_log"
 ( while [ -d "$TMPDIR" ]; do sleep 1; done
   { echo "test.sh: the run's temporary folder $TMPDIR was removed during the run, at $(date +%T); running then:"
-    for pid in $(marked_processes); do echo "  $pid: $(command_line "$pid")"; done; } > "$removed_log" ) &
+    for pid in $(marked_processes "SKYVANE_TEST_RUN=$run_mark"); do echo "  $pid: $(command_line "$pid")"; done; } > "$removed_log" ) &
 watch_pid=$!
 export SKYVANE_TEST_RUN="$run_mark"
 export SKYVANE_TEST_SECOND_GOES="$HOME/second-goes.log"
@@ -138,7 +125,7 @@ fi
 # the run's home. A process on its way out gets up to 30 s to go.
 leftover=0
 for _ in $(seq 1 300); do
-    left="$(marked_processes)"
+    left="$(marked_processes "SKYVANE_TEST_RUN=$run_mark")"
     [ -z "$left" ] && break
     sleep 0.1
 done
