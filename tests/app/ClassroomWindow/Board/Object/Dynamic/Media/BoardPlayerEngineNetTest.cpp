@@ -70,7 +70,13 @@ protected:
 TEST_F(BoardPlayerEngineNetTest, AudioStreamsWhileItsCopyDownloadsThenPlaysOnFromTheCopy) {
     StaticFileEndpoint file(service(), "/media/switch/long.mp3");
     file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
-    file.setThrottle(2048, 50);  // about 40 kB/s: the 120 kB copy is done after some 3 s of playing
+    // The program's copy (its own requests carry its "lyn-version" header) comes in pieces that would take
+    // some 48 s, until the stream has played a second and the test lets the rest go; the player's stream
+    // comes at once.
+    file.setThrottle(256, 100);
+    file.setReplyHook([](const SkyvaneServers::ServedRequest& request, SkyvaneServers::ServedReply& reply) {
+        if (request.header("lyn-version").isEmpty()) reply.chunkBytes = 0;
+    });
     BoardPlayerEngine engine;
     engine.setSettings(quickSettings());
     QSignalSpy positions(&engine, &BoardPlayerEngine::posChanged);
@@ -80,6 +86,9 @@ TEST_F(BoardPlayerEngineNetTest, AudioStreamsWhileItsCopyDownloadsThenPlaysOnFro
     EXPECT_EQ(engine.filePath(), copy);
     EXPECT_EQ(engine.player()->file(), file.url());  // streams at once
     engine.play();
+    ASSERT_TRUE(waitUntil([&] { return engine.pos() >= 1; }));
+    EXPECT_EQ(engine.player()->file(), file.url());  // still the stream: the copy is on its way
+    file.releaseThrottled();
     ASSERT_TRUE(waitUntil([&] { return engine.player()->file() == copy; }));
     const int atSwitch = engine.pos();
     EXPECT_GE(atSwitch, 1);
@@ -98,7 +107,11 @@ TEST_F(BoardPlayerEngineNetTest, AudioStreamsWhileItsCopyDownloadsThenPlaysOnFro
 TEST_F(BoardPlayerEngineNetTest, CopyFinishingWhilePausedOnlyChangesTheSource) {
     StaticFileEndpoint file(service(), "/media/paused/long.mp3");
     file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
-    file.setThrottle(4096, 50);
+    // The copy comes in slow pieces until the player is paused, then the rest goes (the stream at once).
+    file.setThrottle(256, 100);
+    file.setReplyHook([](const SkyvaneServers::ServedRequest& request, SkyvaneServers::ServedReply& reply) {
+        if (request.header("lyn-version").isEmpty()) reply.chunkBytes = 0;
+    });
     BoardPlayerEngine engine;
     engine.setSettings(quickSettings());
     QSignalSpy states(engine.player(), &MediaPlayer::stateChanged);
@@ -108,6 +121,8 @@ TEST_F(BoardPlayerEngineNetTest, CopyFinishingWhilePausedOnlyChangesTheSource) {
     ASSERT_TRUE(waitForSignal(states));
     engine.pause();
     ASSERT_TRUE(waitUntil([&] { return engine.player()->state() == MediaPlayer::State::Paused; }));
+    EXPECT_EQ(engine.player()->file(), file.url());
+    file.releaseThrottled();
     ASSERT_TRUE(waitUntil([&] { return engine.player()->file() == copy; }));
     const int statesAtSwitch = states.count();
     EXPECT_TRUE(engine.isRunning());
