@@ -267,16 +267,26 @@ TEST_F(ReplayClassNetTest, ARecordedClassReplaysThroughTheFacadeWithSeekPauseAnd
     ASSERT_GE(sent.size(), 15u);
 
     // The class from its start at speed 1: C plays A when the replay opens A's microphone and starts A's
-    // stream, and hears the tone and sees the camera's pictures. The replay's clock runs with the monotonic
-    // clock until the test holds it.
-    auto c = start({"audiofiles - " + speaker() + " -", "rclock run"});
+    // stream, and hears the tone and sees the camera's pictures. The replay's clock stands while C sets its
+    // players up (moved in 10 ms steps up to A's stream, each played before the next), so the recorded
+    // tone is still to come however long that takes; it then runs with the monotonic clock until the test
+    // holds it again.
+    auto c = start({"audiofiles - " + speaker() + " -", "rclock hold"});
     EXPECT_EQ(ask(*c, "videofilters " + dir_c_.path() + " 10"), "OK videofilters 0");
     const size_t from = c->lineCount();
     EXPECT_EQ(ask(*c, "replay 3003 " + files[0]), "OK replay 0");
-    ASSERT_GE(find(*c, "CB on_open_remote_mic_notify 1001", from), 0);
+    auto stepTo = [&](const std::string& prefix) {
+        for (int i = 0; i < 3000; ++i) {
+            if (count(*c, prefix, from, c->lineCount()) > 0) return true;
+            if (ask(*c, "radvance 10").rfind("OK radvance 0 ", 0) != 0) return false;
+        }
+        return false;
+    };
+    ASSERT_TRUE(stepTo("CB on_open_remote_mic_notify 1001"));
     EXPECT_EQ(ask(*c, "player 1001"), "OK player 0");
-    ASSERT_GE(findPrefix(*c, "CB on_vch_start_play 0 1001", from), 0);
+    ASSERT_TRUE(stepTo("CB on_vch_start_play 0 1001"));
     EXPECT_EQ(ask(*c, "videoplayer 1001 0"), "OK videoplayer 0");
+    EXPECT_EQ(ask(*c, "rclock run").rfind("OK rclock 0 ", 0), 0u);
     EXPECT_TRUE(zoneframe_test::hearsTone(speaker(), 1000)) << "the tone through the replay's audio player";
     ASSERT_TRUE(waitUntil([&] { return lines(*c, "RVIDEO 1001 0 640 480 ") >= 5; }, 30000ms));
     for (int n = 0; n < 5; ++n) {
