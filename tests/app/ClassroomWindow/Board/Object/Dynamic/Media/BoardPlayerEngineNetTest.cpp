@@ -52,6 +52,16 @@ QString cachePathOf(const QString& url, const QString& suffix) {
     return PPathManager::getInstance()->joinUserCachePath(QStringLiteral("media"), digest + QLatin1Char('.') + suffix);
 }
 
+// The program's copy of a sound (its own requests carry its "lyn-version" header) comes in pieces that
+// would take some 48 s, until the test lets the rest go (releaseThrottled); the player's stream (FFmpeg's
+// requests) comes at once.
+void throttleTheCopyOnly(StaticFileEndpoint& file) {
+    file.setThrottle(256, 100);
+    file.setReplyHook([](const SkyvaneServers::ServedRequest& request, SkyvaneServers::ServedReply& reply) {
+        if (request.header("lyn-version").isEmpty()) reply.chunkBytes = 0;
+    });
+}
+
 }  // namespace
 
 class BoardPlayerEngineNetTest : public SkyvaneNetTest::NetTest {
@@ -70,13 +80,8 @@ protected:
 TEST_F(BoardPlayerEngineNetTest, AudioStreamsWhileItsCopyDownloadsThenPlaysOnFromTheCopy) {
     StaticFileEndpoint file(service(), "/media/switch/long.mp3");
     file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
-    // The program's copy (its own requests carry its "lyn-version" header) comes in pieces that would take
-    // some 48 s, until the stream has played a second and the test lets the rest go; the player's stream
-    // comes at once.
-    file.setThrottle(256, 100);
-    file.setReplyHook([](const SkyvaneServers::ServedRequest& request, SkyvaneServers::ServedReply& reply) {
-        if (request.header("lyn-version").isEmpty()) reply.chunkBytes = 0;
-    });
+    // The copy comes in slow pieces until the stream has played a second and the test lets the rest go.
+    throttleTheCopyOnly(file);
     BoardPlayerEngine engine;
     engine.setSettings(quickSettings());
     QSignalSpy positions(&engine, &BoardPlayerEngine::posChanged);
@@ -107,11 +112,8 @@ TEST_F(BoardPlayerEngineNetTest, AudioStreamsWhileItsCopyDownloadsThenPlaysOnFro
 TEST_F(BoardPlayerEngineNetTest, CopyFinishingWhilePausedOnlyChangesTheSource) {
     StaticFileEndpoint file(service(), "/media/paused/long.mp3");
     file.setContent(SkyvaneTest::readFile(Fixtures::instance()->longMp3()));
-    // The copy comes in slow pieces until the player is paused, then the rest goes (the stream at once).
-    file.setThrottle(256, 100);
-    file.setReplyHook([](const SkyvaneServers::ServedRequest& request, SkyvaneServers::ServedReply& reply) {
-        if (request.header("lyn-version").isEmpty()) reply.chunkBytes = 0;
-    });
+    // The copy comes in slow pieces until the player is paused, then the rest goes.
+    throttleTheCopyOnly(file);
     BoardPlayerEngine engine;
     engine.setSettings(quickSettings());
     QSignalSpy states(engine.player(), &MediaPlayer::stateChanged);
