@@ -36,7 +36,10 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Mesa's software GL renders on the calling thread: its worker threads made LeakSanitizer's exit-time
 # tracer crash now and then on a loaded machine while it scanned their memory.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
-# Tests never touch the real home folder; their temporary files go to the run's home too.
+# Tests never touch the real home folder; their temporary files go to the run's home too. The builds made
+# during the run (libParlo under ThreadSanitizer, the fuzz targets) keep using the compiler cache of the
+# real home, so the run's home does not grow a second one.
+export CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir 2>/dev/null || echo "$HOME/.cache/ccache")}"
 real_home="$HOME"
 export HOME="$(mktemp -d /tmp/skyvane-test-home.XXXXXX)"
 export XDG_RUNTIME_DIR="$HOME/run"; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
@@ -70,9 +73,27 @@ run_mark="skyvane-test-run-$$-$(date +%s%N)"
 # Should anything remove the run's temporary folder while the tests run (every test after it would fail on
 # a missing TMPDIR), the watcher says when, and which test programs were running then. It does not carry the
 # mark itself.
+# It also notes once when the build tree's or the temporary folder's disk has less than 1 GiB left: a full
+# disk fails tests and builds anywhere in the run, and the end of the run then names it as the cause.
 removed_log="$build/removed-run-home.log"
-rm -f "$removed_log"
-( while [ -d "$TMPDIR" ]; do sleep 1; done
+disk_log="$build/disk-full.log"
+rm -f "$removed_log" "$disk_log"
+free_mib() { df -Pm "$1" 2>/dev/null | awk 'NR == 2 { print $4 }'; }
+echo "test.sh: free disk: $(free_mib "$build") MiB under the build tree, $(free_mib "$TMPDIR") MiB under $TMPDIR"
+( while [ -d "$TMPDIR" ]; do
+      if [ ! -s "$disk_log" ]; then
+          for dir in "$build" "$TMPDIR"; do
+              left="$(free_mib "$dir")"
+              if [ -n "$left" ] && [ "$left" -lt 1024 ]; then
+                  { echo "test.sh: the disk under $dir had $left MiB left at $(date +%T); running then:"
+                    for pid in $(marked_processes "SKYVANE_TEST_RUN=$run_mark"); do echo "  $pid: $(command_line "$pid")"; done
+                    echo "  the build tree: $(du -sm "$build" 2>/dev/null | cut -f1) MiB; the run's home: $(du -sm "$HOME" 2>/dev/null | cut -f1) MiB"; } > "$disk_log"
+                  break
+              fi
+          done
+      fi
+      sleep 1
+  done
   { echo "test.sh: the run's temporary folder $TMPDIR was removed during the run, at $(date +%T); running then:"
     for pid in $(marked_processes "SKYVANE_TEST_RUN=$run_mark"); do echo "  $pid: $(command_line "$pid")"; done; } > "$removed_log" ) &
 watch_pid=$!
@@ -113,6 +134,10 @@ fi
 kill "$watch_pid" 2>/dev/null || true; wait "$watch_pid" 2>/dev/null || true; watch_pid=""
 if [ -s "$removed_log" ]; then
     cat "$removed_log" >&2
+    [ "$ctest_rc" -eq 0 ] && ctest_rc=1
+fi
+if [ -s "$disk_log" ]; then
+    cat "$disk_log" >&2
     [ "$ctest_rc" -eq 0 ] && ctest_rc=1
 fi
 
