@@ -286,8 +286,10 @@ TEST_F(ReplayClassNetTest, ARecordedClassReplaysThroughTheFacadeWithSeekPauseAnd
     EXPECT_EQ(ask(*c, "player 1001"), "OK player 0");
     ASSERT_TRUE(stepTo("CB on_vch_start_play 0 1001"));
     EXPECT_EQ(ask(*c, "videoplayer 1001 0"), "OK videoplayer 0");
+    const int64_t ran = zoneframe_test::nowUs();
     EXPECT_EQ(ask(*c, "rclock run").rfind("OK rclock 0 ", 0), 0u);
-    EXPECT_TRUE(zoneframe_test::hearsTone(speaker(), 1000)) << "the tone through the replay's audio player";
+    EXPECT_TRUE(zoneframe_test::hearsTone(speaker(), 1000, ran))
+        << "the tone through the replay's audio player; " << zoneframe_test::playedProfile(speaker(), ran);
     ASSERT_TRUE(waitUntil([&] { return lines(*c, "RVIDEO 1001 0 640 480 ") >= 5; }, 30000ms));
     for (int n = 0; n < 5; ++n) {
         video_test::Picture shown = readPicture(dir_c_.path() + "/remote_1001_0_" + std::to_string(n) + ".yuv", 640, 480);

@@ -45,20 +45,40 @@ inline std::vector<int16_t> playedLeft(const std::string& path, int64_t from_us 
 constexpr std::chrono::milliseconds kPlayoutWait{30000};
 constexpr std::chrono::milliseconds kRecordPoll{100};
 
-// Whether a playout record comes to carry the 1 kHz tone: the last `ms` of what it played since the call
-// (the record's own time), looked at until the tone is there or kPlayoutWait has passed.
-inline bool hearsTone(const std::string& path, int ms = 1000) {
-    const int64_t since = nowUs();
+// Whether a playout record comes to carry the 1 kHz tone for `ms` at a stretch in what it played since the
+// call, or since `since_us` (nowUs()) when one is given (the record's own time), looked at until it does or
+// kPlayoutWait has passed. Every stretch is looked at (in 100 ms steps), not only the newest: a tone that
+// has ended (a replay's) still counts, however late a look at the record comes on a busy machine.
+inline bool hearsTone(const std::string& path, int ms = 1000, int64_t since_us = -1) {
+    const int64_t since = since_us >= 0 ? since_us : nowUs();
     const size_t want = size_t(ms) * 48;
+    constexpr size_t kStep = 100 * 48;
+    size_t next = 0;  // where the first stretch not yet looked at begins
     return voice_test::waitUntil(
         [&] {
-            auto heard = playedLeft(path, since);
-            if (heard.size() < want) return false;
-            // The sender's noise suppression takes much of a steady tone away, never its frequency.
-            const int16_t* last = heard.data() + (heard.size() - want);
-            return voice_test::peakFrequency(last, want, 48000) == 1000 && voice_test::rms(last, want) > 200;
+            const auto heard = playedLeft(path, since);
+            for (; next + want <= heard.size(); next += kStep) {
+                // The sender's noise suppression takes much of a steady tone away, never its frequency.
+                const int16_t* stretch = heard.data() + next;
+                if (voice_test::peakFrequency(stretch, want, 48000) == 1000 && voice_test::rms(stretch, want) > 200)
+                    return true;
+            }
+            return false;
         },
         kPlayoutWait, kRecordPoll);
+}
+
+// What a playout record played from `from_us` on, for a failure's message: a field per 250 ms, its loudness
+// (RMS), with "k" where the 1 kHz tone is its strongest frequency.
+inline std::string playedProfile(const std::string& path, int64_t from_us) {
+    const auto heard = playedLeft(path, from_us);
+    constexpr size_t kPiece = 250 * 48;
+    std::string out = std::to_string(heard.size() / 48) + " ms played since:";
+    for (size_t at = 0; at + kPiece <= heard.size(); at += kPiece) {
+        out += ' ' + std::to_string(int(voice_test::rms(heard.data() + at, kPiece)));
+        if (voice_test::peakFrequency(heard.data() + at, kPiece, 48000) == 1000) out += 'k';
+    }
+    return out;
 }
 
 // Whether the speaker comes to play only silence: the last `ms` - 200 ms of what the record played since
