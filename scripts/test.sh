@@ -79,6 +79,8 @@ removed_log="$build/removed-run-home.log"
 disk_log="$build/disk-full.log"
 rm -f "$removed_log" "$disk_log"
 free_mib() { df -Pm "$1" 2>/dev/null | awk 'NR == 2 { print $4 }'; }
+# The test programs running now, a line each.
+running_marked() { for pid in $(marked_processes "SKYVANE_TEST_RUN=$run_mark"); do echo "  $pid: $(command_line "$pid")"; done; }
 echo "test.sh: free disk: $(free_mib "$build") MiB under the build tree, $(free_mib "$TMPDIR") MiB under $TMPDIR"
 ( while [ -d "$TMPDIR" ]; do
       if [ ! -s "$disk_log" ]; then
@@ -86,7 +88,7 @@ echo "test.sh: free disk: $(free_mib "$build") MiB under the build tree, $(free_
               left="$(free_mib "$dir")"
               if [ -n "$left" ] && [ "$left" -lt 1024 ]; then
                   { echo "test.sh: the disk under $dir had $left MiB left at $(date +%T); running then:"
-                    for pid in $(marked_processes "SKYVANE_TEST_RUN=$run_mark"); do echo "  $pid: $(command_line "$pid")"; done
+                    running_marked
                     echo "  the build tree: $(du -sm "$build" 2>/dev/null | cut -f1) MiB; the run's home: $(du -sm "$HOME" 2>/dev/null | cut -f1) MiB"; } > "$disk_log"
                   break
               fi
@@ -95,7 +97,7 @@ echo "test.sh: free disk: $(free_mib "$build") MiB under the build tree, $(free_
       sleep 1
   done
   { echo "test.sh: the run's temporary folder $TMPDIR was removed during the run, at $(date +%T); running then:"
-    for pid in $(marked_processes "SKYVANE_TEST_RUN=$run_mark"); do echo "  $pid: $(command_line "$pid")"; done; } > "$removed_log" ) &
+    running_marked; } > "$removed_log" ) &
 watch_pid=$!
 export SKYVANE_TEST_RUN="$run_mark"
 export SKYVANE_TEST_SECOND_GOES="$HOME/second-goes.log"
