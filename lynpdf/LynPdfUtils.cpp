@@ -1,5 +1,6 @@
 #include "LynPdfUtils.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <QColorSpace>
@@ -15,6 +16,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "LynKey.h"
@@ -71,32 +73,18 @@ bool writePngHeader(QIODevice* device, const QImage& image) {
     return true;
 }
 
-// The rows of a 32-bit ARGB image as RGBA, each behind the up filter's byte, deflated into IDAT chunks.
+// The rows of a 32-bit ARGB image as RGBA, each behind the up filter's byte, as one zlib stream in IDAT
+// chunks. libdeflate compresses the whole filtered image in one call, several times faster than zlib's
+// streaming deflate at the same level on photographs, into a stream any zlib reader inflates.
 bool writePngRows(QIODevice* device, const QImage& image, int zlibLevel) {
-    z_stream stream{};
-    if (deflateInit(&stream, zlibLevel) != Z_OK) return false;
     const int width = image.width();
+    const int height = image.height();
     const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const size_t filteredRowBytes = rowBytes + 1;
+    std::vector<uchar> filtered(filteredRowBytes * static_cast<size_t>(height));
     std::vector<uchar> previous(rowBytes, 0);
     std::vector<uchar> current(rowBytes);
-    std::vector<uchar> filtered(rowBytes + 1);
-    std::vector<char> out(kPngChunkBytes);
-    filtered[0] = static_cast<uchar>(kPngFilterUp);
-    bool ok = true;
-    bool finished = false;
-    const auto drain = [&](int flush) {
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out.data());
-            stream.avail_out = static_cast<uInt>(out.size());
-            const int result = deflate(&stream, flush);
-            if (result == Z_STREAM_ERROR) return false;
-            finished = result == Z_STREAM_END;
-            const quint32 produced = static_cast<quint32>(out.size() - stream.avail_out);
-            if (produced > 0 && !writePngChunk(device, "IDAT", out.data(), produced)) return false;
-        } while (stream.avail_out == 0);
-        return true;
-    };
-    for (int y = 0; ok && y < image.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const QRgb* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < width; ++x) {
             uchar* rgba = current.data() + static_cast<size_t>(x) * 4;
@@ -105,19 +93,23 @@ bool writePngRows(QIODevice* device, const QImage& image, int zlibLevel) {
             rgba[2] = static_cast<uchar>(qBlue(pixels[x]));
             rgba[3] = static_cast<uchar>(qAlpha(pixels[x]));
         }
-        for (size_t i = 0; i < rowBytes; ++i) filtered[i + 1] = static_cast<uchar>(current[i] - previous[i]);
+        uchar* row = filtered.data() + filteredRowBytes * static_cast<size_t>(y);
+        row[0] = static_cast<uchar>(kPngFilterUp);
+        for (size_t i = 0; i < rowBytes; ++i) row[i + 1] = static_cast<uchar>(current[i] - previous[i]);
         previous.swap(current);
-        stream.next_in = filtered.data();
-        stream.avail_in = static_cast<uInt>(filtered.size());
-        ok = drain(Z_NO_FLUSH);
     }
-    if (ok) {
-        stream.next_in = nullptr;
-        stream.avail_in = 0;
-        ok = drain(Z_FINISH) && finished;
+    const std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
+        libdeflate_alloc_compressor(zlibLevel), &libdeflate_free_compressor);
+    if (!compressor) return false;
+    std::vector<char> out(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
+    const size_t produced =
+        libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(), out.data(), out.size());
+    if (produced == 0) return false;
+    for (size_t offset = 0; offset < produced; offset += kPngChunkBytes) {
+        const size_t length = std::min(produced - offset, static_cast<size_t>(kPngChunkBytes));
+        if (!writePngChunk(device, "IDAT", out.data() + offset, static_cast<quint32>(length))) return false;
     }
-    deflateEnd(&stream);
-    return ok;
+    return true;
 }
 
 }  // namespace

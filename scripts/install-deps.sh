@@ -34,6 +34,8 @@ PACKAGES=(
     # HTTP stack (libcurl client, gzip bodies; openssl makes the loopback service's throwaway
     # certificates, libssl-dev its thread clean-up)
     libcurl4-openssl-dev zlib1g-dev openssl libssl-dev
+    # PDF page cache: libdeflate compresses the page images' PNG data
+    libdeflate-dev
     # credential store at run time: QtKeychain loads libsecret to reach the desktop's Secret Service
     libqt5keychain1 libsecret-1-0
     # class chat: the scroll views of the message list and the emotion picker
