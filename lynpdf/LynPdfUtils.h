@@ -33,12 +33,12 @@ public:
     // written there goes to `rendered` when given.
     static bool render(const LynPdfEngineDocument* document, const LynKey& key, QImage* rendered = nullptr);
 
-    // Writes the image as PNG at the given compression level (0-9, as zlib counts them) to a device open
-    // for writing. A 32-bit ARGB
-    // image, as the engine renders pages, is written as 8-bit RGBA with one filter (up) for every row: the
-    // adaptive filter choice of the general PNG writer costs more than the compression itself on page
-    // images, for files of about the same size. Any other image goes through Qt's writer at the same
-    // level. Either way Qt's reader gives back the same pixels, format and resolution.
+    // Writes the image as PNG at the given compression level (0-9, as zlib counts them) to a device
+    // open for writing. A 32-bit ARGB image, as the engine renders pages, is written as 8-bit RGBA with
+    // one filter (up) for every row: the adaptive filter choice of the general PNG writer costs more
+    // than the compression itself on page images, for files of about the same size. Any other image
+    // goes through Qt's writer at the same level. Either way Qt's reader gives back the same pixels,
+    // format and resolution.
     static bool writePng(const QImage& image, QIODevice* device, int zlibLevel);
 
     // The page-image cache folder of a document: "cache_<md5>" beside the PDF, created when
