@@ -80,7 +80,7 @@ QImage LynKey::pixmap() const {
     if (saveFileDirPath.isEmpty()) return QImage();
     QImageReader reader(getImageFilePath());
     reader.setDecideFormatFromContent(true);
-    return reader.read();
+    return LynPdfUtils::servedPageImage(reader.read());
 }
 
 bool LynKey::save(const QImage& image) const {

@@ -38,7 +38,7 @@ public:
     // Moves the lock file to the finished name; false when there is no lock file or the finished
     // file already exists.
     bool renamePath() const;
-    // The finished image; null when it is missing or unreadable.
+    // The finished image, as the reader serves pages (opaque RGB); null when it is missing or unreadable.
     QImage pixmap() const;
     // Writes the image to the lock file. The file appears complete or not at all.
     bool save(const QImage& image) const;

@@ -195,9 +195,9 @@ bool LynPdfUtils::openFile(const QString& path, LynPdfDefines::FileInfo& info) {
 bool LynPdfUtils::render(const LynPdfEngineDocument* document, const LynKey& key, QImage* rendered) {
     if (!document) return false;
     try {
-        const QImage image = document->renderPage(key.page, key.getSize());
+        QImage image = document->renderPage(key.page, key.getSize());
         if (image.isNull() || !key.save(image)) return false;
-        if (rendered) *rendered = image;
+        if (rendered) *rendered = servedPageImage(std::move(image));
         return true;
     } catch (...) {
         // Out of memory for a huge bitmap: this page fails, the library goes on.
@@ -215,6 +215,11 @@ bool LynPdfUtils::writePng(const QImage& image, QIODevice* device, int zlibLevel
     }
     return writePngHeader(device, image) && writePngRows(device, image, level) &&
            writePngChunk(device, "IEND", nullptr, 0);
+}
+
+QImage LynPdfUtils::servedPageImage(QImage image) {
+    if (image.isNull() || image.format() == QImage::Format_RGB32) return image;
+    return std::move(image).convertToFormat(QImage::Format_RGB32);
 }
 
 QString LynPdfUtils::fallbackCacheRoot() {

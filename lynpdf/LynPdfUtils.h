@@ -30,7 +30,7 @@ public:
     static bool openFile(const QString& path, LynPdfDefines::FileInfo& info);
 
     // Renders the key's page at the key's size and scale into its lock file; on success the image
-    // written there goes to `rendered` when given.
+    // written there goes to `rendered` when given, as the reader serves pages.
     static bool render(const LynPdfEngineDocument* document, const LynKey& key, QImage* rendered = nullptr);
 
     // Writes the image as PNG at the given compression level (0-9, as zlib counts them) to a device
@@ -40,6 +40,11 @@ public:
     // goes through Qt's writer at the same level. Either way Qt's reader gives back the same pixels,
     // format and resolution.
     static bool writePng(const QImage& image, QIODevice* device, int zlibLevel);
+
+    // A page image as the reader serves it: opaque 32-bit RGB, converted in place. Pages have no
+    // transparency (the engine paints them on white), and the raster painter copies such an image
+    // where a 32-bit ARGB one is blended pixel by pixel on every paint.
+    static QImage servedPageImage(QImage image);
 
     // The page-image cache folder of a document: "cache_<md5>" beside the PDF, created when
     // missing. When that folder cannot be made or written (a read-only course folder), the

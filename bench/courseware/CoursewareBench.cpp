@@ -360,7 +360,8 @@ void BM_PlainGraphicsViewScrollStep(benchmark::State& state) {
             state.SkipWithError("pages not rendered");
             return;
         }
-        auto* item = scene.addPixmap(QPixmap::fromImage(image));
+        // As a plain program would have it: the page's PNG decoded as it comes.
+        auto* item = scene.addPixmap(QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32)));
         item->setPos(0, page * pageHeight);
         item->setTransformationMode(Qt::SmoothTransformation);
     }

@@ -377,6 +377,9 @@ TEST_F(LynPdfReaderTest, ARenderedPageIsServedAsItsFinishedFileReadsBack) {
     ASSERT_FALSE(onDisk.isNull());
     EXPECT_EQ(served.format(), onDisk.format());
     EXPECT_TRUE(served == onDisk);
+    // Opaque RGB, which the screen copies instead of blending, with the pixels of the file.
+    EXPECT_EQ(served.format(), QImage::Format_RGB32);
+    EXPECT_TRUE(QImage(key(6).getImageFilePath()).convertToFormat(QImage::Format_RGB32) == served);
 }
 
 TEST_F(LynPdfReaderTest, AnOpenReaderKeepsItsDocumentLoadedUntilItIsClosed) {

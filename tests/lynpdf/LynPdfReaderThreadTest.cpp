@@ -203,11 +203,12 @@ TEST_F(LynPdfReaderThreadDocumentTest, ARenderHandsOverTheImageItWroteToTheLockF
     const Finished done = readOne(key(2));
     ASSERT_FALSE(done.image.isNull());
     EXPECT_FALSE(done.fromFinishedFile);
-    EXPECT_EQ(done.image.format(), QImage::Format_ARGB32);
+    // Opaque RGB, as the reader serves pages, with the pixels the lock file holds.
+    EXPECT_EQ(done.image.format(), QImage::Format_RGB32);
     const QImage written(done.key.getSaveFilePath());
     ASSERT_FALSE(written.isNull());
-    EXPECT_EQ(written.format(), done.image.format());
-    EXPECT_TRUE(written == done.image);
+    EXPECT_EQ(written.format(), QImage::Format_ARGB32);
+    EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == done.image);
     EXPECT_EQ(done.image.pixelColor(10, 30), LynPdfTest::colourOf(2));
 }
 
