@@ -2,12 +2,17 @@
 // - a repaint (rendered into a 1920 x 1080 image, both alike) of a 1920 x 1080 canvas whose main board holds 2,000 strokes, with ten hidden board
 //   courseware beneath and the bars over it, beside the same PlainBoardView with the same strokes alone;
 // - a join of 200 courseware metas and 50,000 board records through HandleInitCWCmd, beside the same
-//   200 boards made directly and the same records handed straight to their handleBoardSyncEvent.
+//   200 boards made directly and the same records handed straight to their handleBoardSyncEvent. The
+//   join also reports the longest stretch it held the GUI thread (the call, or one event-loop pass of
+//   what it posted) and the resident memory after it.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QVector>
+#include <algorithm>
 #include <memory>
 
 #include "ClassroomWindow/Board/Core/Plain/PlainBoardView.h"
@@ -30,6 +35,18 @@ constexpr int kSegmentsPerStroke = 8;
 constexpr int kHiddenViews = 10;
 constexpr int kJoinMetas = 200;
 constexpr int kJoinRecords = 50000;
+// Event-loop passes after a join in which its posted work is measured.
+constexpr int kPassesAfterJoin = 20;
+
+// Resident memory of this process from /proc (0 where it cannot be read).
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
 
 QPointF scribblePoint(int stroke, int i) {
     const double x = 20 + (stroke % 50) * 37.6;
@@ -142,13 +159,28 @@ void BM_CanvasJoin(benchmark::State& state) {
     window.show();
     QCoreApplication::processEvents();
     Lyn::CanvasView* canvas = bg->GetCanvasView();
+    qint64 longestNs = 0;
+    double residentMB = 0;
     for (auto _ : state) {
+        QElapsedTimer block;
+        block.start();
         canvas->HandleInitCWCmd(metas, records, nullptr);
+        longestNs = std::max(longestNs, block.nsecsElapsed());
         state.PauseTiming();
+        // What the join posted (the boards' set-up once they are ready) runs in the passes after it; each
+        // pass is another stretch the GUI thread is held.
+        for (int pass = 0; pass < kPassesAfterJoin; ++pass) {
+            block.restart();
+            QCoreApplication::processEvents();
+            longestNs = std::max(longestNs, block.nsecsElapsed());
+        }
+        residentMB = std::max(residentMB, residentMegabytes());
         canvas->Rebuild();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["longest_ms"] = static_cast<double>(longestNs) / 1e6;
+    state.counters["rss_after_join_MB"] = residentMB;
 }
 BENCHMARK(BM_CanvasJoin)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,6 +1,7 @@
 // The join's whole store through the class window: OnKVSyncNotify of the class's main board holding
 // 10,000 board objects (rectangles), beside QJsonDocument::fromJson of the same values, in one run, and
 // the room decoder's records of them alone (the decoding share of the join).
+// It also reports the longest stretch the join held the GUI thread (longest_ms).
 // The window is the real one over the recording fake facade; before each join its canvas is rebuilt, as
 // on a reconnection (not timed). A join that leaves fewer objects on the board than it carried fails
 // the run rather than report a figure of less work.
@@ -11,6 +12,7 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "Base/Locale.h"
 #include "ClassroomWindow/Board/BoardView.h"
@@ -31,6 +33,8 @@ namespace {
 
 constexpr int kObjects = 10000;
 constexpr qint64 kJoinTimeoutMs = 10000;
+// Event-loop passes after a join in which its posted work is measured.
+constexpr int kPassesAfterJoin = 20;
 constexpr qint16 kBoardId = 1;
 // The keys the canvas and the boards write: courseware records, the total state, board objects by id.
 constexpr unsigned int kMetaKey = 0x01000000u + kBoardId;
@@ -97,18 +101,33 @@ int objectsOnBoard(Lyn::ClassroomWindow* w) {
 void BM_KVSyncNotify(benchmark::State& state) {
     Lyn::ClassroomWindow* w = window();
     const QMap<unsigned int, QByteArray>& entries = store();
+    qint64 longestNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         w->canvasView()->PrepareRebuild();
         w->canvasView()->Rebuild();
         QCoreApplication::processEvents();
         state.ResumeTiming();
+        QElapsedTimer block;
+        block.start();
         w->OnKVSyncNotify(entries);
+        longestNs = std::max(longestNs, block.nsecsElapsed());
         // A board made by the join takes its records once it is ready (laid out): that is part of the join.
         QElapsedTimer waited;
         waited.start();
-        while (objectsOnBoard(w) != kObjects && waited.elapsed() < kJoinTimeoutMs) QCoreApplication::processEvents();
+        while (objectsOnBoard(w) != kObjects && waited.elapsed() < kJoinTimeoutMs) {
+            block.restart();
+            QCoreApplication::processEvents();
+            longestNs = std::max(longestNs, block.nsecsElapsed());
+        }
         state.PauseTiming();
+        // What the join posted besides runs in the passes after it: each is another stretch the GUI
+        // thread is held.
+        for (int pass = 0; pass < kPassesAfterJoin; ++pass) {
+            block.restart();
+            QCoreApplication::processEvents();
+            longestNs = std::max(longestNs, block.nsecsElapsed());
+        }
         const int landed = objectsOnBoard(w);
         if (landed != kObjects) {
             Lyn::BoardView* board = boardOf(w);
@@ -124,6 +143,7 @@ void BM_KVSyncNotify(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["objects"] = kObjects;
+    state.counters["longest_ms"] = static_cast<double>(longestNs) / 1e6;
 }
 
 void BM_FromJson(benchmark::State& state) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGraphicsSceneMouseEvent>
 
 #include "BoardTestSupport.h"
 #include "ClassroomWindow/Board/BoardScene.h"
@@ -20,6 +21,9 @@ TEST_F(BoardWritingScaleTest, CanvasHoldsTwiceThePixels) {
     Lyn::BoardWritingCanvas* canvas = board->getScene()->getWritingLayer()->getCanvas();
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(Lyn::BoardWritingCanvas::getScalingFactor(), 2);
+    QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+    press.setScenePos(QPointF(10, 10));
+    canvas->handleMousePressEvent(&press);
     ASSERT_NE(canvas->getImage(), nullptr);
     EXPECT_EQ(canvas->getImage()->size(), QSize(1600, 1200));
     EXPECT_EQ(canvas->rect(), QRectF(0, 0, 800, 600));

@@ -116,10 +116,16 @@ TEST_F(BoardWritingTest, CanvasKeepsItsImageForTheSameSize) {
     auto view = plainBoard(1920, 1080);
     Lyn::BoardWritingCanvas* canvas = layerOf(view.get())->getCanvas();
     ASSERT_NE(canvas, nullptr);
-    EXPECT_EQ(canvas->getImage()->size(), QSize(1920, 1080) * Lyn::BoardWritingCanvas::getScalingFactor());
     EXPECT_EQ(canvas->zValue(), 10000);
+    // No sheet before the first stroke, also across a resize.
+    EXPECT_EQ(canvas->getImage(), nullptr);
+    canvas->setSize(QSizeF(1280, 720));
+    canvas->setSize(QSizeF(1920, 1080));
+    EXPECT_EQ(canvas->getImage(), nullptr);
     view->getScene()->setAction(Lyn::ActionWriting);
     viewStroke(view.get(), {QPointF(100, 100), QPointF(300, 300), QPointF(500, 100)});
+    ASSERT_NE(canvas->getImage(), nullptr);
+    EXPECT_EQ(canvas->getImage()->size(), QSize(1920, 1080) * Lyn::BoardWritingCanvas::getScalingFactor());
     // The stroke was handed over on release; paint a fresh piece and keep the sheet as it is.
     QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
     press.setScenePos(QPointF(10, 10));

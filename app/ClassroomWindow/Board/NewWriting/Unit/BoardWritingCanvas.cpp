@@ -79,13 +79,21 @@ void BoardWritingCanvas::setSize(const QSizeF& size) {
     if (size.width() < 0 || size.height() < 0) return;
     if (qFuzzyCompare(size.width(), m_size.width()) && qFuzzyCompare(size.height(), m_size.height())) return;
     m_size = size;
+    const bool hadImage = m_image != nullptr;
     m_painter.reset();
     m_image.reset();
-    const int w = roundHalfUp(roundHalfUp(size.width()) * static_cast<double>(m_scalingFactor));
-    const int h = roundHalfUp(roundHalfUp(size.height()) * static_cast<double>(m_scalingFactor));
-    m_image = std::make_unique<QImage>(w, h, QImage::Format_ARGB32_Premultiplied);
-    m_image->fill(Qt::transparent);
-    if (m_image->isNull()) return;
+    // A canvas that was written on gets its new sheet at once; any other waits for its first stroke.
+    if (hadImage) ensureImage();
+}
+
+void BoardWritingCanvas::ensureImage() {
+    if (m_image || !hasSize()) return;
+    const int w = roundHalfUp(roundHalfUp(m_size.width()) * static_cast<double>(m_scalingFactor));
+    const int h = roundHalfUp(roundHalfUp(m_size.height()) * static_cast<double>(m_scalingFactor));
+    auto image = std::make_unique<QImage>(w, h, QImage::Format_ARGB32_Premultiplied);
+    if (image->isNull()) return;
+    image->fill(Qt::transparent);
+    m_image = std::move(image);
     m_painter = std::make_unique<QPainter>(m_image.get());
     m_painter->setPen(m_pen);
     m_painter->setRenderHint(QPainter::Antialiasing);
@@ -123,6 +131,7 @@ void BoardWritingCanvas::draw(QPainter* painter) {
 
 void BoardWritingCanvas::handleMousePressEvent(QGraphicsSceneMouseEvent* event) {
     if (!event) return;
+    ensureImage();
     const QPointF p = event->scenePos();
     m_drawPath = QPainterPath(p * m_scalingFactor);
     m_currentPath = QPainterPath(m_writingLayer ? m_writingLayer->transformToScaled(p) : p);

@@ -19,7 +19,9 @@ class BoardWritingLayer;
 
 // The live sheet of a mouse stroke: while the button is held the stroke is painted into an image at
 // device resolution, one quadratic piece per move, so the view never re-renders a growing path. On
-// release it hands the stroke's points to the writing layer, which builds the stroke unit once.
+// release it hands the stroke's points to the writing layer, which builds the stroke unit once. The
+// image is made on the first stroke: a class holds a board per courseware, and most are never written
+// on by hand.
 class BoardWritingCanvas : public BoardLayerObject, public IBoardMouseEventHandler {
     Q_OBJECT
 
@@ -39,6 +41,7 @@ public:
     void setPenColor(const QColor& color);
     QPen getPen() const { return m_pen; }
     QPainterPath getCurrentPath() const { return m_currentPath; }
+    // The sheet at device resolution; null until the first stroke.
     const QImage* getImage() const { return m_image.get(); }
 
     QRectF rect() const override;
@@ -57,6 +60,8 @@ signals:
 
 private:
     bool hasSize() const { return m_size.width() >= 0 && m_size.height() >= 0; }
+    // Makes the sheet for the current size when there is none.
+    void ensureImage();
 
     BoardWritingLayer* const m_writingLayer;
     QPen m_pen;
