@@ -6,12 +6,14 @@
 find_package(Qt5 5.15 REQUIRED COMPONENTS WebEngineWidgets Network Qml Quick QuickWidgets Multimedia)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CANVAS_FUZZ_POPPLER REQUIRED IMPORTED_TARGET poppler-qt5)
+pkg_check_modules(CANVAS_FUZZ_LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 # The PDF reader the PDF courseware owns, built from its sources with the fuzz flags.
 file(GLOB canvas_fuzz_lynpdf ${root}/lynpdf/*.cpp)
 add_library(canvas_fuzz_lynpdf OBJECT ${canvas_fuzz_lynpdf})
 target_include_directories(canvas_fuzz_lynpdf PUBLIC ${root}/lynpdf)
 target_compile_options(canvas_fuzz_lynpdf PRIVATE -fsanitize=fuzzer-no-link,address,undefined ${BOARD_FUZZ_COMMON_FLAGS})
-target_link_libraries(canvas_fuzz_lynpdf PUBLIC Qt5::Core Qt5::Gui PkgConfig::CANVAS_FUZZ_POPPLER)
+target_link_libraries(canvas_fuzz_lynpdf PUBLIC Qt5::Core Qt5::Gui PkgConfig::CANVAS_FUZZ_POPPLER
+                      PkgConfig::CANVAS_FUZZ_LIBDEFLATE)
 set(canvas_fuzz_dir ${CMAKE_CURRENT_LIST_DIR})
 set(canvas ${app}/ClassroomWindow/Canvas)
 add_library(canvas_fuzz_core OBJECT
