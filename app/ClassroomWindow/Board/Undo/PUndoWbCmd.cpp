@@ -1,5 +1,7 @@
 #include "ClassroomWindow/Board/Undo/PUndoWbCmd.h"
 
+#include <limits>
+
 #include "ClassroomWindow/Board/Handler/GraphEvent.h"
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
@@ -97,5 +99,11 @@ int PUndoWbCmd::logAndGetBottom(int height, int y, int page) {
     RUV_LOG_INFO(QStringLiteral("m_event.state.size.height=%1").arg(RuvDebugString(height)) + QStringLiteral(",") +
                  QStringLiteral("m_event.state.position.y=%1").arg(RuvDebugString(y)) + QStringLiteral(",") +
                  QStringLiteral("m_event.page=%1").arg(RuvDebugString(page)));
-    return page * getBaseSize().height() + y + height;
+    return bottomOf(height, y, page);
+}
+
+int PUndoWbCmd::bottomOf(int height, int y, int page) {
+    const qint64 bottom = static_cast<qint64>(page) * getBaseSize().height() + y + height;
+    return static_cast<int>(
+        qBound<qint64>(std::numeric_limits<int>::min(), bottom, std::numeric_limits<int>::max()));
 }

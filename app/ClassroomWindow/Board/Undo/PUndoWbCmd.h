@@ -95,6 +95,9 @@ protected:
     static void writeObjectHeader(QDataStream& stream, const Lyn::BoardSyncEvent& event);
     // Text and picture report how far down they reach with the same line.
     static int logAndGetBottom(int height, int y, int page);
+    // How far down a box of the given height at y on the page reaches, in standard units. Computed wide and
+    // cut to the int range: a record from a file or a peer may carry any values.
+    static int bottomOf(int height, int y, int page);
 
 private:
     ItemId m_itemId;

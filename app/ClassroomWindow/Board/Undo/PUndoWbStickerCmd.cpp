@@ -22,7 +22,7 @@ void PUndoWbStickerCmd::doWriteStream(QDataStream& stream) {
 }
 
 int PUndoWbStickerCmd::getMaxY() const {
-    return m_event.page * getBaseSize().height() + m_event.pos_y + m_event.height;
+    return bottomOf(m_event.height, m_event.pos_y, m_event.page);
 }
 
 void PUndoWbStickerCmd::updateEventData(const Lyn::BoardSyncEvent* event) {

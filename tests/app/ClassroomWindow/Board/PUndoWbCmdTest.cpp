@@ -2,6 +2,8 @@
 // stroke, the board data file records, clones, and when a command calls its board back.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QMap>
@@ -93,6 +95,45 @@ TEST(PUndoWbCmdTest, LowestPoints) {
     EXPECT_EQ(PUndoWbShapeCmd(shape, &board, nullptr).getMaxY(), 0);
     shape.points = {{0, 0, 300}, {2, 0, 40}};
     EXPECT_EQ(PUndoWbShapeCmd(shape, &board, nullptr).getMaxY(), 21640);
+}
+
+// Boxes whose page, position and height add up beyond an int, as a damaged file or a peer may give them:
+// the bottom is cut to the int range, not wrapped.
+TEST(PUndoWbCmdTest, TheLowestPointOfAnOutOfRangeBoxIsCutToTheIntRange) {
+    RecordingBoard board;
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        qint16 page;
+        qint32 y;
+        quint16 height;
+        int bottom;
+    };
+    const Case cases[] = {
+        {31086, 1885688697, 10, kMax},  // the page and the position together pass the top
+        {0, kMax - 5, 60000, kMax},     // the height alone takes it over
+        {32767, kMax, 65535, kMax},
+        {-32768, kMin, 0, kMin},
+        {-1, 0, 50, 50 - 10800},  // in range below zero: kept as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << " " << c.y << " " << c.height);
+        Lyn::BoardStickerSyncEvent sticker;
+        sticker.page = c.page;
+        sticker.pos_y = c.y;
+        sticker.height = c.height;
+        EXPECT_EQ(PUndoWbStickerCmd(sticker, &board, nullptr).getMaxY(), c.bottom);
+        Lyn::BoardTextSyncEvent text;
+        text.page = c.page;
+        text.pos_y = c.y;
+        text.height = c.height;
+        EXPECT_EQ(PUndoWbTextCmd(text, &board, nullptr).getMaxY(), c.bottom);
+        Lyn::BoardPictureSyncEvent picture;
+        picture.page = c.page;
+        picture.pos_y = c.y;
+        picture.height = c.height;
+        EXPECT_EQ(PUndoWbPictureCmd(picture, &board, nullptr).getMaxY(), c.bottom);
+    }
 }
 
 TEST(PUndoWbCmdTest, TheStrokesEraseRecordFollowsItsFirstSegmentAndItsIdentity) {
