@@ -15,17 +15,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "ProcessMemory.h"
 
-// Resident memory of a process, in MB, from /proc; -1 when unknown.
-double residentMb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
+namespace {
 
 bool logHolds(const QString& dir, const QByteArray& needle) {
     for (const QString& name : QDir(dir).entryList({QStringLiteral("Skyvane_*.txt")}, QDir::Files)) {
@@ -77,7 +69,7 @@ void BM_SkyvaneColdStartToLoginWindow(benchmark::State& state) {
             state.SkipWithError("the program ended before its login window");
             break;
         }
-        rss = residentMb(process.processId());
+        rss = SkyvaneBench::residentMb(process.processId());
         rssMax = std::max(rssMax, rss);
         stop(process);
         state.ResumeTiming();
@@ -111,7 +103,7 @@ void BM_MinimalDialogColdStart(benchmark::State& state) {
             state.SkipWithError("the peer showed nothing");
             break;
         }
-        rss = residentMb(process.processId());
+        rss = SkyvaneBench::residentMb(process.processId());
         rssMax = std::max(rssMax, rss);
         stop(process);
         state.ResumeTiming();

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QVector>
 #include <algorithm>
@@ -25,6 +24,7 @@
 #include "ClassroomWindow/Canvas/Main/MainBottombarView.h"
 #include "Common/SyncTypeConvert/BoardShapeSyncEvent.h"
 #include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
+#include "ProcessMemory.h"
 
 namespace {
 
@@ -37,16 +37,6 @@ constexpr int kJoinMetas = 200;
 constexpr int kJoinRecords = 50000;
 // Event-loop passes after a join in which its posted work is measured.
 constexpr int kPassesAfterJoin = 20;
-
-// Resident memory of this process from /proc (0 where it cannot be read).
-double residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 QPointF scribblePoint(int stroke, int i) {
     const double x = 20 + (stroke % 50) * 37.6;
@@ -174,7 +164,7 @@ void BM_CanvasJoin(benchmark::State& state) {
             QCoreApplication::processEvents();
             longestNs = std::max(longestNs, block.nsecsElapsed());
         }
-        residentMB = std::max(residentMB, residentMegabytes());
+        residentMB = std::max(residentMB, SkyvaneBench::residentMb(QCoreApplication::applicationPid()));
         canvas->Rebuild();
         QCoreApplication::processEvents();
         state.ResumeTiming();
