@@ -1,6 +1,7 @@
 // skyvane-hostdriver: a demo class host for the local service. Signs one account in, enters the course
 // through the class launcher as the program does, and publishes the synthetic camera (a test pattern of
-// libParlo's capture layer) into the class until it is ended by SIGTERM or SIGINT, when it leaves the room.
+// libParlo's capture layer, without the beauty filter or the mirror) into the class until it is ended by
+// SIGTERM or SIGINT, when it leaves the room.
 //
 //   skyvane-hostdriver <phone> <password> <course id>
 //
@@ -107,6 +108,12 @@ int main(int argc, char** argv) {
         room.course_name = info.course_name.toStdString();
         room.connect_flag = 1;
         Parlo::IZoneFrame* frame = bridge->GetZoneFrameInterface();
+        // A test pattern needs neither the beauty filter nor the mirror: the filter renders through GL, which
+        // on a machine without a GPU is Mesa's software renderer, two cores a host while nobody watches.
+        if (frame) {
+            frame->set_face_beauty_enabled(false);
+            frame->set_face_mirror_enabled(false);
+        }
         const int rc = frame ? frame->enter_room(room) : -1;
         if (rc != 0) fail(QStringLiteral("enter %1").arg(rc));
         return rc == 0;
