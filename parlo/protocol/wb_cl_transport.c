@@ -155,7 +155,6 @@ static int order_transmit(wb_send_event_t* ev) {
     zone_encode_msg(s, &ev->header, &ev->body);
     send_stream(t, s);
     pool_free(t->pool, s);
-    ev->tx_count++;
     return 0;
 }
 

@@ -20,6 +20,8 @@ static void release_event(wb_send_event_t* ev) {
 
 static void transmit_event(wb_send_event_t* ev, uint64_t now) {
     ev->sent_us = now;
+    ev->tx_us = now;
+    ev->tx_count++;
     if (ev->transmit) ev->transmit(ev);
 }
 
@@ -82,6 +84,7 @@ void order_sender_clear(order_sender_t* s) {
     s->next_cid = 0;
     s->retransmits = 0;
     s->refused = 0;
+    s->measured = 0;
     s->rtt = ORDER_CLEAR_RTT_US;
     s->real_rtt = ORDER_CLEAR_RTT_US;
 }
@@ -131,21 +134,52 @@ int order_sender_has_room(const order_sender_t* s, uint32_t count) {
     return ((uint64_t)list_size(s->pending) + count) * ORDER_MESSAGE_BYTES <= s->max_pending_bytes;
 }
 
+/* The first round trip measured since the channel opened: the estimate it was opened with (a second, to
+ * be safe) says nothing about this path, so the sample replaces it instead of being averaged in. */
+static void take_first_sample(order_sender_t* s, uint64_t rtt_us) {
+    s->real_rtt = rtt_us;
+    s->rtt = rtt_us;
+    s->measured = 1;
+}
+
 void order_sender_acked(order_sender_t* s, uint32_t cid) {
     s->state = ORDER_OPEN;
-    s->rtt = (7 * s->rtt + s->real_rtt) / 8;
     hash_entry_t* e = get_map(s->m, &cid, sizeof(cid));
-    if (!e) return;
-    wb_send_event_t* ev;
-    memcpy(&ev, hash_entry_value(e), sizeof(ev));
-    ev->acked = 1;
+    wb_send_event_t* ev = NULL;
+    if (e) memcpy(&ev, hash_entry_value(e), sizeof(ev));
+    if (s->measured) {
+        s->rtt = (7 * s->rtt + s->real_rtt) / 8;
+    } else if (ev && !ev->acked && ev->tx_count == 1) {
+        /* Only a message sent once tells its round trip: the acknowledgement of a retransmitted one may
+         * answer any of its copies. Pulling the time-out toward the open estimate instead, as a measured
+         * one is pulled, would let the acknowledgements of the first messages grow it to a second, and a
+         * message lost then would wait that long with the whole flight behind it. */
+        uint64_t now = s->now();
+        uint64_t sample = now > ev->tx_us ? now - ev->tx_us : 0;
+        if (sample < ORDER_MIN_SAMPLE_US) sample = ORDER_MIN_SAMPLE_US;
+        if (sample > ORDER_MAX_RTT_US) sample = ORDER_MAX_RTT_US;
+        take_first_sample(s, sample);
+    }
+    if (ev) ev->acked = 1;
 }
 
 void order_sender_restore(order_sender_t* s, uint64_t rtt_us) {
     if (s->state == ORDER_CONGESTED) s->state = ORDER_OPEN;
-    s->real_rtt = rtt_us;
-    s->rtt = (3 * s->rtt + rtt_us) / 4;
+    if (s->measured) {
+        s->real_rtt = rtt_us;
+        s->rtt = (3 * s->rtt + rtt_us) / 4;
+    } else {
+        take_first_sample(s, rtt_us);
+    }
     s->retransmits = 0;
+}
+
+void order_sender_open(order_sender_t* s, uint64_t estimate_us) {
+    s->state = ORDER_OPEN;
+    s->real_rtt = estimate_us;
+    s->rtt = (3 * s->rtt + estimate_us) / 4;
+    s->retransmits = 0;
+    s->measured = 0;
 }
 
 uint64_t order_sender_sendqueue_size(order_sender_t* s) { return list_size(s->in_flight) + list_size(s->pending); }
@@ -173,13 +207,16 @@ void order_sender_loopevent(order_sender_t* s, uint64_t now) {
         s->retransmits++;
         list_pop(s->in_flight);
         list_push(s->in_flight, front);
-        front->tx_count++;
         transmit_event(front, now);
     }
+    /* A message that finds room in the flight goes out now, as one put into an open flight does. Held for
+     * a time-out first, a backlog behind a full flight would drain one flight per time-out, and its first
+     * transmissions, counted as retransmissions, would back the sender off again and again: the backlog
+     * would last for as long as messages keep coming. */
     while (s->state == ORDER_OPEN && list_size(s->pending) > 0 && list_size(s->in_flight) < ORDER_MAX_IN_FLIGHT) {
         wb_send_event_t* ev = (wb_send_event_t*)list_pop(s->pending);
-        ev->sent_us = now;
         list_push(s->in_flight, ev);
+        transmit_event(ev, now);
     }
 }
 

@@ -27,6 +27,9 @@ PARLO_BEGIN_DECLS
 /* Retransmissions without a fresh round-trip sample before the sender backs off. */
 #define ORDER_CONGESTION_RETRANSMITS 97
 #define ORDER_MAX_RTT_US 2000000u
+/* A round trip the sender measures itself counts as at least this, the least a ping's sample counts as
+ * (an acknowledgement handled in the pass that sent the message would otherwise give a time-out of 0). */
+#define ORDER_MIN_SAMPLE_US 5000u
 #define ORDER_CLEAR_RTT_US 500u
 
 enum order_sender_state { ORDER_CLOSED = 0, ORDER_OPEN = 1, ORDER_CONGESTED = 2 };
@@ -38,11 +41,12 @@ typedef void (*wb_event_release_fn)(wb_send_event_t* ev);
 /* One ordered message, outgoing or received; lives in a slab object. */
 struct wb_send_event_s {
     uint32_t acked;
-    uint64_t sent_us;
+    uint64_t sent_us; /* base of the retransmission timer; a back-off moves it without a transmission */
+    uint64_t tx_us;   /* when it last went on the wire */
     wb_event_transmit_fn transmit;
     wb_event_release_fn release;
     void* owner;
-    uint32_t tx_count;
+    uint32_t tx_count; /* transmissions so far */
     void* arg;
     zone_header_t header;
     zone_msg_body_t body;
@@ -63,6 +67,7 @@ typedef struct order_sender_s {
     wb_clock_fn now; /* the system clock unless a test sets another */
     uint64_t max_pending_bytes; /* ORDER_MAX_PENDING_BYTES unless a test sets less */
     uint32_t refused;           /* puts refused since the last one accepted */
+    int measured;               /* rtt comes from a measured round trip, not from the estimate given at open */
 } order_sender_t;
 
 order_sender_t* order_sender_create(uint64_t rtt_us);
@@ -75,7 +80,12 @@ int order_sender_put(order_sender_t* s, uint32_t cid, wb_send_event_t* msg, int 
 /* Whether `count` more messages would be taken now (without a connect request among them). */
 int order_sender_has_room(const order_sender_t* s, uint32_t count);
 void order_sender_acked(order_sender_t* s, uint32_t cid);
+/* A round-trip sample (a ping's answer). */
 void order_sender_restore(order_sender_t* s, uint64_t rtt_us);
+/* Opens the channel once the room accepted, with an estimate of the round trip that nothing has measured
+ * yet: the first round trip measured (a ping's answer, or the acknowledgement of a message sent once)
+ * replaces it. */
+void order_sender_open(order_sender_t* s, uint64_t estimate_us);
 uint64_t order_sender_sendqueue_size(order_sender_t* s);
 void order_sender_loopevent(order_sender_t* s, uint64_t now_us);
 uint32_t order_channel_next_id(void);

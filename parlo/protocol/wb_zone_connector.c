@@ -190,8 +190,7 @@ static void process_connect_ack(zone_t* zone, const zone_header_t* header, const
     zone->trans->sid = header->sid;
     set_state(zone, zone_normal);
     zone_ext_log(ZONE_LOG_INFO, "connector_process_connect_ack: zone state=zone_normal");
-    zone->trans->sender->state = ORDER_OPEN;
-    order_sender_restore(zone->trans->sender, CONNECTOR_OPEN_RTT_US);
+    order_sender_open(zone->trans->sender, CONNECTOR_OPEN_RTT_US);
     zone->identity = ack->identity;
     c->last_us = zone_now_us(zone);
     c->last_ping_us = c->last_us;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wb_mem_slab.h"
@@ -107,10 +109,8 @@ TEST_F(ParloOrderedChannel, ClosedSenderSendsOnlyTheFirstMessage) {
     order_sender_acked(sender, c0);  // opens the channel
     EXPECT_EQ(sender->state, ORDER_OPEN);
     order_sender_loopevent(sender, g_now);
-    EXPECT_EQ(order_sender_sendqueue_size(sender), 1u);  // pending moved in flight, sent after one rtt
-    g_now += sender->rtt;
-    order_sender_loopevent(sender, g_now);
-    EXPECT_EQ(sent, (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(order_sender_sendqueue_size(sender), 1u);
+    EXPECT_EQ(sent, (std::vector<uint32_t>{0, 1})) << "the waiting message goes out as soon as it is in flight";
 }
 
 TEST_F(ParloOrderedChannel, RetransmitsUntilAcknowledgedThenBacksOff) {
@@ -163,6 +163,111 @@ TEST_F(ParloOrderedChannel, AtMost256InFlight) {
     order_sender_loopevent(sender, g_now);
     EXPECT_EQ(list_size(sender->pending), 0u);
     EXPECT_EQ(list_size(sender->in_flight), 200u);
+}
+
+// A peer that acknowledges every message a fixed time after it went out, on the test's clock.
+struct AnsweringPeer {
+    uint64_t delay_us;
+    std::vector<uint32_t> lost;                      // never acknowledged
+    size_t answered = 0;                             // transmissions looked at so far
+    std::vector<std::pair<uint64_t, uint32_t>> due;  // (time, cid) not yet acknowledged
+    void step(ParloOrderedChannel& f, const std::vector<uint64_t>& sent_at) {
+        for (; answered < f.sent.size(); ++answered) {
+            uint32_t cid = f.sent[answered];
+            if (std::find(lost.begin(), lost.end(), cid) == lost.end())
+                due.emplace_back(sent_at[answered] + delay_us, cid);
+        }
+        for (auto it = due.begin(); it != due.end();) {
+            if (it->first <= g_now) {
+                order_sender_acked(f.sender, it->second);
+                it = due.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+// A backlog behind a full flight goes out as fast as the acknowledgements make room: each message once,
+// and, with nothing lost, without the sender ever backing off. (Held for a time-out each before going out
+// and counted as retransmissions, the backlog drained one flight per time-out and backed the sender off
+// every 97 messages, so a backlog once formed lasted as long as messages kept coming.)
+TEST_F(ParloOrderedChannel, BacklogBehindAFullFlightGoesOutAtOnceWithoutABackOff) {
+    constexpr uint32_t kMessages = 1000;
+    order_sender_start(sender, 1);
+    order_sender_restore(sender, 10000);
+    std::vector<uint64_t> sent_at;  // beside sent
+    auto note = [&] { sent_at.resize(sent.size(), g_now); };
+    for (uint32_t i = 0; i < kMessages; ++i) {
+        uint32_t cid = order_sender_get_cid(sender);
+        ASSERT_EQ(order_sender_put(sender, cid, make(cid), 0), 0);
+    }
+    note();
+    ASSERT_EQ(sent.size(), static_cast<size_t>(ORDER_MAX_IN_FLIGHT));
+    AnsweringPeer peer{2000, {}};  // well inside the time-out: nothing is sent twice
+    const uint64_t start = g_now;
+    while (order_sender_sendqueue_size(sender) > 0 && g_now - start < 1000000) {
+        g_now += 1000;
+        peer.step(*this, sent_at);
+        order_sender_loopevent(sender, g_now);
+        note();
+        ASSERT_NE(sender->state, ORDER_CONGESTED) << "backed off without a loss, at " << sent.size();
+    }
+    EXPECT_EQ(order_sender_sendqueue_size(sender), 0u);
+    EXPECT_EQ(sent.size(), static_cast<size_t>(kMessages)) << "each message once";
+    EXPECT_EQ(sender->retransmits, 0u);
+    // Four flights, each one acknowledgement delay and a loop pass long.
+    EXPECT_LE(g_now - start, 5u * (peer.delay_us + 1000));
+}
+
+// Until a round trip has been measured the time-out comes from the estimate the channel was opened with
+// (a second; the time-out starts at a quarter of it). The first round trip measured, by an acknowledgement
+// or by a ping's answer, replaces it, so a message lost before then is sent again about one round trip
+// later. (Acknowledgements pulled the time-out toward the estimate instead, and a ping's answer was only
+// averaged in: a message lost early waited up to a second, with the flight full and a backlog behind it.)
+TEST_F(ParloOrderedChannel, FirstRoundTripMeasuredReplacesTheOpenEstimate) {
+    constexpr uint64_t kRoundTripUs = 10000;
+    struct Case {
+        const char* name;
+        bool traffic;  // messages follow the lost one and are acknowledged; else a ping's answer comes
+    };
+    for (const Case& c : {Case{"acknowledgements", true}, Case{"ping answer", false}}) {
+        SCOPED_TRACE(c.name);
+        order_sender_start(sender, 1);
+        order_sender_open(sender, 1000000);
+        const uint64_t open_rtt = sender->rtt;
+        sent.clear();
+        std::vector<uint64_t> sent_at;
+        auto note = [&] { sent_at.resize(sent.size(), g_now); };
+        const uint32_t lost = order_sender_get_cid(sender);
+        ASSERT_EQ(order_sender_put(sender, lost, make(lost), 0), 0);
+        note();
+        const uint64_t lost_at = g_now;
+        AnsweringPeer peer{kRoundTripUs, {lost}};
+        bool answered_ping = false;
+        // A message every quarter millisecond, as the channel benchmark's paced row sends them; a second at most.
+        while (std::count(sent.begin(), sent.end(), lost) < 2 && g_now - lost_at < 1000000) {
+            g_now += 250;
+            if (c.traffic && list_size(sender->pending) < 64) {
+                uint32_t cid = order_sender_get_cid(sender);
+                ASSERT_EQ(order_sender_put(sender, cid, make(cid), 0), 0);
+                note();
+            }
+            if (!c.traffic && !answered_ping && g_now - lost_at >= kRoundTripUs) {
+                order_sender_restore(sender, kRoundTripUs);
+                answered_ping = true;
+            }
+            peer.step(*this, sent_at);
+            order_sender_loopevent(sender, g_now);
+            note();
+            ASSERT_LE(sender->rtt, open_rtt) << "the time-out never grows toward the open estimate";
+        }
+        ASSERT_EQ(std::count(sent.begin(), sent.end(), lost), 2) << "sent again";
+        const size_t again = static_cast<size_t>(std::find(sent.begin() + 1, sent.end(), lost) - sent.begin());
+        EXPECT_LE(sent_at[again] - lost_at, 3 * kRoundTripUs);
+        EXPECT_EQ(sender->state, ORDER_OPEN);
+        order_sender_clear(sender);
+    }
 }
 
 // A burst far beyond what the old count limit allowed is taken whole: the bound is in bytes held, far

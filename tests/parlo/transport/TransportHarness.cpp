@@ -34,7 +34,7 @@ bool TransportEndpoint::start(const sockaddr_in& master) { return trans_start(t,
 
 void TransportEndpoint::open() {
     order_sender_start(t->sender, 1);
-    order_sender_restore(t->sender, TRANS_ORDER_INITIAL_RTT_US);
+    order_sender_open(t->sender, TRANS_ORDER_INITIAL_RTT_US);
     order_reciver_start(t->receiver, 1);
     recv_window_set_base(t->recv_window, SEND_WINDOW_FIRST_ID);  // the peer's first pen id
     trans_pop_cache(t);
