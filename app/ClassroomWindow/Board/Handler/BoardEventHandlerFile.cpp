@@ -31,6 +31,8 @@ namespace {
 
 constexpr int kSegmentBytes = 30;
 constexpr int kPointBytes = 12;
+// An object record begins with to_uid, ver, type, cw_cmd_type, cw_id and cw_zorder, four bytes each.
+constexpr int kFixedHeaderFields = 6;
 
 // An item is named by its unique id and its kind: a stroke and an object may share a number.
 using ItemKey = QPair<qint64, int>;
@@ -95,13 +97,19 @@ public:
         return marker;
     }
 
+    // The file's addressee, version, command kinds, courseware and courseware z-order are read past: a
+    // record from a file goes to the room as a board object of this board, with the fixed fields every
+    // board object carries (as a new event holds them), whatever the file says. Only the object's own
+    // fields are taken.
     void readHeader(BoardSyncEvent* event) {
-        event->to_uid = static_cast<quint32>(read<qint32>());
-        event->ver = read<qint32>();
-        static_cast<BaseCmd*>(event)->type = read<qint32>();
-        event->cw_cmd_type = read<qint32>();
-        event->cw_id = read<qint32>();
-        event->cw_zorder = read<qint32>();
+        for (int field = 0; field < kFixedHeaderFields; ++field) read<qint32>();
+        const BoardSyncEvent fixed;
+        event->to_uid = fixed.to_uid;
+        event->ver = fixed.ver;
+        static_cast<BaseCmd*>(event)->type = static_cast<const BaseCmd&>(fixed).type;
+        event->cw_cmd_type = fixed.cw_cmd_type;
+        event->cw_id = fixed.cw_id;
+        event->cw_zorder = fixed.cw_zorder;
         event->object_type = read<qint8>();
         event->z = read<qint32>();
         event->page = read<qint16>();

@@ -2,7 +2,10 @@
 // into other boards as the user's own new items, shared or not; and files that are cut off, of another
 // kind or of a later version.
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstring>
+#include <functional>
 
 #include "BoardTestSupport.h"
 #include "ClassroomWindow/Board/BoardScene.h"
@@ -301,6 +304,56 @@ TEST_F(BoardDataFileTest, AStrokeRecordGoesToTheRoomAsAWritingSegmentWhateverThe
     const auto* pen = dynamic_cast<const PUndoWbPenCmd*>(handler->getUndoStack()->command(0));
     ASSERT_NE(pen, nullptr);
     EXPECT_EQ(pen->getSegments().size(), 2);
+}
+
+TEST_F(BoardDataFileTest, AnObjectRecordGoesToTheRoomAsABoardObjectWhateverItsHeaderSays) {
+    // Crafted records of each object kind whose header claims another addressee, version, command kind
+    // (a courseware's main view) and courseware, and a z-order above any courseware's: what goes to the
+    // room is a board object of this board with the fixed header of every board object, keeping the
+    // object's own kind, stacking and page.
+    const auto craftedHeader = [](Bytes& b, int objectType) {
+        b.i32(77).i32(9).i32(6).i32(2).i32(99).i32(0x7FFFFFF0).i8(objectType).i32(12).i16(1).i16(55).i32(4242);
+    };
+    struct Case {
+        const char* name;
+        int tag;
+        int objectType;
+        std::function<void(Bytes&)> body;
+    };
+    const std::vector<Case> cases = {
+        {"text", 1, Lyn::kBoardObjectText,
+         [](Bytes& b) { b.i32(1000).i32(2000).i16(300).i16(120).i8(1).str(QStringLiteral("x")).i8(30); }},
+        {"shape", 2, Lyn::kBoardObjectShape,
+         [](Bytes& b) { b.i32(1).i32(4).i32(0).i32(3).i32(2).i32(1).i32(100).i32(200).i32(1).i32(400).i32(500); }},
+        {"sticker", 3, Lyn::kBoardObjectSticker,
+         [](Bytes& b) { b.i32(2).i8(5).i16(800).i16(600).i32(6000).i32(7000); }},
+        {"picture", 4, Lyn::kBoardObjectPicture,
+         [](Bytes& b) { b.i32(9000).i32(1000).i16(1920).i16(1080).str(QStringLiteral("/p.png")).i32(90); }},
+    };
+    for (const Case& c : cases) {
+        Bytes crafted;
+        crafted.raw(kHeader).i32(c.tag);
+        craftedHeader(crafted, c.objectType);
+        c.body(crafted);
+        write(file("crafted.bs"), crafted.b);
+        fake()->clearCalls();
+        EXPECT_GE(handler->doLoadDataFromFile(file("crafted.bs"), true), 0) << c.name;
+        const auto sets = fake()->callsNamed("kv_set");
+        ASSERT_EQ(sets.size(), 1u) << c.name;
+        const QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(sets[0].data)).object();
+        EXPECT_EQ(root.value("to_uid").toInt(), 0) << c.name;
+        EXPECT_EQ(root.value("ver").toInt(), 1) << c.name;
+        EXPECT_EQ(root.value("type").toInt(), 5) << c.name;
+        const QJsonObject data = root.value("data").toObject();
+        EXPECT_EQ(data.value("cw_cmd_type").toInt(), 1) << c.name;
+        EXPECT_EQ(data.value("cw_zorder").toInt(), 0) << c.name;
+        EXPECT_EQ(data.value("cw_id").toInt(), 3) << c.name << ": this board";
+        const QJsonObject detail = data.value("detail").toObject();
+        EXPECT_EQ(detail.value("object_type").toInt(), c.objectType) << c.name;
+        EXPECT_EQ(detail.value("z").toInt(), 12) << c.name;
+        EXPECT_EQ(detail.value("page").toInt(), 1) << c.name;
+        EXPECT_EQ(detail.value("creator_id").toInt(), int(kOwnUid)) << c.name;
+    }
 }
 
 TEST_F(BoardDataFileTest, BadFilesTable) {
