@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QHideEvent>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
 #include "ClassroomWindow/Board/Manager/BoardViewManager.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardImageBound.h"
+#include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
 #include "ClassroomWindow/Board/PenEvent.h"
 #include "Common/GlobalConfig.h"
 #include "Common/Log/RuvDebugString.h"
@@ -322,6 +324,11 @@ void BoardView::resizeEvent(QResizeEvent* event) {
                  QStringLiteral("event->oldSize()=%1").arg(RuvDebugString(event->oldSize())) + QStringLiteral(",") +
                  QStringLiteral("rect()=%1").arg(RuvDebugString(rect())));
     if (m_scene) m_scene->setSceneRect(0, 0, width(), height());
+}
+
+void BoardView::hideEvent(QHideEvent* event) {
+    QGraphicsView::hideEvent(event);
+    if (BoardWritingLayer* writing = m_scene ? m_scene->getWritingLayer() : nullptr) writing->squeezeSheets();
 }
 
 void BoardView::tabletEvent(QTabletEvent* event) {

@@ -102,6 +102,8 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Out of sight, the board keeps no sheet of device pixels: they are made again when needed.
+    void hideEvent(QHideEvent* event) override;
     void tabletEvent(QTabletEvent* event) override;
 
     void setCursorFromAction(BoardAction action);

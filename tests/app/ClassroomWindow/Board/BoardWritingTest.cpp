@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <vector>
 
 #include "BoardRelay.h"
 #include "BoardTestSupport.h"
@@ -421,6 +423,71 @@ TEST_F(BoardWritingTest, DraggedStrokeIsWrittenAgainAndStaysSelected) {
     EXPECT_EQ(moved->pos(), QPointF(0, 0));
     EXPECT_EQ(moved->getSegments().first().p1(), QPointF(300, 300));
     EXPECT_EQ(spy.records.front().point1, QPointF(300, 300));
+}
+
+// The board's sheets of device pixels go when it is squeezed or hidden, and come back when needed: the
+// canvas's with the next stroke drawn by hand, the layer's tiles with the next repaint. A moved stroke,
+// written again through the mouse path, makes no canvas sheet.
+TEST_F(BoardWritingTest, SheetsGoWhenTheBoardIsSqueezedOrHiddenAndComeBackWhenNeeded) {
+    auto view = plainBoard(1280, 720);
+    Lyn::BoardScene* scene = view->getScene();
+    Lyn::BoardWritingLayer* layer = layerOf(view.get());
+    Lyn::BoardWritingCanvas* canvas = layer->getCanvas();
+    ASSERT_NE(canvas, nullptr);
+    const auto tiles = [layer] { return layer->getSheet().tileCount(); };
+    const auto shown = [&view] {
+        QCoreApplication::processEvents();
+        view->viewport()->grab();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> away;
+        std::function<void()> back;
+    };
+    const std::vector<Case> cases = {
+        {"squeezed", [&view] { view->squeeze(); }, [&view] { view->unsqueeze(); }},
+        {"hidden", [&view] { view->hide(); },
+         [&view] {
+             view->show();
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+         }},
+    };
+    for (const Case& c : cases) {
+        scene->setAction(Lyn::ActionWriting);
+        viewStroke(view.get(), {QPointF(100, 100), QPointF(300, 100), QPointF(500, 100)});
+        shown();
+        ASSERT_NE(canvas->getImage(), nullptr) << c.name;
+        ASSERT_GT(tiles(), 0) << c.name;
+        c.away();
+        EXPECT_EQ(canvas->getImage(), nullptr) << c.name;
+        EXPECT_EQ(tiles(), 0) << c.name;
+        c.back();
+        shown();
+        EXPECT_GT(tiles(), 0) << c.name << ": the repaint made the tiles again";
+        EXPECT_EQ(canvas->getImage(), nullptr) << c.name << ": no sheet before a stroke";
+
+        // The stroke dragged away: written again, and still no canvas sheet.
+        ASSERT_EQ(layer->getUnitCount(), 1) << c.name;
+        const quint64 before = layer->getUnits().first()->getUniqueId();
+        WritingSpy spy(scene);
+        scene->setAction(Lyn::ActionSelect);
+        viewMouse(view.get(), QEvent::MouseButtonPress, QPointF(300, 100));
+        viewMouse(view.get(), QEvent::MouseMove, QPointF(300, 200));
+        viewMouse(view.get(), QEvent::MouseMove, QPointF(300, 300));
+        viewMouse(view.get(), QEvent::MouseButtonRelease, QPointF(300, 300));
+        ASSERT_EQ(layer->getUnitCount(), 1) << c.name;
+        EXPECT_NE(layer->getUnits().first()->getUniqueId(), before) << c.name;
+        EXPECT_FALSE(spy.records.empty()) << c.name;
+        EXPECT_EQ(canvas->getImage(), nullptr) << c.name;
+
+        // The next stroke by hand makes the sheet again.
+        scene->setAction(Lyn::ActionWriting);
+        viewStroke(view.get(), {QPointF(100, 500), QPointF(300, 500), QPointF(500, 500)});
+        ASSERT_NE(canvas->getImage(), nullptr) << c.name;
+        EXPECT_EQ(canvas->getImage()->size(), QSize(1280, 720) * Lyn::BoardWritingCanvas::getScalingFactor());
+        ASSERT_EQ(layer->getUnitCount(), 2) << c.name;
+        for (Lyn::BoardAbstractWritingUnit* unit : layer->getUnits()) layer->removeUnit(unit->getUniqueId(), true, false);
+    }
 }
 
 TEST_F(BoardWritingTest, MoveDuringAPenStrokeWaitsForPenUp) {

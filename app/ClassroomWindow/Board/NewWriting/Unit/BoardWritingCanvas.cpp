@@ -74,6 +74,13 @@ void BoardWritingCanvas::clear() {
     update();
 }
 
+void BoardWritingCanvas::releaseImage() {
+    // The painter must end before its image goes.
+    m_painter.reset();
+    m_image.reset();
+    update();
+}
+
 void BoardWritingCanvas::setSize(const QSizeF& size) {
     prepareGeometryChange();
     if (size.width() < 0 || size.height() < 0) return;
@@ -131,7 +138,7 @@ void BoardWritingCanvas::draw(QPainter* painter) {
 
 void BoardWritingCanvas::handleMousePressEvent(QGraphicsSceneMouseEvent* event) {
     if (!event) return;
-    ensureImage();
+    if (!m_writingLayer || !m_writingLayer->isRestoring()) ensureImage();
     const QPointF p = event->scenePos();
     m_drawPath = QPainterPath(p * m_scalingFactor);
     m_currentPath = QPainterPath(m_writingLayer ? m_writingLayer->transformToScaled(p) : p);

@@ -21,7 +21,8 @@ class BoardWritingLayer;
 // device resolution, one quadratic piece per move, so the view never re-renders a growing path. On
 // release it hands the stroke's points to the writing layer, which builds the stroke unit once. The
 // image is made on the first stroke: a class holds a board per courseware, and most are never written
-// on by hand.
+// on by hand. It goes again when the board is squeezed or hidden, and a stroke the layer writes again
+// (a moved stroke) makes none: nobody watches it being drawn.
 class BoardWritingCanvas : public BoardLayerObject, public IBoardMouseEventHandler {
     Q_OBJECT
 
@@ -32,6 +33,9 @@ public:
     void show();
     void hide();
     void clear();
+    // Drops the sheet (its memory goes); the next stroke makes it again. A stroke in progress keeps its
+    // points and is still handed over on release.
+    void releaseImage();
 
     void setSize(const QSizeF& size);
     QSizeF getSize() const { return m_size; }
@@ -41,7 +45,7 @@ public:
     void setPenColor(const QColor& color);
     QPen getPen() const { return m_pen; }
     QPainterPath getCurrentPath() const { return m_currentPath; }
-    // The sheet at device resolution; null until the first stroke.
+    // The sheet at device resolution; null until the first stroke, and after a release.
     const QImage* getImage() const { return m_image.get(); }
 
     QRectF rect() const override;

@@ -156,6 +156,13 @@ void BoardWritingLayer::resetSheet() {
     update();
 }
 
+void BoardWritingLayer::squeeze() { squeezeSheets(); }
+
+void BoardWritingLayer::squeezeSheets() {
+    m_sheet->reset();
+    if (m_canvas) m_canvas->releaseImage();
+}
+
 void BoardWritingLayer::strokeChanged(BoardAbstractWritingUnit* unit) {
     m_changedStrokes.append(unit);
     if (m_flushQueued) return;

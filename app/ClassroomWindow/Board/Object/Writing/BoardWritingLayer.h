@@ -43,6 +43,8 @@ public:
     ~BoardWritingLayer() override;
 
     void fit() override;
+    // Releases the sheets (squeezeSheets).
+    void squeeze() override;
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
     void setAllOperable(bool operable) override;
@@ -91,6 +93,11 @@ public:
     const BoardWritingSheet& getSheet() const { return *m_sheet; }
     // Drops the sheet's images (their memory goes): the next repaint draws every shown stroke again.
     void resetSheet();
+    // The board went out of sight (squeezed or hidden): the sheet's images and the canvas's sheet go, to
+    // be made again by the next repaint and the next stroke.
+    void squeezeSheets();
+    // A moved stroke is being written again (through the mouse path).
+    bool isRestoring() const { return m_restoring; }
 
 signals:
     void erased(qint64 uniqueId, bool isGroup);
