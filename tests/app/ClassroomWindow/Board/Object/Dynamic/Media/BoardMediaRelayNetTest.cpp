@@ -132,18 +132,24 @@ TEST_F(BoardMediaRelayNetTest, VideoPlaysOnBothBoardsAndPauseAndSeekFollow) {
     EXPECT_FALSE(theirPlayer->isPlaying());
     EXPECT_FALSE(studentEngine->isPlaying());
     EXPECT_FALSE(teacherEngine->isPlaying());
-    // Each player says so itself once its playback has paused, and reports no position while paused. A seek
-    // to where it stands is the student's player's next answer: a position while paused would come first.
+    // Each player says so itself once its playback has paused, and reports no position while paused. The
+    // student's player is sought a millisecond back, below any position its paused clock could report: the
+    // seek's answer is the first report, and a position while paused would have come before it.
     const auto paused = [](Lyn::BoardPlayerEngine* engine) {
         return engine->player()->state() == Lyn::MediaPlayer::State::Paused;
     };
     ASSERT_TRUE(waitUntil([&] { return paused(studentEngine) && paused(teacherEngine); }));
-    const int pausedAt = studentEngine->pos();
+    const qint64 sought = studentEngine->player()->position() - 1;
+    ASSERT_GT(sought, 0);
     QSignalSpy positionsWhilePaused(studentEngine->player(), &Lyn::MediaPlayer::positionChanged);
-    studentEngine->player()->seek(studentEngine->player()->position());
-    ASSERT_TRUE(SkyvaneTest::waitForSignal(positionsWhilePaused));
-    EXPECT_EQ(positionsWhilePaused.count(), 1);
-    EXPECT_EQ(studentEngine->pos(), pausedAt);
+    studentEngine->player()->seek(sought);
+    ASSERT_TRUE(waitUntil([&] {
+        for (const QList<QVariant>& report : positionsWhilePaused) {
+            if (report.at(0).toLongLong() == sought) return true;
+        }
+        return false;
+    }));
+    EXPECT_EQ(positionsWhilePaused.at(0).at(0).toLongLong(), sought) << "a position reported while paused";
     EXPECT_TRUE(paused(studentEngine));
 
     // The teacher moves on to an audio: both players close, the student's engine of the video goes.
