@@ -4,6 +4,7 @@
 #include <QGraphicsSceneHelpEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSceneWheelEvent>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMap>
 #include <QPainterPath>
@@ -245,6 +246,16 @@ void BoardScene::addShapeElement(BoardShapeObject* object) {
 }
 
 int BoardScene::addPicture(const QString& path) {
+    const bool local = !path.startsWith(QLatin1String("http"));
+    // Placed, a picture that shows nothing would still be uploaded and announced: every board would hold an
+    // invisible item.
+    if (local && !BoardPictureImage::canDecode(path)) {
+        RUV_LOG_WARNING(QStringLiteral("local picture too large or unreadable, not placed") + QStringLiteral(":") +
+                        QStringLiteral("size=%1").arg(RuvDebugString(QImageReader(path).size())) +
+                        QStringLiteral(",") +
+                        QStringLiteral("path=%1").arg(RuvDebugString(Ruv::SecretMasker::mask(path))));
+        return kPictureRefused;
+    }
     BoardGlobalData* global = BoardGlobalData::getInstance();
     const quint16 id = global->newObjectId();
     if (id == 0) {
@@ -259,7 +270,7 @@ int BoardScene::addPicture(const QString& path) {
     clean();
     emit elementAdded(picture);
     picture->show();
-    if (path.startsWith(QLatin1String("http"))) {
+    if (!local) {
         picture->loadCloudPicture(path);
         return 0;
     }

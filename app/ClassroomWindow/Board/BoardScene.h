@@ -82,7 +82,11 @@ public:
 
     void addElement(BoardStandardObject* object);
     void addShapeElement(BoardShapeObject* object);
+    // A picture from the cloud (0) or from a local file, shown at once and announced once uploaded (the id
+    // its upload reports back under). A local file this machine does not decode (too large, unreadable)
+    // places nothing: kPictureRefused, and it is not to be uploaded. 0 also without an object id.
     int addPicture(const QString& path);
+    static constexpr int kPictureRefused = -2;
     void addMultimedia(BoardMultimedia kind, const QString& path, const QString& name);
     void removeElement(BoardStandardObject* object);
 

@@ -144,6 +144,11 @@ void CanvasView::doUploadImage(const QString& path) {
         CoursewareBaseWidget* view = m_cwWidgetMap.value(static_cast<quint16>(tabId));
         id = view ? view->AddLocalPicture(path) : -1;
     }
+    // The board took no picture (too large or unreadable): the user is told, and nothing is uploaded for it.
+    if (id == BoardScene::kPictureRefused) {
+        showToast(Locale::Text("IDS_PICTURE_NOT_INSERTED"));
+        return;
+    }
     m_insertPicInfos.insert(QFileInfo(path).fileName(), InsertPicInfo{id, tabId});
     m_uploadWidget->addFilesForScreenShot(screenShotFolder(), {path});
     RUV_LOG_INFO(QStringLiteral("id=%1 tabId=%2 file_path=%3").arg(id).arg(tabId).arg(path));

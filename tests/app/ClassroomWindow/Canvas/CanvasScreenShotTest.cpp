@@ -1,6 +1,7 @@
 // The canvas's screenshot actions over the recording fake facade: which actions hide the class window,
 // the capture overlay they open after the pause and the window coming back when it closes, the refusal in
-// full-screen mode, and a confirmed capture saved and placed on the current board (or refused as too small).
+// full-screen mode, and a confirmed capture saved and placed on the current board (or refused as too small,
+// or by the board, and then not uploaded).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,10 +16,12 @@
 #include "CanvasTestSupport.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardImageBound.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/OEScreenshot.h"
 #include "Common/SyncTypeConvert/CWMetaSyncCmd.h"
 #include "Common/core/PPathManager.h"
+#include "MainWindow/FileSystem/Upload/Classroom/ClassRoomUploadWidget.h"
 #include "TestWait.h"
 
 using namespace Lyn;
@@ -112,6 +115,30 @@ TEST_F(CanvasScreenShotTest, ACaptureIsSavedAndPlacedOnTheBoardATinyOneIsRefused
     const QPair<int, int> placed = canvas->pendingPicture(shots.first());
     EXPECT_NE(placed.first, -1) << "the board shows the picture at once";
     EXPECT_EQ(placed.second, 1);
+}
+
+// A capture no board decodes (a side past what any board decodes): nothing is placed, nothing goes up to the
+// cloud for it, and the user is told why. A capture the board takes goes up.
+TEST_F(CanvasScreenShotTest, ACaptureTheBoardRefusesIsNeitherPlacedNorUploaded) {
+    CoursewareBaseWidget* board = openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    ASSERT_NE(board, nullptr);
+    canvas->tabbarView()->setCurrentTab(1);
+    ClassRoomUploadWidget* uploads = canvas->uploadWidget();
+    ASSERT_NE(uploads, nullptr);
+    ASSERT_TRUE(uploads->getPendingPaths().isEmpty());
+
+    QPixmap wide(BoardImageBound::kMaxSide + 1, 20);
+    wide.fill(Qt::blue);
+    canvas->onScreenShotTaken(wide);
+    EXPECT_TRUE(toasts().contains(Locale::Text("IDS_PICTURE_NOT_INSERTED")));
+    EXPECT_EQ(canvas->pendingPictureCount(), 0);
+    EXPECT_TRUE(uploads->getPendingPaths().isEmpty());
+
+    QPixmap picture(200, 150);
+    picture.fill(QColor(10, 200, 30));
+    canvas->onScreenShotTaken(picture);
+    EXPECT_EQ(canvas->pendingPictureCount(), 1);
+    EXPECT_EQ(uploads->getPendingPaths().size(), 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -40,15 +41,28 @@ BoardVideoMediaWidget::~BoardVideoMediaWidget() = default;
 void BoardVideoMediaWidget::setIcon(const QString& file) {
     QImageReader reader(file);
     const QSize size = reader.size();
+    // The card shows its cover stretched to the card: a larger cover is decoded at the card's device pixels,
+    // so neither what every member keeps nor the card's paint grows with the file.
+    const double ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QSize card(qRound(kWidth * ratio), qRound(kHeight * ratio));
+    const bool larger = size.width() > card.width() || size.height() > card.height();
     // A cover comes from the room: one whose header claims too much is not decoded, the card keeps what it
     // shows.
-    if (!BoardImageBound::admits(size)) {
+    if (!BoardImageBound::admitsRead(reader, larger ? card : size)) {
         RUV_LOG_WARNING(QStringLiteral("video cover not decoded") + QStringLiteral(":") +
                         QStringLiteral("size=%1").arg(RuvDebugString(size)) + QStringLiteral(",") +
                         QStringLiteral("file=%1").arg(RuvDebugString(file)));
         return;
     }
-    m_iconLabel->setPixmap(QPixmap::fromImage(reader.read()));
+    if (larger) reader.setScaledSize(card);
+    const QImage cover = reader.read();
+    if (cover.isNull()) {
+        RUV_LOG_WARNING(QStringLiteral("video cover unreadable") + QStringLiteral(":") +
+                        QStringLiteral("error=%1").arg(RuvDebugString(reader.errorString())) + QStringLiteral(",") +
+                        QStringLiteral("file=%1").arg(RuvDebugString(file)));
+        return;
+    }
+    m_iconLabel->setPixmap(QPixmap::fromImage(cover));
 }
 
 void BoardVideoMediaWidget::setPos(int) {}

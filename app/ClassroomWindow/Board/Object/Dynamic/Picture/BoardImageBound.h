@@ -3,12 +3,17 @@
 #include <QSize>
 #include <QtGlobal>
 
+class QIODevice;
+class QImageReader;
+
 namespace Lyn {
 
 // What decoding a picture from a room may cost every member: board pictures and video covers are named by
 // whoever places a file on the service's host, and a small, highly compressible file can claim any size.
 // Qt decodes PNG (and progressive JPEG) whole before it scales, so the file's own size is what decoding
-// takes, at four bytes a pixel; only the header is read to learn it.
+// takes, at four bytes a pixel; only the header is read to learn it. A JPEG of one sequential scan is the
+// exception: libjpeg reduces it by up to eight in its DCT as it reads, so a reader asked for a smaller size
+// never holds the whole picture.
 class BoardImageBound {
 public:
     // No side longer than this is decoded.
@@ -22,6 +27,17 @@ public:
         if (size.width() > kMaxSide || size.height() > kMaxSide) return false;
         return static_cast<qint64>(size.width()) * size.height() <= kMaxPixels;
     }
+
+    // Whether the reader's picture may be decoded at `read`, the reader's scaled size (its own size when it
+    // is read whole): a picture the bound admits always; a larger one only when it is a single-scan JPEG
+    // read smaller, whose reduced picture (at most `read` plus an eighth of its own size) the bound admits.
+    // Reads headers only.
+    static bool admitsRead(QImageReader& reader, const QSize& read);
+
+    // The device holds, from its current position, a JPEG whose frame is sequential (baseline or extended,
+    // Huffman coded) and whose first scan carries every component: its decoder keeps no buffer of the
+    // whole picture. Reads up to the first scan's header.
+    static bool isSingleScanJpeg(QIODevice* device);
 };
 
 }  // namespace Lyn

@@ -42,29 +42,41 @@ QSize BoardPictureImage::readSize(const QSize& base, const QSize& screen, double
     return QSize(nearest(read.width() * ratio), nearest(read.height() * ratio));
 }
 
+QSize BoardPictureImage::decodeSize(QImageReader& reader) {
+    const QSize base = reader.size();
+    if (base.width() < 0 || base.height() < 0) return QSize();
+    const QSize max = PPlatformUtils::getMaxScreenSize(false);
+    const double ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    const QSize bound = readSize(base, max, ratio);
+    const QSize read = PPlatformUtils::getSizeArea(bound) < PPlatformUtils::getSizeArea(base) ? bound : base;
+    if (!BoardImageBound::admitsRead(reader, read)) return QSize();
+    return read;
+}
+
+bool BoardPictureImage::canDecode(const QString& path) {
+    QImageReader reader(path);
+    return !decodeSize(reader).isEmpty();
+}
+
 bool BoardPictureImage::loadImageFile() {
     if (!m_image || m_path.isEmpty()) return false;
     QImageReader reader(m_path);
     const QSize base = reader.size();
-    if (base.width() >= 0 && base.height() >= 0 && !BoardImageBound::admits(base)) {
+    if (base.width() < 0 || base.height() < 0) return !isNull();
+    const QSize read = decodeSize(reader);
+    if (!read.isValid()) {
         RUV_LOG_WARNING(QStringLiteral("picture too large, not decoded") + QStringLiteral(":") +
                         QStringLiteral("baseSize=%1").arg(RuvDebugString(base)) + QStringLiteral(",") +
                         QStringLiteral("m_path=%1").arg(RuvDebugString(m_path)));
         *m_image = QImage();
         return false;
     }
-    if (base.width() >= 0 && base.height() >= 0) {
-        const QSize max = PPlatformUtils::getMaxScreenSize(false);
-        const double ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-        const QSize read = readSize(base, max, ratio);
-        if (PPlatformUtils::getSizeArea(read) < PPlatformUtils::getSizeArea(base)) reader.setScaledSize(read);
-        *m_image = reader.read();
-        RUV_LOG_INFO(QStringLiteral("baseSize=%1").arg(RuvDebugString(base)) + QStringLiteral(",") +
-                     QStringLiteral("readSize=%1").arg(RuvDebugString(read)) + QStringLiteral(",") +
-                     QStringLiteral("max_size=%1").arg(RuvDebugString(max)) + QStringLiteral(",") +
-                     QStringLiteral("m_path=%1").arg(RuvDebugString(m_path)) + QStringLiteral(",") +
-                     QStringLiteral("*m_image=%1").arg(imageText(m_image.get())));
-    }
+    if (read != base) reader.setScaledSize(read);
+    *m_image = reader.read();
+    RUV_LOG_INFO(QStringLiteral("baseSize=%1").arg(RuvDebugString(base)) + QStringLiteral(",") +
+                 QStringLiteral("readSize=%1").arg(RuvDebugString(read)) + QStringLiteral(",") +
+                 QStringLiteral("m_path=%1").arg(RuvDebugString(m_path)) + QStringLiteral(",") +
+                 QStringLiteral("*m_image=%1").arg(imageText(m_image.get())));
     return !isNull();
 }
 

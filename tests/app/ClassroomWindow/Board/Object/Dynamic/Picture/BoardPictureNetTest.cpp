@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QtEndian>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "Base/Locale.h"
 #include "BoardTestSupport.h"
@@ -28,6 +31,7 @@
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureLoader.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureObject.h"
 #include "Common/core/PPathManager.h"
+#include "Common/core/PPlatformUtils.h"
 #include "NetTestEnvironment.h"
 #include "StaticFileEndpoint.h"
 #include "TestWait.h"
@@ -93,6 +97,75 @@ bool writeHugePng(const QString& path, int side) {
     chunk("IDAT", data);
     chunk("IEND", QByteArray());
     return file.error() == QFileDevice::NoError;
+}
+
+// How a hand-made JPEG lays out its scans.
+enum class JpegLayout {
+    Baseline,          // one scan of all three components: decoded scaled as it is read
+    Progressive,       // a DC scan, then an AC scan per component: decoded whole
+    ScanPerComponent,  // sequential, one scan per component: decoded whole too
+};
+
+// A JPEG of a flat grey picture written by hand, three components at full resolution: under Huffman
+// tables of a single one-bit code, every 8 x 8 block is a DC difference of 0 ("0") and an end of block
+// ("0"), so even a 108 MP picture is a file of about a megabyte, while it decodes to four bytes a pixel.
+QByteArray flatJpeg(const QSize& size, JpegLayout layout) {
+    QByteArray out;
+    const auto u8 = [&out](int v) { out.append(static_cast<char>(v & 0xFF)); };
+    const auto u16 = [&u8](int v) {
+        u8(v >> 8);
+        u8(v);
+    };
+    const auto segment = [&](int marker, const QByteArray& body) {
+        u8(0xFF);
+        u8(marker);
+        u16(body.size() + 2);
+        out.append(body);
+    };
+    const auto bytes = [](std::initializer_list<int> values) {
+        QByteArray b;
+        for (int v : values) b.append(static_cast<char>(v & 0xFF));
+        return b;
+    };
+    // Entropy-coded data of so many zero bits, padded with ones to the byte.
+    const auto zeroBits = [&out](qint64 bits) {
+        out.append(QByteArray(static_cast<int>(bits / 8), '\0'));
+        if (bits % 8 != 0) out.append(static_cast<char>(0xFF >> (bits % 8)));
+    };
+    const qint64 blocks = static_cast<qint64>((size.width() + 7) / 8) * ((size.height() + 7) / 8);
+    u8(0xFF);
+    u8(0xD8);
+    segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));  // one quantisation table of ones
+    const int frame = layout == JpegLayout::Progressive ? 0xC2 : 0xC0;
+    segment(frame, bytes({8, size.height() >> 8, size.height(), size.width() >> 8, size.width(), 3, 1, 0x11, 0, 2,
+                          0x11, 0, 3, 0x11, 0}));
+    QByteArray counts(16, '\0');
+    counts[0] = 1;  // one code, of one bit ...
+    segment(0xC4, QByteArray(1, '\x00') + counts + QByteArray(1, '\0'));  // ... for DC category 0
+    segment(0xC4, QByteArray(1, '\x10') + counts + QByteArray(1, '\0'));  // ... for the end of block
+    switch (layout) {
+        case JpegLayout::Baseline:
+            segment(0xDA, bytes({3, 1, 0, 2, 0, 3, 0, 0, 63, 0}));
+            zeroBits(blocks * 3 * 2);
+            break;
+        case JpegLayout::ScanPerComponent:
+            for (int component = 1; component <= 3; ++component) {
+                segment(0xDA, bytes({1, component, 0, 0, 63, 0}));
+                zeroBits(blocks * 2);
+            }
+            break;
+        case JpegLayout::Progressive:
+            segment(0xDA, bytes({3, 1, 0, 2, 0, 3, 0, 0, 0, 0}));
+            zeroBits(blocks * 3);
+            for (int component = 1; component <= 3; ++component) {
+                segment(0xDA, bytes({1, component, 0, 1, 63, 0}));
+                zeroBits(blocks);
+            }
+            break;
+    }
+    u8(0xFF);
+    u8(0xD9);
+    return out;
 }
 
 // The largest resident size of this process since the last reset, and the reset (Linux: /proc/self).
@@ -400,8 +473,8 @@ TEST_F(BoardPictureNetTest, DecodeBoundLimitsTheArea) {
 
 // A 19,999 x 19,999 PNG (a few megabytes, 1.6 GB decoded) as a board picture from the room, as a picture
 // added here and as a video cover: refused from its header, with no large allocation, each in its failure
-// state: the room's picture keeps its size and draws nothing, the added one is selected without a size, the
-// cover card keeps the picture it showed.
+// state: the room's picture keeps its size and draws nothing, the one added here is not placed, the cover
+// card keeps the picture it showed.
 TEST_F(BoardPictureNetTest, AHugePictureOrCoverIsRefusedWithoutDecoding) {
     const QString huge = home.path() + QStringLiteral("/huge.png");
     ASSERT_TRUE(writeHugePng(huge, 19999));
@@ -430,23 +503,132 @@ TEST_F(BoardPictureNetTest, AHugePictureOrCoverIsRefusedWithoutDecoding) {
     EXPECT_EQ(file.getCount(), 0);
 
     QSignalSpy elements(scene, &Lyn::BoardScene::elementAdded);
-    view->addPicture(huge);
-    BoardPictureObject* added = this->added(elements);
-    ASSERT_NE(added, nullptr);
-    EXPECT_TRUE(added->getImage().isNull());
-    EXPECT_EQ(added->getSize(), QSizeF(0, 0));
-    EXPECT_TRUE(added->isSelected());
+    EXPECT_EQ(view->addPicture(huge), Lyn::BoardScene::kPictureRefused);
+    EXPECT_TRUE(elements.isEmpty());
 
     // A cover the bound admits shows; the huge one after it leaves it there.
     Lyn::BoardVideoMediaWidget cover(nullptr);
-    cover.setIcon(localPicture(QStringLiteral("cover.png"), QSize(512, 288)));
-    EXPECT_EQ(cover.iconLabel()->pixmap(Qt::ReturnByValue).size(), QSize(512, 288));
+    cover.setIcon(localPicture(QStringLiteral("cover.png"), QSize(200, 100)));
+    EXPECT_EQ(cover.iconLabel()->pixmap(Qt::ReturnByValue).size(), QSize(200, 100));
     cover.setIcon(huge);
-    EXPECT_EQ(cover.iconLabel()->pixmap(Qt::ReturnByValue).size(), QSize(512, 288));
+    EXPECT_EQ(cover.iconLabel()->pixmap(Qt::ReturnByValue).size(), QSize(200, 100));
 
     const qint64 peak = statusKb("VmHWM:");
     ASSERT_GT(before, 0);
     EXPECT_LT(peak - before, 256 * 1024) << "peak " << peak << " kB, " << before << " kB before";
-    EXPECT_GE(countLines(log, QStringLiteral("picture too large, not decoded")), 3);
+    EXPECT_GE(countLines(log, QStringLiteral("picture too large, not decoded")), 2);
+    EXPECT_EQ(countLines(log, QStringLiteral("local picture too large or unreadable, not placed")), 1);
     EXPECT_EQ(countLines(log, QStringLiteral("video cover not decoded")), 1);
+}
+
+// Which JPEGs decode scaled as they are read: one sequential scan of every component. Anything else (a
+// progressive file, a scan per component, another format, a file cut before its scan) does not.
+TEST_F(BoardPictureNetTest, OnlyASingleScanJpegCountsAsDecodedScaled) {
+    const QSize size(64, 48);
+    const QByteArray baseline = flatJpeg(size, JpegLayout::Baseline);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool single;
+    } cases[] = {
+        {"baseline", baseline, true},
+        {"progressive", flatJpeg(size, JpegLayout::Progressive), false},
+        {"scan per component", flatJpeg(size, JpegLayout::ScanPerComponent), false},
+        {"png", pictureBytes(size), false},
+        {"cut before its scan", baseline.left(baseline.indexOf(QByteArray("\xFF\xDA", 2))), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes = c.bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        EXPECT_EQ(Lyn::BoardImageBound::isSingleScanJpeg(&buffer), c.single) << c.name;
+    }
+    // The hand-made files are what they claim: Qt reads the baseline one as flat grey.
+    QByteArray bytes = baseline;
+    QBuffer buffer(&bytes);
+    const QImage grey = QImageReader(&buffer, "jpeg").read();
+    ASSERT_EQ(grey.size(), size);
+    EXPECT_LE(std::abs(qGray(grey.pixel(30, 20)) - 128), 2);
+}
+
+// A cover larger than its 256 x 144 card is kept at the card's device pixels, whatever its kind; one no
+// larger is kept as it is. An 8192 x 8192 JPEG (256 MB decoded whole) costs the card a few megabytes.
+TEST_F(BoardPictureNetTest, ACoverIsKeptAtTheSizeOfItsCard) {
+    const double ratio = qGuiApp->devicePixelRatio();
+    const QSize card = QSize(Lyn::BoardVideoMediaWidget::kWidth, Lyn::BoardVideoMediaWidget::kHeight) * ratio;
+    Lyn::BoardVideoMediaWidget cover(nullptr);
+    const struct {
+        QSize size;
+        QSize kept;
+    } cases[] = {{{200, 100}, {200, 100}}, {card, card}, {{1000, 100}, card}, {{2048, 1152}, card}};
+    for (const auto& c : cases) {
+        cover.setIcon(localPicture(QStringLiteral("cover-%1.png").arg(c.size.width()), c.size));
+        EXPECT_EQ(cover.iconLabel()->pixmap(Qt::ReturnByValue).size(), c.kept) << c.size.width();
+    }
+
+    const QString large = home.path() + QStringLiteral("/large-cover.jpg");
+    ASSERT_TRUE(SkyvaneTest::writeFile(large, flatJpeg(QSize(8192, 8192), JpegLayout::Baseline)));
+    ASSERT_EQ(QImageReader(large).size(), QSize(8192, 8192));
+    const qint64 wholeKb = 8192LL * 8192 * 4 / 1024;
+    ASSERT_TRUE(resetPeakMemory());
+    const qint64 before = statusKb("VmRSS:");
+    ASSERT_GT(before, 0);
+    cover.setIcon(large);
+    const qint64 grown = statusKb("VmHWM:") - before;
+    const QImage kept = cover.iconLabel()->pixmap(Qt::ReturnByValue).toImage();
+    EXPECT_EQ(kept.size(), card);
+    EXPECT_LE(std::abs(qGray(kept.pixel(card.width() / 2, card.height() / 2)) - 128), 2) << "the file's grey";
+    EXPECT_LT(grown, wholeKb / 8) << "grew " << grown << " kB; the whole picture is " << wholeKb << " kB";
+}
+
+// A 108 MP phone photo (12000 x 9000, 432 MB decoded whole) added here. As a baseline JPEG it is decoded
+// scaled while it is read: placed at the screen's size, and peak memory stays far below the whole decode.
+// A progressive one, or one of a scan per component, would be decoded whole: nothing is placed or announced,
+// and the caller learns it is refused (it uploads nothing and tells the user: CanvasScreenShotTest).
+TEST_F(BoardPictureNetTest, ALargePhotoIsPlacedWhenItDecodesScaledAndRefusedWhenNot) {
+    const QSize photo(12000, 9000);
+    const qint64 wholeKb = 12000LL * 9000 * 4 / 1024;
+    const struct {
+        const char* name;
+        JpegLayout layout;
+        bool placed;
+    } cases[] = {
+        {"baseline", JpegLayout::Baseline, true},
+        {"progressive", JpegLayout::Progressive, false},
+        {"scan-per-component", JpegLayout::ScanPerComponent, false},
+    };
+    for (const auto& c : cases) {
+        const QString path = home.path() + QStringLiteral("/%1.jpg").arg(QLatin1String(c.name));
+        ASSERT_TRUE(SkyvaneTest::writeFile(path, flatJpeg(photo, c.layout))) << c.name;
+        ASSERT_EQ(QImageReader(path).size(), photo) << c.name;
+        fake()->clearCalls();
+        QSignalSpy elements(scene, &Lyn::BoardScene::elementAdded);
+        ASSERT_TRUE(resetPeakMemory());
+        const qint64 before = statusKb("VmRSS:");
+        ASSERT_GT(before, 0);
+        const int id = view->addPicture(path);
+        const qint64 grown = statusKb("VmHWM:") - before;
+        EXPECT_LT(grown, wholeKb / 4) << c.name << " grew " << grown << " kB";
+        if (c.placed) {
+            EXPECT_GT(id, 0) << c.name;
+            BoardPictureObject* picture = added(elements);
+            ASSERT_NE(picture, nullptr) << c.name;
+            const QSize read = BoardPictureImage::readSize(photo, PPlatformUtils::getMaxScreenSize(false),
+                                                           qGuiApp->devicePixelRatio());
+            EXPECT_EQ(picture->getImage().getSize(), read) << c.name;
+            EXPECT_LT(static_cast<qint64>(read.width()) * read.height() * 4 / 1024, wholeKb / 16) << c.name;
+            EXPECT_GT(picture->getSize().width(), 0) << c.name;
+            // Announced once uploaded, as any picture.
+            QSignalSpy created(picture, &Lyn::BoardStandardObject::created);
+            view->updateLocalPicture(id, QStringLiteral("https://127.0.0.1:1/files/uploaded/%1.jpg").arg(c.name));
+            EXPECT_EQ(created.count(), 1) << c.name;
+        } else {
+            EXPECT_EQ(id, Lyn::BoardScene::kPictureRefused) << c.name;
+            EXPECT_TRUE(elements.isEmpty()) << c.name;
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(fake()->callsNamed("kv_set").empty()) << c.name;
+            EXPECT_TRUE(fake()->callsNamed("request_atomic_id").empty()) << c.name;
+        }
+    }
 }
