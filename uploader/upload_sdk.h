@@ -41,11 +41,27 @@ struct filemeta {
 struct resumed_upload {
     std::string path;
     std::map<std::string, std::string> headers;
+    // The file changed since it was stored: the library dropped it (its headers describe the old
+    // content); a caller that still wants it hands it over again with headers for the new content.
+    bool changed = false;
 };
 
+// Progress values besides 0 to 100 (see upload_progress_callback).
+constexpr int kUploadProgressFailed = -1;
+constexpr int kUploadProgressChanged = -2;
+
+// Request headers whose name begins with this are the caller's own: stored with the record and handed
+// back with a resumed upload, never sent to the service.
+constexpr const char* kUploadLocalHeaderPrefix = "X-Local-";
+
 // Progress of one file, on the worker thread, with no lock of the library held: 0 to 100 after each
-// acknowledged piece and 100 once the file is complete on the server; -1 when the service refuses
-// the file or its retries have slowed to their longest wait (the library keeps retrying it).
+// acknowledged piece and 100 once the file is complete on the server; -1 (kUploadProgressFailed) when
+// the service refuses the file, its retries have slowed to their longest wait (the library keeps
+// retrying it), or the file is gone or keeps changing (the record is dropped); -2
+// (kUploadProgressChanged) when the file changed while it was pending: the record is dropped, since
+// the headers it was given with describe the old content, and nothing more of the new content was
+// sent. A caller that still wants the file hands it over again; the library then waits longer before
+// each new attempt of that file, and drops it as failed after a few changes in a row.
 typedef void (*upload_progress_callback)(const char* path, int percent, void* context);
 
 // The platform's store of secrets, where the tokens of stored upload sessions live (service: the
@@ -72,13 +88,15 @@ bool init_upload_sdk(std::string data_dir, std::string config_dir, const TrackIn
 // registered across stops and starts.
 void register_progress(upload_progress_callback callback, void* context);
 // 0 accepted (also when the same unchanged file is already pending), -1 not started, -2 bad
-// arguments, -3 file not valid or not stored. The map is consumed.
+// arguments, -3 file not valid or not stored. The map is consumed; headers named with
+// kUploadLocalHeaderPrefix are only stored.
 int upload_file(const char* path, std::map<std::string, std::string>& headers);
 // 0 done (whether or not the file was pending), -1 not started, -2 null path.
 int cancel_upload(const char* path);
 // 0 with the results appended, -1 bad key, -2 no credential, -3 transfer failure, -4 refused.
 int fetch_file(const FileKey& key, std::vector<filemeta>& metas);
 // Appends the uploads the last start resumed from the database and that were not taken before (each
-// is handed out once): 0, or -1 when not started.
+// is handed out once; one whose file turned out gone is not, one whose file changed is marked so):
+// 0, or -1 when not started. Those taken before the worker checked their files are reported on.
 int take_resumed_uploads(std::vector<resumed_upload>& uploads);
 void destroy_upload_sdk();

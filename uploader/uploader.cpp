@@ -378,7 +378,7 @@ std::string uploader::digest(const std::string& path, file_stamp& stamp) {
         observer = m_digest_observer;
     }
     if (observer) observer(path);
-    // Taken before the read: a change while it reads makes the stamp stale, and the upload starts over.
+    // Taken before the read: a change while it reads makes the stamp stale, and the record ends as changed.
     if (!file_stamp::of(path, stamp)) return std::string();
     return MD5::md5file(path);
 }
@@ -464,6 +464,13 @@ bool uploader::check_upload_params() {
     record.md5 = md5;
     record.file_size = size;
     record.stamp = stamp;
+    const auto changed = m_content_changes.find(path);
+    if (changed != m_content_changes.end()) {
+        // Its last records ended because it changed: it waits as after that many failures, so a file
+        // still being written is not read and sent again on every pass, ahead of the others.
+        record.wait_interval = kRecordInitialWait << changed->second;
+        record.wait_count = 0;
+    }
     m_pending.push_back(std::move(record));
     answer(0);
     return replaced;
@@ -474,6 +481,7 @@ bool uploader::check_cancel_request(const std::string* current_path) {
     if (!m_cancel_pending) return false;
     const std::string path = m_cancel_path;
     delete_record(path);
+    m_content_changes.erase(path);
     const bool hit = current_path && *current_path == path;
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (it->file_path == path) {
@@ -509,6 +517,7 @@ void uploader::upload_main_thread() {
             if (result > 0) continue;  // stopped early: the record may be gone; look again at once
             if (result == 0) {
                 drop_pending(chosen);
+                m_content_changes.erase(path);
                 report_progress(path, 100);
             } else {
                 bool at_ceiling = false;

@@ -95,6 +95,10 @@ public:
     static constexpr int kMaxTransfers = 4;
     // Acknowledgements in a row that do not move past the piece just sent before the attempt stops.
     static constexpr int kMaxStalledAcks = 3;
+    // Records of one file in a row that end because the file changed; the last of them is reported
+    // as failed. A file handed over again after such an end waits as after as many failures
+    // (kRecordInitialWait doubled per change) before its first attempt.
+    static constexpr int kMaxContentChanges = 3;
     static constexpr const char* kUserAgent = "curl/7.47.0";
 
     uploader();
@@ -150,14 +154,21 @@ private:
     void migrate(int major, int minor);
     void load_records();
     // On the worker, before its first pass: compares each loaded row's file with its stored digest and
-    // makes it a pending record (its session kept when the content is the same).
+    // makes it a pending record with its session when the content is the same; a changed file's row
+    // ends as a change during an upload does.
     void verify_loaded_records();
     // The hex digest of a file and the stamp of what was read; empty when it cannot be read.
     std::string digest(const std::string& path, file_stamp& stamp);
-    // The record's file no longer has the stamp its digest was taken with: its upload starts over
-    // with the new content in a new session, or ends when the file is gone or no longer valid (the
-    // record then leaves the pending list). True when that happened.
-    bool restart_if_changed(resume_record& record, const char* when);
+    // The record's file no longer has the stamp its digest was taken with: the record ends (it leaves
+    // the database and the pending list), reported as changed, or as failed when the file is gone, no
+    // longer valid or keeps changing. The headers it was given with describe the old content, so the
+    // new content waits for a hand-over of its own. True when that happened.
+    bool end_if_changed(resume_record& record, const char* when);
+    // Counts a content change of path; the report the end of its record gets.
+    int count_content_change(const std::string& path);
+    // A loaded row's record ended before its first attempt: a resumed upload not taken yet is marked
+    // changed, or (not changed) no longer handed out. False when a caller had taken it already.
+    bool forget_resumed(const std::string& path, bool changed);
     // Removes the record from the pending list (it then no longer exists).
     void drop_pending(const resume_record* record);
     void upload_main_thread();
@@ -196,6 +207,9 @@ private:
     std::string m_back_host;
     std::list<resume_record> m_pending;
     std::vector<loaded_record> m_loaded;  // read at the start, checked by the worker
+    // Worker only: per file, how many of its records in a row ended because it changed (cleared when
+    // an upload of it completes or is cancelled, and at the failure that ends the row).
+    std::map<std::string, int> m_content_changes;
     CTrack m_track;
     std::unique_ptr<std::thread> m_thread;
     // The upload request slot.

@@ -151,6 +151,7 @@ void uploader::load_records() {
     m_pending.clear();
     m_loaded.clear();
     m_credential_tasks.clear();
+    m_content_changes.clear();
     std::lock_guard<std::mutex> resumed_lock(m_resumed_mutex);
     m_resumed.clear();
     std::vector<Row> rows;
@@ -218,28 +219,46 @@ void uploader::verify_loaded_records() {
         if (record.md5.empty() || record.stamp.size < 1 || record.stamp.size > kMaxFileSize) {
             log_error("file=%s is invalid, delete this record.\n", path.c_str());
             delete_record(path);
-            report_progress(path, -1);
+            // A caller that has not taken it yet never sees it; one that has shows it failed.
+            if (!forget_resumed(path, false)) report_progress(path, kUploadProgressFailed);
             continue;
         }
         record.file_size = static_cast<int>(record.stamp.size);
         if (!row.stored_md5.empty() && record.md5 != row.stored_md5) {
-            log_info("file=%s changed since it was stored, a new session begins.\n", path.c_str());
-            run_statement("UPDATE upload_resume SET session_id='', token='', url='', md5=? WHERE file_path=?;",
-                          {record.md5, path});
-            if (!record.session_id.empty()) forget_token(path);
-            record.session_id.clear();
-            record.url.clear();
-        } else {
-            if (row.stored_md5.empty()) {
-                run_statement("UPDATE upload_resume SET md5=? WHERE file_path=?;", {record.md5, path});
-            }
-            if (!record.session_id.empty() && !row.table_token.empty()) {
-                record.token = row.table_token;
-                m_credential_tasks.push_back({credential_task::kind::write, path, record.token});
-            } else if (!record.session_id.empty()) {
-                m_credential_tasks.push_back({credential_task::kind::read, path, std::string()});
-            }
+            // Its headers describe the content it was stored with: it waits for a hand-over of the new
+            // content, as a file changed during its upload does.
+            log_info("file=%s changed since it was stored: its upload ends, the new content needs a hand-over "
+                     "of its own.\n",
+                     path.c_str());
+            delete_record(path);
+            const int report = count_content_change(path);
+            // A caller that has not taken it yet learns it from the resumed upload itself.
+            if (!forget_resumed(path, true)) report_progress(path, report);
+            continue;
+        }
+        if (row.stored_md5.empty()) {
+            run_statement("UPDATE upload_resume SET md5=? WHERE file_path=?;", {record.md5, path});
+        }
+        if (!record.session_id.empty() && !row.table_token.empty()) {
+            record.token = row.table_token;
+            m_credential_tasks.push_back({credential_task::kind::write, path, record.token});
+        } else if (!record.session_id.empty()) {
+            m_credential_tasks.push_back({credential_task::kind::read, path, std::string()});
         }
         m_pending.push_back(std::move(record));
     }
+}
+
+bool uploader::forget_resumed(const std::string& path, bool changed) {
+    std::lock_guard<std::mutex> lock(m_resumed_mutex);
+    for (auto it = m_resumed.begin(); it != m_resumed.end(); ++it) {
+        if (it->path != path) continue;
+        if (changed) {
+            it->changed = true;
+        } else {
+            m_resumed.erase(it);
+        }
+        return true;
+    }
+    return false;
 }

@@ -81,6 +81,12 @@ std::string quoted(const std::string& text) {
 
 bool has_line_break(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
 
+// A header the caller keeps with the record for itself; it does not go to the service.
+bool is_local_header(const std::string& name) {
+    const std::string prefix = kUploadLocalHeaderPrefix;
+    return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+}
+
 int64_t now_ms() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -289,32 +295,34 @@ void uploader::reset_record(resume_record& record) {
     record.offset = 0;
 }
 
-bool uploader::restart_if_changed(resume_record& record, const char* when) {
+int uploader::count_content_change(const std::string& path) {
+    const int changes = ++m_content_changes[path];
+    if (changes < kMaxContentChanges) return kUploadProgressChanged;
+    m_content_changes.erase(path);
+    return kUploadProgressFailed;
+}
+
+bool uploader::end_if_changed(resume_record& record, const char* when) {
     file_stamp now;
     file_stamp::of(record.file_path, now);
     if (now == record.stamp) return false;
     const std::string path = record.file_path;
-    log_info("file=%s changed %s: its upload starts over with the new content.\n", path.c_str(), when);
-    reset_record(record);
-    file_stamp stamp;
-    const int size = check_file_valid(path.c_str());
-    const std::string md5 = size > 0 ? digest(path, stamp) : std::string();
-    if (size < 1 || md5.empty()) {
-        log_error("file=%s is no longer valid, its upload ends.\n", path.c_str());
-        delete_record(path);
-        drop_pending(&record);
-        // Callers show the file as failed.
-        report_progress(path, -1);
-        return true;
+    int report = kUploadProgressFailed;
+    if (check_file_valid(path.c_str()) < 1) {
+        log_error("file=%s changed %s and is no longer valid, its upload ends.\n", path.c_str(), when);
+        m_content_changes.erase(path);
+    } else {
+        report = count_content_change(path);
+        if (report == kUploadProgressChanged) {
+            log_info("file=%s changed %s: its upload ends, the new content needs a hand-over of its own.\n",
+                     path.c_str(), when);
+        } else {
+            log_error("file=%s changed %s again: it keeps changing, its upload ends.\n", path.c_str(), when);
+        }
     }
-    run_statement("UPDATE upload_resume SET md5=? WHERE file_path=?;", {md5, path});
-    record.md5 = md5;
-    record.file_size = size;
-    record.stamp = stamp;
-    record.first_piece_done = false;
-    // New content: due at once, as a new record is.
-    record.wait_interval = kRecordInitialWait;
-    record.wait_count = kRecordInitialWait;
+    delete_record(path);
+    drop_pending(&record);
+    report_progress(path, report);
     return true;
 }
 
@@ -438,7 +446,7 @@ int uploader::upload_file(resume_record* record) {
     for (;;) {
         // Every piece must come from the content the digest was taken of: pieces of an edited file
         // would be assembled into a mix of old and new bytes (cut at the old size).
-        if (restart_if_changed(r, "before its next piece")) return 1;
+        if (end_if_changed(r, "before its next piece")) return 1;
         if (r.offset >= file_size) r.offset = 0;
         uint32_t length =
             file_size <= static_cast<uint32_t>(m_chunk_size)
@@ -457,7 +465,9 @@ int uploader::upload_file(resume_record* record) {
         for (const std::string& line : fixed) append(lines, line);
         append(lines, range);
         append(lines, "Content-Type: application/octet-stream");
-        for (const auto& header : ext) append(lines, header.first + ": " + header.second);
+        for (const auto& header : ext) {
+            if (!is_local_header(header.first)) append(lines, header.first + ": " + header.second);
+        }
 
         reply_headers.clear();
         reply_body.clear();
@@ -566,10 +576,13 @@ int uploader::upload_file(resume_record* record) {
                                       SecretFilter::maskedBody(reply_body, secrets).c_str(), total, r.file_size));
             }
             // Holding every byte is completion, which the service answers with 200. Resending from the
-            // start would repeat the same exchange for ever.
+            // start would repeat the same exchange for ever, and so would the next attempt in the same
+            // session: it begins a new one.
             if (end + 1 == file_size) {
-                return refused(format("the whole file acknowledged without completion, body: %s",
-                                      SecretFilter::maskedBody(reply_body, secrets).c_str()));
+                const int result = refused(format("the whole file acknowledged without completion, body: %s",
+                                                  SecretFilter::maskedBody(reply_body, secrets).c_str()));
+                reset_record(r);
+                return result;
             }
             const long long round_ms = elapsed_ms(round_started);
             TrackMarkUploadSuccData succ;
@@ -611,7 +624,7 @@ int uploader::upload_file(resume_record* record) {
         }
         if (status == 200) {
             // Edited since the last check: what the service holds may mix two contents.
-            if (restart_if_changed(r, "while its last piece was answered")) return 1;
+            if (end_if_changed(r, "while its last piece was answered")) return 1;
             delete_record(path);
             const long long spent = elapsed_ms(opened) / 1000;
             log_info("upload file succeed for %s, spend_time: %lld, upload size: %u\n", path.c_str(), spent, file_size);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QSet>
 #include <atomic>
 #include <cstdio>
 #include <future>
@@ -343,9 +344,11 @@ TEST_F(UploadLibraryTest, ReplacingTheFileBeingUploaded) {
     EXPECT_EQ(ranges[1], "bytes 0-1023/900000") << "the new record's first piece";
 }
 
-TEST_F(UploadLibraryTest, AFileEditedWhileItUploadsEndsAsItsNewContentNeverAMix) {
-    // The service holds one piece while the file is edited, then answers it. What it ends up with is
-    // the new content whole (or a clear failure), never pieces of both reported as done.
+TEST_F(UploadLibraryTest, AFileEditedWhileItUploadsEndsItsRecordAndItsNewContentGoesOnlyWhenHandedOverAgain) {
+    // The service holds one piece while the file is edited, then answers it. The headers the record was
+    // given with describe the old content, so the record ends (reported as changed, or as failed for a
+    // file that is gone) and nothing is ever reported done for a mix of both. Handed over again, as its
+    // caller does with headers for the new content, the new content goes whole in a session of its own.
     ASSERT_TRUE(start());
     const auto inPlace = [](const std::string& path, const QByteArray& content) {
         QFile file(QString::fromStdString(path));
@@ -380,13 +383,8 @@ TEST_F(UploadLibraryTest, AFileEditedWhileItUploadsEndsAsItsNewContentNeverAMix)
         {"deleted between pieces", 900000, 0, 1, nullptr},
     };
     int seed = 40;
-    std::string previous;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // Whatever the case before left pending is not the library's any more.
-        if (!previous.empty()) {
-            EXPECT_EQ(cancel_upload(previous.c_str()), 0);
-        }
         service().reset();
         server().clearRequests();
         progress.clear();
@@ -396,7 +394,6 @@ TEST_F(UploadLibraryTest, AFileEditedWhileItUploadsEndsAsItsNewContentNeverAMix)
         const QByteArray before = pattern(c.size, ++seed);
         const QByteArray after = pattern(c.newSize, ++seed);
         const std::string path = makeFile(name, before);
-        previous = path;
         auto h = headers();
         ASSERT_EQ(upload_file(path.c_str(), h), 0);
         ASSERT_TRUE(server().waitForRequests(2 + c.heldPiece + 1, SkyvaneTest::kWaitMs));
@@ -406,44 +403,96 @@ TEST_F(UploadLibraryTest, AFileEditedWhileItUploadsEndsAsItsNewContentNeverAMix)
             ASSERT_EQ(::unlink(path.c_str()), 0);
         }
         held.open();
-        if (c.newSize == 0) {
-            EXPECT_TRUE(progress.waitFor(path, -1)) << "no failure shown";
-            EXPECT_TRUE(rows().empty());
-            EXPECT_TRUE(service().completed().isEmpty());
-            continue;
-        }
-        if (!progress.waitFor(path, 100)) {
-            ADD_FAILURE() << "not completed";
-            continue;
-        }
+        const int ended = c.newSize > 0 ? kUploadProgressChanged : kUploadProgressFailed;
+        ASSERT_TRUE(progress.waitFor(path, ended)) << "the end not shown";
+        EXPECT_TRUE(rows().empty()) << "the record is gone";
         EXPECT_EQ(service().md5Mismatches(), 0) << "a mixed file was sent as complete";
-        const QList<SkyvaneServers::UploadedFile> done = service().completed();
-        ASSERT_FALSE(done.isEmpty());
-        EXPECT_EQ(done.last().content, after);
-        for (const auto& file : done) EXPECT_TRUE(file.content == before || file.content == after);
+        for (int percent : progress.percentsOf(path)) EXPECT_NE(percent, 100);
+        // What the service may hold whole is the old content, sent before the edit.
+        for (const auto& file : service().completed()) EXPECT_EQ(file.content, before);
+        EXPECT_TRUE(infoLog().contains("file=" + QByteArray::fromStdString(path) + " changed") ||
+                    errorLog().contains("file=" + QByteArray::fromStdString(path) + " changed"));
+        if (c.newSize == 0) continue;
+
+        const int credentials = service().credentialsIssued();
+        h = headers();
+        ASSERT_EQ(upload_file(path.c_str(), h), 0);
+        ASSERT_TRUE(progress.waitFor(path, 100));
+        ASSERT_FALSE(service().completed().isEmpty());
+        EXPECT_EQ(service().completed().last().content, after);
+        EXPECT_EQ(service().credentialsIssued(), credentials + 1) << "a session of its own";
+        const QByteArray session = service().completed().last().sessionId;
+        QStringList ranges;
+        for (const auto& r : requestsTo("/upload")) {
+            if (r.header("Session-Id") == session) ranges << QString::fromLatin1(r.header("X-Content-Range"));
+        }
+        ASSERT_FALSE(ranges.isEmpty());
+        EXPECT_EQ(ranges.first(), QStringLiteral("bytes 0-1023/%1").arg(c.newSize)) << "from its first byte";
         EXPECT_TRUE(rows().empty());
-        // The new content went in a session of its own, from its first byte.
-        EXPECT_TRUE(pieceRanges().contains(QStringLiteral("bytes 0-1023/%1").arg(c.newSize)));
-        EXPECT_TRUE(infoLog().contains("file=" + QByteArray::fromStdString(path) + " changed"));
     }
 }
 
-TEST_F(UploadLibraryTest, AWholeFileAcknowledgedWithoutCompletionEndsTheAttempt) {
+TEST_F(UploadLibraryTest, AFileThatKeepsChangingWaitsLongerAtEachChangeAndThenFails) {
+    // A file still being written: each record of it sees it change during its first piece. Handed over
+    // again after each change, it waits as after that many failures before its first request, so it is
+    // neither read nor sent again on every pass ahead of the other files; the last change ends it as
+    // failed. Afterwards it starts afresh.
+    ASSERT_TRUE(start());
+    const std::string path = makeFile("growing.bin", pattern(600000, 70));
+    int size = 600000;
+    for (int change = 0; change < uploader::kMaxContentChanges; ++change) {
+        SCOPED_TRACE(change);
+        server().clearRequests();
+        progress.clear();
+        Release held;
+        service().holdNext(UploadService::Endpoint::Piece, held.future());
+        const uint64_t before = g_uploader.pass_count();
+        auto h = headers();
+        ASSERT_EQ(upload_file(path.c_str(), h), 0);
+        // The worker waits inside the held piece: its passes stand still meanwhile.
+        ASSERT_TRUE(waitFor([&] { return requestsTo("/upload").size() == 1; }));
+        const uint64_t waited = g_uploader.pass_count() - before;
+        if (change > 0) {
+            EXPECT_GE(waited + 1, static_cast<uint64_t>(kRecordInitialWait << change)) << "passes before it began";
+        }
+        ++size;
+        makeFile("growing.bin", pattern(size, 71 + change));
+        held.open();
+        const bool last = change + 1 == uploader::kMaxContentChanges;
+        ASSERT_TRUE(progress.waitFor(path, last ? kUploadProgressFailed : kUploadProgressChanged));
+        EXPECT_TRUE(rows().empty());
+    }
+    EXPECT_TRUE(errorLog().contains("it keeps changing, its upload ends"));
+    EXPECT_TRUE(service().completed().isEmpty());
+    // Handed over again once it is left alone, it goes whole.
+    auto h = headers();
+    ASSERT_EQ(upload_file(path.c_str(), h), 0);
+    ASSERT_TRUE(progress.waitFor(path, 100));
+    ASSERT_EQ(service().completed().size(), 1);
+    EXPECT_EQ(service().completed()[0].content, pattern(size, 70 + uploader::kMaxContentChanges));
+}
+
+TEST_F(UploadLibraryTest, AWholeFileAcknowledgedWithoutCompletionEndsTheAttemptAndTheSession) {
     // 201 with the range of every byte, where the service should have answered 200: the attempt ends
-    // as a failure instead of sending the file again from its start for ever.
+    // as a failure instead of sending the file again from its start for ever, and the next attempt
+    // opens a new session instead of repeating the same exchange until the longest wait.
     ASSERT_TRUE(start());
     UploadService::Fault whole;
     whole.rawBody = "0-99/100";
-    service().failNext(UploadService::Endpoint::Piece, whole, 1000000);
+    service().failNext(UploadService::Endpoint::Piece, whole, 1000);
     const std::string path = makeFile("whole.bin", pattern(100));
     auto h = headers();
     ASSERT_EQ(upload_file(path.c_str(), h), 0);
-    ASSERT_TRUE(waitFor([&] { return errorLog().contains("the whole file acknowledged without completion"); }));
+    ASSERT_TRUE(waitFor([&] { return errorLog().count("the whole file acknowledged without completion") >= 3; }));
     destroy_upload_sdk();
-    // One piece per attempt, every one of them the whole file.
+    // One piece per attempt, every one of them the whole file, each in a session of its own.
     const int attempts = errorLog().count("the whole file acknowledged without completion");
     EXPECT_EQ(pieceRanges().size(), attempts);
     for (const QString& range : pieceRanges()) EXPECT_EQ(range, QStringLiteral("bytes 0-99/100"));
+    QSet<QByteArray> sessions;
+    for (const auto& r : requestsTo("/upload")) sessions.insert(r.header("Session-Id"));
+    EXPECT_EQ(sessions.size(), attempts);
+    EXPECT_EQ(service().credentialsIssued(), attempts);
     EXPECT_TRUE(progress.percentsOf(path).empty() || progress.percentsOf(path).back() != 100);
     EXPECT_EQ(rows().size(), 1u) << "kept for a later attempt";
 }
@@ -455,7 +504,8 @@ TEST_F(UploadLibraryTest, TheStartReadsNoStoredFileAndHandsOutWhatItResumedOnce)
     destroy_upload_sdk();
     const std::string path = makeFile("stored.bin", pattern(3000, 5));
     sql("INSERT INTO upload_resume VALUES('" + path + "','','',''," +
-        "'{\"X-Dorva-Filepath\":\"/课件/stored.bin\",\"X-Key-Biz\":\"velto\",\"X-Key-Uid\":\"1\"}','" +
+        "'{\"X-Dorva-Filepath\":\"/课件/stored.bin\",\"X-Key-Biz\":\"velto\",\"X-Key-Uid\":\"1\","
+        "\"X-Local-Public\":\"1\"}','" +
         MD5::md5file(path) + "');");
     std::mutex mutex;
     std::vector<std::thread::id> readers;
@@ -477,11 +527,64 @@ TEST_F(UploadLibraryTest, TheStartReadsNoStoredFileAndHandsOutWhatItResumedOnce)
     EXPECT_EQ(resumed[0].path, path);
     EXPECT_EQ(resumed[0].headers.at("X-Dorva-Filepath"), "/课件/stored.bin");
     EXPECT_EQ(resumed[0].headers.at("X-Key-Uid"), "1");
+    EXPECT_FALSE(resumed[0].changed);
+    // The caller's own header is handed back, never sent.
+    EXPECT_EQ(resumed[0].headers.at("X-Local-Public"), "1");
+    ASSERT_FALSE(requestsTo("/upload").isEmpty());
+    for (const auto& r : requestsTo("/upload")) EXPECT_EQ(r.headerCount("X-Local-Public"), 0);
     resumed.clear();
     EXPECT_EQ(take_resumed_uploads(resumed), 0);
     EXPECT_TRUE(resumed.empty()) << "handed out once";
     destroy_upload_sdk();
     EXPECT_EQ(take_resumed_uploads(resumed), -1) << "not started";
+}
+
+TEST_F(UploadLibraryTest, AStoredUploadWhoseFileChangedIsHandedBackAsChanged) {
+    // Its stored headers describe the content it was stored with: the record ends at the start. A caller
+    // that takes the resumed uploads after the worker's check finds it marked changed; one that took it
+    // before gets the report instead. Either way nothing of the new content is sent under the old headers.
+    struct Case {
+        const char* name;
+        bool takenFirst;
+    };
+    for (const Case c : {Case{"taken after the check", false}, Case{"taken before the check", true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(start());
+        destroy_upload_sdk();
+        server().clearRequests();
+        progress.clear();
+        const std::string path = makeFile(QStringLiteral("changed-%1.bin").arg(c.takenFirst), pattern(3000, 6));
+        sql("INSERT INTO upload_resume VALUES('" + path + "','','',''," +
+            "'{\"X-Dorva-Filepath\":\"/课件/changed.bin\",\"X-Key-Biz\":\"velto\",\"X-Key-Uid\":\"1\"}','" +
+            MD5::md5file(path) + "');");
+        makeFile(QStringLiteral("changed-%1.bin").arg(c.takenFirst), pattern(3001, 7));
+        Release checked;
+        const std::shared_future<void> mayCheck = checked.future();
+        g_uploader.set_digest_observer([&](const std::string& digested) {
+            if (c.takenFirst && digested == path) mayCheck.wait();
+        });
+        const uint64_t passes = g_uploader.pass_count();
+        ASSERT_TRUE(start());
+        std::vector<resumed_upload> resumed;
+        if (c.takenFirst) {
+            EXPECT_EQ(take_resumed_uploads(resumed), 0);
+            checked.open();
+            EXPECT_TRUE(progress.waitFor(path, kUploadProgressChanged));
+        } else {
+            checked.open();
+            // The check comes before the worker's first pass.
+            ASSERT_TRUE(waitFor([&] { return g_uploader.pass_count() > passes; }));
+            EXPECT_EQ(take_resumed_uploads(resumed), 0);
+        }
+        ASSERT_EQ(resumed.size(), 1u);
+        EXPECT_EQ(resumed[0].path, path);
+        EXPECT_EQ(resumed[0].changed, !c.takenFirst);
+        EXPECT_TRUE(rows().empty());
+        destroy_upload_sdk();
+        g_uploader.set_digest_observer(nullptr);
+        EXPECT_TRUE(requestsTo("/upload").isEmpty());
+        if (!c.takenFirst) EXPECT_TRUE(progress.percentsOf(path).empty());
+    }
 }
 
 TEST_F(UploadLibraryTest, Cancel) {
@@ -698,10 +801,12 @@ TEST_F(UploadLibraryTest, RestartKilledDriverResumesAtTheServersEnd) {
     EXPECT_FALSE(readStore().contains(QByteArray::fromStdString(restartFile)));
 }
 
-TEST_F(UploadLibraryTest, RestartChangedFileStartsOverInANewSession) {
+TEST_F(UploadLibraryTest, RestartChangedFileStartsOverInANewSessionWhenHandedOverAgain) {
+    // The stored record's headers describe the old content: it ends at the start, and the new content
+    // goes once the caller hands the file over again (this driver does so at its start).
     killAfterThreePieces();
     makeFile("restart.bin", pattern(1000000, 12));
-    auto second = driver(60, false);
+    auto second = driver(60, true);
     ASSERT_TRUE(SkyvaneTest::waitForProcessEnd(*second, 60000 + SkyvaneTest::kProgramEndMs));
     EXPECT_EQ(second->exitCode(), 0);
     ASSERT_EQ(requestsTo("/filesys/ask_auth").size(), 1);
