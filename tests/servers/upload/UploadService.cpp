@@ -99,6 +99,7 @@ void UploadService::reset() {
     m_completed.clear();
     m_credentials = 0;
     m_md5Mismatches = 0;
+    m_recordMismatches = 0;
 }
 
 int UploadService::credentialsIssued() const {
@@ -109,6 +110,11 @@ int UploadService::credentialsIssued() const {
 int UploadService::md5Mismatches() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_md5Mismatches;
+}
+
+int UploadService::recordMismatches() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_recordMismatches;
 }
 
 QList<UploadedFile> UploadService::completed() const {
@@ -250,6 +256,16 @@ ServedReply UploadService::piece(const ServedRequest& r) {
                                                            (contentMd5 + r.header("X-Key-Filekey")).toStdString()))) {
             ++m_md5Mismatches;
             return ServedReply::raw(400, "file md5 mismatch", "text/plain").withDelay(fault.delayMs);
+        }
+        // The cloud file record forwarded with the file names its digest and size: the file service
+        // would list the file with whatever they say.
+        const QByteArray recordMd5 = r.header("X-Dorva-Md5");
+        const QByteArray recordSize = r.header("X-Dorva-Filesize");
+        if ((m_keepContent && !recordMd5.isEmpty() && recordMd5 != contentMd5) ||
+            (!recordSize.isEmpty() && recordSize != QByteArray::number(total))) {
+            ++m_recordMismatches;
+            return ServedReply::raw(400, "the file record does not describe the file", "text/plain")
+                .withDelay(fault.delayMs);
         }
         reply = ServedReply::raw(200, "complete", "text/plain").withDelay(fault.delayMs);
         session->complete = true;

@@ -32,7 +32,8 @@ struct UploadedFile {
 // ("/filesys/ask_auth": checks X-Key and X-Token by the shared table and hands out sessions),
 // "/filesys/try_upload" (a scriptable status_code, 1 by default), pieces to "/upload" (kept per
 // session; 201 with the contiguous range held, 200 once the file is complete and its content matches
-// "X-File-Md5", 400 when it does not), "/filesys/fetch_meta"
+// "X-File-Md5" and the cloud file record's "X-Dorva-Md5" and "X-Dorva-Filesize" when given, 400 when
+// it does not), "/filesys/fetch_meta"
 // (the completed files by business and file key) and "/files/<file key>" (their bytes). The
 // service's primary and fall-back paths are the same ones, as in the program's URL table. Faults
 // on demand per endpoint; the server records every request with its headers.
@@ -73,6 +74,9 @@ public:
     int credentialsIssued() const;
     // Files whose assembled content did not match the "X-File-Md5" they were sent with.
     int md5Mismatches() const;
+    // Files whose cloud file record ("X-Dorva-Md5", "X-Dorva-Filesize") did not describe the assembled
+    // content.
+    int recordMismatches() const;
     QList<UploadedFile> completed() const;
     // Contiguous bytes held for a session; -1 for an unknown session.
     qint64 heldBytes(const QByteArray& sessionId) const;
@@ -123,6 +127,7 @@ private:
     QList<UploadedFile> m_completed;
     int m_credentials = 0;
     int m_md5Mismatches = 0;
+    int m_recordMismatches = 0;
     quint64 m_counter = 0;
 };
 
