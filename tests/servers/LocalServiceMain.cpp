@@ -77,6 +77,8 @@ void quitOnSignal(int) { QCoreApplication::quit(); }
 
 // How often the running demo classes are looked up in the room server.
 constexpr int kPresenceIntervalMs = 500;
+// How long the cloud file service takes to handle a completed upload before the file is stored.
+constexpr int kUploadHandlingMs = 1000;
 
 }  // namespace
 
@@ -194,6 +196,8 @@ int main(int argc, char** argv) {
     // pre-check named (header X-Dorva-Filepath).
     cloud.setAuthorizer([&accounts](const SkyvaneServers::ServedRequest& r) { return accounts.authorizedUid(r); });
     cloud.seedDemo(SkyvaneServers::AccountService::kDemoTeacherUid);
+    // As the real service: an upload is handled shortly after it completes, and the uploader is told.
+    cloud.setStoreDelay(kUploadHandlingMs);
     cloud.install(server);
     upload.setCompletionHook([&cloud](const SkyvaneServers::UploadedFile& file) {
         std::printf("uploaded %s %lld bytes\n", file.fileKey.constData(), static_cast<long long>(file.size));

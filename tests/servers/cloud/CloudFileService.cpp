@@ -81,16 +81,48 @@ void CloudFileService::armFetchScripts(quint32 uid, bool isPublic, const QString
 
 void CloudFileService::arm(Script& script) {
     script.armed = true;
-    const std::shared_ptr<Life> life = m_life;
     const Script copy = script;
-    std::function<void()> end = [this, life, copy] {
+    later(script.delayMs, [this, copy] { finishConversion(copy); });
+}
+
+void CloudFileService::later(int delayMs, std::function<void()> work) {
+    const std::shared_ptr<Life> life = m_life;
+    std::function<void()> end = [life, work = std::move(work)] {
         std::lock_guard<std::mutex> lifeLock(life->mutex);
-        if (life->alive) finishConversion(copy);
+        if (life->alive) work();
     };
     if (m_conversionTimer)
-        m_conversionTimer(script.delayMs, std::move(end));
+        m_conversionTimer(delayMs, std::move(end));
     else
-        QTimer::singleShot(script.delayMs, std::move(end));
+        QTimer::singleShot(delayMs, std::move(end));
+}
+
+QJsonObject CloudFileService::statusPush(const File& file, const QString& resultMessage) {
+    return QJsonObject{{"filepath", file.path},
+                       {"trans_status", qint64(file.transStatus)},
+                       {"upload_status", qint64(file.uploadStatus)},
+                       {"trans_result_code", file.transResultCode},
+                       {"trans_url", file.transUrl},
+                       {"trans_result_msg", resultMessage},
+                       {"trans_zip_url", file.transZipUrl}};
+}
+
+void CloudFileService::finishStoring(quint32 uid, bool isPublic, const QString& path) {
+    PushHook push;
+    QJsonObject body;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Space& space = spaceOf(uid, isPublic);
+        const auto it = space.files.find(path);
+        // Gone, or stored by a record fetch meanwhile.
+        if (it == space.files.end() || it->uploadStatus == 2) return;
+        it->uploadStatus = 2;
+        it->fetchesUntilStored = 0;
+        body = statusPush(*it, QString());
+        push = m_push;
+    }
+    // To whoever uploaded it, whichever space it went to: that client waits for the stored state.
+    if (push) push(uid, kFileStatusPush, body);
 }
 
 void CloudFileService::finishConversion(const Script& script) {
@@ -105,13 +137,7 @@ void CloudFileService::finishConversion(const Script& script) {
         it->transResultCode = script.resultCode;
         if (script.transStatus == 2 && !script.transUrl.isEmpty()) it->transUrl = script.transUrl;
         if (script.transStatus == 2 && it->transUrl.isEmpty()) it->transUrl = QStringLiteral("/converted") + script.path;
-        body = QJsonObject{{"filepath", it->path},
-                           {"trans_status", qint64(it->transStatus)},
-                           {"upload_status", qint64(it->uploadStatus)},
-                           {"trans_result_code", it->transResultCode},
-                           {"trans_url", it->transUrl},
-                           {"trans_result_msg", script.transStatus == 3 ? QStringLiteral("转换失败") : QString()},
-                           {"trans_zip_url", it->transZipUrl}};
+        body = statusPush(*it, script.transStatus == 3 ? QStringLiteral("转换失败") : QString());
         if (!script.isPublic) push = m_push;
     }
     if (push) push(script.uid, kFileStatusPush, body);
@@ -138,6 +164,7 @@ void CloudFileService::reset() {
     m_faults.clear();
     m_scripts.clear();
     m_gzip = false;
+    m_storeDelayMs = -1;
 }
 
 CloudFileService::Space& CloudFileService::spaceOf(quint32 uid, bool isPublic) {
@@ -214,8 +241,17 @@ bool CloudFileService::addUploadedFile(const QString& netPath, const QString& md
     file.fetchesUntilStored = 1;
     ensureParents(space, parentOf(netPath));
     space.files.insert(netPath, file);
+    const Pending transfer = *it;
     m_pending.erase(it);
+    if (m_storeDelayMs >= 0) {
+        later(m_storeDelayMs, [this, transfer, netPath] { finishStoring(transfer.uid, transfer.isPublic, netPath); });
+    }
     return true;
+}
+
+void CloudFileService::setStoreDelay(int delayMs) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_storeDelayMs = delayMs;
 }
 
 void CloudFileService::setGzip(bool gzip) {

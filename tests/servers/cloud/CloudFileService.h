@@ -72,7 +72,8 @@ public:
     // and pushes nothing: its clients poll.
     void scriptConversionOnOpen(quint32 uid, bool isPublic, const QString& path, quint32 transStatus,
                                 qint32 resultCode, int delayMs, const QString& transUrl);
-    // What a started conversion waits on: end() is to be called once delayMs have passed (from any thread).
+    // What a started conversion (and the handling of an upload) waits on: end() is to be called once
+    // delayMs have passed (from any thread).
     // Empty (the default): a timer on the server's thread. A test keeps the ends and calls them when it
     // chooses. Called on the server's thread with the service's lock held: it must not call the service.
     using ConversionTimer = std::function<void(int delayMs, std::function<void()> end)>;
@@ -85,8 +86,13 @@ public:
     void addFile(quint32 uid, bool isPublic, const File& file);
     std::optional<File> file(quint32 uid, bool isPublic, const QString& path) const;
     QStringList dirs(quint32 uid, bool isPublic) const;
-    // A file the upload service completed: joins the tree if its pre-check asked for the transfer.
+    // A file the upload service completed: joins the tree if its pre-check asked for the transfer, still
+    // being handled (upload_status 1). It is stored (2) at its second record fetch, or with a store delay
+    // set, that long after it joined, when a 119 push tells the uploader.
     bool addUploadedFile(const QString& netPath, const QString& md5, quint32 size);
+    // How long after an upload joined the tree the service has handled it, as the real service does;
+    // -1 (the default): only record fetches move it on. The wait goes through the conversion timer.
+    void setStoreDelay(int delayMs);
 
     void setGzip(bool gzip);
     void refuseName(const QString& name);
@@ -151,10 +157,17 @@ private:
     QList<Script> m_scripts;
     std::shared_ptr<Life> m_life = std::make_shared<Life>();
 
+    int m_storeDelayMs = -1;
+
     void armScripts(quint32 uid);
     void armFetchScripts(quint32 uid, bool isPublic, const QString& path);
     void arm(Script& script);
     void finishConversion(const Script& script);
+    // Runs work delayMs later on the conversion timer, unless the service is gone by then. Called with
+    // m_mutex held.
+    void later(int delayMs, std::function<void()> work);
+    void finishStoring(quint32 uid, bool isPublic, const QString& path);
+    static QJsonObject statusPush(const File& file, const QString& resultMessage);
 };
 
 }  // namespace SkyvaneServers
