@@ -82,7 +82,24 @@ bool FileSystemUploader::startFor(const StartSettings& settings) {
                  QStringLiteral(",") + QStringLiteral("ret=%1").arg(ret));
     g_runningUid = settings.uid;
     g_running = ret;
+    if (ret) {
+        // Announced from the bridge's own thread, after this call: a receiver may call in again, and a
+        // bridge deleted before then drops the announcement.
+        FileSystemUploader* instance = g_instance.load();
+        QMetaObject::invokeMethod(
+            instance, [instance] { emit instance->signal_libraryStarted(); }, Qt::QueuedConnection);
+    }
     return ret;
+}
+
+QThreadPool* FileSystemUploader::libraryThread() {
+    // Never deleted: Destroy waits for the calls still queued, and the process reclaims it.
+    static QThreadPool* const pool = [] {
+        auto* one = new QThreadPool;
+        one->setMaxThreadCount(1);
+        return one;
+    }();
+    return pool;
 }
 
 std::vector<resumed_upload> FileSystemUploader::takeResumedUploads() {
@@ -97,9 +114,9 @@ FileSystemUploader* FileSystemUploader::getInstance() {
     if (instance) {
         // The object (and who listens to it) stays; the library follows the signed-in user. The start
         // does not read stored files (the library's worker does), but the stop before it waits for the
-        // worker: both go to the pool.
+        // worker: both go to the library's own thread.
         if (g_runningUid.load() != settings.uid && !g_restartQueued.exchange(true)) {
-            QThreadPool::globalInstance()->start([settings] {
+            libraryThread()->start([settings] {
                 g_restartQueued = false;
                 startFor(settings);
             });
@@ -127,6 +144,8 @@ void FileSystemUploader::Destroy() {
         destroy_upload_sdk();
         g_running = false;
     }
+    // Calls still queued find the library stopped (and no bridge to start it for) and end at once.
+    libraryThread()->waitForDone();
     delete instance;
 }
 
@@ -159,6 +178,8 @@ std::map<std::string, std::string> FileSystemUploader::uploadHeaders(const std::
     headers["X-Dorva-Filepath"] = netPath.toStdString();
     headers["X-Dorva-Filesize"] = std::to_string(item.size());
     headers["X-Status-Notify"] = "1";
+    // Only stored with the upload: a resumed upload retried later goes to the same space.
+    headers[kPublicHeader] = item.isPublic() ? "1" : "0";
     // The phone number never travels in clear text (the library then sends its own placeholder).
     if (phoneHeaderAllowed()) headers["X-Key-Telephone"] = PLoginManager::getInstance()->getInfo().phoneno.toStdString();
     return headers;
@@ -187,6 +208,10 @@ bool FileSystemUploader::cancelUploadFile(const QString& localPath) { return can
 void FileSystemUploader::OnFileUploadProgress(const char* path, int percent, void* context) {
     Q_UNUSED(context)
     const QString filePath = QString::fromUtf8(path ? path : "");
+    if (percent == kUploadProgressChanged) {
+        emit signal_fileUploadChanged(filePath);
+        return;
+    }
     if (percent < 0) {
         emit signal_fileUploadFailed(filePath);
         return;

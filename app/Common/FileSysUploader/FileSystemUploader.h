@@ -11,6 +11,8 @@
 
 #include "upload_sdk.h"
 
+class QThreadPool;
+
 namespace Lyn {
 
 class CredentialStore;
@@ -21,7 +23,8 @@ class UploadFileInfoItem;
 // its reports from the library's worker thread into signals (queued to the GUI thread for receivers
 // there). Create/Destroy and getInstance on the GUI thread; uploadFile, cancelUploadFile and a start for
 // another user block until the library's worker took the request or stopped, so callers run them off
-// the GUI thread.
+// the GUI thread, on libraryThread(): a stop waits up to a piece's time-out, which must not hold a
+// thread of the global pool that hashing and unpacking share.
 class FileSystemUploader : public QObject {
     Q_OBJECT
 
@@ -71,11 +74,24 @@ public:
 
     // The header that carries the phone number travels only over an encrypted link.
     static bool phoneHeaderAllowed();
+    // The thread every blocking call into the library runs on (one, so they keep their order); the
+    // restart for another user goes there too.
+    static QThreadPool* libraryThread();
+
+    // Kept with an upload by the library and never sent: "1" when it goes to the public space.
+    static constexpr const char* kPublicHeader = "X-Local-Public";
 
 signals:
     void signal_fileUploadProgress(QString file_path, int ration);
-    // The service refused the file, or its retries slowed to their longest wait.
+    // The service refused the file, its retries slowed to their longest wait, or it is gone or keeps
+    // changing.
     void signal_fileUploadFailed(QString file_path);
+    // The file changed while the library had it: the library dropped it, nothing of the new content
+    // went under the old file's digest and size; hand it over again with its new ones.
+    void signal_fileUploadChanged(QString file_path);
+    // The library started (after another user signed in, in their folder): the uploads it resumed wait
+    // in takeResumedUploads.
+    void signal_libraryStarted();
 
 private:
     FileSystemUploader() = default;

@@ -31,7 +31,15 @@ bool isRetryable(UploadFileErr err) { return err == UPLOAD_NET_ERROR || err == U
 FileSystemUploadTableModel* FileSystemUploadTableModel::getModelInstance() {
     // Never deleted: the queue outlives every window that shows it, and the process reclaims it.
     static FileSystemUploadTableModel* const instance = new FileSystemUploadTableModel;
+    // The windows of a later login ask for the queue again.
+    instance->followSignedInUser();
     return instance;
+}
+
+void FileSystemUploadTableModel::followSignedInUser() {
+    // A library that could not start is tried again at the next hand-over, not here.
+    if (!m_uploader) return;
+    connectUploader(FileSystemUploader::getInstance());
 }
 
 FileSystemUploadTableModel::FileSystemUploadTableModel(QObject* parent) : QAbstractTableModel(parent) {
@@ -50,6 +58,7 @@ FileSystemUploadTableModel::~FileSystemUploadTableModel() = default;
 void FileSystemUploadTableModel::adoptResumedUploads() {
     const std::vector<resumed_upload> resumed = FileSystemUploader::takeResumedUploads();
     std::vector<Entry> adopted;
+    std::vector<bool> changed;
     for (const resumed_upload& upload : resumed) {
         const auto header = [&upload](const char* name) {
             const auto it = upload.headers.find(name);
@@ -65,14 +74,17 @@ void FileSystemUploadTableModel::adoptResumedUploads() {
         }
         RUV_LOG_INFO(QStringLiteral("resumed upload") + QStringLiteral(":") +
                      QStringLiteral("netPath=%1").arg(netPath) + QStringLiteral(",") +
-                     QStringLiteral("localPath=%1").arg(localPath));
+                     QStringLiteral("localPath=%1").arg(localPath) + QStringLiteral(",") +
+                     QStringLiteral("changed=%1").arg(upload.changed));
         Entry entry;
         entry.item = std::make_unique<UploadFileInfoItem>(localPath, netPath, header("X-Dorva-Filesize").toLongLong());
         entry.item->setMd5(header("X-Dorva-Md5"));
+        entry.item->setPublic(header(FileSystemUploader::kPublicHeader) == QLatin1String("1"));
         entry.stage = Stage::InLibrary;
         entry.attempt = ++m_lastAttempt;
         entry.resumed = true;
         adopted.push_back(std::move(entry));
+        changed.push_back(upload.changed);
     }
     if (adopted.empty()) return;
     const int first = rowCount();
@@ -80,6 +92,11 @@ void FileSystemUploadTableModel::adoptResumedUploads() {
     for (Entry& entry : adopted) m_entries.push_back(std::move(entry));
     endInsertRows();
     emit sigItemListChanged(rowCount());
+    // The library dropped these: their new content is checked and handed over as a change during an
+    // upload is.
+    for (size_t i = 0; i < changed.size(); ++i) {
+        if (changed[i]) checkAgain(m_entries[size_t(first) + i]);
+    }
 }
 
 void FileSystemUploadTableModel::discardResumedCopy(const Entry& entry) {
@@ -102,6 +119,11 @@ void FileSystemUploadTableModel::connectUploader(FileSystemUploader* uploader) {
             &FileSystemUploadTableModel::updateProgressByLocalPath);
     connect(uploader, &FileSystemUploader::signal_fileUploadFailed, this,
             &FileSystemUploadTableModel::onUploadFileFailed);
+    connect(uploader, &FileSystemUploader::signal_fileUploadChanged, this,
+            &FileSystemUploadTableModel::onUploadFileChanged);
+    // A start for another user resumes their uploads: they get rows at once, not at their first report.
+    connect(uploader, &FileSystemUploader::signal_libraryStarted, this,
+            &FileSystemUploadTableModel::adoptResumedUploads);
 }
 
 // --- finding entries
@@ -368,6 +390,28 @@ void FileSystemUploadTableModel::onUploadFileFailed(const QString& filePath) {
     }
 }
 
+void FileSystemUploadTableModel::onUploadFileChanged(const QString& filePath) {
+    adoptResumedUploads();
+    for (Entry& entry : m_entries) {
+        if (entry.item->localPath() != filePath) continue;
+        if (entry.stage != Stage::Handing && entry.stage != Stage::InLibrary) continue;
+        RUV_LOG_INFO(QStringLiteral("local file changed during its upload, checked again") + QStringLiteral(":") +
+                     QStringLiteral("item->netPath()=%1").arg(entry.item->netPath()));
+        checkAgain(entry);
+        // Another folder's copy of the file may go first; this one then waits for it.
+        startNextWaiting(filePath);
+        return;
+    }
+}
+
+void FileSystemUploadTableModel::checkAgain(Entry& entry) {
+    const int row = rowOf(&entry);
+    // Size, digest and pre-check of what the file holds now; the net path and the space stay.
+    entry.item->restore(entry.item->localPath());
+    ensureNeedUpload(entry);
+    if (row >= 0) emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
 void FileSystemUploadTableModel::startNextWaiting(const QString& localPath) {
     if (libraryHolds(localPath, nullptr)) return;
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
@@ -395,7 +439,7 @@ void FileSystemUploadTableModel::startNextLibraryCall() {
         done(watcher->result());
         startNextLibraryCall();
     });
-    watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(), m_libraryCalls.front().work));
+    watcher->setFuture(QtConcurrent::run(FileSystemUploader::libraryThread(), m_libraryCalls.front().work));
 }
 
 // --- progress
@@ -492,9 +536,7 @@ void FileSystemUploadTableModel::retry(int row) {
     Entry& entry = m_entries[size_t(row)];
     // An entry under way has nothing to retry.
     if (entry.item->isValid() && !entry.item->isSucceed()) return;
-    entry.item->restore(entry.item->localPath());
-    ensureNeedUpload(entry);
-    emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    checkAgain(entry);
 }
 
 // --- the table

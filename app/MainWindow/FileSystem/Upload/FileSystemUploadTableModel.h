@@ -20,8 +20,10 @@ class FileSystemUploader;
 // list shows. Each file is checked, its MD5 computed, the file service asked whether it needs sending,
 // and then it is handed to the upload library through the uploader bridge, whose progress the queue
 // follows. Uploads the library resumed from an earlier run get rows of their own (oldest, at the end).
-// Newest entries first. GUI thread only; the MD5 and every blocking call into the library run on the
-// global thread pool, so neither a large file nor a busy library worker stalls the GUI.
+// A file that changes while the library has it is checked and pre-checked again and handed over anew.
+// Newest entries first. GUI thread only; the MD5 runs on the global thread pool and every blocking call
+// into the library on the uploader's library thread, so neither a large file nor a busy library worker
+// stalls the GUI.
 class FileSystemUploadTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -46,6 +48,7 @@ public:
     static constexpr int kAlreadyStoredCode = 0;
 
     // The process's queue, built on first use (after login: it starts the uploader) and kept until exit.
+    // Each call has the library follow the signed-in user (followSignedInUser).
     static FileSystemUploadTableModel* getModelInstance();
     // A queue of its own (tests, benchmarks); the program uses getModelInstance().
     explicit FileSystemUploadTableModel(QObject* parent = nullptr);
@@ -53,6 +56,9 @@ public:
 
     // The one way in for a local file, into netFolder (a folder path ending with "/").
     void pushFront(const QString& netFolder, const QString& localPath, bool isPublic);
+    // After another user signed in: the library starts again in their folder (off the GUI thread), and
+    // the uploads it resumes there get their rows once it has.
+    void followSignedInUser();
     void remove(int row);
     void retry(int row);
     UploadFileInfoItem* findItemByNetPath(const QString& netPath) const;
@@ -73,6 +79,8 @@ public slots:
     void updateProgressByLocalPath(QString filePath, int ratio);
     // The library gave up on a file for now (refused, or its retries reached their longest wait).
     void onUploadFileFailed(const QString& filePath);
+    // The library dropped a file that changed while it had it.
+    void onUploadFileChanged(const QString& filePath);
 
 signals:
     void oneTaskFinished(const Lyn::UploadFileInfoItem* item);
@@ -119,12 +127,15 @@ private:
     void connectUploader(FileSystemUploader* uploader);
     // Rows for the uploads the library resumed at its last start, once each.
     void adoptResumedUploads();
+    // The checks, the digest and the pre-check again, for a retry or for content that changed since
+    // the library took it.
+    void checkAgain(Entry& entry);
     // A resumed board save's copy in the cache has served once its upload ended or its row went: the
     // board save dialog that would delete it belonged to the earlier run.
     void discardResumedCopy(const Entry& entry);
     void emitColumnsChanged(int first, int last);
 
-    // Calls into the library run one at a time on the global pool in the order they were made, so a
+    // Calls into the library run one at a time on its own thread in the order they were made, so a
     // cancel never overtakes the upload it cancels.
     void runLibraryCall(std::function<bool()> work, std::function<void(bool)> done);
     void startNextLibraryCall();

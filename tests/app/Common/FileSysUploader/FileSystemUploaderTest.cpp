@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -90,9 +93,12 @@ TEST_F(FileSystemUploaderTest, UploadsWithTheElevenHeadersAndReportsProgressByLo
     FileSystemUploader* uploader = FileSystemUploader::getInstance();
     ASSERT_NE(uploader, nullptr);
     auto reports = listen(uploader);
-    const QString local = makeFile(QStringLiteral("函数 讲义.pdf"), QByteArray(300 * 1024, 'p'));
+    const QByteArray content(300 * 1024, 'p');
+    const QString local = makeFile(QStringLiteral("函数 讲义.pdf"), content);
     UploadFileInfoItem item(local, QStringLiteral("/课件/函数 讲义.pdf"), 300 * 1024);
-    item.setMd5(QStringLiteral("0123456789abcdef0123456789abcdef"));
+    // The service lists the file with the digest and size its record names: they must be the file's.
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex());
+    item.setMd5(md5);
     ASSERT_TRUE(uploader->uploadFile("10001", &item));
     ASSERT_TRUE(waitUntil([&] { return !reports->progress.isEmpty() && reports->progress.last().second == 100; }));
     for (const auto& report : reports->progress) EXPECT_EQ(report.first, local);
@@ -110,12 +116,18 @@ TEST_F(FileSystemUploaderTest, UploadsWithTheElevenHeadersAndReportsProgressByLo
     EXPECT_EQ(header("X-File-Type"), "7");
     EXPECT_EQ(header("Forward-Service-Name"), ServerConfig::GetInstance().getNetdiskServiceName());
     EXPECT_EQ(header("X-Dorva-Uid"), "10001");
-    EXPECT_EQ(header("X-Dorva-Md5"), "0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(header("X-Dorva-Md5"), md5);
     EXPECT_EQ(header("X-Dorva-Filepath"), "/课件/函数 讲义.pdf");
     EXPECT_EQ(header("X-Dorva-Filesize"), "307200");
     EXPECT_EQ(header("X-Status-Notify"), "1");
     EXPECT_EQ(header("X-Key-Telephone"), "13800000001");  // an https link
     EXPECT_EQ(done.size, 300 * 1024);
+    EXPECT_EQ(upload->recordMismatches(), 0);
+    // The space is kept with the upload for the queue, not sent.
+    EXPECT_EQ(header(FileSystemUploader::kPublicHeader), "<none>");
+    EXPECT_EQ(FileSystemUploader::uploadHeaders("10001", item).at(FileSystemUploader::kPublicHeader), "0");
+    item.setPublic(true);
+    EXPECT_EQ(FileSystemUploader::uploadHeaders("10001", item).at(FileSystemUploader::kPublicHeader), "1");
 }
 
 TEST_F(FileSystemUploaderTest, RefusedFileCancelAndRestart) {
@@ -178,6 +190,37 @@ TEST_F(FileSystemUploaderTest, AnotherUsersLoginStopsTheLibraryOffTheGuiThread) 
     opener.join();
     EXPECT_NE(g_uploader.stopped_by(), std::thread::id());
     EXPECT_NE(g_uploader.stopped_by(), std::this_thread::get_id()) << "the GUI thread waited for the worker";
+}
+
+TEST_F(FileSystemUploaderTest, TheStopForAnotherUserLeavesTheSharedThreadPoolFree) {
+    // The stop waits up to a piece's time-out: on a thread of the global pool it would hold up the
+    // hashing and unpacking queued there (here the pool has a single thread, as on a small machine).
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    FileSystemUploader* uploader = FileSystemUploader::getInstance();
+    ASSERT_NE(uploader, nullptr);
+    std::promise<void> opened;
+    upload->holdNext(UploadService::Endpoint::Piece, opened.get_future().share());
+    const QString local = makeFile(QStringLiteral("slow.pdf"), QByteArray(600 * 1024, 's'));
+    UploadFileInfoItem item(local, QStringLiteral("/slow.pdf"), 600 * 1024);
+    ASSERT_TRUE(uploader->uploadFile("10001", &item));
+    ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/upload").size() == 1; }));
+    signIn(10003, "13800000003", "assistant");
+    EXPECT_EQ(FileSystemUploader::getInstance(), uploader);
+    // The stop has begun; it waits for the held piece, which is answered only after the pool's job ran.
+    const bool stopping = waitUntil([] { return !g_uploader.running(); });
+    std::atomic<int> libraryRanDuringJob{-1};
+    pool->start([&libraryRanDuringJob] { libraryRanDuringJob = g_uploader.running() ? 1 : 0; });
+    const bool ran = waitUntil([&] { return libraryRanDuringJob.load() >= 0; });
+    opened.set_value();
+    EXPECT_TRUE(stopping);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(libraryRanDuringJob.load(), 0) << "the pool's thread was free only once the stop and start had ended";
+    const QString secondDb = QDir(PPathManager::getInstance()->getUserRootPath()).filePath(QStringLiteral("upload.db"));
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(secondDb) && init_sdk.load(); }));
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
 }
 
 }  // namespace

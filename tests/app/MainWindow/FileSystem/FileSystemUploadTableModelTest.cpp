@@ -19,7 +19,9 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "Base/Locale.h"
 #include "Base/ServerConfig.h"
@@ -27,11 +29,13 @@
 #include "Common/FileSysUploader/FileSystemUploader.h"
 #include "Common/core/PPathManager.h"
 #include "Common/credential/MemoryCredentialStore.h"
+#include "MainWindow/FileSystem/FileSystemTableModel.h"
 #include "MainWindow/FileSystem/Upload/FileSystemUploadTableModel.h"
 #include "NetTestEnvironment.h"
 #include "PLogin/PLoginManager.h"
 #include "TestWait.h"
 #include "UploadService.h"
+#include "WebSocket/Job/Dispatcher/WebSocketJobDispatcher.h"
 #include "uploader.h"
 
 using namespace Lyn;
@@ -339,6 +343,161 @@ TEST_F(FileSystemUploadTableModelTest, AnUploadResumedFromAnEarlierRunHasItsRowI
     for (const std::thread::id& reader : readers) EXPECT_NE(reader, std::this_thread::get_id());
 }
 
+TEST_F(FileSystemUploadTableModelTest, AFileChangedDuringItsUploadGoesWithTheDigestAndSizeOfItsNewContent) {
+    // The file is rewritten while its second piece waits at the service. The cloud file record that goes
+    // with the upload names the new content's digest and size (the service lists the file by them), and
+    // the service was asked about the new content before it was sent.
+    const QByteArray before = pattern(600 * 1024);
+    const QByteArray after = pattern(700 * 1024).mid(3);
+    const QString local = makeFile(QStringLiteral("改过.pdf"), before);
+    std::promise<void> opened;
+    upload->holdNext(UploadService::Endpoint::Piece, opened.get_future().share(), 1);
+    model->pushFront(QStringLiteral("/课件/"), local, false);
+    ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/upload").size() == 2; }, kUploadMs));
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(after), after.size());
+    }
+    opened.set_value();
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    ASSERT_TRUE(waitUntil([&] { return !upload->completed().isEmpty(); }));
+    const SkyvaneServers::UploadedFile done = upload->completed().last();
+    EXPECT_EQ(done.content, after);
+    EXPECT_EQ(headerOf(done, "X-Dorva-Md5"), md5Of(after));
+    EXPECT_EQ(headerOf(done, "X-Dorva-Filesize"), QString::number(after.size()));
+    EXPECT_EQ(upload->recordMismatches(), 0) << "a record named the old content";
+    ASSERT_EQ(preChecks(), 2);
+    const QJsonObject again =
+        QJsonDocument::fromJson(service().requestsTo("/netdisk/upload_file").value(1).body).object();
+    EXPECT_EQ(again.value("md5").toString(), md5Of(after));
+    EXPECT_EQ(again.value("file_size").toInt(), after.size());
+    // The row shows the file as it is now.
+    EXPECT_EQ(item(0)->size(), after.size());
+    EXPECT_EQ(item(0)->md5(), md5Of(after));
+    const std::optional<CloudFileService::File> stored = cloud->file(10001, false, QStringLiteral("/课件/改过.pdf"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->md5, md5Of(after));
+    EXPECT_EQ(stored->size, quint32(after.size()));
+    EXPECT_EQ(spy->finished, QStringList({QStringLiteral("/课件/改过.pdf")}));
+}
+
+TEST_F(FileSystemUploadTableModelTest, AResumedPublicUploadThatFailsIsRetriedIntoThePublicSpace) {
+    // A public upload the library holds when the program ends (its credential step keeps failing).
+    UploadService::Fault down;
+    down.httpStatus = 500;
+    upload->failNext(UploadService::Endpoint::Credential, down, 1000);
+    const QString local = makeFile(QStringLiteral("公开.pdf"), pattern(5000));
+    model->pushFront(QStringLiteral("/公共资料/"), local, true);
+    ASSERT_TRUE(waitUntil([&] { return !service().requestsTo("/filesys/ask_auth").isEmpty(); }, kUploadMs));
+    FileSystemUploader::Destroy();
+    tester.reset();
+    spy.reset();
+    model.reset();
+
+    // The next run resumes it, and the storage service refuses it: its row fails, and a retry asks the
+    // cloud file service again, for the public space.
+    upload->reset();
+    UploadService::Fault refused;
+    refused.statusCode = -5;
+    upload->failNext(UploadService::Endpoint::TryUpload, refused);
+    model = std::make_unique<Model>();
+    tester =
+        std::make_unique<QAbstractItemModelTester>(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    spy = std::make_unique<Signals>(*model);
+    ASSERT_EQ(model->rowCount(), 1);
+    EXPECT_TRUE(item(0)->isPublic());
+    ASSERT_TRUE(waitUntil([&] { return settled(0); }, kUploadMs));
+    ASSERT_EQ(item(0)->err(), UPLOAD_FAILED);
+    const int checksBefore = preChecks();
+    model->retry(0);
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    ASSERT_EQ(preChecks(), checksBefore + 1);
+    const QJsonObject precheck =
+        QJsonDocument::fromJson(service().requestsTo("/netdisk/upload_file").last().body).object();
+    EXPECT_EQ(precheck.value("public").toInt(), 1);
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }));
+    EXPECT_TRUE(cloud->file(10001, true, QStringLiteral("/公共资料/公开.pdf")).has_value());
+    EXPECT_FALSE(cloud->file(10001, false, QStringLiteral("/公共资料/公开.pdf")).has_value());
+}
+
+TEST_F(FileSystemUploadTableModelTest, AnotherUsersResumedUploadsGetTheirRowsWhenTheLibraryFollowsThem) {
+    // The student's upload is stored in their folder by an earlier run (the storage service refuses the
+    // credential step, so it stays and backs off: no report of it comes for a long while).
+    UploadService::Fault down;
+    down.httpStatus = 500;
+    upload->failNext(UploadService::Endpoint::Credential, down, 1000);
+    FileSystemUploader::Destroy();
+    tester.reset();
+    spy.reset();
+    model.reset();
+    signIn(10002, "13800000002", "student");
+    model = std::make_unique<Model>();
+    const QString local = makeFile(QStringLiteral("作业.pdf"), pattern(4000));
+    model->pushFront(QStringLiteral("/作业/"), local, false);
+    ASSERT_TRUE(waitUntil([&] { return !service().requestsTo("/filesys/ask_auth").isEmpty(); }, kUploadMs));
+    FileSystemUploader::Destroy();
+    model.reset();
+
+    // Now the teacher's queue; then the student signs in again and the library follows them.
+    signIn(10001, "13800000001", "teacher");
+    model = std::make_unique<Model>();
+    tester =
+        std::make_unique<QAbstractItemModelTester>(model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    spy = std::make_unique<Signals>(*model);
+    ASSERT_EQ(model->rowCount(), 0);
+    signIn(10002, "13800000002", "student");
+    ASSERT_NE(FileSystemUploader::getInstance(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return model->rowCount() == 1; }, kUploadMs));
+    EXPECT_EQ(item(0)->netPath(), QStringLiteral("/作业/作业.pdf"));
+    EXPECT_EQ(item(0)->localPath(), local);
+    EXPECT_EQ(item(0)->ratio(), 0) << "no report brought it";
+    EXPECT_EQ(spy->counts, QList<int>({1}));
+}
+
+TEST_F(FileSystemUploadTableModelTest, AnUploadedFileTurnsStoredInTheCloudListWhenTheServiceHasHandledIt) {
+    // The service handles a completed upload a little later (the test says when) and pushes the stored
+    // state to the uploader, as the local service does; its row in the cloud list turns stored.
+    std::mutex mutex;
+    std::vector<std::function<void()>> handled;
+    cloud->setConversionTimer([&](int, std::function<void()> end) {
+        std::lock_guard<std::mutex> lock(mutex);
+        handled.push_back(std::move(end));
+    });
+    cloud->setStoreDelay(1000);
+    cloud->setPushHook([](quint32 uid, int msgId, const QJsonObject& body) {
+        if (uid != 10001) return;
+        const QString json = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QMetaObject::invokeMethod(WebSocketJobDispatcher::getInstance(), [msgId, json] {
+            emit WebSocketJobDispatcher::getInstance()->fileSysNotify(msgId, json);
+        });
+    });
+    model->pushFront(QStringLiteral("/课件/"), makeFile(QStringLiteral("新讲义.pdf"), pattern(3000)), false);
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return handled.size() == 1;
+    }));
+    FileSystemTableModel list;
+    QSignalSpy listed(&list, &FileSystemTableModel::pathChanged);
+    ASSERT_TRUE(list.reset(QStringLiteral("/课件/"), false));
+    ASSERT_TRUE(waitUntil([&] { return listed.count() == 1; }));
+    ASSERT_EQ(list.rowCount(), 1);
+    const QModelIndex status = list.index(0, FileSystemTableModel::StatusColumn);
+    EXPECT_EQ(status.data(FileSystemTableModel::UploadStatusRole).toUInt(), 1u);
+    EXPECT_EQ(status.data().toString(), QStringLiteral("文件处理中"));
+
+    std::function<void()> end;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        end = handled.front();
+    }
+    end();
+    ASSERT_TRUE(waitUntil([&] { return status.data(FileSystemTableModel::UploadStatusRole).toUInt() == 2; }));
+    EXPECT_EQ(status.data().toString(), QString());
+    EXPECT_EQ(cloud->file(10001, false, QStringLiteral("/课件/新讲义.pdf"))->uploadStatus, 2u);
+}
+
 TEST_F(FileSystemUploadTableModelTest, PreCheckAnswersOtherThanTheTransferCodeSendNothing) {
     struct Case {
         const char* name;
@@ -532,7 +691,7 @@ TEST_F(FileSystemUploadTableModelTest, AFileTheLibraryGivesUpOnShowsFailedAndARe
     // The library was told to drop it, so nothing goes on behind the failed row: the cancel has
     // returned, and the worker has made more passes than its longest wait between two attempts.
     upload->reset();
-    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(waitUntil([&] { return model->pendingLibraryCalls() == 0; }));
     service().clearRequests();
     const uint64_t passes = g_uploader.pass_count();
     ASSERT_TRUE(waitUntil([&] { return g_uploader.pass_count() > passes + 2 * uploader::kBackoffDoublingLimit + 2; }));
