@@ -23,6 +23,7 @@
 #include "Http/Global/GlobalNetworkManager.h"
 #include "Http/Global/HttpUiWidgets.h"
 #include "MainWindow/MainWindowUiHooks.h"
+#include "MainWindow/Schedule/Cache/CacheSpaceNotice.h"
 #include "model/course/PCourseUserManager.h"
 
 namespace {
@@ -78,6 +79,8 @@ void GlobalInit() {
     RORirode::setSkinStyle(PUDefines::SkinStyleOrange);
     // Server errors are shown with the kit's toast.
     Lyn::HttpUiWidgets::install();
+    // A courseware package refused for lack of disk space is told with that toast too.
+    Lyn::CacheSpaceNotice::install();
     // A room connect asks the course roster for the members of its class.
     PCourseUserManager::installRoomServiceHook();
 }

@@ -48,6 +48,9 @@ bool fail(QString* error, const QString& why) {
 
 }  // namespace
 
+std::function<void(const QString&, const UncompressZipTask::Shortfall&)> UncompressZipTask::spaceRefused;
+std::function<qint64(const QString&)> UncompressZipTask::freeSpaceOf;
+
 UncompressZipTask::UncompressZipTask(const QString& zipFilePath, const QString& destDir)
     : m_zipFilePath(zipFilePath), m_destDir(destDir) {
     setAutoDelete(true);
@@ -68,7 +71,7 @@ QString UncompressZipTask::sanitizeEntryName(const QByteArray& rawName) {
 }
 
 bool UncompressZipTask::unpack(const QString& zipFilePath, const QString& destDir, QString* error, qint64 maxEntries,
-                               qint64 maxBytes, qint64 freeBytes) {
+                               qint64 maxBytes, qint64 freeBytes, Shortfall* shortfall) {
     const QString base = destDir.endsWith(QLatin1Char('/')) ? destDir : destDir + QLatin1Char('/');
     auto writeMark = [&]() {
         if (!QDir().mkpath(destDir)) return fail(error, QStringLiteral("cannot create directory"));
@@ -99,8 +102,10 @@ bool UncompressZipTask::unpack(const QString& zipFilePath, const QString& destDi
             static_cast<qint64>(std::min<ZPOS64_T>(info.uncompressed_size, static_cast<ZPOS64_T>(maxBytes) + 1));
         if (declared > maxBytes) return fail(error, QStringLiteral("declared unpacked size over the cap"));
     }
-    const qint64 free = freeBytes >= 0 ? freeBytes : QStorageInfo(destDir).bytesAvailable();
+    qint64 free = freeBytes;
+    if (free < 0) free = freeSpaceOf ? freeSpaceOf(destDir) : QStorageInfo(destDir).bytesAvailable();
     if (free >= 0 && declared > free) {
+        if (shortfall) *shortfall = Shortfall{declared, free};
         return fail(error,
                     QStringLiteral("not enough free space: %1 bytes to unpack, %2 free").arg(declared).arg(free));
     }
@@ -171,13 +176,16 @@ bool UncompressZipTask::unpack(const QString& zipFilePath, const QString& destDi
 
 void UncompressZipTask::run() {
     QString why;
-    if (unpack(m_zipFilePath, m_destDir, &why)) {
+    Shortfall shortfall;
+    if (unpack(m_zipFilePath, m_destDir, &why, kMaxEntries, kMaxUnpackedBytes, -1, &shortfall)) {
         RUV_LOG_INFO(QStringLiteral("Uncompress Course Cache Success"));
         emit taskFinished();
         return;
     }
     RUV_LOG_WARNING(QStringLiteral("zip=%1").arg(RuvDebugString(m_zipFilePath)) + QStringLiteral(",") +
                     QStringLiteral("reason=%1").arg(why));
+    // A full disk is the user's to fix; the owner of the cache entry sees a plain unpacking failure.
+    if (shortfall.neededBytes >= 0 && spaceRefused) spaceRefused(m_zipFilePath, shortfall);
     onUncompressFailed();
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QRunnable>
 #include <QString>
+#include <functional>
 
 namespace Lyn {
 
@@ -11,7 +12,8 @@ namespace Lyn {
 // file system are touched. Archives are outside data: entry names that would leave the directory,
 // names longer than the zip name buffer, archives over the entry or byte caps, and archives whose
 // declared unpacked size is more than the destination's disk has free fail the unpacking (the reason
-// is logged); what was written stays in the staging directory for the owner to delete.
+// is logged, and a refusal for lack of space goes to spaceRefused, which tells the user); what was
+// written stays in the staging directory for the owner to delete.
 class UncompressZipTask : public QObject, public QRunnable {
     Q_OBJECT
 
@@ -28,6 +30,19 @@ public:
     // its presence says the tree is whole even when the archive held empty files.
     static constexpr const char* kCompletionMarkName = ".courseware_complete";
 
+    // What a refusal for lack of space found: the bytes the archive unpacks to and the bytes free.
+    struct Shortfall {
+        qint64 neededBytes = -1;
+        qint64 freeBytes = -1;
+    };
+
+    // Called on the pool thread for a package refused for lack of space. The program plugs in the notice
+    // that tells the user (CacheSpaceNotice::install); unset, the refusal is only logged.
+    static std::function<void(const QString& zipFilePath, const Shortfall& shortfall)> spaceRefused;
+    // The free bytes of the disk that holds a directory (-1 unknown); unset, QStorageInfo's. Tests give a
+    // disk of their own.
+    static std::function<qint64(const QString& dir)> freeSpaceOf;
+
     UncompressZipTask(const QString& zipFilePath, const QString& destDir);
 
     void run() override;
@@ -35,9 +50,10 @@ public:
 
     // The unpacking itself, on the calling thread; true when every entry was written and the mark is
     // in place. Caps and the free space (-1: the destination's disk is asked) can be given (tests);
-    // error says why it failed.
+    // error says why it failed, shortfall what was missing when it was refused for lack of space.
     static bool unpack(const QString& zipFilePath, const QString& destDir, QString* error = nullptr,
-                       qint64 maxEntries = kMaxEntries, qint64 maxBytes = kMaxUnpackedBytes, qint64 freeBytes = -1);
+                       qint64 maxEntries = kMaxEntries, qint64 maxBytes = kMaxUnpackedBytes, qint64 freeBytes = -1,
+                       Shortfall* shortfall = nullptr);
     // An entry name as stored (UTF-8, either separator) to a relative path with "/", or empty when it
     // must not be written: absolute, a drive prefix, a ".." component.
     static QString sanitizeEntryName(const QByteArray& rawName);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -7,9 +8,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QWidget>
 #include <ostream>
 
+#include "Base/Locale.h"
 #include "Common/core/PPathManager.h"
+#include "Http/Global/HttpUiHooks.h"
+#include "MainWindow/Schedule/Cache/CacheSpaceNotice.h"
 #include "MainWindow/Schedule/Cache/CourseCompressedCacheTask.h"
 #include "MainWindow/Schedule/Cache/CoursewareCacheNecessaryInfo.h"
 #include "MainWindow/Schedule/Cache/UncompressZipTask.h"
@@ -219,6 +224,67 @@ TEST_F(UncompressZipTaskTest, APackageThatDoesNotFitTheFreeSpaceIsRefusedBeforeA
             EXPECT_TRUE(treeOf(dest).isEmpty());
         }
     }
+}
+
+TEST_F(UncompressZipTaskTest, APackageRefusedForLackOfSpaceIsToldToTheUserOverTheWindowInFront) {
+    // The cache's owner sees a plain unpacking failure; the user is told why, over the open classroom,
+    // else over the window in front.
+    if (Lyn::Locale::GetInstance().size() == 0) Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
+    QWidget classroom;
+    QWidget mainWindow;
+    struct Shown {
+        QWidget* parent;
+        QString text;
+        int msec;
+    };
+    QList<Shown> shown;
+    Lyn::HttpUiHooks::toastDisplay = [&shown](QWidget* parent, const QString& text, int msec) {
+        shown.append({parent, text, msec});
+    };
+    Lyn::CacheSpaceNotice::install();
+    UncompressZipTask::freeSpaceOf = [](const QString&) { return qint64(4999); };
+    struct Case {
+        const char* name;
+        QWidget* open;  // the classroom window, when one is open
+        QWidget* expected;
+    };
+    const Case cases[] = {{"in a class", &classroom, &classroom}, {"outside a class", nullptr, &mainWindow}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        QWidget* open = c.open;
+        Lyn::HttpUiHooks::classroomGetCurrentClassroom = [open] { return open; };
+        QApplication::setActiveWindow(&mainWindow);
+        const CoursewareCacheNecessaryInfo info(QStringLiteral("大.zip"),
+                                                QStringLiteral("https://h/%1/big.zip").arg(++n));
+        ASSERT_TRUE(ZipArchiveWriter::write(info.cachedPath(),
+                                            {{"a.bin", QByteArray(3000, 'a')}, {"b.bin", QByteArray(2000, 'b')}}));
+        CourseCompressedCacheTask task(info);
+        QSignalSpy failed(&task, &CourseCompressedCacheTask::taskNetError);
+        task.uncompress();
+        ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return failed.count() == 1 && !shown.isEmpty(); }));
+        EXPECT_EQ(failed.at(0).at(1).toInt(), CourseCompressedCacheTask::kUncompressErrorCode);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0].parent, c.expected);
+        EXPECT_EQ(shown[0].text, Lyn::CacheSpaceNotice::text());
+        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("储存空间不足"))) << shown[0].text.toStdString();
+        EXPECT_EQ(shown[0].msec, Lyn::CacheSpaceNotice::kToastMs);
+    }
+    // Any other failure says nothing to the user.
+    shown.clear();
+    const CoursewareCacheNecessaryInfo bad(QStringLiteral("bad.zip"), QStringLiteral("https://h/bad/bad.zip"));
+    ASSERT_TRUE(ZipArchiveWriter::write(bad.cachedPath(), {{"../../x", "evil"}}));
+    CourseCompressedCacheTask task(bad);
+    QSignalSpy failed(&task, &CourseCompressedCacheTask::taskNetError);
+    task.uncompress();
+    ASSERT_TRUE(failed.wait(SkyvaneTest::kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown.isEmpty());
+    QApplication::setActiveWindow(nullptr);
+    UncompressZipTask::spaceRefused = nullptr;
+    UncompressZipTask::freeSpaceOf = nullptr;
+    Lyn::HttpUiHooks::reset();
 }
 
 TEST_F(UncompressZipTaskTest, AnUnpackedTreeThatCannotBeRenamedIntoPlaceIsCopiedOrFailsLeavingNothing) {
