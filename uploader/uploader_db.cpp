@@ -227,9 +227,10 @@ void uploader::verify_loaded_records() {
         if (!row.stored_md5.empty() && record.md5 != row.stored_md5) {
             // Its headers describe the content it was stored with: it waits for a hand-over of the new
             // content, as a file changed during its upload does.
-            log_info("file=%s changed since it was stored: its upload ends, the new content needs a hand-over "
-                     "of its own.\n",
-                     path.c_str());
+            log_info(
+                "file=%s changed since it was stored: its upload ends, the new content needs a hand-over "
+                "of its own.\n",
+                path.c_str());
             delete_record(path);
             const int report = count_content_change(path);
             // A caller that has not taken it yet learns it from the resumed upload itself.
