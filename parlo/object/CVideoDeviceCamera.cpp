@@ -51,6 +51,12 @@ CVideoDeviceCamera::CVideoDeviceCamera() : beauty_(face_beauty_log_cb) {
 
 CVideoDeviceCamera::~CVideoDeviceCamera() {
     Close();
+    // An open that a close left the camera to still runs on its own thread with this object: it goes first
+    // (the facade's camera lives as long as the process, so only a test's camera gets here).
+    if (state_.load() == kLeftToOpen) {
+        Warning("CVideoDeviceCamera: destroyed while an open is in progress, waiting for it");
+        while (state_.load() == kLeftToOpen) SleepPoll();
+    }
     DestroyFaceBeautyModule();
     FreeVideoFramePlanes(working_);
     ParloCapture::Trace::RemoveTraceCallback(this);
@@ -85,7 +91,7 @@ bool CVideoDeviceCamera::Open() {
     if (!device_info_ || GetDevUniqueId().empty()) return false;
     while (true) {
         int32_t s = state_.load();
-        if (s == kOpening || s == kOpened) return false;
+        if (s == kOpening || s == kOpened || s == kLeftToOpen) return false;
         if (s == kClosing) {
             SleepPoll();
             continue;
@@ -93,10 +99,18 @@ bool CVideoDeviceCamera::Open() {
         if (state_.compare_exchange_weak(s, kOpening)) break;
     }
     const bool ok = OpenModule();
-    if (!ok) Error("Open camera failed!");
     open_ = ok;
-    state_ = ok ? kOpened : kClosed;
-    return ok;
+    int32_t opening = kOpening;
+    if (state_.compare_exchange_strong(opening, ok ? kOpened : kClosed)) {
+        if (!ok) Error("Open camera failed!");
+        return ok;
+    }
+    // A close stopped waiting for this open and left the camera to it: closed again here.
+    Warning("CVideoDeviceCamera::Open returned after its close gave up waiting (opened=%d): the camera is closed",
+            ok ? 1 : 0);
+    ReleaseOpened();
+    state_ = kClosed;
+    return false;
 }
 
 void CVideoDeviceCamera::ReleaseModule() {
@@ -159,8 +173,19 @@ bool CVideoDeviceCamera::OpenModule() {
 }
 
 void CVideoDeviceCamera::Close() {
+    const auto bound = std::chrono::milliseconds(close_bound_.load());
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     while (true) {
         int32_t s = state_.load();
+        if (s == kOpening && std::chrono::steady_clock::now() >= deadline) {
+            // A camera whose driver does not answer must not hold up a teardown (the class window's
+            // close, the recorder's end, the next camera start): the open closes it when it returns.
+            if (!state_.compare_exchange_weak(s, kLeftToOpen)) continue;
+            Warning("CVideoDeviceCamera::Close camera still opening after %lld ms: left to the open, which closes "
+                    "it when it returns",
+                    static_cast<long long>(bound.count()));
+            return;
+        }
         if (s == kClosing || s == kOpening) {
             SleepPoll();
             continue;
@@ -168,12 +193,16 @@ void CVideoDeviceCamera::Close() {
         if (s != kOpened) return;
         if (state_.compare_exchange_weak(s, kClosing)) break;
     }
+    ReleaseOpened();
+    state_ = kClosed;
+}
+
+void CVideoDeviceCamera::ReleaseOpened() {
     ReleaseModule();
     FreeVideoFramePlanes(working_);
     rgb_.clear();
     rgb_.shrink_to_fit();
     open_ = false;
-    state_ = kClosed;
 }
 
 bool CVideoDeviceCamera::SetCaptureConfig(const VideoCaptureConfig& config) {

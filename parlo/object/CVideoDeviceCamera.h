@@ -3,6 +3,7 @@
 // copied into a working I420 picture, mirrored and beautified on request (through 24-bit RGB), and handed
 // to the filters as picture 0 on the capture thread.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,17 +25,23 @@ class CVideoDeviceCamera : public CVideoInputDevice,
                            public ParloCapture::VideoCaptureDataCallback,
                            public ParloCapture::TraceCallback {
 public:
-    // Camera device states.
-    enum State : int32_t { kClosed = 0, kOpening = 1, kOpened = 2, kClosing = 3 };
+    // Camera device states. kLeftToOpen: a close stopped waiting for an open in progress; that open closes
+    // the camera again when it returns.
+    enum State : int32_t { kClosed = 0, kOpening = 1, kOpened = 2, kClosing = 3, kLeftToOpen = 4 };
     // Cameras that offer more are started at this rate.
     static constexpr int32_t kMaxCaptureFps = 24;
+    // Close waits this long for an open in progress (a camera whose driver does not answer); then it
+    // leaves the camera to that open, logs, and returns.
+    static constexpr std::chrono::milliseconds kCloseBound{3000};
 
     CVideoDeviceCamera();
     ~CVideoDeviceCamera() override;
 
     int GetDevNumber() override;
     bool GetDevInfo(int index, std::string& name, std::string& unique_id) override;
+    // False while another open is in progress, also one a close has stopped waiting for.
     bool Open() override;
+    // Bounded while an open is in progress (kCloseBound): the camera is then closed by that open.
     void Close() override;
     // Stores the configuration and, unless it is open already, opens the beauty module; returns whether
     // the module is open.
@@ -53,15 +60,20 @@ public:
     static int32_t ConvertFromWebrtcPixelFormat(int32_t raw_type);
 
     int32_t GetState() const { return state_.load(); }
+    // Tests: a shorter bound for Close.
+    void SetCloseBound(std::chrono::milliseconds bound) { close_bound_.store(bound.count()); }
 
 private:
     bool OpenModule();
     void ReleaseModule();
+    // The module stopped and released, the working pictures freed (the one holding the open or close).
+    void ReleaseOpened();
     bool ReserveWorkingPicture(int width, int height);
 
     std::shared_ptr<ParloCapture::DeviceInfo> device_info_;
     std::shared_ptr<ParloCapture::VideoCaptureModule> capture_module_;
     std::atomic<int32_t> state_{kClosed};
+    std::atomic<int64_t> close_bound_{kCloseBound.count()};  // milliseconds
     VideoFrame working_{};
     std::vector<unsigned char> rgb_;
     FaceBeauty::BeautyOpenGL beauty_;

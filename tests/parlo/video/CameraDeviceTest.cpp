@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../ParloWait.h"
+#include "CameraOpenHold.h"
 #include "SdkLogCapture.h"
 #include "VideoTestFrames.h"
 #include "object/CVideoDeviceCamera.h"
@@ -205,6 +206,44 @@ TEST_F(CameraDevice, ThirtyFpsCapabilityStartsAt24AndDelivers) {
     ASSERT_EQ(kept.size(), 2u);
     EXPECT_LT(video_test::psnr(before_close.view(), kept[0].view()), 99.0) << "the source's pictures differ";
     EXPECT_EQ(video_test::psnr(kept[1].view(), kept[0].view()), 99.0) << "the first picture after the close";
+}
+
+// A camera whose open does not return (its driver does not answer): Close gives up after its bound, logs,
+// and leaves the camera to the open; an open meanwhile is refused at once; the held open, once it returns,
+// closes the camera again, which then opens as before.
+TEST_F(CameraDevice, CloseIsBoundedWhileAnOpenDoesNotReturn) {
+    SdkLogCapture log;
+    Parlo::CVideoDeviceCamera camera;
+    camera.SetFaceBeautyEnabled(false);
+    camera.SetCaptureConfig(cameraConfig());
+    camera.SetDevUniqueId(ParloCapture::kTestPatternUniqueId);
+    camera.SetCloseBound(std::chrono::milliseconds(50));
+    CollectingFilter filter;
+    ASSERT_TRUE(camera.AddFilter(&filter));
+    camera_hold::hold(true);
+    std::atomic<int> opened{-1};
+    std::thread opener([&] { opened = camera.Open() ? 1 : 0; });
+    ASSERT_TRUE(waitUntil([] { return camera_hold::waiting() == 1; }));
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        camera.Close();
+        closed = true;
+    });
+    EXPECT_TRUE(waitUntil([&] { return closed.load(); })) << "Close waits for the open";
+    EXPECT_EQ(log.count("CVideoDeviceCamera::Close camera still opening after 50 ms"), 1u);
+    EXPECT_FALSE(camera.Open()) << "an open is still in progress";
+    camera_hold::hold(false);
+    closer.join();
+    opener.join();
+    EXPECT_EQ(opened.load(), 0);
+    EXPECT_EQ(log.count("CVideoDeviceCamera::Open returned after its close gave up waiting (opened=1)"), 1u);
+    EXPECT_EQ(camera.GetState(), Parlo::CVideoDeviceCamera::kClosed);
+    EXPECT_FALSE(camera.IsOpen());
+    const int before = filter.count();
+    ASSERT_TRUE(camera.Open());
+    ASSERT_TRUE(waitUntil([&] { return filter.count() > before; }));
+    camera.Close();
+    EXPECT_EQ(camera.GetState(), Parlo::CVideoDeviceCamera::kClosed);
 }
 
 TEST_F(CameraDevice, FilterRegisteredTwiceGetsEachPictureOnce) {

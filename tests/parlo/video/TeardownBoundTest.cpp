@@ -1,12 +1,14 @@
 // Teardown of the recorder's and the player's threads is bounded: a thread stuck where it waits on others
 // (a get held by the channel, a device that does not open) is let go after the bound with a log line, and
 // ends later without touching the object it belonged to (AddressSanitizer reports any use of the freed
-// object); a close asked from inside the thread's own call returns at once.
+// object); a close asked from inside the thread's own call returns at once. The camera itself, whose open
+// does not return, is closed within a bound too, so neither the recorder's end nor its next start waits.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -15,8 +17,11 @@
 #include "../ParloWait.h"
 #include "SdkLogCapture.h"
 #include "VchStub.h"
+#include "CameraOpenHold.h"
 #include "VideoTestFrames.h"
+#include "object/CVideoDeviceCamera.h"
 #include "object/CVideoInputDevice.h"
+#include "object/camera/VideoCaptureFactory.h"
 #include "object/VideoCodecH264.h"
 #include "object/VideoPlayer.h"
 #include "object/VideoRecorder.h"
@@ -166,6 +171,57 @@ TEST(RecorderTeardown, CloseIsBoundedWhileTheDeviceDoesNotOpen) {
     EXPECT_EQ(device.closes.load(), 1);
     recorder.reset();
     ASSERT_TRUE(waitUntil([&] { return device.returned.load(); }));
+}
+
+// The camera (the test-pattern one) whose open is held inside the camera layer, as a camera that does not
+// answer holds it, closed as the facade closes it: the recorder's close hands the camera to a closer
+// thread, and the camera's close, the recorder's next start and the recorder's end all return while the
+// open still hangs. Once the open returns the camera is closed and opens again.
+TEST(RecorderTeardown, ACameraThatDoesNotOpenHoldsUpNeitherTheNextStartNorTheEnd) {
+    vch_stub::reset();
+    SdkLogCapture log;
+    setenv("SKYVANE_CAMERA", "synthetic", 1);
+    Parlo::CVideoDeviceCamera camera;
+    camera.SetFaceBeautyEnabled(false);
+    camera.SetCaptureConfig(Parlo::VideoCaptureConfig{12, 0, 0, 320, 240, Parlo::kPixelI420});
+    camera.SetDevUniqueId(ParloCapture::kTestPatternUniqueId);
+    camera.SetCloseBound(kShortBound);
+    auto recorder = std::make_unique<Parlo::VideoRecorder>(0);
+    recorder->SetCloseBound(kShortBound);
+    // Each step must return while the open hangs; one that does not is let through, so the test ends.
+    auto returnsWhileHeld = [](const std::function<void()>& step, const char* what) {
+        Closer closer(step);
+        const bool returned = closer.returned();
+        if (!returned) camera_hold::hold(false);
+        EXPECT_TRUE(returned) << what << " waits for the camera's open";
+    };
+    // As the facade starts and stops the camera recorder.
+    auto start = [&] {
+        recorder->SetVideoCodecConfig({0, 12, 320, 240});
+        camera.AddFilter(recorder.get());
+        EXPECT_TRUE(recorder->Open(nullptr, &camera));
+    };
+    auto stop = [&] {
+        recorder->Close(false);
+        camera.RemoveFilter(recorder.get());
+    };
+    camera_hold::hold(true);
+    start();
+    ASSERT_TRUE(waitUntil([] { return camera_hold::waiting() == 1; }));
+    returnsWhileHeld(stop, "the recorder's close");
+    returnsWhileHeld(
+        [&] {
+            start();
+            stop();
+        },
+        "the next start");
+    returnsWhileHeld([&] { recorder.reset(); }, "the recorder's end");
+    camera_hold::hold(false);
+    EXPECT_GE(log.count("CVideoDeviceCamera::Close camera still opening after 50 ms"), 1u);
+    ASSERT_TRUE(waitUntil([&] { return camera.GetState() == Parlo::CVideoDeviceCamera::kClosed; }));
+    EXPECT_FALSE(camera.IsOpen());
+    EXPECT_TRUE(camera.Open()) << "the camera opens again once its open returned";
+    camera.Close();
 }
 
 // A device that opens at once; the test hands the recorder its pictures.
