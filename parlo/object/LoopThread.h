@@ -1,13 +1,15 @@
 #pragma once
 // A detached thread that runs one loop of an object (a decoder's, an encoder's), and the loop's stop with
-// a bound, so a teardown never hangs on a loop that is stuck (a device that does not open, a channel call
-// blocked by a caller that waits for this very stop).
+// a bound, so a teardown does not hang on a loop that is stuck outside its steps (a device that does not
+// open, a channel call blocked by a caller that waits for this very stop).
 //
 // What the loop keeps (decoders, buffers, pictures) belongs to the loop's function, which holds it through
 // a shared pointer: a loop still running when its stop gives up keeps that alive and frees it when it ends.
 // Whatever of others the loop uses (receivers, its owner, a device) it uses inside Step. Once a stop has
-// given up no step begins any more, and the stop waits for a step in progress: what that step uses may
-// be freed as soon as the stop returns.
+// given up no step begins any more, and the stop waits for a step in progress without a bound: what that
+// step uses may be freed as soon as the stop returns. So a step must not block (no wait on a device, a
+// channel or a lock that someone holds while stopping this loop, no receiver that blocks in its call):
+// a step that blocks holds the stop, and the teardown behind it, for as long as it blocks.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
