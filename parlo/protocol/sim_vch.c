@@ -633,6 +633,10 @@ static void do_open(replayer_t* r) {
     }
 }
 
+/* After a failed entry read: the file ended exactly where an entry would begin, so the entries simply ran
+ * out (the rest of the recording is idle); anything else is a damaged or cut entry. */
+static int entries_ran_out(const replayer_t* r) { return r->offset == r->file_size; }
+
 static void do_seek(replayer_t* r, uint32_t target) {
     if (r->state != REP_PLAYING && r->state != REP_PAUSED && r->state != REP_FINISHED) return;
     if (target >= r->duration) {
@@ -649,12 +653,23 @@ static void do_seek(replayer_t* r, uint32_t target) {
     if (rc != 0) {
         zone_ext_log(LOG_WARN, "read file header failed, filename = %s\n", r->path);
         notify(r, REP_NOTICE_SEEK, rc, 0);
-    } else if ((rc = replayer_read_entry(r)) != 0) {
-        zone_ext_log(LOG_WARN, "read file failed, filename = %s\n", r->path);
-        notify(r, REP_NOTICE_SEEK, rc, 0);
     } else {
         uint64_t progress = now_ms(r);
         for (;;) {
+            if ((rc = replayer_read_entry(r)) != 0) {
+                if (entries_ran_out(r)) {
+                    /* A target in the idle stretch after the last entry: the room is rebuilt up to the
+                     * recording's end, which is where the seek leaves it. */
+                    zone_ext_log(LOG_INFO, "replayer seek: no entry after %u ms, the room stands at the end\n",
+                                 (unsigned)target);
+                    rc = 0;
+                    r->clock = target;
+                    break;
+                }
+                zone_ext_log(LOG_WARN, "read file failed, filename = %s\n", r->path);
+                notify(r, REP_NOTICE_SEEK, rc, 0);
+                break;
+            }
             if (r->entry->time > target) {
                 r->clock = target;
                 break;
@@ -664,11 +679,6 @@ static void do_seek(replayer_t* r, uint32_t target) {
             if (t >= progress + REP_PROGRESS_MS) {
                 notify(r, REP_NOTICE_SEEKING, (int)((double)r->entry->time / (double)target * 1000.0), 0);
                 progress = t;
-            }
-            if ((rc = replayer_read_entry(r)) != 0) {
-                zone_ext_log(LOG_WARN, "read file failed, filename = %s\n", r->path);
-                notify(r, REP_NOTICE_SEEK, rc, 0);
-                break;
             }
         }
     }

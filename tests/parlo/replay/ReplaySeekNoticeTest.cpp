@@ -1,6 +1,6 @@
-// The replay reader's seek notices over a small written recording: one notice per seek, carrying its
-// result (a seek past the last entry ends early with the read's failure), and the seek's timing line in
-// the SDK log, not on standard output.
+// The replay reader's seek notices over small written recordings: one notice per seek, carrying its
+// result (0 also for a target in the idle stretch after the last entry, a failure for a damaged entry),
+// and the seek's timing line in the SDK log, not on standard output.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -69,9 +69,10 @@ protected:
     }
 };
 
-// Entries at 0 and 30 s of a minute's recording. A seek between them reaches its target (result 0); one
-// past the last entry runs out of entries first (the read's -2). Either way the replay plays on and ends:
-// the end notice follows the seek's notices, so a second seek notice would have come before it.
+// Entries at 0 and 30 s of a minute's recording. A seek between them reaches its target; one past the last
+// entry finds the entries run out, with the room rebuilt up to the end: both succeed (0). Either way the
+// replay plays on and ends: the end notice follows the seek's notices, so a second seek notice would have
+// come before it.
 TEST_F(ReplaySeek, OneNoticePerSeekWithItsResult) {
     ASSERT_TRUE(writer.open(path, 1700000000123, "skyvane-tap/1 room=42"));
     const Bytes a = text(1, "a"), b = text(1, "b");
@@ -88,7 +89,7 @@ TEST_F(ReplaySeek, OneNoticePerSeekWithItsResult) {
         int result;
     };
     int seeks = 0;
-    for (const Case& c : {Case{15000, 0}, Case{45000, -2}}) {
+    for (const Case& c : {Case{15000, 0}, Case{45000, 0}}) {
         sink.clear();
         ASSERT_EQ(api_seek_replayer(c.target_ms), 0);
         ++seeks;
@@ -104,6 +105,43 @@ TEST_F(ReplaySeek, OneNoticePerSeekWithItsResult) {
     const std::string written = out.end();
     EXPECT_EQ(written.find("cost"), std::string::npos) << "standard output got: " << written;
     EXPECT_EQ(log.count(", cost "), static_cast<size_t>(seeks)) << "one timing line per seek in the log";
+}
+
+// The same recording with a damaged entry after the one at 30 s: a seek that reaches it fails with the
+// read's -2 (one notice), whether the entry is cut short by the file's end or malformed.
+TEST_F(ReplaySeek, ADamagedEntryFailsTheSeek) {
+    struct Damage {
+        const char* what;
+        Bytes bytes;
+    };
+    // u32 offset, u8 kind, u16 length, payload.
+    const Damage damages[] = {
+        {"cut in its header", {0x40, 0x9c, 0x00}},
+        {"cut in its payload", {0x40, 0x9c, 0x00, 0x00, RecordedClassWriter::kZone, 0x10, 0x00, 0x01, 0x02}},
+        {"of length 0", {0x40, 0x9c, 0x00, 0x00, RecordedClassWriter::kZone, 0x00, 0x00}},
+    };
+    for (const Damage& d : damages) {
+        ASSERT_TRUE(writer.open(path, 1700000000123, "skyvane-tap/1 room=42")) << d.what;
+        const Bytes a = text(1, "a"), b = text(1, "b");
+        ASSERT_TRUE(writer.write(0, RecordedClassWriter::kZone, a.data(), static_cast<uint32_t>(a.size())));
+        ASSERT_TRUE(writer.write(30000, RecordedClassWriter::kZone, b.data(), static_cast<uint32_t>(b.size())));
+        ASSERT_TRUE(writer.writeRaw(d.bytes.data(), d.bytes.size()));
+        writer.close(60000);
+        sink.clear();
+        rep_callbacks_t cb = sink.callbacks();
+        ASSERT_EQ(api_start_replayer(&sink, path.c_str(), &cb), 0) << d.what;
+        ASSERT_TRUE(sink.waitNotice(REP_NOTICE_END)) << d.what;
+        sink.clear();
+        ASSERT_EQ(api_seek_replayer(45000), 0);
+        ASSERT_TRUE(sink.waitNotice(REP_NOTICE_END)) << d.what;
+        EXPECT_EQ(count('n', REP_NOTICE_SEEK), 1) << d.what;
+        for (const auto& e : sink.events()) {
+            if (e.kind == 'n' && e.code == REP_NOTICE_SEEK) {
+                EXPECT_EQ(e.a, -2) << d.what;
+            }
+        }
+        api_stop_replayer();
+    }
 }
 
 }  // namespace
