@@ -97,7 +97,9 @@ uint32_t send_window_move(send_window_t* w, uint32_t base) {
 
 void send_window_on_ack(send_window_t* w, uint32_t base, uint32_t bitmap, uint32_t from) {
     (void)from;
-    if (base < w->base || base > w->max + 1) return;
+    /* Nothing at or past next_id was ever sent: a base beyond it is an acknowledgement of an earlier
+     * connection (arriving after a reset), and taking it would skip ids this window has yet to send. */
+    if (base < w->base || base > w->max + 1 || base > w->next_id) return;
     send_window_move(w, base);
     for (uint32_t i = 0; i < 32; ++i) {
         if (!(bitmap & (1u << i))) continue;

@@ -387,9 +387,18 @@ TEST_F(ParloPenWindows, IdsStartAtZeroAfterAReset) {
     EXPECT_EQ(send_window_last_acked(sw), 0u);
     EXPECT_FALSE(send_window_ambiguous(sw));
     EXPECT_EQ(sw->next_id, kFirst);
+    // A late acknowledgement of the earlier ids names what this window never sent: it changes nothing.
+    send_window_on_ack(sw, 1, 0, 0);
+    EXPECT_EQ(sw->base, kFirst);
     sent.clear();
     put(1);
     EXPECT_EQ(sent, (std::vector<uint32_t>{0})) << "a reset window starts at id 0 again";
+    // Id 0 is still in flight: a heartbeat after its timer sends it again.
+    sent.clear();
+    send_window_heartbeat(sw, ~0ull >> 1);
+    EXPECT_EQ(sent, (std::vector<uint32_t>{0}));
+    send_window_on_ack(sw, 1, 0, 0);
+    EXPECT_EQ(sw->base, 1u);
 }
 
 // Renumbering keeps every unacknowledged payload once, in its order, from id 0: those in flight (also

@@ -194,6 +194,34 @@ TEST_F(RoomClientTest, LeaveThenFreeLetsTheSameSessionEnterAgain) {
     EXPECT_GE(find(*b, "EV 108 0 1001 2002 back again"), 0);
 }
 
+// A pen acknowledgement of the previous connection that arrives after a re-enter names an id the fresh
+// window never sent: it is ignored, so the new connection's first stroke, lost once on the way in, is sent
+// again and reaches the peer (a window moved past it would never send it again, and the room would park
+// every later stroke).
+TEST_F(RoomClientTest, AStaleAcknowledgementAfterAReEnterLosesNoStroke) {
+    auto a = join(kA, "alice");
+    auto b = join(kB, "bob");
+    a->send("pen 0 before");
+    ASSERT_GE(find(*b, "EV 119 0 1001 before"), 0);
+    a->send("leave");
+    ASSERT_GE(find(*a, "EV 101 0"), 0);
+    a->send("free");
+    size_t from = a->lineCount();
+    a->send(enterCommand(kA, "alice", "-"));
+    ASSERT_GE(a->waitPrefix("EV 100 0 0 ", kBudget, from), 0);
+    ASSERT_GE(a->waitPrefix("EV 120 2", kBudget, from), 0);
+    // The old connection's acknowledgement of id 0, then a notice over the same socket that comes after it.
+    ASSERT_TRUE(server_.sendPenAck(kZone, kA, 1, 0));
+    ASSERT_TRUE(server_.sendWarn(kZone, kA, 9));
+    ASSERT_GE(find(*a, "EV 116 9", from), 0);
+    server_.setPenInputBlocked(true);
+    const uint64_t pens = server_.heard(ZONE_PEN);
+    a->send("pen 0 after");
+    ASSERT_TRUE(waitUntil([&] { return server_.heard(ZONE_PEN) > pens; })) << "the stroke never went out";
+    server_.setPenInputBlocked(false);
+    EXPECT_GE(find(*b, "EV 119 0 1001 after"), 0) << "the stroke lost once is not sent again";
+}
+
 TEST_F(RoomClientTest, ControlChatTextAndKeyValueFromAReachB) {
     tokens_[kA] = server_.issueToken(kZone, kA, kTeacher);
     auto a = join(kA, "alice");

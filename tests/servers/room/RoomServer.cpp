@@ -1025,6 +1025,21 @@ bool RoomServer::sendWarn(uint32_t zid, uint32_t uid, uint32_t code) {
     return notice(zid, uid, ZONE_WARN_NOTIFY, &c, false);
 }
 
+bool RoomServer::sendPenAck(uint32_t zid, uint32_t uid, uint32_t base, uint32_t bitmap) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const uint64_t now = nowUs();
+    bool sent = false;
+    for (Client* c : impl_->roomClients(zid)) {
+        if (c->uid != uid) continue;
+        zone_pen_ack_t a{};
+        a.base = base;
+        a.bitmap = bitmap;
+        impl_->sendFree(*c, ZONE_PEN_ACK, &a, 0, now);
+        sent = true;
+    }
+    return sent;
+}
+
 std::string RoomServer::issueToken(uint32_t zid, uint32_t uid, uint8_t identity) {
     std::lock_guard<std::mutex> lock(mutex_);
     static const char kDigits[] = "0123456789abcdef";

@@ -92,6 +92,9 @@ public:
     bool sendError(uint32_t zid, uint32_t uid, uint32_t code);
     bool sendWarn(uint32_t zid, uint32_t uid, uint32_t code);
     bool sendLock(uint32_t zid, uint32_t uid);
+    // A pen acknowledgement to one member that this connection never earned (as a late one of the member's
+    // previous connection arrives after its re-enter); true when the member is in the room.
+    bool sendPenAck(uint32_t zid, uint32_t uid, uint32_t base, uint32_t bitmap);
 
     // A room token for uid in room zid: a CONNECT that carries it (the connect parameters carry it in
     // Base64; this is the raw text) gets `identity` (3 observer, 6 student, 9 teacher, 12 admin). One
