@@ -249,14 +249,17 @@ private:
     // Room helpers (ZoneFrameRoom.cpp).
     bool inRoom() const { return status_.load() == kStatusInRoom; }
     void clearRemoteMembers();
-    // Queues the video channel's connect with the room's parameters (those of the last enter).
-    int connectVideoChannel();
+    // Queues the video channel's connect with the room's parameters (those of the last enter); after a loss
+    // with the number of connect cycles that failed since, which the connect's first message waits for.
+    int connectVideoChannel(uint32_t failed_cycles = 0);
     // After the video channel was lost, or a connect that followed a loss failed: connects again while the
     // facade is in (or entering) a room and not leaving it.
     void reconnectVideoChannel();
     // Compresses at the library's highest level into out; false for an empty or failed input.
     static bool compress(const unsigned char* data, int len, std::vector<uint8_t>& out);
-    // Publishes the camera and sets the scope the local state bits ask for, once both clients are in.
+    // Once both clients are in, and again when the video channel comes back after a loss: publishes the
+    // camera when the local state bits put this member on stage and every other picture it published and
+    // has not released (a shared screen), and sets the scope the bits ask for.
     void publishLocalStage(uint32_t state_bits);
     void setScope(uint32_t state_bits);
 
@@ -275,6 +278,8 @@ private:
     void createVideoObjects();
     void selectFirstCamera();
     void closeVideoDevices();
+    // A new room (enter) or none (leave): nothing this member published is published again.
+    void forgetPublishedPictures();
     VideoRecorder* recorderOf(uint8_t pic) const;
     std::string currentCameraName() const;
 
@@ -326,6 +331,13 @@ private:
     // leave's disconnect.
     std::atomic<bool> vch_reconnecting_{false};
     std::mutex vch_reconnect_mutex_;
+    // Connect cycles that failed since the loss: the first failure of an outage is reported (notice and
+    // tracking), the later ones only make the next connect wait longer. Video channel thread only.
+    uint32_t vch_failed_cycles_ = 0;
+    // The pictures this member asked to publish and has not released (bit n: picture n), cleared by each
+    // enter and leave. The mutex also keeps a publish and a release of one picture in the order asked.
+    std::mutex published_mutex_;
+    uint32_t published_pictures_ = 0;
     std::atomic<uint32_t> room_mode_{kNoRoomMode};
     std::atomic<uint32_t> room_state_{kNoRoomState};
 

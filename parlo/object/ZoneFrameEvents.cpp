@@ -390,7 +390,14 @@ void WBZoneFrame::on_chat_notify(const void* record) {
 }
 
 void WBZoneFrame::publishLocalStage(uint32_t state_bits) {
-    if (state_bits & UserStateStage) start_local_video(0);
+    uint32_t pictures = 0;
+    {
+        std::lock_guard<std::mutex> lock(published_mutex_);
+        pictures = published_pictures_;
+    }
+    if (state_bits & UserStateStage) pictures |= 1u << 0;
+    for (uint8_t pic = 0; pic <= VCH_PIC_MAX; ++pic)
+        if (pictures & (1u << pic)) start_local_video(pic);
     setScope(state_bits);
 }
 
@@ -485,9 +492,19 @@ void WBZoneFrame::on_vch_notify(uint16_t code, uint8_t pic, uint32_t value) {
         case VCH_EVT_CONNECT: {
             const bool connected = value == 0;
             vch_connected_.store(connected);
-            track(kTrackStepVideoChannel, connected ? 0 : 1, &track_header_);
-            if (connected) vch_reconnecting_.store(false);
-            // A connect again after a loss publishes what is on stage, as the first one did.
+            const bool retrying = !connected && vch_reconnecting_.load();
+            if (retrying) ++vch_failed_cycles_;
+            // While the video server stays away every cycle fails: the outage's first failure is reported,
+            // the later ones are only logged (above), or the class would get a notice and a tracking report
+            // per cycle.
+            const bool report = !retrying || vch_failed_cycles_ == 1;
+            if (report) track(kTrackStepVideoChannel, connected ? 0 : 1, &track_header_);
+            if (connected) {
+                vch_reconnecting_.store(false);
+                vch_failed_cycles_ = 0;
+            }
+            // A connect again after a loss publishes what is on stage and what else was published, as the
+            // first one did.
             if (connected && inRoom()) {
                 uint32_t bits = 0;
                 {
@@ -496,10 +513,10 @@ void WBZoneFrame::on_vch_notify(uint16_t code, uint8_t pic, uint32_t value) {
                 }
                 publishLocalStage(bits);
             }
-            if (event) event->on_vch_connect_notify(int(value));
-            // A connect after a loss that failed too is tried again: the class goes on without video only
-            // while the video server cannot be reached.
-            if (!connected && vch_reconnecting_.load()) reconnectVideoChannel();
+            if (event && report) event->on_vch_connect_notify(int(value));
+            // A connect after a loss that failed too is tried again, each time after a longer wait: the class
+            // goes on without video only while the video server cannot be reached.
+            if (retrying) reconnectVideoChannel();
             return;
         }
         case VCH_EVT_LOST:
@@ -507,6 +524,7 @@ void WBZoneFrame::on_vch_notify(uint16_t code, uint8_t pic, uint32_t value) {
             vch_connected_.store(false);
             track(kTrackStepVideoChannelLost, 1);
             if (event) event->on_vch_error_notify(1);
+            vch_failed_cycles_ = 0;
             vch_reconnecting_.store(true);
             reconnectVideoChannel();
             return;

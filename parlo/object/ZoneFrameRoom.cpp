@@ -90,6 +90,7 @@ int WBZoneFrame::enter_room(const ConnectRoomInfo& info) {
         return -1;
     }
     vch_reconnecting_.store(false);
+    forgetPublishedPictures();
     rc = connectVideoChannel();
     if (rc != 0) {
         Error("enter_room: api_vch_connect failed, ret=%d", rc);
@@ -106,7 +107,7 @@ int WBZoneFrame::enter_room(const ConnectRoomInfo& info) {
     return 0;
 }
 
-int WBZoneFrame::connectVideoChannel() {
+int WBZoneFrame::connectVideoChannel(uint32_t failed_cycles) {
     ConnectRoomInfo info;
     ConnectParamInfo param;
     {
@@ -116,10 +117,11 @@ int WBZoneFrame::connectVideoChannel() {
     }
     const std::string token = Base::Base64::decode(param.token);
     const uint32_t group_len = uint32_t(std::min<size_t>(info.group_name.size(), kVchGroupNameMax));
-    return api_vch_connect(info.uid, info.room_id, param.video_server_ip.c_str(),
-                           uint16_t(param.video_server_port & 0xFFFF), reinterpret_cast<const uint8_t*>(token.data()),
-                           uint32_t(token.size()), info.course_id.c_str(), info.group_id, group_len,
-                           reinterpret_cast<const uint8_t*>(info.group_name.data()));
+    return api_vch_reconnect(failed_cycles, info.uid, info.room_id, param.video_server_ip.c_str(),
+                             uint16_t(param.video_server_port & 0xFFFF),
+                             reinterpret_cast<const uint8_t*>(token.data()), uint32_t(token.size()),
+                             info.course_id.c_str(), info.group_id, group_len,
+                             reinterpret_cast<const uint8_t*>(info.group_name.data()));
 }
 
 void WBZoneFrame::reconnectVideoChannel() {
@@ -129,9 +131,9 @@ void WBZoneFrame::reconnectVideoChannel() {
         vch_reconnecting_.store(false);
         return;
     }
-    const int rc = connectVideoChannel();
+    const int rc = connectVideoChannel(vch_failed_cycles_);
     if (rc == 0)
-        Info("reconnect_video_channel: connecting again");
+        Info("reconnect_video_channel: connecting again, failed cycles=%u", vch_failed_cycles_);
     else
         Error("reconnect_video_channel: api_vch_connect failed, ret=%d", rc);
 }
@@ -187,6 +189,7 @@ void WBZoneFrame::leave_room() {
     Info("leave_room: stop_audio run %u ms", elapsedMs(step));
     step = std::chrono::steady_clock::now();
     api_vch_disconnect();
+    forgetPublishedPictures();
     Info("leave_room: api_vch_disconnect run %u ms", elapsedMs(step));
 
     step = std::chrono::steady_clock::now();

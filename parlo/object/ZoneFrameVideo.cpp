@@ -93,7 +93,13 @@ std::string WBZoneFrame::currentCameraName() const {
 // ---- publishing
 
 int WBZoneFrame::start_local_video(unsigned char pic) {
-    int rc = api_vch_publish(pic, kPublishParam, 0, 0, 0);
+    int rc = 0;
+    {
+        // Kept, so a video channel that comes back after a loss publishes the picture again.
+        std::lock_guard<std::mutex> lock(published_mutex_);
+        rc = api_vch_publish(pic, kPublishParam, 0, 0, 0);
+        if (rc == 0 && pic <= VCH_PIC_MAX) published_pictures_ |= 1u << pic;
+    }
     if (rc == 0)
         Info("start_local_video: succeed, pic_id=%d", int(pic));
     else
@@ -104,8 +110,15 @@ int WBZoneFrame::start_local_video(unsigned char pic) {
 
 int WBZoneFrame::stop_local_video(unsigned char pic) {
     Info("stop_local_video: pic=%d", int(pic));
+    std::lock_guard<std::mutex> lock(published_mutex_);
+    if (pic <= VCH_PIC_MAX) published_pictures_ &= ~(1u << pic);
     api_vch_release(pic);
     return 0;
+}
+
+void WBZoneFrame::forgetPublishedPictures() {
+    std::lock_guard<std::mutex> lock(published_mutex_);
+    published_pictures_ = 0;
 }
 
 void WBZoneFrame::stop_local_videos() {}

@@ -126,9 +126,9 @@ static int queue_request(vch_request_t* q) {
     return 0;
 }
 
-int api_vch_connect(uint32_t uid, uint32_t rid, const char* address, uint16_t port, const uint8_t* token,
-                    uint32_t token_len, const char* course, uint32_t group_id, uint32_t group_len,
-                    const uint8_t* group) {
+static int queue_connect(uint32_t failed_cycles, uint32_t uid, uint32_t rid, const char* address, uint16_t port,
+                         const uint8_t* token, uint32_t token_len, const char* course, uint32_t group_id,
+                         uint32_t group_len, const uint8_t* group) {
     if (!atomic_load(&g_initialised)) return -1;
     size_t address_len = address ? strlen(address) : 0;
     size_t course_len = course ? strlen(course) : 0;
@@ -153,9 +153,23 @@ int api_vch_connect(uint32_t uid, uint32_t rid, const char* address, uint16_t po
     q->u.connect.group_id = group_id;
     q->u.connect.group_len = (uint16_t)group_len;
     if (group_len) memcpy(q->u.connect.group, group, group_len);
+    q->u.connect.failed_cycles = failed_cycles;
     zone_ext_log(ZONE_LOG_INFO, "api_vch_connect: param->group_id: %d, param->group: %.*s.", (int)group_id,
                  (int)group_len, group_len ? (const char*)q->u.connect.group : "");
     return queue_request(q);
+}
+
+int api_vch_connect(uint32_t uid, uint32_t rid, const char* address, uint16_t port, const uint8_t* token,
+                    uint32_t token_len, const char* course, uint32_t group_id, uint32_t group_len,
+                    const uint8_t* group) {
+    return queue_connect(0, uid, rid, address, port, token, token_len, course, group_id, group_len, group);
+}
+
+int api_vch_reconnect(uint32_t failed_cycles, uint32_t uid, uint32_t rid, const char* address, uint16_t port,
+                      const uint8_t* token, uint32_t token_len, const char* course, uint32_t group_id,
+                      uint32_t group_len, const uint8_t* group) {
+    return queue_connect(failed_cycles, uid, rid, address, port, token, token_len, course, group_id, group_len,
+                         group);
 }
 
 void api_vch_disconnect(void) {

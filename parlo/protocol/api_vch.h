@@ -25,6 +25,12 @@ void api_vch_enable_pacer(int on);
 int api_vch_connect(uint32_t uid, uint32_t rid, const char* address, uint16_t port, const uint8_t* token,
                     uint32_t token_len, const char* course, uint32_t group_id, uint32_t group_len,
                     const uint8_t* group);
+/* As api_vch_connect, for a connect after a loss that ends an outage in which `failed_cycles` connect
+ * cycles failed already: its first message waits (vch_session_reconnect_wait), so a server that stays
+ * away is asked ever less often. */
+int api_vch_reconnect(uint32_t failed_cycles, uint32_t uid, uint32_t rid, const char* address, uint16_t port,
+                      const uint8_t* token, uint32_t token_len, const char* course, uint32_t group_id,
+                      uint32_t group_len, const uint8_t* group);
 void api_vch_disconnect(void);
 /* Rates in bytes per second. */
 int api_vch_publish(uint8_t pic_id, uint16_t param, uint32_t max_rate, uint32_t min_rate, uint32_t start_rate);

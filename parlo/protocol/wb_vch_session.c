@@ -21,6 +21,8 @@ static const vch_timing_t k_real_timing = {
     .control_resend_ms = 1000,
     .control_attempts = 19,
     .fir_interval_ms = 2000,
+    .reconnect_wait_ms = 1000,
+    .reconnect_wait_max_ms = 60000,
 };
 
 /* Each process draws its own port, so several clients on one machine do not walk the same range. */
@@ -59,7 +61,17 @@ static void apply_timing(vch_timing_t* dst, const vch_timing_t* src) {
     TAKE(control_resend_ms);
     TAKE(control_attempts);
     TAKE(fir_interval_ms);
+    TAKE(reconnect_wait_ms);
+    TAKE(reconnect_wait_max_ms);
 #undef TAKE
+}
+
+uint32_t vch_session_reconnect_wait(const vch_timing_t* timing, uint32_t failed_cycles) {
+    if (failed_cycles == 0) return 0;
+    const uint32_t most = timing->reconnect_wait_max_ms;
+    uint32_t wait = timing->reconnect_wait_ms < most ? timing->reconnect_wait_ms : most;
+    for (uint32_t n = 1; n < failed_cycles && wait < most; ++n) wait = wait > most / 2 ? most : wait * 2;
+    return wait;
 }
 
 /* ---- sending ---- */
@@ -692,6 +704,14 @@ static void timer_attempts(vch_session_t* s, int64_t now) {
         s->last_attempt_ms = now;
         return;
     }
+    if (s->state == session_connecting && s->attempts == 0) {
+        /* A connect again after failed cycles: its first message waits for its time (never longer than
+         * the longest wait from now, should the clock have gone back). */
+        const int64_t most = (int64_t)s->timing.reconnect_wait_max_ms;
+        if (s->connect_at_ms - now > most) s->connect_at_ms = now + most;
+        if (now >= s->connect_at_ms) send_connect(s, now);
+        return;
+    }
     if (now - s->last_attempt_ms <= (int64_t)s->timing.attempt_interval_ms) return;
     if (s->attempts >= s->timing.connect_attempts) {
         int connecting = s->state == session_connecting;
@@ -741,9 +761,15 @@ static void handle_connect(vch_session_t* s, const vch_request_t* q) {
     memcpy(s->group, q->u.connect.group, s->group_len);
     memcpy(s->course, q->u.connect.course, sizeof(s->course));
     s->course[sizeof(s->course) - 1] = 0;
-    zone_ext_log(ZONE_LOG_INFO, "vch_session_connect: connecting=%s, state=session_connecting, rid=%u, uid=%u",
-                 q->u.connect.addr, s->rid, s->uid);
-    send_connect(s, now);
+    const uint32_t wait = vch_session_reconnect_wait(&s->timing, q->u.connect.failed_cycles);
+    zone_ext_log(ZONE_LOG_INFO,
+                 "vch_session_connect: connecting=%s, state=session_connecting, rid=%u, uid=%u, failed cycles=%u, "
+                 "first attempt in %u ms",
+                 q->u.connect.addr, s->rid, s->uid, q->u.connect.failed_cycles, wait);
+    /* While the server cannot be reached, connects follow each other ever less often instead of every
+     * cycle's time: the first attempt goes out from the timer once the wait has passed. */
+    s->connect_at_ms = now + (int64_t)wait;
+    if (wait == 0) send_connect(s, now);
 }
 
 static void handle_disconnect(vch_session_t* s) {

@@ -86,6 +86,10 @@ typedef struct vch_timing_s {
     uint32_t control_attempts;    /* [19] publish, release or scope messages before giving up */
     uint32_t fir_interval_ms;     /* [2000] key frames asked for go out at most once this often; a request
                                    * within it is served when it ends */
+    uint32_t reconnect_wait_ms;   /* [1000] a connect after n failed connect cycles of an outage waits this
+                                   * long before its first message, doubled for each failed cycle after the
+                                   * first (none after none failed) ... */
+    uint32_t reconnect_wait_max_ms; /* [60000] ... at most this long */
 } vch_timing_t;
 
 /* Datagrams the session dropped, by reason. */
@@ -119,6 +123,7 @@ typedef struct vch_request_s {
             uint32_t group_id;
             uint16_t group_len;
             uint8_t group[VCH_GROUP_CAPACITY];
+            uint32_t failed_cycles; /* of the outage this connect ends; its wait follows from them */
         } connect;
         struct {
             uint8_t pic_id;
@@ -163,6 +168,7 @@ typedef struct vch_session_s {
     uint32_t attempts;
     uint32_t ping_misses;
     int64_t last_attempt_ms;
+    int64_t connect_at_ms; /* while connecting with no attempt yet: when the first one goes out */
     int64_t last_stats_ms;
     int64_t start_ms;
     int64_t last_ping_ms;
@@ -213,6 +219,9 @@ void vch_session_set_callbacks(vch_session_t* session, vch_event_fn on_event, vc
 /* Replaces the timers (zero fields: the real ones); applied under the session mutex. The session
  * always holds the effective values. */
 void vch_session_set_timing(vch_session_t* session, const vch_timing_t* timing);
+/* The wait before the first message of a connect after `failed_cycles` failed connect cycles: none after
+ * none, then the reconnect wait, doubling with each further failed cycle up to the longest wait. */
+uint32_t vch_session_reconnect_wait(const vch_timing_t* timing, uint32_t failed_cycles);
 /* 0 queued, non-zero when the queue is full (the caller keeps and frees the request). */
 int vch_session_put(vch_session_t* session, vch_request_t* request);
 int vch_session_send(vch_session_t* session, uint8_t pic_id, uint8_t key, uint8_t codec, const uint8_t* data,

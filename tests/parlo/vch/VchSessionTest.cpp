@@ -93,6 +93,45 @@ TEST_F(VchSession, ElevenUnansweredConnectsGiveUp) {
     EXPECT_EQ(h.session()->state, session_idle);
 }
 
+// A connect after failed cycles of an outage waits before its first message: none after none failed, then
+// the reconnect wait, doubled for each further failed cycle, never more than the longest wait. On the
+// session's clock: nothing goes out a millisecond before the wait has passed, the first attempt right after.
+TEST_F(VchSession, AConnectAfterFailedCyclesWaitsEverLonger) {
+    vch_timing_t effective{};
+    {
+        Harness real_timers;
+        effective = real_timers.session()->timing;
+    }
+    EXPECT_EQ(effective.reconnect_wait_ms, 1000u);
+    EXPECT_EQ(effective.reconnect_wait_max_ms, 60000u);
+    struct Case {
+        uint32_t failed_cycles;
+        uint32_t wait_ms;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 1000}, Case{2, 2000}, Case{3, 4000}, Case{6, 32000}, Case{7, 60000},
+                          Case{40, 60000}, Case{UINT32_MAX, 60000}}) {
+        EXPECT_EQ(vch_session_reconnect_wait(&effective, c.failed_cycles), c.wait_ms) << c.failed_cycles;
+        Harness h;
+        vch_request_t q{};
+        q.kind = VCH_REQ_CONNECT;
+        std::snprintf(q.u.connect.addr, sizeof(q.u.connect.addr), "127.0.0.1");
+        q.u.connect.port = ntohs(h.serverAddress().sin_port);
+        q.u.connect.uid = 5;
+        q.u.connect.rid = 6;
+        q.u.connect.failed_cycles = c.failed_cycles;
+        request(h.session(), q);
+        if (c.wait_ms > 0) {
+            h.advance(c.wait_ms - 1);
+            h.tick();
+            EXPECT_TRUE(h.sentOfType(VCH_CONNECT).empty()) << c.failed_cycles;
+            h.advance(1);
+            h.tick();
+        }
+        EXPECT_EQ(h.sentOfType(VCH_CONNECT).size(), 1u) << c.failed_cycles;
+        EXPECT_EQ(h.session()->state, session_connecting);
+    }
+}
+
 TEST_F(VchSession, ConnectAckOnlyWhileConnecting) {
     Harness h;
     vch_header_t ack = h.header(VCH_CONNECT_ACK, 0);

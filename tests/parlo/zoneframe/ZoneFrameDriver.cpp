@@ -4,7 +4,7 @@
 // nothing is ever asked of the facade from inside one.
 //
 // Commands: log <min level>|off | zonetiming <connect us> <ping us> <disconnect us> <report us> <pen ms> |
-// vchtiming <10 numbers of vch_timing_t> | rclock run|hold (the replay reader's clock: the first one, before
+// vchtiming <10 or 12 numbers of vch_timing_t> | rclock run|hold (the replay reader's clock: the first one, before
 // "replay", makes it the reader's; it runs with the monotonic clock or stands) | radvance <ms> [<step ms>]
 // (moves a standing one, each step played by the reader before the next) | replay <uid> <path> |
 // rseek <ms> | rpause | rresume | rspeed <speed> | rstate | pendir <dir> | init [null] | destroy |
@@ -396,10 +396,13 @@ std::string command(Parlo::IZoneFrame* f, const std::string& line) {
     }
     if (cmd == "vchtiming") {
         vch_timing_t t{};
-        uint32_t* fields[] = {&t.timer_pass_ms,      &t.attempt_interval_ms, &t.connect_attempts,  &t.ping_interval_ms,
-                              &t.ping_pause_misses,  &t.ping_reset_misses,   &t.stats_interval_ms, &t.control_resend_ms,
-                              &t.control_attempts,   &t.fir_interval_ms};
-        for (uint32_t* field : fields) in >> *field;
+        uint32_t* fields[] = {&t.timer_pass_ms,      &t.attempt_interval_ms, &t.connect_attempts,
+                              &t.ping_interval_ms,   &t.ping_pause_misses,   &t.ping_reset_misses,
+                              &t.stats_interval_ms,  &t.control_resend_ms,   &t.control_attempts,
+                              &t.fir_interval_ms,    &t.reconnect_wait_ms,   &t.reconnect_wait_max_ms};
+        // The fields left out keep the real value.
+        for (uint32_t* field : fields)
+            if (!(in >> *field)) *field = 0;
         api_vch_set_timing(&t);
         return result(0);
     }
