@@ -131,10 +131,13 @@ public:
         return true;
     }
     bool Open() override {
-        std::unique_lock<std::mutex> lock(mutex_);
-        opening = true;
-        released_.wait(lock, [this] { return release_; });
-        opening = false;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            opening = true;
+            released_.wait(lock, [this] { return release_; });
+            opening = false;
+        }
+        // The last the device is touched: the test may end (and the device go) as soon as it reads this.
         returned = true;
         return false;
     }
