@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QPointer>
+#include <QRect>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -309,6 +310,9 @@ private:
     // The sharer's window while this client shares its screen (null until screen sharing lands).
     QWidget* sharingWindow() const;
     void StopScreenShare();
+    // The screen recorder on the shared region (device pixels, kept for a start again); false, the share
+    // ended with a toast, when it does not start.
+    bool startScreenRecorder(const QRect& region);
     CoursewareBaseWidget* mainBoardWidget() const;
     void connectFileInput();
     // Toolbar 105: a new answer sheet for the room's students, within its bounds.
@@ -338,6 +342,7 @@ private:
     ClassRoomUploadWidget* m_uploadWidget = nullptr;
     ScreenShareView* m_screenShareView = nullptr;
     ScreenShareSelectWnd* m_screenShareSelectWnd = nullptr;
+    QRect m_shareRegion;  // what the screen recorder records while this client shares, in device pixels
     MainTabbarView* m_tabbarView = nullptr;
     MainToolbarView* m_toolbarView = nullptr;
     MainBottombarView* m_bottombarView = nullptr;

@@ -84,6 +84,15 @@ void CanvasView::StartScreenShare() {
 void CanvasView::OnVchStartRecord(uchar pic_id) {
     if (pic_id != kScreenPicture) return;
     if (m_screenShareSelectWnd) {
+        // The share published again once the video channel came back after a loss, which stopped every
+        // recorder: the screen recorder starts again on the region chosen, or students would see nothing
+        // while the sharing window says it shares.
+        if (m_screenShareSelectWnd->isSharing() && !m_shareRegion.isEmpty()) {
+            RUV_LOG_INFO(QStringLiteral("screen share published again: the screen recorder starts again"));
+            if (Parlo::IZoneFrame* z = zone()) z->stop_screen_recorder();
+            startScreenRecorder(m_shareRegion);
+            return;
+        }
         RUV_LOG_INFO(QStringLiteral("screen share window already open"));
         return;
     }
@@ -114,24 +123,29 @@ void CanvasView::onShareRegionChosen(int x, int y, int width, int height) {
                      .arg(y)
                      .arg(w)
                      .arg(h));
-    Parlo::Rect rect;
-    rect.x = x;
-    rect.y = y;
-    rect.width = w;
-    rect.height = h;
-    Parlo::IZoneFrame* z = zone();
-    const int rc = (z && w > 0 && h > 0) ? z->start_screen_recorder(rect) : -1;
-    if (rc != 0) {
-        RUV_LOG_WARNING(QStringLiteral("start_screen_recorder failed, ret=%1").arg(rc));
-        // The class window comes back through the close; the toast goes where the user will look.
-        if (m_screenShareSelectWnd) m_screenShareSelectWnd->StopScreenShare();
-        ToastWidget::Display(this, Locale::Text("IDS_SCREEN_SHARE_START_FAILED"), kShareToastMs);
-        return;
-    }
+    if (!startScreenRecorder(QRect(x, y, w, h))) return;
     if (!m_screenShareSelectWnd) return;
     if (m_chatView) MoveChatViewToScreenShare();
     MoveUserListViewToScreenShare();
     MoveCameraViewToScreenShare();
+}
+
+bool CanvasView::startScreenRecorder(const QRect& region) {
+    m_shareRegion = region;
+    Parlo::Rect rect;
+    rect.x = region.x();
+    rect.y = region.y();
+    rect.width = region.width();
+    rect.height = region.height();
+    Parlo::IZoneFrame* z = zone();
+    const int rc = (z && rect.width > 0 && rect.height > 0) ? z->start_screen_recorder(rect) : -1;
+    if (rc == 0) return true;
+    RUV_LOG_WARNING(QStringLiteral("start_screen_recorder failed, ret=%1").arg(rc));
+    m_shareRegion = QRect();
+    // The class window comes back through the close; the toast goes where the user will look.
+    if (m_screenShareSelectWnd) m_screenShareSelectWnd->StopScreenShare();
+    ToastWidget::Display(this, Locale::Text("IDS_SCREEN_SHARE_START_FAILED"), kShareToastMs);
+    return false;
 }
 
 void CanvasView::onShareWindowClosed() {
@@ -147,6 +161,7 @@ void CanvasView::onShareWindowClosed() {
     window()->show();
     MovePeerFromCameraToCanvas();
     m_screenShareSelectWnd = nullptr;
+    m_shareRegion = QRect();
     // Closed from inside its own close handler: it goes once that has returned.
     wnd->deleteLater();
     applyPendingCameraStateCmd();

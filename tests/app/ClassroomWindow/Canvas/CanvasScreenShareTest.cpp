@@ -215,6 +215,37 @@ TEST_F(CanvasScreenShareTest, ARecorderThatDoesNotStartEndsTheShareWithAToast) {
     EXPECT_FALSE(canvas->screenShareSelectWnd());
 }
 
+// The share published again (the video channel came back after a loss, which stopped every recorder):
+// the screen recorder starts again on the region chosen, stopped first so one that still runs is not
+// refused. Before a region is chosen such a notice starts nothing; a recorder that does not start again
+// ends the share with a toast.
+TEST_F(CanvasScreenShareTest, ASharePublishedAgainStartsTheScreenRecorderAgain) {
+    ScreenShareSelectWnd* wnd = openSharingWindow();
+    ASSERT_TRUE(wnd);
+    clearCalls();
+    canvas->OnVchStartRecord(1);
+    EXPECT_TRUE(callNames().isEmpty()) << "no region chosen yet";
+    wnd->setShareRegion(QRect(8, 12, 1001, 603));
+    wnd->OnClickStartShare();
+    const auto first = fake()->callsNamed("start_screen_recorder");
+    ASSERT_EQ(first.size(), 1u);
+    clearCalls();
+    canvas->OnVchStartRecord(1);
+    EXPECT_EQ(callNames(), (QStringList{"stop_screen_recorder", "start_screen_recorder"}));
+    ASSERT_EQ(fake()->callsNamed("start_screen_recorder").size(), 1u);
+    EXPECT_EQ(fake()->callsNamed("start_screen_recorder")[0].args, first[0].args) << "the region chosen";
+    EXPECT_EQ(canvas->screenShareSelectWnd(), wnd);
+    EXPECT_TRUE(toasts().isEmpty());
+
+    fake()->setResult("start_screen_recorder", -1);
+    clearCalls();
+    canvas->OnVchStartRecord(1);
+    EXPECT_EQ(toasts(), QStringList{Locale::Text("IDS_SCREEN_SHARE_START_FAILED")});
+    EXPECT_FALSE(canvas->screenShareSelectWnd());
+    EXPECT_EQ(fake()->callsNamed("stop_local_video").size(), 1u);
+    EXPECT_FALSE(PCourseManager::getInstance()->isMeSharingScreen());
+}
+
 TEST_F(CanvasScreenShareTest, TheViewShowsOnlyTheSharersFramesAndOnlyWhileItExists) {
     becomes(Role::Student);
     Picture red(64, 36, 81, 90, 240);

@@ -1,9 +1,10 @@
 // Connection, member, device and video-channel notifications through the class window: the closing
 // conditions (one box, the room left, later traffic ignored), the passing notices, the member count,
-// the id block request and the capture sizes.
+// the id block request, the capture sizes and a share that goes on through a loss of the video channel.
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include "Base/Locale.h"
@@ -11,6 +12,7 @@
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/ClassroomWndTitlebar.h"
+#include "ClassroomWindow/ScreenShareSelectWnd.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "DispatchTestSupport.h"
@@ -257,6 +259,36 @@ TEST_F(DispatchSessionTest, APlayReportOfTheSharedScreenStartsThePlayerAndTheCan
     EXPECT_EQ(fake()->callsNamed("start_video_player")[0].args, (std::vector<int64_t>{kStudentUid, 0}));
     EXPECT_EQ(calls("add_remote_video_filter"), 0u);
     EXPECT_FALSE(canvas->screenShareView());
+}
+
+// This client shares its screen when the video channel is lost: the loss stops every recorder, and once
+// the channel is back the share's publish notice starts the screen recorder again on the chosen region,
+// while the sharing window stays open.
+TEST_F(DispatchSessionTest, AShareThroughALossOfTheVideoChannelRecordsAgainWhenItIsPublishedAgain) {
+    Lyn::ZoneFrameWrapper* bridge = Lyn::ZoneFrameWrapper::GetInstance();
+    Lyn::CanvasView* canvas = window()->canvasView();
+    ASSERT_TRUE(canvas);
+    emit bridge->signal_on_vch_start_record(1, 0);
+    QPointer<Lyn::ScreenShareSelectWnd> share = canvas->screenShareSelectWnd();
+    ASSERT_TRUE(share);
+    share->setShareRegion(QRect(0, 0, 640, 360));
+    share->OnClickStartShare();
+    const auto started = fake()->callsNamed("start_screen_recorder");
+    ASSERT_EQ(started.size(), 1u);
+
+    fake()->clearCalls();
+    emit bridge->signal_on_vch_error_notify(1);
+    emit bridge->signal_on_vch_connect_notify(0);
+    emit bridge->signal_on_vch_start_record(1, 0);
+    std::vector<std::string> names;
+    for (const auto& call : fake()->calls()) names.push_back(call.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"stop_video_players", "stop_video_recorders", "stop_local_video",
+                                               "stop_screen_recorder", "start_screen_recorder"}));
+    ASSERT_EQ(calls("start_screen_recorder"), 1u);
+    EXPECT_EQ(fake()->callsNamed("start_screen_recorder")[0].args, started[0].args);
+    EXPECT_EQ(canvas->screenShareSelectWnd(), share.data()) << "the share goes on";
+    share->close();
+    EXPECT_FALSE(canvas->screenShareSelectWnd());
 }
 
 TEST_F(DispatchSessionTest, RoomModeSetsTheMicrophoneSwitch) {
