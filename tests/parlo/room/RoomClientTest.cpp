@@ -123,6 +123,17 @@ protected:
         return d;
     }
 
+    // Leaves, frees and enters again with the same session, until connected; the line count before the enter.
+    size_t leaveFreeAndEnter(DriverProcess& d, uint32_t uid, const std::string& nick) {
+        d.send("leave");
+        EXPECT_GE(find(d, "EV 101 0"), 0);
+        d.send("free");
+        const size_t from = d.lineCount();
+        d.send(enterCommand(uid, nick, "-"));
+        EXPECT_GE(d.waitPrefix("EV 100 0 0 ", kBudget, from), 0);
+        return from;
+    }
+
     // A's microphone open (set through its member bit), B playing A on player channel 4 and A recording on
     // audio channel 2.
     static void openAudio(DriverProcess& a, DriverProcess& b) {
@@ -183,12 +194,7 @@ TEST_F(RoomClientTest, MembersSeeEachOtherAndLeavingIsAnnounced) {
 TEST_F(RoomClientTest, LeaveThenFreeLetsTheSameSessionEnterAgain) {
     auto a = join(kA, "alice");
     auto b = join(kB, "bob");
-    a->send("leave");
-    ASSERT_GE(find(*a, "EV 101 0"), 0);
-    a->send("free");
-    size_t from = a->lineCount();
-    a->send("enter " + std::to_string(server_.port()) + " 1001 " + std::to_string(kZone) + " alice -");
-    EXPECT_GE(a->waitPrefix("EV 100 0 0 ", kBudget, from), 0);
+    const size_t from = leaveFreeAndEnter(*a, kA, "alice");
     EXPECT_GE(find(*a, "EV 103 0 1 2002 bob", from), 0);
     a->send("text 2002 back again");
     EXPECT_GE(find(*b, "EV 108 0 1001 2002 back again"), 0);
@@ -203,12 +209,7 @@ TEST_F(RoomClientTest, AStaleAcknowledgementAfterAReEnterLosesNoStroke) {
     auto b = join(kB, "bob");
     a->send("pen 0 before");
     ASSERT_GE(find(*b, "EV 119 0 1001 before"), 0);
-    a->send("leave");
-    ASSERT_GE(find(*a, "EV 101 0"), 0);
-    a->send("free");
-    size_t from = a->lineCount();
-    a->send(enterCommand(kA, "alice", "-"));
-    ASSERT_GE(a->waitPrefix("EV 100 0 0 ", kBudget, from), 0);
+    const size_t from = leaveFreeAndEnter(*a, kA, "alice");
     ASSERT_GE(a->waitPrefix("EV 120 2", kBudget, from), 0);
     // The old connection's acknowledgement of id 0, then a notice over the same socket that comes after it.
     ASSERT_TRUE(server_.sendPenAck(kZone, kA, 1, 0));

@@ -70,14 +70,21 @@ vch_request_t publishRequest(uint8_t pic) {
 
 using VchSession = Logging;
 
-TEST_F(VchSession, ElevenUnansweredConnectsGiveUp) {
-    Harness h;
+// A connect to the harness's server as uid 5 in room 6.
+vch_request_t connectRequest(const Harness& h, uint32_t failed_cycles = 0) {
     vch_request_t q{};
     q.kind = VCH_REQ_CONNECT;
     std::snprintf(q.u.connect.addr, sizeof(q.u.connect.addr), "127.0.0.1");
     q.u.connect.port = ntohs(h.serverAddress().sin_port);
     q.u.connect.uid = 5;
     q.u.connect.rid = 6;
+    q.u.connect.failed_cycles = failed_cycles;
+    return q;
+}
+
+TEST_F(VchSession, ElevenUnansweredConnectsGiveUp) {
+    Harness h;
+    const vch_request_t q = connectRequest(h);
     request(h.session(), q);
     EXPECT_EQ(h.session()->state, session_connecting);
     request(h.session(), q);  // a second connect while connecting is ignored
@@ -112,14 +119,7 @@ TEST_F(VchSession, AConnectAfterFailedCyclesWaitsEverLonger) {
                           Case{40, 60000}, Case{UINT32_MAX, 60000}}) {
         EXPECT_EQ(vch_session_reconnect_wait(&effective, c.failed_cycles), c.wait_ms) << c.failed_cycles;
         Harness h;
-        vch_request_t q{};
-        q.kind = VCH_REQ_CONNECT;
-        std::snprintf(q.u.connect.addr, sizeof(q.u.connect.addr), "127.0.0.1");
-        q.u.connect.port = ntohs(h.serverAddress().sin_port);
-        q.u.connect.uid = 5;
-        q.u.connect.rid = 6;
-        q.u.connect.failed_cycles = c.failed_cycles;
-        request(h.session(), q);
+        request(h.session(), connectRequest(h, c.failed_cycles));
         if (c.wait_ms > 0) {
             h.advance(c.wait_ms - 1);
             h.tick();
