@@ -72,6 +72,10 @@ void CourseListBaseWidget::refresh() {
     refreshImpl();
 }
 
+bool CourseListBaseWidget::isLoading() const {
+    return m_stack->currentWidget() == m_tipPanel && m_tipPanel->panelType() == TipPanel::PanelLoading;
+}
+
 void CourseListBaseWidget::setTipPanelButtonDisabled(bool disabled) { m_tipPanel->SetTryDisabled(disabled); }
 
 void CourseListBaseWidget::setCurrentTreeWidget(const CourseTreeWidget* tree) {

@@ -51,6 +51,8 @@ public:
     static QString trialWaitMessage(int tryInterval, const char* minuteKey);
 
     CourseListState state() const { return m_state; }
+    // The loading panel shows: a refresh is under way.
+    bool isLoading() const;
     TipPanel* tipPanel() const { return m_tipPanel; }
     QStackedWidget* stack() const { return m_stack; }
     CourseTreeWidget* courseTree() const { return m_tree; }

@@ -17,6 +17,12 @@ CourseListFutureWidget::CourseListFutureWidget(QWidget* parent, CourseDataHolder
     connect(m_store, &CourseDataHolder::refreshFinished, this, &CourseListFutureWidget::onRefreshDone);
     connect(m_store, &CourseDataHolder::refreshNetError, this, &CourseListFutureWidget::onRefreshNetError);
     connect(m_store, &CourseDataHolder::refreshErrorRespond, this, &CourseListFutureWidget::onRespondError);
+    connect(this, &CourseListBaseWidget::sigTreeRefreshDone, this, [this] {
+        if (!m_jumpWhenLoaded) return;
+        m_jumpWhenLoaded = false;
+        jumpToFirstIncomplete();
+    });
+    connect(this, &CourseListBaseWidget::sigRefreshFailed, this, [this] { m_jumpWhenLoaded = false; });
 }
 
 void CourseListFutureWidget::refreshImpl() { m_store->refresh(); }
@@ -38,8 +44,23 @@ void CourseListFutureWidget::slotCourseCountChanged() {
 }
 
 void CourseListFutureWidget::jumpTo() {
+    // The tree there now holds only what pushes added since the last good refresh, or nothing: raised, it
+    // would hide the failure, and a loading panel with no request behind it would never end.
+    if (isLoading()) {
+        m_jumpWhenLoaded = true;
+        return;
+    }
+    if (m_state == StateNetError || !m_tree) {
+        m_jumpWhenLoaded = true;
+        refresh();
+        return;
+    }
     m_tipPanel->setPanelType(TipPanel::PanelLoading);
     m_stack->setCurrentWidget(m_tipPanel);
+    jumpToFirstIncomplete();
+}
+
+void CourseListFutureWidget::jumpToFirstIncomplete() {
     if (!m_tree) return;
     m_tree->buildAll();
     setCurrentTreeWidget(m_tree);

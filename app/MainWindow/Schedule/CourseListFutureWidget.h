@@ -17,6 +17,9 @@ public:
 
     void refreshImpl() override;
     void procEditRequest(const QString& code) override;
+    // The course badge's click: the tree at the first incomplete course. Over the loading panel the jump
+    // waits for the answer under way; over the network-error panel, or before any list, the page asks
+    // again and jumps once the list is in.
     void jumpTo() override;
     CourseTreeWidget* createIntactTree() override;
     void setNoClassTipPanel() override;
@@ -30,8 +33,12 @@ protected:
     void onTreeCreated(CourseTreeWidget* tree) override;
 
 private:
+    void jumpToFirstIncomplete();
+
     CourseDataHolder* m_store;
     bool m_countConnected = false;
+    // A click came while no list was shown: the jump is made when the refresh brings one.
+    bool m_jumpWhenLoaded = false;
 };
 
 }  // namespace Lyn

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,7 +15,10 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimeZone>
+
+#include <atomic>
 
 #include "Base/Locale.h"
 #include "Common/ui/MovieLabel.h"
@@ -732,4 +736,89 @@ TEST_F(SchedulePagesNetTest, PushedCoursesSwitchBetweenTheTreeAndTheEmptyPanelOn
     push(111, {{"course", course("u3", at(30, 14), 0)}});
     EXPECT_EQ(list->stack()->currentWidget(), list->tipPanel());
     EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelNetError);
+}
+
+// The course badge's click (the page's jumpTo) over a list that is not shown: a refresh that failed with no
+// list before or with an older one, or one still under way. The click never leaves a spinner without a
+// request, nor raises a list of pushed courses only over the error: it asks again (or lets the running
+// request answer), and the service's list comes up.
+TEST_F(SchedulePagesNetTest, TheBadgeClickedOverAFailedOrRunningRefreshShowsTheServicesList) {
+    const struct {
+        const char* name;
+        bool shownBefore;   // an earlier refresh brought a list
+        bool stillLoading;  // clicked while the refresh runs, instead of after its failure
+    } cases[] = {
+        {"the first refresh failed", false, false},
+        {"a later refresh failed", true, false},
+        {"a refresh runs", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<int> lists{0};
+        std::atomic<bool> broken{false};
+        // Set: the next answer waits (on the server's thread) until the test clears it.
+        std::atomic<bool> held{false};
+        service().on("POST", "/course/user_courses", [&](const ServedRequest&) {
+            ++lists;
+            if (broken) return ServedReply::raw(500, "down");
+            QDeadlineTimer bound(SkyvaneTest::kWaitMs);
+            while (held && !bound.hasExpired()) QThread::msleep(5);
+            return ServedReply::envelope(0, "ok",
+                                         {{"kind", 1}, {"course_list", QJsonArray{course("u1", at(30, 10), 0)}}});
+        });
+        Lyn::CourseDataHolder store;
+        auto* list = new Lyn::CourseListFutureWidget(nullptr, &store);
+        Lyn::ScheduleViewV2 page(Lyn::ScheduleViewV2::FutureView, nullptr, list);
+        page.show();
+        if (c.shownBefore) {
+            page.Refresh();
+            ASSERT_TRUE(
+                waitUntil([&] { return list->courseTree() && list->stack()->currentWidget() == list->courseTree(); }));
+        }
+        if (c.stillLoading) {
+            held = true;
+            const int sent = lists;
+            page.Refresh();
+            ASSERT_TRUE(waitUntil([&] { return lists == sent + 1; }));
+        } else {
+            broken = true;
+            page.Refresh();
+            ASSERT_TRUE(waitUntil([&] { return list->state() == Lyn::CourseListBaseWidget::StateNetError; }));
+            ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+            // A pushed course (the badge counts it) leaves the error panel where it is.
+            push(111, {{"course", course("u2", at(30, 12), 0)}});
+            EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelNetError);
+            broken = false;
+        }
+        const int before = lists;
+        page.jumpTo();
+        if (c.stillLoading) {
+            EXPECT_EQ(list->stack()->currentWidget(), list->tipPanel());
+            EXPECT_EQ(list->tipPanel()->panelType(), TipPanel::PanelLoading);
+            held = false;
+        } else {
+            EXPECT_NE(list->tipPanel()->panelType(), TipPanel::PanelNetError) << "the click asks again";
+        }
+        if (!waitUntil([&] {
+                return list->state() == Lyn::CourseListBaseWidget::StateReady && list->courseTree() &&
+                       list->stack()->currentWidget() == list->courseTree();
+            })) {
+            ADD_FAILURE() << "no list came up";
+            continue;
+        }
+        ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+        QStringList shown;
+        for (const auto& day : store.courseMap())
+            for (const auto& obj : day) shown << obj->data().course_id;
+        // (A course pushed before the first list came is added to it once it is in.)
+        EXPECT_TRUE(shown.contains("u1"))
+            << "the service's list, not the pushed course alone: " << shown.join(',').toStdString();
+        // While a refresh ran the click asked nothing more; over a failure it asked once (a listener that the
+        // failure armed may ask once more when the answer comes).
+        if (c.stillLoading) {
+            EXPECT_EQ(lists, before);
+        } else {
+            EXPECT_GE(lists, before + 1);
+        }
+    }
 }
