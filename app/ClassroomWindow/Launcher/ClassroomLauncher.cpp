@@ -166,6 +166,9 @@ void ClassroomLauncher::onEnterRoomReply(const QSharedPointer<ConnectRoomRespons
         emit enterRoomRejected(response ? response->detail : QString());
     } else {
         entered = enterRoom(m_pendingCourse, response->conn_param, false);
+        // The class window refused (the one open is still closing, or belongs to another class): the
+        // user is told, or the click would seem to have done nothing.
+        if (!entered) emit enterRoomRejected(text("IDS_ENTER_ROOM_REFUSED"));
     }
     clearPending();
     if (!entered) emit launchEndedWithoutEntry();

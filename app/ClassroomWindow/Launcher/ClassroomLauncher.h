@@ -56,13 +56,15 @@ public:
 
 signals:
     void checkNameRejected(Lyn::CourseInfo info);
+    // The room connect refused or failed (its detail), or the class window refused the entry
+    // ("IDS_ENTER_ROOM_REFUSED").
     void enterRoomRejected(QString detail);
     void fetchCourseInfoNetError();
     void enterReplayRejected(QString detail);
     // A live launch under way (launch returned Started) ended without entering its room: after
-    // fetchCourseInfoNetError, checkNameRejected or enterRoomRejected where one of them applies, and also
-    // where none does (an answer without a course record, the class window refusing the entry, the
-    // course's open class window shown instead). Whoever waits for the launch stops waiting here.
+    // fetchCourseInfoNetError, checkNameRejected or enterRoomRejected where one of them applies (the class
+    // window refusing the entry among them), and also where none does (an answer without a course record,
+    // the course's open class window shown instead). Whoever waits for the launch stops waiting here.
     void launchEndedWithoutEntry();
 
 private slots:

@@ -618,6 +618,26 @@ TEST_F(ShellNetTest, CloseIsRefusedDuringAClassAndTheLogoutWaitsForItsEnd) {
     EXPECT_EQ(loginDialogs().size(), 1);
 }
 
+// The room connect answers, but the class window refuses the entry (the one open is still closing): the main
+// window says so, as it does for the other launches that end without a class.
+TEST_F(ShellNetTest, AnEntryTheClassWindowRefusesShowsItsToast) {
+    service().on("POST", "/rtc/room/connect",
+                 [](const ServedRequest&) { return ServedReply::envelope(0, "ok", {{"data", "conn-params"}}); });
+    QStringList entered;
+    Lyn::HttpUiHooks::classroomEnterRoom = [&](const Lyn::CourseInfo& info, const QString&, bool) {
+        entered << info.course_id;
+        return false;
+    };
+    openMainWindow();
+    Lyn::CourseInfo course;
+    course.course_id = QStringLiteral("900001");
+    course.room_id = 800001;
+    window->EnterRoom(course);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !entered.isEmpty(); }, SkyvaneTest::kWaitMs));
+    EXPECT_EQ(entered, QStringList{QStringLiteral("900001")});
+    EXPECT_TRUE(toastTexts(window).contains(QStringLiteral("未能打开会议窗口，请稍后重试")));
+}
+
 TEST_F(ShellNetTest, AboutDialogIsBuiltOnceAndMasksTheWindowInset) {
     openMainWindow();
     emit window->navWidget()->menuAboutBtnClicked();

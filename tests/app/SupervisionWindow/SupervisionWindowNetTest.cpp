@@ -571,12 +571,16 @@ TEST_F(SupervisionWindowNetTest, EveryLaunchThatEndsWithoutAClassTakesTheWaitDow
     ASSERT_FALSE(window->waitMask()->isVisible());
     SupervisionListView* view = window->listView();
 
-    // The class window refuses: the wait ends as the launch does.
+    // The class window refuses: the wait ends as the launch does, and a toast says why.
+    const QString refused = Locale::Text("IDS_ENTER_ROOM_REFUSED");
+    ASSERT_FALSE(toastTexts(window).contains(refused));
     emit view->courseSelected(QStringLiteral("900011"));
     ASSERT_TRUE(window->waitMask()->isVisible());
     EXPECT_TRUE(closeReachable());
     ASSERT_TRUE(waitUntil([&] { return entered.size() == 1; }, kStartMs));
     EXPECT_FALSE(window->waitMask()->isVisible());
+    EXPECT_TRUE(toastTexts(window).contains(refused));
+    EXPECT_EQ(refused, QStringLiteral("未能打开会议窗口，请稍后重试"));
 
     // The course's class window came up while its record was on its way: it is brought to the front, and
     // the wait ends.

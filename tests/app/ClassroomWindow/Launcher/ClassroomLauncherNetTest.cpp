@@ -274,6 +274,27 @@ TEST_F(ClassroomLauncherTest, RoomConnectRefusalsAndFailuresRejectTheEntry) {
     }
 }
 
+// The room connect answers, but the class window refuses the entry (the one open is still closing, or belongs
+// to another class): the launch says why before it ends, for the window that waited on it to show.
+TEST_F(ClassroomLauncherTest, AnEntryTheClassWindowRefusesIsRejectedWithItsReason) {
+    HttpUiHooks::classroomEnterRoom = [this](const CourseInfo& info, const QString& connParam, bool replay) {
+        entered << Entered{info, connParam, replay};
+        return false;
+    };
+    ClassroomLauncher launcher;
+    QStringList order;
+    QObject::connect(&launcher, &ClassroomLauncher::enterRoomRejected, &launcher,
+                     [&](const QString& detail) { order << QStringLiteral("rejected: ") + detail; });
+    QObject::connect(&launcher, &ClassroomLauncher::launchEndedWithoutEntry, &launcher,
+                     [&] { order << QStringLiteral("ended"); });
+    EXPECT_EQ(launcher.launch(course("c1")), ClassroomLauncher::Started);
+    ASSERT_TRUE(waitUntil([&] { return order.contains(QStringLiteral("ended")); }));
+    EXPECT_EQ(order, QStringList({QStringLiteral("rejected: 未能打开会议窗口，请稍后重试"), QStringLiteral("ended")}));
+    EXPECT_EQ(localeText("IDS_ENTER_ROOM_REFUSED"), QStringLiteral("未能打开会议窗口，请稍后重试"));
+    ASSERT_EQ(entered.size(), 1);
+    EXPECT_EQ(entered[0].info.course_id, QStringLiteral("c1"));
+}
+
 TEST_F(ClassroomLauncherTest, ACourseRecordThatCannotBeFetchedEndsTheLaunch) {
     for (const ServedReply& reply : {ServedReply::envelope(36, "no course"), ServedReply().dropped()}) {
         fetchReply(reply);
