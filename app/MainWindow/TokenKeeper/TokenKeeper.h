@@ -22,8 +22,13 @@ class TokenKeeper : public QObject {
 public:
     static constexpr int kKeepAliveIntervalMs = 5 * 60 * 1000;
     static constexpr int kRetryIntervalMs = 2000;
-    // A request still unanswered after this long is given up (setIntervals leaves it alone).
-    static constexpr qint64 kGiveUpAfterMs = kKeepAliveIntervalMs;
+    // How much earlier than a whole interval a tick may find the request's age. The keep-alive timer (a
+    // coarse one of minutes) fires on a grid of whole seconds, and the request goes out a little after
+    // its tick, so the next tick reads a whole interval less that delay and the dispatch jitter.
+    static constexpr qint64 kTickToleranceMs = kKeepAliveIntervalMs / 20;
+    // A request still unanswered after this long is given up at that tick: the first tick a whole
+    // interval after the one that posted it (setIntervals leaves it alone).
+    static constexpr qint64 kGiveUpAfterMs = kKeepAliveIntervalMs - kTickToleranceMs;
 
     explicit TokenKeeper(QObject* parent);
     ~TokenKeeper() override;

@@ -280,18 +280,25 @@ TEST_F(ShellNetTest, AKeepAliveAnswerThatNeverComesIsGivenUpAfterAnIntervalAndTh
         }
         return ServedReply::envelope(0, QStringLiteral("ok"), {{"token", "renewed"}});
     });
-    qint64 now = 1000;
+    // The keep-alive timer ticks on a grid of whole seconds; the request goes out a little after its tick.
+    const qint64 tick = 1000;
+    const qint64 postedAt = tick + 3;
+    qint64 now = postedAt;
     Lyn::TokenKeeper keeper(nullptr);
     keeper.setClock([&now] { return now; });
     keeper.slotTimeout();
     ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo(kKeepAlive).size() == 1; }, SkyvaneTest::kWaitMs));
-    // Out for less than an interval: the tick is skipped, nothing more is posted.
-    now += Lyn::TokenKeeper::kGiveUpAfterMs - 1;
-    keeper.slotTimeout();
-    EXPECT_TRUE(keeper.requestPending());
-    EXPECT_EQ(Lyn::GlobalNetworkManager::GetInstance()->pendingReplies(), 1);
-    // Out for a whole interval: given up, and the keeper posts again.
-    now += 1;
+    // Out for less than an interval (a retry tick, or the last moment before the bound): the tick is skipped,
+    // nothing more is posted.
+    for (const qint64 age : {qint64(Lyn::TokenKeeper::kRetryIntervalMs), Lyn::TokenKeeper::kGiveUpAfterMs - 1}) {
+        now = postedAt + age;
+        keeper.slotTimeout();
+        EXPECT_TRUE(keeper.requestPending()) << age;
+        EXPECT_EQ(Lyn::GlobalNetworkManager::GetInstance()->pendingReplies(), 1) << age;
+    }
+    // The next keep-alive tick, a whole interval after the one that posted: it reads the age a little short
+    // of the interval. Given up, and the keeper posts again.
+    now = tick + Lyn::TokenKeeper::kKeepAliveIntervalMs;
     keeper.slotTimeout();
     ASSERT_TRUE(QTest::qWaitFor([&] { return service().requestsTo(kKeepAlive).size() == 2; }, SkyvaneTest::kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor(
