@@ -10,6 +10,7 @@
 #include <QToolTip>
 
 #include "Base/Locale.h"
+#include "Common/ui/PlainToolTip.h"
 #include "Common/ui/ToastWidget.h"
 #include "Http/Global/HttpErrorHandler.h"
 #include "Http/Global/NetStatusListener.h"
@@ -281,7 +282,8 @@ void FileSystemTableView::slotShowToolTip(const QModelIndex& index) {
     if (index.column() == FileSystemTableModel::NameColumn) {
         const FileItem* item = getFile(index.row());
         if (index.data(FileSystemTableModel::NameElidedRole).toBool() && item) {
-            QToolTip::showText(QCursor::pos(), item->fileName);
+            // A file's name is whatever its owner called it: shown as written, never as markup.
+            QToolTip::showText(QCursor::pos(), plainToolTip(item->fileName));
             return;
         }
     } else if (isFileStatuIndex(index)) {

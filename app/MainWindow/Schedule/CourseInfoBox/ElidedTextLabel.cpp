@@ -3,9 +3,14 @@
 #include <QCursor>
 #include <QToolTip>
 
+#include "Common/ui/PlainToolTip.h"
+
 namespace Lyn {
 
-ElidedTextLabel::ElidedTextLabel(QWidget* parent) : QLabel(parent) {}
+ElidedTextLabel::ElidedTextLabel(QWidget* parent) : QLabel(parent) {
+    // Course and teacher names come from the service as their owners typed them: shown as written.
+    setTextFormat(Qt::PlainText);
+}
 
 QFontMetrics ElidedTextLabel::fontMeterics() const {
     QFont f = font();
@@ -22,7 +27,7 @@ void ElidedTextLabel::setText(const QString& text) {
 void ElidedTextLabel::enterEvent(QEvent* event) {
     if (m_showTip && !m_fullText.isEmpty() && m_elidedWidth > 0 &&
         m_elidedWidth < fontMeterics().horizontalAdvance(m_fullText)) {
-        QToolTip::showText(QCursor::pos(), m_fullText, this);
+        QToolTip::showText(QCursor::pos(), plainToolTip(m_fullText), this);
     }
     QLabel::enterEvent(event);
 }

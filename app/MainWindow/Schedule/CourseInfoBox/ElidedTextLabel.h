@@ -5,8 +5,9 @@
 
 namespace Lyn {
 
-// A label that shows its text shortened at the right to a pixel width (484 when none is set), measured in
-// its font at 14 pixels; optionally the full text as a tip on hover. GUI thread only.
+// A label that shows its text, as plain text, shortened at the right to a pixel width (484 when none is
+// set), measured in its font at 14 pixels; optionally the full text as a tip on hover, shown as written
+// too. GUI thread only.
 class ElidedTextLabel : public QLabel {
     Q_OBJECT
 

@@ -8,8 +8,10 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <memory>
 
+#include "../../Common/ui/ShownAsWritten.h"
 #include "Base/Locale.h"
 #include "CloudFileService.h"
 #include "CloudFilesTestSupport.h"
@@ -138,6 +140,19 @@ TEST_F(FileSystemTableViewTest, HoverDeleteRectangleAndFailureTip) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(view.get(), &leave);
     EXPECT_EQ(model->hoverRow, -1);
+}
+
+// A file's name is whatever its owner called it: the tip of a shortened name shows markup as its characters.
+TEST_F(FileSystemTableViewTest, TheTipOfAShortenedNameShowsItAsWritten) {
+    const QString name = QStringLiteral("<img src=x width=900>第一讲讲义（含习题与答案）.pdf");
+    ASSERT_TRUE(listReply({}, {fileJson(QStringLiteral("/") + name, false)}));
+    view->setElidedTextWidth(60);
+    const QModelIndex cell = model->index(0, Model::NameColumn);
+    ASSERT_TRUE(cell.data(Model::NameElidedRole).toBool());
+    view->slotShowToolTip(cell);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(SkyvaneTest::shownToolTip(QToolTip::text()), name);
+    QToolTip::hideText();
 }
 
 TEST_F(FileSystemTableViewTest, TickAllFollowsTheRows) {

@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
+#include "../../Common/ui/ShownAsWritten.h"
 #include "Base/Locale.h"
 #include "Common/core/PPathManager.h"
 #include "Http/Global/HttpUiHooks.h"
@@ -254,4 +256,31 @@ TEST_F(CourseInfoBoxTest, AnUpdateReachesTheOpenClassWindowOfItsCourseOnly) {
     openCourse = QStringLiteral("another");
     emit course->updated();
     EXPECT_EQ(handed.size(), 1);
+}
+
+// Course and teacher names are what their owners typed: markup in them shows as its characters, on the card
+// and in the shortened name's tip.
+TEST_F(CourseInfoBoxTest, MarkupInTheCourseAndTeacherNamesShowsAsWritten) {
+    const QString teacher = QStringLiteral("<b>王芳</b>");
+    auto course = courseObject(QStringLiteral("<b>数学</b>"));
+    course->data().teacher_info.nick_name = teacher;
+    QWidget parent;
+    CourseInfoBoxWidget* box = Lyn::CourseInfoBoxFactory::createInfoBoxByKind(course, 0, &parent);
+    for (QLabel* label :
+         {static_cast<QLabel*>(box->upper()->teacherNameLabel()), static_cast<QLabel*>(box->upper()->nameLabel())}) {
+        EXPECT_TRUE(SkyvaneTest::shownAsWritten(label->textFormat(), label->text())) << label->text().toStdString();
+    }
+    EXPECT_EQ(box->upper()->teacherNameLabel()->text(), teacher);
+
+    Lyn::ElidedTextLabel label;
+    label.setShowTip(true);
+    label.setElidedWidth(40);
+    const QString name = QStringLiteral("<b>王芳</b>老师的名字很长很长");
+    label.setText(name);
+    label.show();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&label, &enter);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(SkyvaneTest::shownToolTip(QToolTip::text()), name);
+    QToolTip::hideText();
 }
