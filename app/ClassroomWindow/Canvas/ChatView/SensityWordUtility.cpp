@@ -39,21 +39,59 @@ QByteArray lineOf(QFile& file) {
     return line;
 }
 
-// A page of markup (an error page a proxy or the service answered with success) instead of a list of
-// words: its first line that is not blank, after any byte-order mark, is a tag.
-bool isMarkupPage(QFile& file) {
+// The list's first lines that hold anything are what tells a list of words from another answer a proxy,
+// portal or the service gave with success (an error page, a JSON error body, a notice): that many.
+constexpr int kProbeLines = 32;
+// A listed word or phrase: at most this many characters and fewer spaces than this. A line past either
+// is a sentence.
+constexpr int kMaxWordChars = 40;
+constexpr int kProseSpaces = 3;
+
+// Why one line of the answer is no entry of a word list; empty when it can be one.
+QString foreignLine(const QString& line) {
+    // Markup: a tag, or a document type or XML declaration (also cut before its end).
+    const int open = line.indexOf(QLatin1Char('<'));
+    if (line.startsWith(QLatin1String("<!")) || line.startsWith(QLatin1String("<?")) ||
+        (open >= 0 && line.indexOf(QLatin1Char('>'), open) > open)) {
+        return QStringLiteral("markup");
+    }
+    for (const QChar c : {QLatin1Char('{'), QLatin1Char('}'), QLatin1Char('"')}) {
+        if (line.contains(c)) return QStringLiteral("JSON punctuation");
+    }
+    // A sentence: many words, a full stop or a mark that ends one, or a length no listed phrase has.
+    const bool spaced = line.contains(QLatin1Char(' '));
+    const QChar last = line.at(line.size() - 1);
+    const bool asciiEnd = last == QLatin1Char('.') || last == QLatin1Char('!') || last == QLatin1Char('?');
+    const bool wideEnd = last == QChar(0x3002) || last == QChar(0xFF01) || last == QChar(0xFF1F);
+    if (line.count(QLatin1Char(' ')) >= kProseSpaces || wideEnd || (asciiEnd && spaced) ||
+        line.toUcs4().size() > kMaxWordChars) {
+        return QStringLiteral("a sentence");
+    }
+    return QString();
+}
+
+// Why the answer is not a list of words, judged on its first kProbeLines lines that hold anything (after
+// any byte-order mark); empty when it is one. It is none when at least half of them are no entry: a
+// single odd line among words (a word written in brackets, say) leaves a list a list.
+QString notAWordList(QFile& file) {
     const qint64 start = file.pos();
-    bool markup = false;
-    for (bool first = true; !file.atEnd(); first = false) {
-        QByteArray line = lineOf(file);
-        if (first && line.startsWith("\xef\xbb\xbf")) line.remove(0, 3);
-        line = line.trimmed();
+    int probed = 0;
+    int foreign = 0;
+    QString firstReason;
+    for (bool first = true; probed < kProbeLines && !file.atEnd(); first = false) {
+        QByteArray bytes = lineOf(file);
+        if (first && bytes.startsWith("\xef\xbb\xbf")) bytes.remove(0, 3);
+        const QString line = QString::fromUtf8(bytes).trimmed();
         if (line.isEmpty()) continue;
-        markup = line.startsWith('<') && line.endsWith('>');
-        break;
+        ++probed;
+        const QString reason = foreignLine(line);
+        if (reason.isEmpty()) continue;
+        ++foreign;
+        if (firstReason.isEmpty()) firstReason = reason;
     }
     file.seek(start);
-    return markup;
+    if (probed == 0 || foreign * 2 < probed) return QString();
+    return QStringLiteral("%1 of its first %2 lines are no word (%3 first)").arg(foreign).arg(probed).arg(firstReason);
 }
 
 }  // namespace
@@ -111,8 +149,9 @@ SensityWordUtility::ListLoad SensityWordUtility::loadList(const QString& path, B
         RUV_LOG_WARNING(QStringLiteral("sensitive word list cannot be opened: %1").arg(path));
         return ListLoad::NoWords;
     }
-    if (isMarkupPage(file)) {
-        RUV_LOG_WARNING(QStringLiteral("sensitive word list is a page of markup, not a list: %1").arg(path));
+    const QString notAList = notAWordList(file);
+    if (!notAList.isEmpty()) {
+        RUV_LOG_WARNING(QStringLiteral("sensitive word list is no list of words: %1 (%2)").arg(path, notAList));
         return ListLoad::NoWords;
     }
     int words = 0;

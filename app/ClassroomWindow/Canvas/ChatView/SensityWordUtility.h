@@ -15,7 +15,8 @@ namespace Lyn {
 class DownloadHelper;
 
 // The sensitive-word list of the chat input: fetched into the user's cache (the copy in the resources
-// when the fetch fails, or when what it fetched holds no word: unreadable, empty or a page of markup),
+// when the fetch fails, or when what it fetched holds no word: unreadable, empty, or an answer that is no
+// list of words, such as a page of markup, a JSON body or a notice),
 // loaded into a trie on this object's own thread, then matched on the GUI thread. Until the list is loaded
 // every text passes. The owner calls stop() and wait() before destroying it.
 class SensityWordUtility : public QThread {

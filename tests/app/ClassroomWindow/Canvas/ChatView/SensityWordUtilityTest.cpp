@@ -90,14 +90,43 @@ TEST_F(SensityWordUtilityTest, AListWithoutWordsLoadsTheBuiltInOne) {
     }
 }
 
-// A list whose first word merely starts like markup is still a list.
-TEST_F(SensityWordUtilityTest, AListOfWordsIsKeptWhateverItsWordsLookLike) {
-    ASSERT_TRUE(writeBytes(path("angle.txt"), QByteArray("<script\nab")));
-    SensityWordUtility utility;
-    load(utility, path("angle.txt"));
-    ASSERT_TRUE(utility.isLoaded());
-    EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("xab")), QStringLiteral("ab"));
-    EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("同学们可以加微信吗")), QString()) << "not the built-in list";
+// An answer is judged as a whole. One with success that is no list of words (an error body, a portal's notice,
+// a page whose first line is cut) would load as a few junk words and let every text pass: the built-in list is
+// loaded instead. A list whose words merely look like markup, its first among them, is still a list.
+TEST_F(SensityWordUtilityTest, AnAnswerIsJudgedAsAWholeForAListOfWords) {
+    const struct {
+        const char* name;
+        const char* bytes;
+        bool list;  // loaded as it is; else the built-in list instead
+    } cases[] = {
+        {"JSON error body", "{\"code\":404,\"msg\":\"not found\"}", false},
+        {"JSON body over lines", "{\n  \"code\": 500,\n  \"msg\": \"internal error\"\n}\n", false},
+        {"plain notice", "Network access is restricted.\r\nPlease sign in at the portal to continue.\r\n", false},
+        {"plain notice in Chinese", "当前网络需要认证，请登录后访问。\n", false},
+        {"two-line notice", "Service Unavailable\nThe server is temporarily unable to serve your request.\n", false},
+        {"page whose first line is cut",
+         "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\"\n"
+         "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n"
+         "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head><title>维护</title></head>\n<body>\n系统维护中\n"
+         "</body>\n</html>\n",
+         false},
+        {"first word starts a tag", "<script\nab", true},
+        {"first word in brackets", "<script>\nab\ncd\n", true},
+        {"a word in brackets after a byte-order mark", "\xef\xbb\xbf<b>\nab\n代 考\nfuck!\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path(QString::fromLatin1(c.name) + QStringLiteral(".txt"));
+        ASSERT_TRUE(writeBytes(file, QByteArray(c.bytes)));
+        SensityWordUtility utility;
+        load(utility, file);
+        ASSERT_TRUE(utility.isLoaded());
+        EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("同学们可以加微信吗")),
+                  c.list ? QString() : QStringLiteral("加微信"));
+        if (c.list) {
+            EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("xab")), QStringLiteral("ab"));
+        }
+    }
 }
 
 TEST_F(SensityWordUtilityTest, BuiltInListLoads) {
