@@ -204,21 +204,26 @@ void PUpdateDialog::startDownload() {
         doUpdateFinished(false);
         return;
     }
-    if (m_updateInfo.sha256.isEmpty() && QFileInfo::exists(saveFilePath)) {
-        // Without a digest nothing tells a package left in the folder from any file of the same size put
-        // there: it is fetched again. The state of an unfinished download stays for its resume.
-        RUV_LOG_INFO(QStringLiteral("no digest offered, the package found is fetched again") + QStringLiteral(":") +
-                     QStringLiteral("path=%1").arg(RuvDebugString(saveFilePath)));
-        if (!QFile::remove(saveFilePath)) {
-            RUV_LOG_WARNING(QStringLiteral("cannot remove") + QStringLiteral(":") +
-                            QStringLiteral("file=%1").arg(RuvDebugString(saveFilePath)));
-        }
-    }
+    if (m_updateInfo.sha256.isEmpty()) dropUncheckableDownload(saveFilePath);
     m_handedOver = false;
     m_downloadObject = new PDownloadObject(saveFilePath, url, this);
     connect(m_downloadObject, &PDownloadObject::sigProcessUpdated, this, &PUpdateDialog::onProcessUpdated);
     connect(m_downloadObject, &PDownloadObject::sigStateUpdated, this, &PUpdateDialog::onStateUpdated);
     m_downloadObject->start();
+}
+
+void PUpdateDialog::dropUncheckableDownload(const QString& saveFilePath) {
+    // Without a digest nothing tells a package left in the folder from any file of the same size put there,
+    // nor the data of an unfinished download from bytes written beside a state that says they were fetched:
+    // a resume would hand them over with only the missing chunks fetched. So nothing found there is used,
+    // and the package is fetched from its first byte.
+    const bool found = QFileInfo::exists(saveFilePath) ||
+                       QFileInfo::exists(PDownloadSettings::getSettingsFile(saveFilePath)) ||
+                       QFileInfo::exists(PDownloadSettings::getTempFile(saveFilePath));
+    if (!found) return;
+    RUV_LOG_INFO(QStringLiteral("no digest offered, the package and download state found are fetched again") +
+                 QStringLiteral(":") + QStringLiteral("path=%1").arg(RuvDebugString(saveFilePath)));
+    discardPackage(saveFilePath);
 }
 
 void PUpdateDialog::stopDownload() {

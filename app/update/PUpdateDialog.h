@@ -18,9 +18,10 @@ template <typename T>
 class QFutureWatcher;
 
 // Offers the update the check found: the release notes and two choices; on "update now" it downloads
-// the Debian package with the resumable downloader, checks it (the digest is computed on the global
-// thread pool, the dialog stays responsive) and hands it to the desktop's package installer (which asks
-// before installing), then closes. A failure ends on its own page.
+// the Debian package with the resumable downloader (resumed only when a digest is offered to check it
+// against), checks it (the digest is computed on the global thread pool, the dialog stays responsive)
+// and hands it to the desktop's package installer (which asks before installing), then closes. A
+// failure ends on its own page.
 //
 // sigUpdateFinished(successful) comes once every time the dialog closes: by a button, by Escape or
 // after the hand-over. successful is true only after the package went to the installer.
@@ -77,6 +78,9 @@ private:
     void fillReleaseNotes();
     void setPage(PageType page);
     void startDownload();
+    // Offered without a digest: a package already in the folder and any download state there (its data
+    // file among it) are removed, so nothing reaches the installer that was not fetched.
+    void dropUncheckableDownload(const QString& saveFilePath);
     void stopDownload();
     // The downloader reached its end with the complete file: its check starts.
     void onDownloadFinished();

@@ -235,15 +235,41 @@ TEST_F(PUpdateDialogNetTest, APackageCompleteFromAnEarlierRunIsCheckedWithoutAGe
     }
 }
 
-// Without a digest the installer is left to check the package. A file of the right size found in the update
-// folder (left there by anything) is never handed over as it is: with nothing to check it against, it is
-// fetched again.
+// Without a digest the installer is left to check the package. Nothing the update folder holds (left there
+// by anything) is handed over as it is, since nothing can be checked against: neither a file of the right
+// size, nor the data of a download state, whether the state says it is complete (as a download leaves it
+// just before its end) or that all but its last chunk were fetched. The package is fetched from its first
+// byte.
 TEST_F(PUpdateDialogNetTest, WithoutADigestTheInstallerIsLeftToCheck) {
-    for (bool found : {false, true}) {
-        SCOPED_TRACE(found ? "a file of the right size in the folder" : "nothing in the folder");
+    const QByteArray date = "timestamp=\"@ByteArray(Sun, 20 Dec 2026 10:00:00 GMT)\"\n";
+    const QByteArray finishedState =
+        "[General]\nchunkSize=1048576\ndownloadSize=2621440\nfileSize=2621440\nrangData=\n" + date;
+    // Two chunks: 1 MiB, and the last one of 1.5 MiB still to come.
+    const QByteArray lastChunkMissing =
+        "[General]\nchunkSize=1048576\ndownloadSize=1048576\nfileSize=2621440\nrangData=\"1,1\"\n" + date;
+    const struct {
+        const char* name;
+        bool package;      // a file of the right size at the target
+        QByteArray state;  // a download state beside its data file
+        bool resumable;    // one the downloader would take up
+    } cases[] = {
+        {"nothing in the folder", false, {}, false},
+        {"a file of the right size in the folder", true, {}, false},
+        {"a finished download state in the folder", false, finishedState, false},
+        {"a download state with its last chunk missing", false, lastChunkMissing, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         QDir(updateFolder()).removeRecursively();
         QDir().mkpath(updateFolder());
-        if (found) ASSERT_TRUE(SkyvaneTest::writeFile(target(), packageBytes(5)));
+        if (c.package) {
+            ASSERT_TRUE(SkyvaneTest::writeFile(target(), packageBytes(5)));
+        }
+        if (!c.state.isEmpty()) {
+            ASSERT_TRUE(SkyvaneTest::writeFile(PDownloadSettings::getTempFile(target()), packageBytes(5)));
+            ASSERT_TRUE(SkyvaneTest::writeFile(PDownloadSettings::getSettingsFile(target()), c.state));
+            ASSERT_EQ(PDownloadSettings(target()).isValid(), c.resumable);
+        }
         file->resetCounts();
         ScriptedOpener opener;
         PUpdateDialog dialog(offer(QStringLiteral("1.4.0.7"), file->url()));
