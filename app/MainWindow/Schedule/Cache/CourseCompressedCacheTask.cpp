@@ -3,9 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QSet>
 #include <QThreadPool>
+#include <QUuid>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "Common/Log/RuvDebugString.h"
 #include "Common/Log/RuvLog.h"
@@ -29,6 +32,65 @@ const QRegularExpression& stagingName() {
     return re;
 }
 
+// The name a tree takes, beside where it was, while the pool removes it: hidden, and no entry's or staging
+// directory's name, so nothing looks for it or reads it meanwhile.
+const QLatin1String kDiscardPrefix(".courseware_discard_");
+const QRegularExpression& discardName() {
+    static const QRegularExpression re(QStringLiteral("^\\.courseware_discard_[0-9a-f]{32}$"));
+    return re;
+}
+
+std::function<void(const QString&)>& treeWorkObserver() {
+    static std::function<void(const QString&)> observer;
+    return observer;
+}
+
+// On the pool: the tree goes (a removal cut off by an exit is finished at the next start).
+void removeOnPool(const QString& path) {
+    QThreadPool::globalInstance()->start([path] {
+        if (treeWorkObserver()) treeWorkObserver()(path);
+        if (!FileUtility::DeleteDir(path)) {
+            RUV_LOG_WARNING(QStringLiteral("cannot remove") + QStringLiteral(":") +
+                            QStringLiteral("dir=%1").arg(RuvDebugString(path)));
+        }
+    });
+}
+
+// Takes the tree at path out of the way at once and removes it on the pool: it is renamed first (one
+// step), so whatever is put at path next never meets the removal. True when nothing is left at path. A
+// tree that cannot be renamed (its folder refuses changes) is removed in place, as far as it can be.
+bool discardTree(const QString& path) {
+    const QFileInfo tree(path);
+    if (!tree.exists() && !tree.isSymLink()) return true;
+    const QString aside = tree.path() + QLatin1Char('/') + kDiscardPrefix + QUuid::createUuid().toString(QUuid::Id128);
+    if (QDir().rename(path, aside)) {
+        removeOnPool(aside);
+        return true;
+    }
+    RUV_LOG_WARNING(QStringLiteral("cannot move the tree aside, removed in place") + QStringLiteral(":") +
+                    QStringLiteral("dir=%1").arg(RuvDebugString(path)));
+    return FileUtility::DeleteDir(path);
+}
+
+// Puts the unpacked tree at the entry path by copying it, where the rename failed; on the pool. The copy
+// leaves hidden files out, the completion mark among them: the mark goes in last, once everything else is
+// there, so the entry counts as cached only when it is whole. False when the copy failed (nothing is kept
+// then).
+bool copyIntoPlace(const QString& dir, const QString& entry) {
+    if (treeWorkObserver()) treeWorkObserver()(dir);
+    const QString mark = QLatin1Char('/') + QLatin1String(UncompressZipTask::kCompletionMarkName);
+    QFile::remove(entry + mark);
+    if (FileUtility::CopyDirectoryFiles(dir, entry, true) && QFile::copy(dir + mark, entry + mark)) {
+        FileUtility::DeleteDir(dir);
+        return true;
+    }
+    RUV_LOG_WARNING(QStringLiteral("copy of the unpacked tree failed, nothing kept") + QStringLiteral(":") +
+                    QStringLiteral("path=%1").arg(RuvDebugString(entry)));
+    FileUtility::DeleteDir(dir);
+    FileUtility::DeleteDir(entry);
+    return false;
+}
+
 }  // namespace
 
 CourseCompressedCacheTask::CourseCompressedCacheTask(const CoursewareCacheNecessaryInfo& info, QObject* parent)
@@ -49,7 +111,7 @@ void CourseCompressedCacheTask::start() {
     if (entry.isDir() && !m_info.checkCached()) {
         RUV_LOG_WARNING(QStringLiteral("incomplete entry removed, fetched again") + QStringLiteral(":") +
                         QStringLiteral("path=%1").arg(RuvDebugString(path)));
-        FileUtility::DeleteDir(path);
+        discardTree(path);
     }
     run();
 }
@@ -60,12 +122,21 @@ int CourseCompressedCacheTask::removeLeftoverStagingDirs() {
     int removed = 0;
     const QFileInfoList dirs = QDir(cache).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QFileInfo& dir : dirs) {
+        // A removal an exit cut off: nothing refers to the tree.
+        if (discardName().match(dir.fileName()).hasMatch()) {
+            removeOnPool(dir.filePath());
+            continue;
+        }
         if (!stagingName().match(dir.fileName()).hasMatch() || unpackingNow().contains(dir.filePath())) continue;
         RUV_LOG_INFO(QStringLiteral("leftover staging directory removed") + QStringLiteral(":") +
                      QStringLiteral("dir=%1").arg(RuvDebugString(dir.filePath())));
-        if (FileUtility::DeleteDir(dir.filePath())) ++removed;
+        if (discardTree(dir.filePath())) ++removed;
     }
     return removed;
+}
+
+void CourseCompressedCacheTask::setTreeWorkObserver(std::function<void(const QString& path)> observer) {
+    treeWorkObserver() = std::move(observer);
 }
 
 QString CourseCompressedCacheTask::getZipFilePath() const { return getDownloadFilePath(); }
@@ -102,7 +173,7 @@ void CourseCompressedCacheTask::endUncompress() {
 
 bool CourseCompressedCacheTask::createNewUncompressDir() {
     const QString dir = getUncompressDirPath();
-    if (QFileInfo::exists(dir) && !FileUtility::DeleteDir(dir)) return false;
+    if (!discardTree(dir)) return false;
     return QDir().mkpath(dir);
 }
 
@@ -119,48 +190,66 @@ void CourseCompressedCacheTask::removeDownloadFile() {
     if (zip.exists() && !zip.isDir()) zip.dir().remove(zip.fileName());
 }
 
-bool CourseCompressedCacheTask::renameUncompressDir() {
+void CourseCompressedCacheTask::putTreeInPlace() {
     const QString dir = getUncompressDirPath();
     const QString entry = getDownloadFilePath();
-    if (QDir().rename(dir, entry)) return true;
-    RUV_LOG_WARNING(QStringLiteral("rename dir failed"));
-    // The copy leaves hidden files out, the completion mark among them: the mark goes in last, once
-    // everything else is there.
-    const QString mark = QLatin1Char('/') + QLatin1String(UncompressZipTask::kCompletionMarkName);
-    QFile::remove(entry + mark);
-    if (FileUtility::CopyDirectoryFiles(dir, entry, true) && QFile::copy(dir + mark, entry + mark)) {
-        FileUtility::DeleteDir(dir);
-        return true;
+    if (QDir().rename(dir, entry)) {
+        endUncompress();
+        emit finished(entry);
+        return;
     }
-    RUV_LOG_WARNING(QStringLiteral("copy of the unpacked tree failed, nothing kept") + QStringLiteral(":") +
+    RUV_LOG_WARNING(QStringLiteral("rename dir failed, the tree is copied") + QStringLiteral(":") +
                     QStringLiteral("path=%1").arg(RuvDebugString(entry)));
-    FileUtility::DeleteDir(dir);
-    FileUtility::DeleteDir(entry);
-    return false;
+    // A whole tree takes long to copy: on the pool. The staging directory stays this task's until the copy
+    // has ended, and the task ends only then, so no other download of the entry starts meanwhile.
+    onPoolThen([dir, entry] { return copyIntoPlace(dir, entry); },
+               [this](bool copied) {
+                   endUncompress();
+                   if (!copied) {
+                       emit taskNetError(getDownloadFilePath(), kWriteErrorCode, QString());
+                       return;
+                   }
+                   emit finished(getDownloadFilePath());
+               });
+}
+
+void CourseCompressedCacheTask::onPoolThen(std::function<bool()> work, std::function<void(bool)> then) {
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [watcher, then] {
+        const bool result = watcher->result();
+        watcher->deleteLater();
+        then(result);
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 void CourseCompressedCacheTask::onUncompressFinished() {
-    endUncompress();
     removeDownloadFile();
-    if (!renameUncompressDir()) {
-        emit taskNetError(getDownloadFilePath(), kWriteErrorCode, QString());
-        return;
-    }
-    emit finished(getDownloadFilePath());
+    putTreeInPlace();
 }
 
 void CourseCompressedCacheTask::onUncompressFailed() {
-    const bool leftover = m_unpackingLeftover;
-    endUncompress();
-    FileUtility::DeleteDir(getUncompressDirPath());
-    removeDownloadFile();
-    if (leftover) {
-        RUV_LOG_WARNING(QStringLiteral("the package left at the entry path did not unpack, fetched again") +
-                        QStringLiteral(":") + QStringLiteral("path=%1").arg(RuvDebugString(getDownloadFilePath())));
-        run();
-        return;
-    }
-    emit taskNetError(getDownloadFilePath(), kUncompressErrorCode, QString());
+    // What the unpacking wrote may be much: removed on the pool, and the task goes on once it is gone (a
+    // download again unpacks into the same staging directory).
+    const QString staging = getUncompressDirPath();
+    onPoolThen(
+        [staging] {
+            if (treeWorkObserver()) treeWorkObserver()(staging);
+            return FileUtility::DeleteDir(staging);
+        },
+        [this](bool) {
+            const bool leftover = m_unpackingLeftover;
+            endUncompress();
+            removeDownloadFile();
+            if (leftover) {
+                RUV_LOG_WARNING(QStringLiteral("the package left at the entry path did not unpack, fetched again") +
+                                QStringLiteral(":") +
+                                QStringLiteral("path=%1").arg(RuvDebugString(getDownloadFilePath())));
+                run();
+                return;
+            }
+            emit taskNetError(getDownloadFilePath(), kUncompressErrorCode, QString());
+        });
 }
 
 }  // namespace Lyn

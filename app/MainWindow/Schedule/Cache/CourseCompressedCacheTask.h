@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "MainWindow/Schedule/Cache/CourseCacheTask.h"
 
 namespace Lyn {
@@ -8,9 +10,13 @@ class UncompressZipTask;
 
 // The download of one zip courseware entry: the zip arrives at the entry path, is unpacked on the
 // global thread pool into a staging directory of its own and then takes the entry path's place, so the
-// entry becomes the unpacked directory. finished comes only after the unpacking; a failed unpacking
-// removes the zip and the staging directory and ends in taskNetError(path, -1, ""); a tree that could
-// not be put in place ends in taskNetError(path, kWriteErrorCode, "") with nothing left. GUI thread only.
+// entry becomes the unpacked directory (copied there on the pool when it cannot be renamed). finished
+// comes only after the unpacking and that copy; a failed unpacking removes the zip and the staging
+// directory and ends in taskNetError(path, -1, ""); a tree that could not be put in place ends in
+// taskNetError(path, kWriteErrorCode, "") with nothing left. The file work of whole trees stays off the
+// GUI thread: half trees and leftover staging directories are renamed aside at once and deleted on the
+// pool; a failed unpacking's staging directory is deleted on the pool before the task goes on. GUI thread
+// only.
 class CourseCompressedCacheTask : public CourseCacheTask {
     Q_OBJECT
 
@@ -32,8 +38,13 @@ public:
     QString getUncompressDirPath() const;
 
     // Removes the staging directories that crashed or killed unpackings left in the user's cache folder
-    // (none of this process's running ones); the number removed. Called when the cache starts.
+    // (none of this process's running ones), and the trees a removal cut off by an exit left aside; the
+    // number of staging directories taken away. They are gone from their places on return; the pool
+    // deletes them. Called when the cache starts.
     static int removeLeftoverStagingDirs();
+    // Tests: told, on the thread doing it, of each tree the cache deletes or copies on the pool (the
+    // path it reads). Set and cleared while no such work runs; null: nobody is told.
+    static void setTreeWorkObserver(std::function<void(const QString& path)> observer);
 
 public slots:
     void onUncompressFinished();
@@ -46,9 +57,11 @@ private:
     bool createNewUncompressDir();
     UncompressZipTask* createUncompressTask();
     void removeDownloadFile();
-    // False when the unpacked tree could not be put at the entry path (the staging directory and any
-    // partial copy are removed then).
-    bool renameUncompressDir();
+    // Puts the unpacked tree at the entry path and ends the task: finished, or taskNetError when it could
+    // not be put there (the staging directory and any partial copy are removed then).
+    void putTreeInPlace();
+    // Runs work on the global pool, then (on this task's thread, while the task lives) then with its result.
+    void onPoolThen(std::function<bool()> work, std::function<void(bool)> then);
     void startUncompress();
     void endUncompress();
 

@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 #include <functional>
+#include <mutex>
 
+#include "Common/core/PPathManager.h"
 #include "CoursewareFiles.h"
 #include "Http/Course/CourseInfo.h"
 #include "Http/Download/Manager/GlobalDownloadManager.h"
@@ -50,6 +54,8 @@ protected:
         manager()->slotCloseRoom();
         manager()->stopAll();
         waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });
+        // Trees the cache removes on the pool go before the test's home does.
+        QThreadPool::globalInstance()->waitForDone();
         Lyn::HttpUiHooks::reset();
         NetTest::TearDown();
     }
@@ -285,6 +291,84 @@ TEST_F(MainCoursewareCacheManagerTest, AZipEntryThatAQuitOrAKillLeftHalfDoneIsUs
         ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
         EXPECT_TRUE(service().requests().isEmpty());
     }
+}
+
+// The trees the cache removes after a crash or a kill (leftover staging folders and half-removed trees at
+// start, half a tree at an entry path) and the copy of an unpacked tree whose rename failed are file work of
+// whole trees: it runs on the pool, never on the GUI thread, and a task ends only once its copy is done.
+TEST_F(MainCoursewareCacheManagerTest, TreesTheCacheRemovesOrCopiesAreWorkedOnOffTheGuiThread) {
+    std::mutex mutex;
+    QStringList worked;
+    QList<QThread*> threads;
+    Lyn::CourseCompressedCacheTask::setTreeWorkObserver([&](const QString& path) {
+        std::lock_guard<std::mutex> lock(mutex);
+        worked << path;
+        threads << QThread::currentThread();
+    });
+    const auto workedOn = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return worked.size();
+    };
+    const QString cache = PPathManager::getInstance()->getUserCacheRootPath();
+    const auto hiddenLeft = [&cache] {
+        return QDir(cache).entryList(QStringList{QStringLiteral(".courseware_discard_*")},
+                                     QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+
+    // At start: a crashed unpacking's staging folder, and a tree a removal cut off by an exit left aside.
+    const QString staging = cache + QStringLiteral("/旧.zip.0123456789abcdef0123456789abcdef.tmp");
+    ASSERT_TRUE(SkyvaneTest::writeFile(staging + "/pages/a.png", "a"));
+    const QString aside = cache + QStringLiteral("/.courseware_discard_00112233445566778899aabbccddeeff");
+    ASSERT_TRUE(SkyvaneTest::writeFile(aside + "/b.png", "b"));
+    MainCoursewareCacheManager::create();
+    EXPECT_FALSE(QFileInfo::exists(staging)) << "out of the way at once";
+    ASSERT_TRUE(waitUntil([&] { return workedOn() == 2 && hiddenLeft().isEmpty(); }));
+
+    // Half a tree at a zip entry's path: out of the way at once, removed on the pool, fetched again.
+    const QByteArray package = ZipArchiveWriter::build({{"index.html", "<html>deck</html>"}});
+    ASSERT_FALSE(package.isEmpty());
+    service().onPrefix("GET", "/zip/", [package](const ServedRequest&) { return ServedReply::raw(200, package); });
+    CourseInfo deck = course(QStringLiteral("half"), 1);
+    deck.mate_info.trans_zip_url = service().url(QStringLiteral("/zip/half.zip"));
+    deck.mate_info.trans_zip_md5 = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const CoursewareCacheNecessaryInfo info(deck.mate_info);
+    ASSERT_TRUE(info.isCompressionTask());
+    ASSERT_TRUE(SkyvaneTest::writeFile(info.cachedPath() + "/index.html", "<ht"));
+    manager()->download(deck);
+    ASSERT_TRUE(waitUntil([&] { return running() == 0 && info.checkCached() && workedOn() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return hiddenLeft().isEmpty(); }));
+    EXPECT_EQ(SkyvaneTest::readFile(info.cachedPath() + "/index.html"), QByteArray("<html>deck</html>"));
+
+    // An unpacked tree that cannot be renamed into place (something is at the entry path): copied on the
+    // pool, and the task ends on the GUI thread once the copy is whole.
+    CourseInfo copied = course(QStringLiteral("copied"), 2);
+    copied.mate_info.trans_zip_url = service().url(QStringLiteral("/zip/copied.zip"));
+    copied.mate_info.trans_zip_md5 = QStringLiteral("fedcba9876543210fedcba9876543210");
+    const CoursewareCacheNecessaryInfo copiedInfo(copied.mate_info);
+    Lyn::CourseCompressedCacheTask task(copiedInfo);
+    const QString unpacked = task.getUncompressDirPath();
+    ASSERT_TRUE(SkyvaneTest::writeFile(unpacked + "/index.html", "<html>copied</html>"));
+    ASSERT_TRUE(SkyvaneTest::writeFile(unpacked + "/pages/1.txt", "one"));
+    ASSERT_TRUE(SkyvaneTest::writeFile(unpacked + "/.courseware_complete", ""));
+    ASSERT_TRUE(SkyvaneTest::writeFile(copiedInfo.cachedPath() + "/stale.txt", "stale"));
+    QThread* endedOn = nullptr;
+    QObject::connect(&task, &Lyn::DownloadTask::finished, &task, [&] { endedOn = QThread::currentThread(); });
+    task.onUncompressFinished();
+    EXPECT_EQ(endedOn, nullptr) << "the copy runs on; the task has not ended yet";
+    ASSERT_TRUE(waitUntil([&] { return endedOn != nullptr; }));
+    EXPECT_EQ(endedOn, QThread::currentThread());
+    EXPECT_TRUE(copiedInfo.checkCached());
+    EXPECT_EQ(SkyvaneTest::readFile(copiedInfo.cachedPath() + "/index.html"), QByteArray("<html>copied</html>"));
+    EXPECT_EQ(SkyvaneTest::readFile(copiedInfo.cachedPath() + "/pages/1.txt"), QByteArray("one"));
+    EXPECT_FALSE(QFileInfo::exists(unpacked));
+
+    QThreadPool::globalInstance()->waitForDone();
+    Lyn::CourseCompressedCacheTask::setTreeWorkObserver(nullptr);
+    std::lock_guard<std::mutex> lock(mutex);
+    ASSERT_EQ(worked.size(), 4);
+    EXPECT_EQ(worked.filter(QFileInfo(aside).fileName()).size(), 1);
+    EXPECT_EQ(QFileInfo(worked.last()).fileName(), QFileInfo(unpacked).fileName());
+    for (QThread* thread : threads) EXPECT_NE(thread, QThread::currentThread());
 }
 
 TEST_F(MainCoursewareCacheManagerTest, TheDemoCoursesMainCoursewareFromTheLocalService) {
