@@ -33,7 +33,10 @@ namespace {
 // Every device checked: microphone 1, speaker 2, camera 4.
 constexpr int kAllDevicesChecked = 7;
 const char* const kMarkColor = "#F24970";
-constexpr int kMarkRightGap = 10;
+// A button's label (icon and four characters) is drawn in its picture and ends this far in from the
+// button's left; a mark starts a small gap after it, in a place of its own, whatever its width.
+constexpr int kButtonLabelEnd = 106;
+constexpr int kMarkGap = 4;
 // The menu opens beside the menu button, this far up.
 constexpr int kMenuGapX = 10;
 constexpr int kMenuRaise = 79;
@@ -308,8 +311,7 @@ void NavWidget::ShowAvatarSettingDlg() {
 
 void NavWidget::placeMark(QLabel* mark, const QWidget* button) {
     if (!mark || mark->isHidden() || !button) return;
-    mark->move(button->x() + button->width() - mark->width() - kMarkRightGap,
-               button->y() + button->height() / 2 - mark->height() / 2);
+    mark->move(button->x() + kButtonLabelEnd + kMarkGap, button->y() + (button->height() - mark->height()) / 2);
 }
 
 void NavWidget::paintEvent(QPaintEvent* event) {

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPropertyAnimation>
@@ -15,6 +16,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdlib>
 
 #include "Base/ServerConfig.h"
 #include "Common/Device/DeviceDetectCameraWidget.h"
@@ -49,6 +52,26 @@ QStringList toastTexts(QWidget* widget) {
     QStringList out;
     for (Lyn::ToastWidget* toast : widget->findChildren<Lyn::ToastWidget*>()) out << toast->label()->text();
     return out;
+}
+
+// The last column of a button's picture that its label paints: elsewhere on the rows through the label's
+// middle the picture has its own colour (the tile's, or none), taken near its right end.
+int labelEnd(QWidget* button) {
+    const QImage picture = button->grab().toImage().scaled(button->size());
+    const QColor background = picture.pixelColor(picture.width() - 6, picture.height() / 2);
+    int end = -1;
+    for (int x = 0; x < picture.width() - 6; ++x) {
+        for (int y = picture.height() / 2 - 4; y <= picture.height() / 2 + 4; ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            const int distance = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                                 std::abs(c.blue() - background.blue());
+            if (distance > 120) {
+                end = x;
+                break;
+            }
+        }
+    }
+    return end;
 }
 
 class ShellPagesTest : public ::testing::Test {
@@ -171,12 +194,25 @@ TEST_F(ShellPagesTest, CourseBadgeResetAndChange) {
     EXPECT_EQ(nav.courseMark()->text(), QStringLiteral("2"));
     nav.onCourseCornerNeedChanged(1);
     EXPECT_EQ(nav.courseMark()->text(), QStringLiteral("3"));
-    // Painted against the schedule button's right edge, centred on it.
+    // In a place of its own beside the schedule button's label (即将开始, drawn in the button's picture), which
+    // it never covers, checked or not, with one digit or two; centred on the button's height, inside the bar.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav, SkyvaneTest::kWaitMs));
-    nav.repaint();
-    const QPushButton* schedule = nav.button(Lyn::NavSchedule);
-    EXPECT_EQ(nav.courseMark()->x(), schedule->x() + schedule->width() - nav.courseMark()->width() - 10);
-    EXPECT_EQ(nav.courseMark()->y(), schedule->y() + schedule->height() / 2 - nav.courseMark()->height() / 2);
+    QPushButton* schedule = nav.button(Lyn::NavSchedule);
+    for (const bool checked : {true, false}) {
+        schedule->setChecked(checked);
+        const int end = labelEnd(schedule);
+        ASSERT_GT(end, schedule->width() / 2) << "a label in the picture";
+        for (const int count : {3, 42}) {
+            SCOPED_TRACE(QStringLiteral("checked %1, %2 courses").arg(checked).arg(count).toStdString());
+            nav.onCourseCornerNeedReset(count);
+            nav.repaint();
+            const QRect mark = nav.courseMark()->geometry();
+            EXPECT_GT(mark.left(), schedule->x() + end);
+            EXPECT_LE(mark.right(), nav.width() - 1);
+            EXPECT_LE(std::abs(mark.top() + mark.bottom() - schedule->geometry().top() - schedule->geometry().bottom()),
+                      1);
+        }
+    }
 }
 
 TEST_F(ShellPagesTest, CourseBadgeCountsOnFromAResetAndPastWhatItShows) {
