@@ -30,6 +30,7 @@
 #include "PLogin/PLoginManager.h"
 #include "model/course/PCourse.h"
 #include "model/course/PCourseManager.h"
+#include "model/course/PCourseUserManager.h"
 #include "model/others/PStageManager.h"
 #include "model/user/PUserManager.h"
 #include "public/PSignalMiddleware.h"
@@ -93,6 +94,9 @@ ClassroomWindow::~ClassroomWindow() {
         m_robotPen.reset();
     }
     BoardShapeFactory::reset();
+    // The roster is this class's: a later class of the same course whose requests fail must not list
+    // these students with their online flags.
+    PCourseUserManager::getInstance()->uninitialize();
     if (s_current == this) s_current = nullptr;
 }
 

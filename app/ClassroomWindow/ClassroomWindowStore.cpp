@@ -38,6 +38,18 @@ constexpr uint kMaxTagObjectId = 0x7FFF;
 // After a rebuild the reconnecting mask stays this long once the store is applied again.
 constexpr int kRebuildMaskHideDelayMs = 1000;
 
+// The tiles' placement and the stage rotation count only under the one key the room keeps for the teacher.
+bool fromItsOwnKey(qint32 type, uint key) {
+    switch (type) {
+        case kSyncCmdUserCameraState:
+            return key == CanvasView::kCameraSyncKey;
+        case kSyncCmdRotateStage:
+            return key == ClassroomWindow::kStageRotationKey;
+        default:
+            return true;
+    }
+}
+
 bool isContestPackageKey(uint key) { return (key >> 24) == ClassroomWindow::kContestPackageKind; }
 
 void applyContestPackage(CanvasView* canvas, uint key, const QByteArray& package) {
@@ -76,9 +88,12 @@ void handOnAnswerSheetInit(CanvasView* canvas, const QVector<std::shared_ptr<Bas
 }  // namespace
 
 // The praise ranking, the answer sheet and the team contest (their entries and the contest's member
-// packages) are the teacher's to write. A key-value change does not say who wrote it: the session library
-// hands on the operation, the key and the value, and a joiner gets the whole store. The client applies what
-// the room passes on and relies on the room service refusing these keys from other members.
+// packages), the tiles' placement on the canvas (CanvasView::kCameraSyncKey, 0x05000000) and the stage
+// rotation (kStageRotationKey, 0x06000000) are the teacher's to write. A key-value change does not say who
+// wrote it: the session library hands on the operation, the key and the value, and a joiner gets the whole
+// store. The client applies what the room passes on and relies on the room service refusing these keys
+// from other members; a placement or a rotation is taken only from its own key (fromItsOwnKey), since the
+// room lets any member write the same record under another one.
 void ClassroomWindow::OnKVOpNotify(uint op, uint key, const QByteArray& value) {
     if (IsClosingLatched()) return;
     if (op == kKVDelete) {
@@ -94,6 +109,12 @@ void ClassroomWindow::OnKVOpNotify(uint op, uint key, const QByteArray& value) {
     const std::shared_ptr<BaseCmd> cmd = ConvertJsonToSyncCmd(value);
     if (!cmd) {
         RUV_LOG_CRITICAL(QStringLiteral("parse kv json failed: ") + QString::fromUtf8(value));
+        return;
+    }
+    if (!fromItsOwnKey(cmd->type, key)) {
+        RUV_LOG_WARNING(QStringLiteral("record of type %1 under a key not its own ignored: key=%2")
+                            .arg(cmd->type)
+                            .arg(key, 8, 16, QLatin1Char('0')));
         return;
     }
     switch (cmd->type) {
@@ -148,6 +169,12 @@ void ClassroomWindow::OnKVSyncNotify(const QMap<unsigned int, QByteArray>& kv_da
         std::shared_ptr<BaseCmd> cmd = ConvertJsonToSyncCmd(it.value());
         if (!cmd) {
             RUV_LOG_CRITICAL(QStringLiteral("parse kv sync json data failed: ") + QString::fromUtf8(it.value()));
+            continue;
+        }
+        if (!fromItsOwnKey(cmd->type, it.key())) {
+            RUV_LOG_WARNING(QStringLiteral("stored record of type %1 under a key not its own skipped: key=%2")
+                                .arg(cmd->type)
+                                .arg(it.key(), 8, 16, QLatin1Char('0')));
             continue;
         }
         switch (cmd->type) {

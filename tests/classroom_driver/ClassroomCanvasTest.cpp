@@ -816,42 +816,84 @@ TEST_P(ClassroomCanvasEchoTest, ALateMemberShowsTheTeachersH5PageWhileItStillLoa
     }
 }
 
-// A and B open a file at the same instant and both take id 11: B's record (B writes it as its open does)
-// reaches A after A's own. A shows the courseware under 11, leaves the rest as it was and writes nothing;
-// B stays on 11 too.
+// B opens a file under id 11, and A's record of another file under 11 (A writes it as its own open of that
+// instant does, while A's canvas does not know it) reaches B after B's own. A opened first (the lower
+// uid): B shows A's file under 11, leaves the rest as it was and writes only A's record again (the room
+// may hold B's, written last); A, whose canvas had taken B's record, takes A's record back from that write.
 TEST_P(ClassroomCanvasEchoTest, TwoMembersOpeningAtOnceEndOnTheOpenedCoursewareAndWriteNothingElse) {
     auto a = join("13800000001");
     auto b = join("13800000002");
-    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2}; }));
-    ASSERT_EQ(a->ask("cwopen plan.bs http://127.0.0.1:9/plan.bs"), "OK cwopen 1");
-    ASSERT_TRUE(waitCanvas(*b, [](const QJsonObject& s) {
+    ASSERT_TRUE(waitCanvas(*a, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2}; }));
+    ASSERT_EQ(b->ask("cwopen plan.bs http://127.0.0.1:9/plan.bs"), "OK cwopen 1");
+    ASSERT_TRUE(waitCanvas(*a, [](const QJsonObject& s) {
         return ints(s, "ids") == QList<int>{1, 2, 11} && s.value("display").toInt() == 11;
     }));
-    const QJsonObject before = canvas(*a);
+    const QJsonObject before = canvas(*b);
     ASSERT_EQ(before.value("display").toInt(), 11);
     const int z11 = zorder(before, 11);
-    // Any write of the lecture's or the main board's state reaches B.
-    EXPECT_EQ(b->ask("kvwatch 2"), "OK kvwatch");
-    EXPECT_EQ(b->ask("kvwatch 1"), "OK kvwatch");
-    const size_t watched = b->mark();
-    EXPECT_EQ(b->ask("cwmeta 11 " + std::to_string(z11) + " 1 mine.bs http://127.0.0.1:9/mine.bs"), "OK cwmeta 0");
-    ASSERT_TRUE(waitCanvas(*a, [](const QJsonObject& s) {
-        return record(s, 11).value("name").toString() == QLatin1String("mine.bs");
-    }));
-    const QJsonObject after = canvas(*a);
-    EXPECT_EQ(after.value("display").toInt(), 11) << QJsonDocument(after).toJson(QJsonDocument::Compact).toStdString();
+    // Any write of the lecture's or the main board's state reaches A.
+    EXPECT_EQ(a->ask("kvwatch 2"), "OK kvwatch");
+    EXPECT_EQ(a->ask("kvwatch 1"), "OK kvwatch");
+    const size_t watched = a->mark();
+    EXPECT_EQ(a->ask("cwmeta 11 " + std::to_string(z11) + " 1 mine.bs http://127.0.0.1:9/mine.bs"), "OK cwmeta 0");
+    const auto onMine = [](const QJsonObject& s) {
+        return s.value("display").toInt() == 11 && record(s, 11).value("name").toString() == QLatin1String("mine.bs");
+    };
+    ASSERT_TRUE(waitCanvas(*b, onMine));
+    const QJsonObject after = canvas(*b);
     EXPECT_EQ(ints(after, "ids"), (QList<int>{1, 2, 11}));
+    EXPECT_EQ(ints(after, "selectedTabs"), QList<int>{11}) << "the replacement's tab is the current one";
     EXPECT_EQ(zorder(after, 1), zorder(before, 1));
     EXPECT_EQ(zorder(after, 2), zorder(before, 2));
     EXPECT_EQ(after.value("maxZ").toInt(), before.value("maxZ").toInt());
-    passedOn(*a, kA, {b.get()});
-    EXPECT_EQ(linesStartingWith(*b, "kvnote 2 ", watched) + linesStartingWith(*b, "kvnote 1 ", watched), 0)
-        << "A wrote a state for a courseware nobody touched";
-    const QJsonObject cb = canvas(*b);
-    EXPECT_EQ(cb.value("display").toInt(), 11);
-    EXPECT_EQ(zorder(cb, 2), zorder(before, 2));
+    EXPECT_TRUE(waitCanvas(*a, onMine)) << "B's write again gives A its own record back";
+    passedOn(*b, kB, {a.get()});
+    EXPECT_EQ(linesStartingWith(*a, "kvnote 2 ", watched) + linesStartingWith(*a, "kvnote 1 ", watched), 0)
+        << "B wrote a state for a courseware nobody touched";
+    const QJsonObject ca = canvas(*a);
+    EXPECT_TRUE(onMine(ca)) << QJsonDocument(ca).toJson(QJsonDocument::Compact).toStdString();
+    EXPECT_EQ(zorder(ca, 2), zorder(before, 2));
 
     for (auto* d : {&b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// A and B each open a file at the same instant: the room hears neither before both have opened, and both
+// take id 11. Whatever order the room gets the two records in, both members end on A's file (the lower
+// opener uid) with its tab current, and so does C, who joins afterwards and builds its canvas from the
+// room's store.
+TEST_P(ClassroomCanvasEchoTest, TwoMembersOpeningAtOnceAndALaterJoinerShowTheSameFile) {
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    for (DriverClient* d : {a.get(), b.get()}) {
+        ASSERT_TRUE(waitCanvas(*d, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2}; }));
+    }
+    room.setSilent(true);
+    ASSERT_EQ(a->ask("cwopen plan.bs http://127.0.0.1:9/plan.bs"), "OK cwopen 1");
+    ASSERT_EQ(b->ask("cwopen mine.bs http://127.0.0.1:9/mine.bs"), "OK cwopen 1");
+    const QJsonObject openedA = canvas(*a), openedB = canvas(*b);
+    room.setSilent(false);
+    ASSERT_EQ(record(openedA, 11).value("name").toString(), QStringLiteral("plan.bs"));
+    ASSERT_EQ(record(openedB, 11).value("name").toString(), QStringLiteral("mine.bs"));
+    const auto onPlan = [](const QJsonObject& s) {
+        return ints(s, "ids") == QList<int>{1, 2, 11} && s.value("display").toInt() == 11 &&
+               record(s, 11).value("name").toString() == QLatin1String("plan.bs") &&
+               ints(s, "selectedTabs") == QList<int>{11};
+    };
+    for (DriverClient* d : {b.get(), a.get()}) EXPECT_TRUE(waitCanvas(*d, onPlan));
+    // Everything both wrote has passed the room before C asks for its store.
+    passedOn(*a, kA, {b.get()});
+    passedOn(*b, kB, {a.get()});
+    for (DriverClient* d : {a.get(), b.get()}) {
+        const QJsonObject now = canvas(*d);
+        EXPECT_TRUE(onPlan(now)) << QJsonDocument(now).toJson(QJsonDocument::Compact).toStdString();
+    }
+    auto c = join("13800000003");
+    EXPECT_TRUE(waitCanvas(*c, onPlan));
+
+    for (auto* d : {&c, &b, &a}) {
         EXPECT_EQ((*d)->quit(), 0);
         d->reset();
     }

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "ClassroomNetTest.h"
@@ -349,6 +351,77 @@ TEST_F(ClassroomTileTest, AStripTileLeavingKeepsTheBigHeadsCellAndTheNextBigHead
         })) << QJsonDocument(there).toJson(QJsonDocument::Compact).toStdString();
         EXPECT_FALSE(rect(there, qB).intersects(rect(there, qC)));
     }
+    quitAll();
+}
+
+// The room refuses a student's tile placement and rotation only under their own keys (0x05000000 and
+// 0x06000000). C writes the same records under other keys: neither moves B's tile nor starts the rotation,
+// on the teacher, on B, or on D, who joins later and finds the forged records in the store beside (and
+// above) the teacher's placement.
+TEST_F(ClassroomTileTest, APlacementOrRotationWrittenUnderAnotherKeyChangesNothingLiveOrAtJoin) {
+    accounts->setAccounts(accounts->accounts() + AccountService::demoClassmateAccounts());
+    courses->setCourses(
+        CourseService::withDemoClassmates(CourseService::demoCourses(QDateTime::currentSecsSinceEpoch())));
+    classOfThree();
+    stage(kB);
+    const size_t aFell = a->mark();
+    EXPECT_EQ(a->ask("dblclick " + sB), "OK dblclick " + sB + " canvas");
+    EXPECT_GE(a->find("fell " + sB + " 0 0", aFell), 0);
+    const QString qB = QString::number(kB);
+    const auto rect = [&qB](const QJsonObject& tiles) {
+        const QJsonArray r = tiles.value(QStringLiteral("rects")).toObject().value(qB).toArray();
+        return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
+    };
+    // Where B's tile lies once settled, in the standard canvas; the clients' canvases round a little.
+    const auto settledRect = [&rect](DriverClient& d) {
+        QJsonObject t;
+        EXPECT_TRUE(waitCanvasTiles(d, [&](const QJsonObject& now) {
+            t = now;
+            return !now.value(QStringLiteral("moving")).toBool() && rect(now).isValid();
+        })) << QJsonDocument(t).toJson(QJsonDocument::Compact).toStdString();
+        return rect(t);
+    };
+    const auto near = [](const QRect& x, const QRect& y) {
+        return (x.topLeft() - y.topLeft()).manhattanLength() <= 30 && std::abs(x.width() - y.width()) <= 30;
+    };
+    const QRect onA = settledRect(*a);
+    const QRect onB = settledRect(*b);
+    ASSERT_TRUE(onA.isValid() && onB.isValid());
+
+    // C's forgeries: the teacher's placement record under the placement kind's next key and under a board
+    // object's key, and a running rotation under the rotation kind's next key. The room passes them on.
+    const size_t aFrom = a->mark(), bFrom = b->mark();
+    const std::string placement = R"({"ver":1,"type":9,"to_uid":0,"data":[{"uid":)" + sB +
+                                  R"(,"x":9000,"y":4000,"width":640,"height":480,"index":2,"state":0}]})";
+    const std::string rotation = R"({"ver":1,"type":10,"to_uid":0,"is_on":true,"time":15})";
+    const std::pair<unsigned, std::string> forgeries[] = {
+        {0x05000001u, placement}, {0x64000001u, placement}, {0x06000001u, rotation}};
+    for (const auto& [key, record] : forgeries) {
+        const std::string k = std::to_string(key);
+        EXPECT_EQ(a->ask("kvwatch " + k), "OK kvwatch");
+        const size_t watched = a->mark();
+        EXPECT_EQ(c->ask("kv set " + k + " " + record), "OK kv 0") << key;
+        EXPECT_GE(a->findPrefix("kvnote " + k + " ", watched), 0) << "the room passes key " << key << " on";
+        passedOn(*c, kC, {a.get(), b.get()});
+    }
+    for (auto [d, from, before] : {std::tuple{a.get(), aFrom, onA}, {b.get(), bFrom, onB}}) {
+        const QJsonObject now = canvasTiles(*d);
+        EXPECT_FALSE(now.value(QStringLiteral("moving")).toBool());
+        EXPECT_EQ(rect(now), before);
+        EXPECT_FALSE(d->strip().value(QStringLiteral("rotating")).toBool());
+        EXPECT_FALSE(d->has("rotating 1", from));
+    }
+
+    // D joins: the store holds the teacher's placement and, under higher keys, C's records.
+    auto d = join("13800000004");
+    ASSERT_TRUE(d->waitTile(kB, [](const QJsonObject& t) { return mode(t) == QStringLiteral("canvas"); }));
+    const QRect onD = settledRect(*d);
+    EXPECT_TRUE(near(onD, onA)) << "D " << onD.x() << "," << onD.y() << " " << onD.width() << ", A " << onA.x()
+                                << "," << onA.y() << " " << onA.width();
+    EXPECT_FALSE(d->strip().value(QStringLiteral("rotating")).toBool());
+    EXPECT_FALSE(d->has("rotating 1", 0));
+    EXPECT_EQ(d->quit(), 0);
+    d.reset();
     quitAll();
 }
 

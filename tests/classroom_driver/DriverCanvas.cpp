@@ -18,6 +18,7 @@
 #include "ClassroomWindow/Gadget/PK/PKStudentObject.h"
 #include "ClassroomWindow/Gadget/PK/PKTeacherObject.h"
 #include "Common/Camera/Praise/PraiseRankingWidget.h"
+#include "ClassroomWindow/Canvas/Main/MainTabView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/MM/MMVideoPlayerQtAVView.h"
 #include "ClassroomWindow/Canvas/MM/Toolbar/MMMaskLayer.h"
@@ -410,11 +411,17 @@ QString DriverCanvas::state() const {
     }
     o.insert(QStringLiteral("records"), records);
     QJsonArray tabs;
-    if (canvas()->tabbarView()) {
-        for (short id : canvas()->tabbarView()->tabIds()) tabs.append(id);
+    // The tabs drawn as the current one (a selected tab's title button is off).
+    QJsonArray selectedTabs;
+    if (Lyn::MainTabbarView* bar = canvas()->tabbarView()) {
+        for (short id : bar->tabIds()) {
+            tabs.append(id);
+            if (Lyn::MainTabView* tab = bar->tabView(id); tab && !tab->button()->isEnabled()) selectedTabs.append(id);
+        }
     }
     o.insert(QStringLiteral("ids"), ids);
     o.insert(QStringLiteral("tabs"), tabs);
+    o.insert(QStringLiteral("selectedTabs"), selectedTabs);
     o.insert(QStringLiteral("zorders"), zorders);
     o.insert(QStringLiteral("display"), canvas()->currDisplayWidget() ? canvas()->currDisplayWidget()->GetId() : 0);
     o.insert(QStringLiteral("maxId"), Lyn::GetCurrMaxCoursewareId());

@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QRect>
+#include <QSet>
 #include <QVector>
 #include <functional>
 #include <memory>
@@ -99,6 +100,10 @@ public:
     void Rebuild();
 
     // --- Courseware commands.
+    // A record for an id whose view shows another file (two members opened files under one id at once)
+    // is settled the same way on every member: the record of the lower opener uid wins, one of the same
+    // opener replaces. A member whose own write under the id lost writes the winner again, so that the
+    // room, which keeps the last write, holds it too for every later joiner.
     void HandleCWCmd(const std::shared_ptr<BaseCmd>& cmd);
     void HandleCWTotalStateCmd(const std::shared_ptr<BaseCmd>& cmd);
     void HandleDeleteKey(unsigned int key);
@@ -332,6 +337,8 @@ private:
     bool m_penOperable = false;
     CoursewareBaseWidget* m_currDisplayWidget = nullptr;
     QMap<quint16, CoursewareBaseWidget*> m_cwWidgetMap;
+    // The ids of open views whose record this member wrote to the room (its open, or a settled record).
+    QSet<quint16> m_metaWrittenIds;
     QWidget* m_cwLayer = nullptr;
     QMutex m_screenShareMutex;
     PUserListDialog* user_list_view_ = nullptr;

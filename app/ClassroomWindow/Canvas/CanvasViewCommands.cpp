@@ -93,14 +93,33 @@ void CanvasView::HandleCWCmd(const std::shared_ptr<BaseCmd>& cmd) {
     }
     const CoursewareInfo info = FillCWInfo(cmd);
     bool replacesDisplayed = false;
+    bool rewrite = false;
     if (CoursewareBaseWidget* view = m_cwWidgetMap.value(info.id)) {
-        // The room's record wins: a record for another file replaces the view, the same file is updated.
-        if (sameFile(view->GetCoursewareInfo(), info)) {
+        const CoursewareInfo shown = view->GetCoursewareInfo();
+        if (sameFile(shown, info)) {
             view->UpdateMetaData(info);
+            return;
+        }
+        // Another file under the id. A room without echo hands each opener only the other's record, so
+        // "the last record received" would leave the two on each other's file: the lower opener uid wins
+        // on every member alike, whatever order the records come in.
+        if (info.uid > shown.uid) {
+            RUV_LOG_INFO(
+                QStringLiteral("meta for courseware %1 names another file of a later opener (%2 after %3): kept")
+                    .arg(info.id)
+                    .arg(info.uid)
+                    .arg(shown.uid));
             return;
         }
         RUV_LOG_INFO(QStringLiteral("meta for courseware %1 names another file: view replaced").arg(info.id));
         replacesDisplayed = view == m_currDisplayWidget;
+        // This member's own write may be the room's last one: it is replaced by the winner's.
+        rewrite = info.uid < shown.uid && m_metaWrittenIds.contains(info.id);
+    }
+    if (rewrite) {
+        RUV_LOG_INFO(
+            QStringLiteral("own record of courseware %1 lost to opener %2: written again").arg(info.id).arg(info.uid));
+        ZoneFrameWrapper::GetInstance()->KVSet(kMetaKeyBase + info.id, cmd.get());
     }
     CoursewareBaseWidget* view = CreateCWWidget(info);
     if (info.id > GetCurrMaxCoursewareId()) {
@@ -149,7 +168,11 @@ void CanvasView::HandleDeleteKey(unsigned int key) {
             }
             return;
         }
-        case 5: raiseAllPeerView(); return;
+        case 5:
+            // Only the teacher's placement entry lays the tiles out; the room lets others write the kind's
+            // other keys.
+            if (key == kCameraSyncKey) raiseAllPeerView();
+            return;
         case 7:
             if (m_praiseRankingWidget && m_praiseRankingWidget->isVisible()) m_praiseRankingWidget->close();
             return;
@@ -301,6 +324,7 @@ bool CanvasView::OpenAndSyncCW(const CoursewareInfo& given) {
 }
 
 void CanvasView::SyncCreateCWCmd(const CoursewareInfo& info) {
+    m_metaWrittenIds.insert(info.id);
     CWMetaSyncCmd meta;
     meta.to_uid = 0;
     meta.ver = 1;

@@ -180,6 +180,7 @@ void CanvasView::CloseCWWidget(unsigned short id, bool& wasGame) {
         m_currDisplayWidget = nullptr;
     }
     m_cwWidgetMap.remove(id);
+    m_metaWrittenIds.remove(id);
     delete view;
     if (m_tabbarView) m_tabbarView->removeTab(static_cast<short>(id));
     // Only a closed displayed view hands the display on; with equal z-orders the top by id need not be
@@ -319,6 +320,7 @@ void CanvasView::Rebuild() {
     m_answerSheetBoardEvents.clear();
     qDeleteAll(m_cwWidgetMap);
     m_cwWidgetMap.clear();
+    m_metaWrittenIds.clear();
     GadgetsManager::getInstance()->reset();
     BoardViewManager::getInstance()->reset();
     if (m_tabbarView) m_tabbarView->removeAllTabs();

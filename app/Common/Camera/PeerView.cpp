@@ -129,6 +129,8 @@ QString PeerView::boardName(const char* stem) const {
 void PeerView::initControls() {
     m_titleLabel = new QLabel(m_overlay);
     m_titleLabel->setObjectName(QStringLiteral("PeerTitleLabel"));
+    // The title may be the member's group name, which its own client declares: never markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_groupIcon = makeIcon(m_overlay, "PeerGroupLabel");
     m_groupIcon->hide();
     m_nameLabel = new QLabel(m_overlay);

@@ -17,7 +17,8 @@ class CourseHttpHelper;
 // The roster of the current course: its students as the course service lists them, in the order of
 // the last good answer, with their sort keys, and how many are online. Asked for after every room
 // connect and by the roster table; a failed or refused answer keeps the roster and the count it had, a
-// request for another course (the next class's entry) empties them first. GUI thread only.
+// request for another course (the next class's entry) empties them first, and the class window empties
+// them when its class ends. GUI thread only.
 class PCourseUserManager : public QObject, public PSingleton<PCourseUserManager> {
     Q_OBJECT
     friend class PSingleton<PCourseUserManager>;

@@ -315,7 +315,7 @@ int PStageManager::setState(const QSharedPointer<PUser>& user, Parlo::UserStateF
             }
         }
     }
-    if (!flags.isEmpty()) user->setStates(flags, set, true);
+    if (!flags.isEmpty() && !user->setStates(flags, set, true)) result = kRefusedBySession;
     return result;
 }
 

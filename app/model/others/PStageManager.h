@@ -41,6 +41,10 @@ public:
     void uninitialize() override;
     void resetData();
 
+    // The result of setState when the session refused to send the change (it was taken back).
+    static constexpr int kRefusedBySession = -1;
+    // 0 when the room was asked; otherwise the error type of the seat rules (1 to 5, also signalled),
+    // kRefusedBySession, or 1 for an unknown member.
     int setState(uint uid, Parlo::UserStateFlag flag, bool set);
     int setState(const QSharedPointer<PUser>& user, Parlo::UserStateFlag flag, bool set);
     bool setUserStage(uint uid, bool set);

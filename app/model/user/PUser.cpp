@@ -147,7 +147,7 @@ PUser::ChangeTypes PUser::convertChangTypes(const QList<Parlo::UserStateFlag>& f
     return types;
 }
 
-void PUser::setStates(const QList<Parlo::UserStateFlag>& flags, bool set, bool sync) {
+bool PUser::setStates(const QList<Parlo::UserStateFlag>& flags, bool set, bool sync) {
     QList<Parlo::UserStateFlag> tempFlags = flags;
     if (set && tempFlags.contains(Parlo::UserStateStage) && !tempFlags.contains(Parlo::UserStateMic) &&
         PCourseManager::getInstance()->isOnRoomMicOpenState()) {
@@ -187,18 +187,29 @@ void PUser::setStates(const QList<Parlo::UserStateFlag>& flags, bool set, bool s
                   logPiece("updateFlags", updateFlags) + kComma + logPiece("*this", *this) + kComma +
                   logPiece("changed", changed) + kComma + logPiece("visibleChanged", visibleChanged) + kComma +
                   QStringLiteral("updateFlagList=%1").arg(Ruv::listToLogString(updateFlagList)));
-    if (sync && !updateFlagList.isEmpty()) {
-        const int result = Lyn::ZoneFrameWrapper::GetInstance()->SetUserCtlValue(uid, updateFlagList, set);
-        // The room never learns of a refused change, so the member must not show it either; the room's
-        // later reports stay the truth.
-        if (result < 0 && m_userInfo.uid == uid && m_userInfo.state_bits != before) {
-            RUV_LOG_WARNING(QStringLiteral("the room refused the change, taken back") + QStringLiteral(":") +
-                            logPiece("uid", uid) + kComma + logPiece("result", result));
-            m_userInfo.state_bits = before;
-            updateVisible();
-            emit sigDataChanged(uid, types, QVariant(m_userInfo.state_bits));
-        }
+    if (!sync || updateFlagList.isEmpty()) return true;
+    Lyn::ZoneFrameWrapper* bridge = Lyn::ZoneFrameWrapper::GetInstance();
+    QList<Parlo::UserStateFlag> others = updateFlagList;
+    int result = 0;
+    // With other bits (an unstaging clears the pen with the stage) the pen is asked first, alone: the
+    // session refuses it during an answer sheet, and then nothing else is asked. Sent together, the stage
+    // would go while the room kept the pen bit, which every member clears with the stage: a later joiner
+    // would see the pen the others do not.
+    if (others.size() > 1 && others.removeAll(Parlo::UserStatePen) > 0) {
+        result = bridge->SetUserCtlValue(uid, {Parlo::UserStatePen}, set);
     }
+    if (result >= 0) result = bridge->SetUserCtlValue(uid, others, set);
+    if (result >= 0) return true;
+    // The room never learns of a refused change, so the member must not show it either; the room's later
+    // reports stay the truth.
+    if (m_userInfo.state_bits != before) {
+        RUV_LOG_WARNING(QStringLiteral("the room refused the change, taken back") + QStringLiteral(":") +
+                        logPiece("uid", uid) + kComma + logPiece("result", result));
+        m_userInfo.state_bits = before;
+        updateVisible();
+        emit sigDataChanged(uid, types, QVariant(m_userInfo.state_bits));
+    }
+    return false;
 }
 
 void PUser::setState(Parlo::UserStateFlag flag, bool set, bool sync) { setStates({flag}, set, sync); }

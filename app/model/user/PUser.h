@@ -77,8 +77,8 @@ public:
     static ChangeTypes convertChangTypes(const QList<Parlo::UserStateFlag>& flags);
 
     // Sets (or clears) the flags locally; with sync the bits that changed also go to the room. A change
-    // the room refuses at once is taken back and reported again.
-    void setStates(const QList<Parlo::UserStateFlag>& flags, bool set, bool sync);
+    // the room refuses at once is taken back and reported again, and the answer is false.
+    bool setStates(const QList<Parlo::UserStateFlag>& flags, bool set, bool sync);
     void setState(Parlo::UserStateFlag flag, bool set, bool sync);
     void SetMicState(bool on) { setState(Parlo::UserStateMic, on, false); }
     void SetStageState(bool on) { setState(Parlo::UserStateStage, on, false); }

@@ -6,6 +6,7 @@
 
 #include "ClassroomWindow/Canvas/Main/MainTabAnimation.h"
 #include "Common/ui/CustomAroundShadowEffect.h"
+#include "Common/ui/PlainToolTip.h"
 #include "Common/ui/RORirode.h"
 
 namespace Lyn {
@@ -49,7 +50,9 @@ MainTabView::MainTabView(TabViewType type, QWidget* parent) : QFrame(parent), m_
 }
 
 void MainTabView::setText(const QString& title) {
-    setToolTip(title);
+    m_title = title;
+    // The title is a file name another member chose.
+    setToolTip(plainToolTip(title));
     QFont font = m_button->font();
     font.setPixelSize(kTitlePixelSize);
     const QFontMetrics metrics(font);

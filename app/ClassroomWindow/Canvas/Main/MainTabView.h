@@ -19,6 +19,8 @@ public:
     MainTabView(TabViewType type, QWidget* parent);
 
     void setText(const QString& title);
+    // The whole title as given (the tool tip shows it as text).
+    QString title() const { return m_title; }
     void setClosable(bool closable);
     void setOperable(bool operable);
     void setSelected(bool selected);
@@ -43,6 +45,7 @@ signals:
 
 private:
     TabViewType m_type;
+    QString m_title;
     QPushButton* m_button;
     QPushButton* m_closeButton = nullptr;
     QHBoxLayout* m_layout;

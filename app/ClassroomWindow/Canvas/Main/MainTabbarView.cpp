@@ -147,7 +147,11 @@ void MainTabbarView::closeTab(short id) {
 }
 
 void MainTabbarView::setCurrentTab(short id) {
-    if (id == m_current) return;
+    if (id == m_current) {
+        // The tab under the id may be a new one (the room's record replaced the courseware): marked too.
+        if (MainTabView* now = m_tabs.value(id)) now->setSelected(true);
+        return;
+    }
     if (MainTabView* old = m_tabs.value(m_current)) old->setSelected(false);
     m_current = id;
     if (MainTabView* now = m_tabs.value(id)) now->setSelected(true);
@@ -173,7 +177,7 @@ QList<short> MainTabbarView::tabIds() const {
 
 QString MainTabbarView::tabTitle(short id) const {
     MainTabView* view = m_tabs.value(id);
-    return view ? view->toolTip() : QString();
+    return view ? view->title() : QString();
 }
 
 void MainTabbarView::adjustWidth() {

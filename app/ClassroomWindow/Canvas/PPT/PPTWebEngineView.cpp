@@ -140,7 +140,7 @@ bool PPTWebEngineView::isZipDeck() const {
 
 int PPTWebEngineView::clickCount(int slide) const {
     if (slide < 1 || slide > click_counts_.size()) return 0;
-    return click_counts_[slide - 1];
+    return qMax(0, click_counts_[slide - 1]);
 }
 
 // --- The web view's life.
@@ -395,7 +395,7 @@ void PPTWebEngineView::askClickCounts(int total_slides) {
                 if (!ok || !inRange(count, CoursewarePageMessage::kMaxSlideSteps)) {
                     RUV_LOG_WARNING(
                         QStringLiteral("click count refused: slide=%1, answer=%2").arg(slide).arg(answer.toString()));
-                    count = 0;
+                    count = kUnknownClickCount;
                 }
                 self->click_counts_.append(count);
             });
@@ -488,8 +488,8 @@ void PPTWebEngineView::stepForward(bool atEndStops) {
         RUV_LOG_INFO(QStringLiteral("step forward ignored: slide=%1, click counts known=%2").arg(s).arg(n));
         return;
     }
-    if (atEndStops && s == n && k == click_counts_[n - 1]) return;
-    if (k == click_counts_[s - 1]) {
+    if (atEndStops && s == n && k == clickCount(n)) return;
+    if (k == clickCount(s)) {
         runGotoCommand(s + 1, 0, true);
     } else {
         runGotoCommand(s, k + 1, true);
@@ -525,8 +525,12 @@ bool PPTWebEngineView::isReachableTarget(const PPTSyncCommand& target) const {
     }
     const int total = ppt_init_info_.total_slides;
     if (total > 0 && target.slide > total) return false;
-    // The click counts come one by one after the init: a slide whose count is known bounds the step.
-    if (target.slide <= click_counts_.size() && target.step > click_counts_[target.slide - 1]) return false;
+    // The click counts come one by one after the init: a slide whose count the page gave bounds the step
+    // (one it refused to give bounds nothing).
+    if (target.slide <= click_counts_.size() && click_counts_[target.slide - 1] != kUnknownClickCount &&
+        target.step > click_counts_[target.slide - 1]) {
+        return false;
+    }
     return true;
 }
 

@@ -107,11 +107,13 @@ public:
     static constexpr int kTargetWaitMs = 10000;
     void setTargetWaitMs(int ms);
     bool isPlaying() const { return is_playing_; }
+    // A slide's click count as the page answered, kUnknownClickCount where its answer was refused.
+    static constexpr int kUnknownClickCount = -1;
     const QVector<int>& clickCounts() const { return click_counts_; }
 
     int currentSlide() const { return ppt_progress_info_.slide; }
     int currentStep() const { return ppt_progress_info_.step; }
-    // The click count the page gave for a slide (from 1); 0 for one it has not given.
+    // The click count the page gave for a slide (from 1); 0 for one it has not given (yet) or refused.
     int clickCount(int slide) const;
 
 signals:

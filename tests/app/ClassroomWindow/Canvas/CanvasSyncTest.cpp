@@ -141,14 +141,17 @@ TEST_F(CanvasSyncTest, StudentBrowsingOnItsOwnStaysWhereItIs) {
 }
 
 TEST_F(CanvasSyncTest, SimultaneousOpensEndWithTheRoomsSet) {
-    // Two members opened a courseware at one instant under the same id: the later write is the room's.
+    // Two members opened a courseware at one instant under the same id: both settle on the record of the
+    // lower opener uid, and the room, which keeps the last write, is given that one last.
     auto b = member(Role::AuthorizedStudent, QSize(1600, 900));
     b->HandleInitCWCmd({CanvasTest::meta(1, 2, CW_BOARD, QStringLiteral("board"), kCWFlagMainBoard)}, {}, CanvasTest::total(10));
-    ASSERT_TRUE(b->HandleCWOpen(cloudFile(QStringLiteral("mine.bs"), QStringLiteral("http://127.0.0.1:1/mine.bs"))));
+    CoursewareInfo mine = cloudFile(QStringLiteral("mine.bs"), QStringLiteral("http://127.0.0.1:1/mine.bs"));
+    mine.uid = BoardTest::kOwnUid;
+    ASSERT_TRUE(b->HandleCWOpen(mine));
     ASSERT_NE(b->cwWidget(11), nullptr);
     EXPECT_EQ(b->currDisplayWidget(), b->cwWidget(11)) << "B shows what it opened";
-    // A's meta for 11 arrives after B's own write and names another file: the room's record wins. B shows
-    // it in the place of its own and writes nothing: the replacement is the room's, no choice of B's.
+    // A's meta for 11 (A opened it, a lower uid) arrives after B's own write and names another file: B shows
+    // it in the place of its own and writes it again (B's own write may be the room's last), nothing else.
     clearCalls();
     b->HandleCWCmd(CanvasTest::meta(11, 3, CW_PDF, QStringLiteral("theirs.pdf"), 0, QStringLiteral("/cloud/theirs.pdf"),
                                     QStringLiteral("http://127.0.0.1:1/theirs.pdf")));
@@ -156,7 +159,12 @@ TEST_F(CanvasSyncTest, SimultaneousOpensEndWithTheRoomsSet) {
     EXPECT_EQ(b->cwWidget(11)->GetCoursewareInfo().file_name, QStringLiteral("theirs.pdf"));
     EXPECT_EQ(b->currDisplayWidget(), b->cwWidget(11)) << "B shows the opened courseware";
     for (quint16 id : b->cwIds()) EXPECT_EQ(b->cwWidget(id)->isHidden(), id != 11) << id;
-    EXPECT_TRUE(kvSets().isEmpty()) << "B writes nothing for the room's replacement";
+    const auto sets = kvSets();
+    ASSERT_EQ(sets.size(), 1) << "B writes A's record again, nothing else";
+    EXPECT_EQ(sets[0].first, 0x0100000Bu);
+    const auto* again = dynamic_cast<const CWMetaSyncCmd*>(sets[0].second.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->cw_name, QStringLiteral("theirs.pdf"));
     EXPECT_TRUE(kvDeletes().isEmpty());
     // B found the lecture missing and made courseware 2 itself, as any member may.
     EXPECT_EQ(b->cwIds(), (QList<quint16>{1, 2, 11}));

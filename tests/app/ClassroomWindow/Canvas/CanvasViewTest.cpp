@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -16,6 +17,7 @@
 #include "ClassroomWindow/Canvas/CanvasBGView.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/Canvas/ChatView/PublicChatView.h"
+#include "ClassroomWindow/Canvas/Main/MainTabView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
 #include "ClassroomWindow/Canvas/Main/MainToolbarView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFView.h"
@@ -169,6 +171,91 @@ TEST_F(CanvasViewTest, AReplacedViewHandsTheDisplayToItsReplacementAndWritesNoth
         EXPECT_EQ(canvas->tabbarView()->tabIds().count(static_cast<short>(c.id)), 1) << c.id;
     }
     EXPECT_EQ(canvas->cwIds(), (QList<quint16>{1, 2, 11, 12}));
+}
+
+// The room's record replaces the displayed courseware: the replacement's tab is the current one, drawn so,
+// and the tabs go on switching the display.
+TEST_F(CanvasViewTest, TheReplacementOfTheDisplayedCoursewareHasTheCurrentTab) {
+    openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    openMeta(11, 3);
+    MainTabbarView* tabs = canvas->tabbarView();
+    ASSERT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(11));
+    ASSERT_FALSE(tabs->tabView(11)->button()->isEnabled());
+    canvas->HandleCWCmd(CanvasTest::meta(11, 3, CW_PDF, QStringLiteral("theirs.pdf"), 0,
+                                         QStringLiteral("/cloud/theirs.pdf"), QStringLiteral("http://h/theirs.pdf")));
+    ASSERT_NE(qobject_cast<PDFView*>(canvas->currDisplayWidget()), nullptr);
+    EXPECT_EQ(tabs->getCurrentTab(), 11);
+    EXPECT_FALSE(tabs->tabView(11)->button()->isEnabled()) << "drawn as the current tab";
+    EXPECT_TRUE(tabs->tabView(1)->button()->isEnabled());
+    tabs->tabView(1)->button()->click();
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(1));
+    EXPECT_TRUE(tabs->tabView(11)->button()->isEnabled());
+    tabs->tabView(11)->button()->click();
+    EXPECT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(11));
+    EXPECT_FALSE(tabs->tabView(11)->button()->isEnabled());
+}
+
+// Two members opened other files under one id at once. Every member keeps the record of the lower opener
+// uid whatever order the records come in (one of the same opener replaces, as a later record of its own);
+// a member whose own record lost writes the winner again, since a room without echo keeps the last write,
+// which may be the loser's.
+TEST_F(CanvasViewTest, OpenersOfOneIdAtOnceSettleOnTheLowerUidsRecord) {
+    openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    const auto record = [](quint32 uid, const QString& name) {
+        auto cmd = CanvasTest::meta(11, 3, CW_PDF, name, 0, QStringLiteral("/cloud/") + name,
+                                    QStringLiteral("http://h/") + name);
+        cmd->uid = uid;
+        return cmd;
+    };
+    const auto shown = [this] { return canvas->cwWidget(11)->GetCoursewareInfo().file_name; };
+    const auto written = [this] {
+        QStringList names;
+        for (const auto& set : kvSets()) {
+            if (auto* meta = dynamic_cast<const CWMetaSyncCmd*>(set.second.get())) {
+                names << QStringLiteral("%1:%2").arg(set.first, 0, 16).arg(meta->cw_name);
+            }
+        }
+        return names;
+    };
+    const struct {
+        const char* name;
+        bool ownOpen;  // the first record is this member's own open
+        quint32 firstUid, secondUid;
+        const char* shows;
+        QStringList writes;
+    } cases[] = {
+        {"a later opener's record is kept out", true, 20, 30, "first.pdf", {}},
+        {"an earlier opener's record wins over the own one, written again", true, 20, 10, "second.pdf",
+         {QStringLiteral("100000b:second.pdf")}},
+        {"the same opener's record replaces", true, 20, 20, "second.pdf", {}},
+        {"another's loss: the winner shows, nothing written", false, 20, 10, "second.pdf", {}},
+        {"another's record kept, nothing written", false, 20, 30, "first.pdf", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.ownOpen) {
+            CoursewareInfo info = canvas->FillCWInfo(record(c.firstUid, QStringLiteral("first.pdf")));
+            ASSERT_TRUE(canvas->OpenAndSyncCW(info));
+        } else {
+            canvas->HandleCWCmd(record(c.firstUid, QStringLiteral("first.pdf")));
+        }
+        ASSERT_EQ(shown(), QStringLiteral("first.pdf"));
+        clearCalls();
+        canvas->HandleCWCmd(record(c.secondUid, QStringLiteral("second.pdf")));
+        EXPECT_EQ(shown(), QLatin1String(c.shows));
+        EXPECT_EQ(written(), c.writes);
+        bool wasGame = false;
+        canvas->CloseCWWidget(11, wasGame);
+    }
+    // Three at once: the own record (30) loses to 20, then 20 to 10; each loss writes the winner, so that
+    // this member's last write is the winner's whichever write the room got last. 20 again is kept out.
+    ASSERT_TRUE(canvas->OpenAndSyncCW(canvas->FillCWInfo(record(30, QStringLiteral("c.pdf")))));
+    clearCalls();
+    canvas->HandleCWCmd(record(20, QStringLiteral("b.pdf")));
+    canvas->HandleCWCmd(record(10, QStringLiteral("a.pdf")));
+    canvas->HandleCWCmd(record(20, QStringLiteral("b.pdf")));
+    EXPECT_EQ(shown(), QStringLiteral("a.pdf"));
+    EXPECT_EQ(written(), (QStringList{QStringLiteral("100000b:b.pdf"), QStringLiteral("100000b:a.pdf")}));
 }
 
 TEST_F(CanvasViewTest, IdsBeyondSixteenBitsAreDroppedLiveAsAtTheJoin) {

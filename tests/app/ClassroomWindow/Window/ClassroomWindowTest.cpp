@@ -34,6 +34,7 @@
 #include "PLogin/PLoginManager.h"
 #include "TestWait.h"
 #include "model/course/PCourseManager.h"
+#include "model/course/PCourseUserManager.h"
 #include "model/others/PStageManager.h"
 #include "model/user/PUserManager.h"
 #include "public/PSignalMiddleware.h"
@@ -199,6 +200,21 @@ TEST_F(ClassroomWindowTest, CloseLeavesTheRoomThenAnnouncesAndTheDestructorForge
     EXPECT_EQ(order, QStringList({"closed inRoom=0 left=1", "signal_close"}));
     EXPECT_FALSE(Lyn::BoardGlobalData::getInstance()->isObjectIdBaseLimitValid());
     EXPECT_TRUE(Lyn::HttpUiHooks::currentClassroom() == nullptr);
+}
+
+// The roster is this class's: a later class of the same course whose roster requests both fail must not
+// list these students, with their online flags, beside its "0/0".
+TEST_F(ClassroomWindowTest, TheClassRosterGoesWithTheWindow) {
+    ClassroomWindow* wnd = enter();
+    ASSERT_TRUE(wnd);
+    PCourseUserManager* roster = PCourseUserManager::getInstance();
+    roster->onRequestStudensFinished(
+        true, QByteArray(R"({"code":0,"members":[{"uid":20,"identity":6,"name":"bo","is_online":1}]})"));
+    ASSERT_EQ(roster->getAllStudents().size(), 1);
+    ASSERT_EQ(roster->getOnlineCount(), 1);
+    closeAndDelete(wnd);
+    EXPECT_TRUE(roster->getAllStudents().isEmpty());
+    EXPECT_EQ(roster->getOnlineCount(), 0);
 }
 
 TEST_F(ClassroomWindowTest, NotifierTellsCloseForcedLogoutAndClassOverApart) {

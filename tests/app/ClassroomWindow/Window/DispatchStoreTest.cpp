@@ -6,6 +6,7 @@
 #include <QMultiMap>
 #include <QSignalSpy>
 #include <memory>
+#include <utility>
 
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
@@ -71,8 +72,9 @@ TEST_F(DispatchStoreTest, ContestPackageNumberIsTheKeysLowBits) {
     EXPECT_EQ(logLines(QStringLiteral("contest member package group=16777215,size=14")).size(), 1);
 }
 
-// The join map with every kind of entry: which ones are applied, and that the higher key of two of a
-// single kind wins (both ways round, so neither order of the values can pass by chance).
+// The join map with every kind of entry: which ones are applied. A rotation counts only under its own key:
+// the one under the next key is any member's write and changes nothing (both ways round, so neither order
+// of the values can pass by chance).
 TEST_F(DispatchStoreTest, JoinMapAppliesEveryKindWithTheHigherKeyOfEachSingleKind) {
     struct Case {
         bool lowerOn;
@@ -106,7 +108,7 @@ TEST_F(DispatchStoreTest, JoinMapAppliesEveryKindWithTheHigherKeyOfEachSingleKin
         EXPECT_TRUE(Lyn::BoardEventHandler::isSynchronizationFinished());
         ASSERT_NE(window()->canvasView(), nullptr);
         EXPECT_NE(window()->canvasView()->cwWidget(1), nullptr);
-        EXPECT_EQ(rotating(), c.higherOn);
+        EXPECT_EQ(rotating(), c.lowerOn);
         EXPECT_EQ(logLines(QStringLiteral("rotate_stage_data->is_on=")).size(), 1);
         // One contest package, the later key's, numbered by its low bits.
         EXPECT_EQ(logLines(QStringLiteral("contest member package group=")),
@@ -167,6 +169,53 @@ TEST_F(DispatchStoreTest, ATileLayoutLiveOrAtJoinPutsTheStripsTileOnTheCanvas) {
         EXPECT_TRUE(canvas->peerViewUids().isEmpty()) << atJoin;
         EXPECT_FALSE(canvas->lastCameraStateCmd());
     }
+}
+
+// A tile placement or a rotation that a member writes under a key other than the teacher's (the room refuses
+// only those two keys to students) changes nothing, live or at join; nor does deleting another key of the
+// placement's kind.
+TEST_F(DispatchStoreTest, APlacementOrARotationUnderAnotherKeyChangesNothing) {
+    becomes(BoardTest::Role::Student);
+    Lyn::UserCameraStateItem item;
+    item.uid = kStudentUid;
+    item.x = 9600;
+    item.y = 5400;
+    item.width = 320;
+    item.height = 240;
+    Lyn::UserCameraStateCmd layout;
+    layout.data.append(item);
+    const std::pair<unsigned int, QByteArray> forgeries[] = {
+        {kCameraKey + 1, json(layout)}, {0x64000001u, json(layout)}, {kRotateKey + 1, rotation(true)},
+        {0x64000002u, rotation(true)}};
+    for (const auto& [key, forged] : forgeries) {
+        for (const bool atJoin : {false, true}) {
+            SCOPED_TRACE(testing::Message() << std::hex << key << (atJoin ? " at join" : " live"));
+            openWindow();
+            PStageManager::getInstance()->setIsRotatingStage(false, false);
+            Lyn::CanvasView* canvas = window()->canvasView();
+            ASSERT_TRUE(canvas && window()->cameraView());
+            PUserManager::getInstance()->on_remote_user_add(
+                roomMember(kStudentUid, Parlo::ezone_student, Parlo::UserStateStage));
+            window()->cameraView()->addUser(PUserManager::getInstance()->getUser(kStudentUid));
+            Lyn::PeerView* tile = Lyn::PeerViewManager::GetInstance()->peerViewForUid(kStudentUid);
+            ASSERT_TRUE(tile);
+            if (atJoin) {
+                window()->OnKVSyncNotify({{key, forged}});
+            } else {
+                window()->OnKVOpNotify(1, key, forged);
+            }
+            EXPECT_FALSE(rotating());
+            EXPECT_TRUE(canvas->peerViewUids().isEmpty());
+            EXPECT_EQ(tile->GetMode(), Lyn::PeerView::CameraViewMode);
+            EXPECT_FALSE(canvas->lastCameraStateCmd());
+        }
+    }
+    // The teacher's placement lays the tile out; another key of its kind deleted leaves it there.
+    window()->OnKVOpNotify(1, kCameraKey, json(layout));
+    ASSERT_EQ(window()->canvasView()->peerViewUids(), QList<quint32>{kStudentUid});
+    window()->OnKVOpNotify(2, kCameraKey + 1, QByteArray());
+    EXPECT_EQ(window()->canvasView()->peerViewUids(), QList<quint32>{kStudentUid});
+    EXPECT_TRUE(window()->canvasView()->lastCameraStateCmd());
 }
 
 // The teacher drops a tile from the strip: it is on the canvas when the strip's signal returns, and the

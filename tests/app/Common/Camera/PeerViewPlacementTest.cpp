@@ -203,7 +203,8 @@ TEST_F(PeerViewPlacementTest, ATileOnAFullGridHoldsNoCell) {
 }
 
 // The room is asked for the big head once per fall, however the fall comes about. The session refuses
-// here, so a second request would not be answered by the member's head bit already set.
+// here, so a second request would not be answered by the member's head bit already set; refused, the tile
+// stays where it was, in the strip, and announces no move.
 TEST_F(PeerViewPlacementTest, AFallAsksForTheBigHeadOnce) {
     struct Case {
         const char* name;
@@ -217,6 +218,7 @@ TEST_F(PeerViewPlacementTest, AFallAsksForTheBigHeadOnce) {
         view->SetMovable(true);  // as the strip makes a teacher's tiles
         fake->setResult("set_ctrl", -1);
         clearCalls();
+        QSignalSpy dragged(view, &PeerView::signal_dragged);
         if (c.drag) {
             mouse(view, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
             for (int i = 1; i <= 5; ++i) mouse(view, QEvent::MouseMove, QPoint(5, 5 + 60 * i), Qt::LeftButton);
@@ -225,7 +227,11 @@ TEST_F(PeerViewPlacementTest, AFallAsksForTheBigHeadOnce) {
             mouse(view, QEvent::MouseButtonDblClick, QPoint(5, 5), Qt::LeftButton);
         }
         EXPECT_EQ(headRequests(), 1);
-        EXPECT_EQ(view->GetMode(), PeerView::CanvasMode);
+        EXPECT_EQ(view->GetMode(), PeerView::CameraViewMode);
+        EXPECT_EQ(view->pos(), QPoint(10, 20));
+        EXPECT_FALSE(view->holdsAreaPosition());
+        EXPECT_EQ(dragged.count(), 0) << "nothing for the canvas to place or publish";
+        EXPECT_FALSE(users->getUser(kStudent)->IsBigHead());
         fake->setResult("set_ctrl", 0);
         delete view;
         users->uninitialize();

@@ -340,12 +340,13 @@ TEST_F(PeerViewTest, TitleNameAndContestIcon) {
     EXPECT_FALSE(PeerViewTestAccess(teacher).overlay() && PeerViewTestAccess(teacher).micOff());
 }
 
-// The name is the member's own text: markup in it shows as written (Qt's automatic format would take a
-// text with a tag in its first line for markup).
+// The name and the group name (the title) are the member's own text: markup in them shows as written (Qt's
+// automatic format would take a text with a tag in its first line for markup).
 TEST_F(PeerViewTest, AMarkupNameShowsAsWritten) {
     joinLocal(member(kTeacher, 9));
-    Parlo::UserInfo marked = member(kStudent, 6, 0, Parlo::UserStateStage);
+    Parlo::UserInfo marked = member(kStudent, 6, 3, Parlo::UserStateStage);
     marked.nick_name = "<b>Bo</b>";
+    marked.group_name = "<img src=file:///tmp/x.png width=2000>";
     join(marked);
     PeerView* student = tile(kStudent);
     student->setFixedSize(180, 135);
@@ -353,6 +354,9 @@ TEST_F(PeerViewTest, AMarkupNameShowsAsWritten) {
     const QLabel* name = PeerViewTestAccess(student).name();
     EXPECT_EQ(name->text(), QStringLiteral("<b>Bo</b>"));
     EXPECT_TRUE(SkyvaneTest::shownAsWritten(name->textFormat(), name->text()));
+    const QLabel* title = PeerViewTestAccess(student).title();
+    EXPECT_EQ(title->text(), QStringLiteral("<img src=file:///tmp/x.png width=2000>"));
+    EXPECT_TRUE(SkyvaneTest::shownAsWritten(title->textFormat(), title->text()));
 }
 
 TEST_F(PeerViewTest, TheBarActsOnlyForTeacherOrAdmin) {

@@ -185,7 +185,8 @@ TEST_F(PUserTest, ARefusedChangeIsTakenBack) {
 }
 
 // During an answer sheet the bridge refuses the pen bit: the member record keeps what the room has, and
-// the room's own reports bring the changes it did apply.
+// the room's own reports bring the changes it did apply. An unstaging, which clears the pen with the stage,
+// is refused whole: the room keeps the pen of a member every client would show without it otherwise.
 TEST_F(PUserTest, APenChangeRefusedDuringAnAnswerSheetIsTakenBack) {
     course(0, 4);
     joinLocal(member(kTeacher, 9));
@@ -202,9 +203,9 @@ TEST_F(PUserTest, APenChangeRefusedDuringAnAnswerSheetIsTakenBack) {
     const Case cases[] = {
         {"pen off", 11, onStage | pen, Parlo::UserStatePen, false, onStage | pen},
         {"pen on", 12, onStage, Parlo::UserStatePen, true, onStage},
-        // Unstaging clears the pen with the stage: the stage and microphone go, the whole change is
-        // taken back until the room reports them (and the unstaging rule then clears the pen locally).
-        {"unstaging", 13, onStage | pen, Parlo::UserStateStage, false, 0},
+        // Unstaging clears the pen with the stage: nothing is asked of the room, and the member stays on
+        // stage with the pen, as the room has it.
+        {"unstaging", 13, onStage | pen, Parlo::UserStateStage, false, onStage | pen},
     };
     for (const Case& c : cases) join(member(c.uid, 6, 0, c.bits));
     QSignalSpy refused(bridge, &Lyn::ZoneFrameWrapper::signal_answer_sheet_authorization_error);
@@ -213,13 +214,16 @@ TEST_F(PUserTest, APenChangeRefusedDuringAnAnswerSheetIsTakenBack) {
         SCOPED_TRACE(c.name);
         clearCalls();
         const auto user = users->getUser(c.uid);
-        user->setState(c.flag, c.set, true);
+        EXPECT_FALSE(user->setStates({c.flag}, c.set, true));
         EXPECT_EQ(user->getInfo().state_bits, c.bits) << "taken back";
-        for (const auto& call : ctrlCalls()) EXPECT_FALSE(call[2] & pen) << call[0];
+        EXPECT_TRUE(ctrlCalls().isEmpty()) << "nothing reached the room";
         echo();
         EXPECT_EQ(user->getInfo().state_bits, c.afterReports);
     }
     EXPECT_EQ(refused.count(), 3);
+    // Through the seat rules the refusal is an answer of its own.
+    EXPECT_EQ(stage->setState(13, Parlo::UserStateStage, false), PStageManager::kRefusedBySession);
+    EXPECT_EQ(users->getUser(13)->getInfo().state_bits, onStage | pen);
     bridge->SetRoomAnswerSheetFlag(false);
     // After the sheet the pen goes as before.
     clearCalls();

@@ -70,6 +70,8 @@ void ChatGroupFilterView::buildForm() {
                                .scaled(m_iconLabel->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_nameLabel = new QLabel(filter);
     m_nameLabel->setObjectName(QStringLiteral("GroupNameLabel"));
+    // A group's name comes from the members' own records: never markup.
+    m_nameLabel->setTextFormat(Qt::PlainText);
     m_nameLabel->setMinimumSize(160, 20);
     m_nameLabel->setFixedHeight(20);
     m_leftButton = new QPushButton(filter);

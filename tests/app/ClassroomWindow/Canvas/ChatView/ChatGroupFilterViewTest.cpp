@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../../Common/ui/ShownAsWritten.h"
 #include "ChatTestSupport.h"
 #include "ClassroomWindow/Canvas/ChatView/Control/ChatGroupDisplayView.h"
 #include "ClassroomWindow/Canvas/ChatView/Control/ChatGroupFilterView.h"
@@ -89,6 +90,25 @@ TEST_F(ChatGroupFilterViewTest, StudentOfGroupZeroSeesTheGroupNameOnChannelZero)
     EXPECT_EQ(bar->groupIdList(), (QList<uint32_t>{0, 0}));
     EXPECT_EQ(bar->getCurrentGrpId(), 0u);
     EXPECT_EQ(shownName(), QStringLiteral("无组"));
+}
+
+// A group's name is what the members' clients declare: markup in it shows as written, for the teacher's
+// channels and for a student's own group.
+TEST_F(ChatGroupFilterViewTest, AMarkupGroupNameShowsAsWritten) {
+    const QString marked = QStringLiteral("<img src=file:///tmp/x.png width=2000>");
+    const QLabel* label = bar->findChild<QLabel*>(QStringLiteral("GroupNameLabel"));
+    fake->setGroups({{3, marked.toStdString()}});
+    bar->setIdentity(true);
+    QTest::mouseClick(button("grpRightBtn"), Qt::LeftButton);
+    ASSERT_EQ(bar->getCurrentGrpId(), 3u);
+    EXPECT_EQ(shownName(), marked);
+    EXPECT_TRUE(SkyvaneTest::shownAsWritten(label->textFormat(), label->text()));
+    groupCourse(7, marked);
+    bar->setIdentity(false);
+    QTest::mouseClick(button("grpRightBtn"), Qt::LeftButton);
+    ASSERT_EQ(bar->getCurrentGrpId(), 7u);
+    EXPECT_EQ(shownName(), marked);
+    EXPECT_TRUE(SkyvaneTest::shownAsWritten(label->textFormat(), label->text()));
 }
 
 TEST_F(ChatGroupFilterViewTest, RefillWithFewerGroupsMovesTheShownChannelTogether) {

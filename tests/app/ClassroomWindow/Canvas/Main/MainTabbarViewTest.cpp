@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "../../../Common/ui/ShownAsWritten.h"
 #include "CanvasBarsTestSupport.h"
 #include "ClassroomWindow/Canvas/Main/MainTabAnimation.h"
 #include "ClassroomWindow/Canvas/Main/MainTabView.h"
@@ -175,6 +176,14 @@ TEST_F(MainTabbarViewTest, LongTitleElidedWholeInTooltip) {
     EXPECT_TRUE(tab->button()->text().endsWith(QChar(0x2026)));
     bar->insertTab(12, QStringLiteral("短"), 0);
     EXPECT_EQ(bar->tabView(12)->button()->text(), QStringLiteral("短"));
+}
+
+// A courseware's file name is the opener's choice: the tab's tip shows it as written, not as markup.
+TEST_F(MainTabbarViewTest, AMarkupTitleShowsAsWrittenInTheTooltip) {
+    const QString title = QStringLiteral("<img src=file:///tmp/x.png width=2000>.pdf");
+    bar->insertTab(11, title, 0);
+    EXPECT_EQ(SkyvaneTest::shownToolTip(bar->tabView(11)->toolTip()), title);
+    EXPECT_EQ(bar->tabTitle(11), title);
 }
 
 TEST_F(MainTabbarViewTest, NotOperableHidesAddAndCloseAndIgnoresTheMouse) {

@@ -206,6 +206,30 @@ TEST_F(PPTSlideSyncTest, ReceivedStatesMoveThePageWithoutPublishing) {
     EXPECT_EQ(roomWrites().size(), writes);
 }
 
+// The page gives no number for a slide's click count: that slide's steps are bounded by no count the page
+// never gave, so the teacher's steps there move a follower's page; a slide whose count is known still
+// bounds them, and the local steps take the unknown count as none.
+TEST_F(PPTSlideSyncTest, ASlideWhoseClickCountThePageRefusedTakesTheRoomsSteps) {
+    setIdentity(Parlo::ezone_student);
+    open(QStringLiteral("0,3,2"));
+    // The page answers no number for slide 2 from now on, and the view asks again (as after a reload).
+    eval(view->webView(), QStringLiteral("Presentation.ClickCount = function(n) {"
+                                         " return n === 2 ? 'unknown' : deck.clicks[n - 1]; }; true"));
+    view->OnPPTInitInfo(view->initInfo());
+    ASSERT_TRUE(waitUntil([&] { return view->clickCounts().size() == 3; }, kScriptTimeoutMs));
+    EXPECT_EQ(view->clickCounts(), (QVector<int>{0, Lyn::PPTWebEngineView::kUnknownClickCount, 2}));
+    EXPECT_EQ(view->clickCount(2), 0);
+    const size_t writes = roomWrites().size();
+    view->HandleSyncCmd(state(2, 2));
+    ASSERT_TRUE(settled(2, 2));
+    EXPECT_EQ(pagePosition(), qMakePair(2, 2));
+    const QStringList calls = deckCalls(view->webView());
+    view->HandleSyncCmd(state(3, 3));
+    EXPECT_EQ(view->currentCommand(), nullptr);
+    EXPECT_EQ(deckCalls(view->webView()), calls);
+    EXPECT_EQ(roomWrites().size(), writes);
+}
+
 TEST_F(PPTSlideSyncTest, JoinTargets) {
     setIdentity(Parlo::ezone_student);
     open(QStringLiteral("0,1,2,3"));
