@@ -393,7 +393,7 @@ TEST_F(ClassroomTileTest, APlacementOrRotationWrittenUnderAnotherKeyChangesNothi
     const size_t aFrom = a->mark(), bFrom = b->mark();
     const std::string placement = R"({"ver":1,"type":9,"to_uid":0,"data":[{"uid":)" + sB +
                                   R"(,"x":9000,"y":4000,"width":640,"height":480,"index":2,"state":0}]})";
-    const std::string rotation = R"({"ver":1,"type":10,"to_uid":0,"is_on":true,"time":15})";
+    const std::string rotation = R"({"ver":1,"type":10,"to_uid":0,"data":{"is_on":true,"time":15}})";
     const std::pair<unsigned, std::string> forgeries[] = {
         {0x05000001u, placement}, {0x64000001u, placement}, {0x06000001u, rotation}};
     for (const auto& [key, record] : forgeries) {
