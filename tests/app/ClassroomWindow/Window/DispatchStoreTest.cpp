@@ -45,7 +45,31 @@ QByteArray rotation(bool on) {
 
 bool rotating() { return PStageManager::getInstance()->IsRotatingStage(); }
 
-class DispatchStoreTest : public DispatchFixture {};
+// The teacher's placement of the student's tile, at the canvas's centre.
+Lyn::UserCameraStateCmd studentTileLayout() {
+    Lyn::UserCameraStateItem item;
+    item.uid = kStudentUid;
+    item.x = 9600;
+    item.y = 5400;
+    item.width = 320;
+    item.height = 240;
+    Lyn::UserCameraStateCmd layout;
+    layout.data.append(item);
+    return layout;
+}
+
+class DispatchStoreTest : public DispatchFixture {
+protected:
+    // A window opened afresh whose strip holds the staged student's tile (null when it has none).
+    Lyn::PeerView* freshWindowWithTheStudentsTile() {
+        openWindow();
+        if (!window()->canvasView() || !window()->cameraView()) return nullptr;
+        PUserManager::getInstance()->on_remote_user_add(
+            roomMember(kStudentUid, Parlo::ezone_student, Parlo::UserStateStage));
+        window()->cameraView()->addUser(PUserManager::getInstance()->getUser(kStudentUid));
+        return Lyn::PeerViewManager::GetInstance()->peerViewForUid(kStudentUid);
+    }
+};
 
 TEST_F(DispatchStoreTest, LiveRotationFollowsTheEntryAndItsDeletion) {
     window()->OnKVOpNotify(1, kRotateKey, rotation(true));
@@ -136,23 +160,11 @@ TEST_F(DispatchStoreTest, AJoinMapWithoutTotalStateStillBuildsTheCanvas) {
 // the window synchronously); deleting the key sends it back.
 TEST_F(DispatchStoreTest, ATileLayoutLiveOrAtJoinPutsTheStripsTileOnTheCanvas) {
     becomes(BoardTest::Role::Student);
-    Lyn::UserCameraStateItem item;
-    item.uid = kStudentUid;
-    item.x = 9600;
-    item.y = 5400;
-    item.width = 320;
-    item.height = 240;
-    Lyn::UserCameraStateCmd layout;
-    layout.data.append(item);
+    const Lyn::UserCameraStateCmd layout = studentTileLayout();
     for (const bool atJoin : {false, true}) {
-        openWindow();
-        Lyn::CanvasView* canvas = window()->canvasView();
-        ASSERT_TRUE(canvas && window()->cameraView());
-        PUserManager::getInstance()->on_remote_user_add(
-            roomMember(kStudentUid, Parlo::ezone_student, Parlo::UserStateStage));
-        window()->cameraView()->addUser(PUserManager::getInstance()->getUser(kStudentUid));
-        Lyn::PeerView* tile = Lyn::PeerViewManager::GetInstance()->peerViewForUid(kStudentUid);
+        Lyn::PeerView* tile = freshWindowWithTheStudentsTile();
         ASSERT_TRUE(tile) << atJoin;
+        Lyn::CanvasView* canvas = window()->canvasView();
         ASSERT_EQ(tile->GetMode(), Lyn::PeerView::CameraViewMode);
 
         if (atJoin) {
@@ -176,29 +188,17 @@ TEST_F(DispatchStoreTest, ATileLayoutLiveOrAtJoinPutsTheStripsTileOnTheCanvas) {
 // placement's kind.
 TEST_F(DispatchStoreTest, APlacementOrARotationUnderAnotherKeyChangesNothing) {
     becomes(BoardTest::Role::Student);
-    Lyn::UserCameraStateItem item;
-    item.uid = kStudentUid;
-    item.x = 9600;
-    item.y = 5400;
-    item.width = 320;
-    item.height = 240;
-    Lyn::UserCameraStateCmd layout;
-    layout.data.append(item);
+    const Lyn::UserCameraStateCmd layout = studentTileLayout();
     const std::pair<unsigned int, QByteArray> forgeries[] = {
         {kCameraKey + 1, json(layout)}, {0x64000001u, json(layout)}, {kRotateKey + 1, rotation(true)},
         {0x64000002u, rotation(true)}};
     for (const auto& [key, forged] : forgeries) {
         for (const bool atJoin : {false, true}) {
             SCOPED_TRACE(testing::Message() << std::hex << key << (atJoin ? " at join" : " live"));
-            openWindow();
+            Lyn::PeerView* tile = freshWindowWithTheStudentsTile();
+            ASSERT_TRUE(tile);
             PStageManager::getInstance()->setIsRotatingStage(false, false);
             Lyn::CanvasView* canvas = window()->canvasView();
-            ASSERT_TRUE(canvas && window()->cameraView());
-            PUserManager::getInstance()->on_remote_user_add(
-                roomMember(kStudentUid, Parlo::ezone_student, Parlo::UserStateStage));
-            window()->cameraView()->addUser(PUserManager::getInstance()->getUser(kStudentUid));
-            Lyn::PeerView* tile = Lyn::PeerViewManager::GetInstance()->peerViewForUid(kStudentUid);
-            ASSERT_TRUE(tile);
             if (atJoin) {
                 window()->OnKVSyncNotify({{key, forged}});
             } else {
