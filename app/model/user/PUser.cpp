@@ -195,7 +195,8 @@ bool PUser::setStates(const QList<Parlo::UserStateFlag>& flags, bool set, bool s
     // session refuses it during an answer sheet, and then nothing else is asked. Sent together, the stage
     // would go while the room kept the pen bit, which every member clears with the stage: a later joiner
     // would see the pen the others do not.
-    if (others.size() > 1 && others.removeAll(Parlo::UserStatePen) > 0) {
+    if (others.size() > 1 && others.contains(Parlo::UserStatePen)) {
+        others.removeAll(Parlo::UserStatePen);
         result = bridge->SetUserCtlValue(uid, {Parlo::UserStatePen}, set);
     }
     if (result >= 0) result = bridge->SetUserCtlValue(uid, others, set);
