@@ -37,6 +37,8 @@ FilterGroupListItemWidget::FilterGroupListItemWidget(RuvFilter::ItemType type, c
     layout->addItem(new QSpacerItem(kCheckToTextGap, kCheckToTextGap, QSizePolicy::Fixed, QSizePolicy::Fixed));
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("label"));
+    // A group's name is what its members' clients declared: shown as written, never as markup.
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_label->setStyleSheet(QStringLiteral("font-size:12px;\ncolor:#333333;"));
     layout->addWidget(m_label);

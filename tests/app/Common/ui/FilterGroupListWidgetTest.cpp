@@ -10,6 +10,7 @@
 #include "Common/ui/FilterGroupListItemWidget.h"
 #include "Common/ui/FilterGroupListWidget.h"
 #include "Common/ui/RORirode.h"
+#include "ShownAsWritten.h"
 #include "UiTestSupport.h"
 
 namespace {
@@ -69,6 +70,16 @@ TEST_F(FilterPopupTest, SizesAndInitialAllRow) {
         EXPECT_EQ(popup.windowType(), Qt::Popup);
         for (int row = 1; row <= c.count; ++row) EXPECT_EQ(popup.rowWidget(row)->size(), QSize(128, 26));
     }
+}
+
+TEST_F(FilterPopupTest, AGroupNameWithMarkupShowsAsWritten) {
+    // Group names are what the members' clients declared.
+    QList<RuvFilter::Data> items = makeItems(1, 0);
+    items[0].text = QStringLiteral("<img src=file:///tmp/x.png width=2000>");
+    FilterGroupListWidget popup(items);
+    const QLabel* label = popup.rowWidget(1)->label();
+    EXPECT_EQ(label->text(), items[0].text);
+    EXPECT_TRUE(SkyvaneTest::shownAsWritten(label->textFormat(), label->text()));
 }
 
 TEST_F(FilterPopupTest, ButtonsCarryTableTexts) {
