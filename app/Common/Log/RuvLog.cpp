@@ -20,6 +20,30 @@ RuvLogSettings::RuvLogSettings()
                PLOG_TYPE_LEVEL),
       logHandler(nullptr) {}
 
+RuvLogSettings::RuvLogSettings(const RuvLogSettings& other)
+    : testLogLevel(other.testLogLevel),
+      functionLogLevel(other.functionLogLevel),
+      logLevel(other.logLevel.load(std::memory_order_relaxed)),
+      debugStatus(other.debugStatus),
+      testLogContent(other.testLogContent),
+      typeSeparatorBegin(other.typeSeparatorBegin),
+      typeSeparatorEnd(other.typeSeparatorEnd),
+      logTypes(other.logTypes),
+      logHandler(other.logHandler.load(std::memory_order_acquire)) {}
+
+RuvLogSettings& RuvLogSettings::operator=(const RuvLogSettings& other) {
+    testLogLevel = other.testLogLevel;
+    functionLogLevel = other.functionLogLevel;
+    logLevel.store(other.logLevel.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    debugStatus = other.debugStatus;
+    testLogContent = other.testLogContent;
+    typeSeparatorBegin = other.typeSeparatorBegin;
+    typeSeparatorEnd = other.typeSeparatorEnd;
+    logTypes = other.logTypes;
+    logHandler.store(other.logHandler.load(std::memory_order_acquire), std::memory_order_release);
+    return *this;
+}
+
 RuvLogSettings g_log_settings;
 
 namespace {
@@ -98,7 +122,7 @@ QString shortFunctionName(const QString& function) { return shortFunctionView(fu
 
 void ruv_log_out(const QString& content, const QString& function, const QString& file, const QString& line,
                  PLOG_LEVEL level) {
-    if (static_cast<int>(level) < g_log_settings.logLevel) return;
+    if (static_cast<int>(level) < g_log_settings.logLevel.load(std::memory_order_relaxed)) return;
 
     const PLOG_TYPE types = g_log_settings.logTypes;
     QString text;
@@ -126,7 +150,7 @@ void ruv_log_out(const QString& content, const QString& function, const QString&
     }
     appendPiece(text, first, QLatin1String("C:"), content);
 
-    if (LogHandler handler = g_log_settings.logHandler) {
+    if (LogHandler handler = g_log_settings.logHandler.load(std::memory_order_acquire)) {
         const QByteArray utf8 = text.toUtf8();
         handler(static_cast<int>(level), utf8.constData());
     }
@@ -136,14 +160,14 @@ void ruv_log_out(const QString& content, const QString& function, const QString&
 }
 
 void setLogTypes(PLOG_TYPE types) { g_log_settings.logTypes = types; }
-void setLogLevel(int level) { g_log_settings.logLevel = level; }
-int getLogLevel() { return g_log_settings.logLevel; }
+void setLogLevel(int level) { g_log_settings.logLevel.store(level, std::memory_order_release); }
+int getLogLevel() { return g_log_settings.logLevel.load(std::memory_order_relaxed); }
 void setLogTypeSeparator(const QString& begin, const QString& end) {
     g_log_settings.typeSeparatorBegin = begin;
     g_log_settings.typeSeparatorEnd = end;
 }
 void setDebugStatus(bool status) { g_log_settings.debugStatus = status; }
-void setLogHandler(LogHandler handler) { g_log_settings.logHandler = handler; }
+void setLogHandler(LogHandler handler) { g_log_settings.logHandler.store(handler, std::memory_order_release); }
 quint32 getFunctionLogLevel() { return g_log_settings.functionLogLevel; }
 quint32 getTestLogLevel() { return g_log_settings.testLogLevel; }
 QString getTestLogContent() { return g_log_settings.testLogContent; }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <type_traits>
@@ -18,6 +19,7 @@
 #include "Common/Log/RuvLog.h"
 #include "Common/Log/RuvLogFuncHelper.h"
 #include "Common/Log/RuvLogListHelper.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -41,6 +43,11 @@ protected:
 
     Ruv::RuvLogSettings m_saved;
 };
+
+std::atomic<int> g_firstCalls{0};
+std::atomic<int> g_secondCalls{0};
+void countFirst(int, const char*) { ++g_firstCalls; }
+void countSecond(int, const char*) { ++g_secondCalls; }
 
 QString tid() {
     return QString::number(static_cast<qint64>(reinterpret_cast<qintptr>(QThread::currentThreadId())));
@@ -108,6 +115,51 @@ TEST_F(RuvLogTest, EachThreadsLinesCarryItsOwnId) {
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(QString::fromStdString(g_lines[i].line), expected[i]) << i;
     EXPECT_NE(expected[0], expected[1]);
     EXPECT_EQ(expected[0], expected.back());
+}
+
+// Tests install, swap and remove the handler and change the level while the program's other threads log;
+// copies of the settings are taken meanwhile. A line whose logging began after a change sees it.
+TEST_F(RuvLogTest, HandlerAndLevelChangeWhileAnotherThreadLogs) {
+    Ruv::setLogHandler(countFirst);
+    std::atomic<bool> stop{false};
+    std::atomic<int> logged{0};
+    std::thread logger([&] {
+        while (!stop.load()) {
+            RUV_LOG_INFO(QStringLiteral("from the second thread"));
+            ++logged;
+        }
+    });
+    // Returns once the logger began two more lines after the call: the first may have begun before it, the
+    // second surely after.
+    const auto twoMoreLines = [&] {
+        const int seen = logged.load();
+        return SkyvaneTest::waitUntil([&] { return logged.load() >= seen + 2; });
+    };
+    const Ruv::LogHandler handlers[] = {countSecond, nullptr, countFirst};
+    for (int round = 0; round < 12; ++round) {
+        const Ruv::LogHandler handler = handlers[round % 3];
+        Ruv::setLogHandler(handler);
+        Ruv::setLogLevel(round % 2 ? Ruv::LOG_LEVEL_WARNING : Ruv::LOG_LEVEL_INFO);
+        const Ruv::RuvLogSettings copy = Ruv::g_log_settings;
+        EXPECT_EQ(copy.logHandler.load(), handler) << round;
+        ASSERT_TRUE(twoMoreLines()) << round;
+    }
+    // Lines under the threshold reach no handler: once the line under way at the change is done, the count
+    // stays while the logger goes on.
+    Ruv::setLogHandler(countFirst);
+    Ruv::setLogLevel(Ruv::LOG_LEVEL_WARNING);
+    ASSERT_TRUE(twoMoreLines());
+    const int first = g_firstCalls.load();
+    ASSERT_TRUE(twoMoreLines());
+    EXPECT_EQ(g_firstCalls.load(), first);
+    // A handler swapped in gets the lines begun after the swap.
+    Ruv::setLogLevel(Ruv::LOG_LEVEL_INFO);
+    Ruv::setLogHandler(countSecond);
+    const int second = g_secondCalls.load();
+    ASSERT_TRUE(twoMoreLines());
+    EXPECT_GT(g_secondCalls.load(), second);
+    stop = true;
+    logger.join();
 }
 
 TEST_F(RuvLogTest, ShortFunctionNames) {
