@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <atomic>
+#include <optional>
 
 #include "Base/Locale.h"
 #include "Base/ui/CustomMsgBox.h"
@@ -28,7 +29,6 @@
 #include "ClassroomWindow/ClassroomWndTitlebar.h"
 #include "ClassroomWindow/PWaterMark.h"
 #include "Common/Camera/CameraView.h"
-#include "Common/Log/RuvLog.h"
 #include "Common/TimeCalibrator.h"
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
 #include "Common/ui/CustomAroundShadowEffect.h"
@@ -93,11 +93,10 @@ protected:
         fake()->waitIdle();
         QCoreApplication::processEvents();
         fake()->clearCalls();
-        logLines().clear();
-        Ruv::setLogHandler(&ClassroomEndingTest::capture);
+        log.emplace();
     }
     void TearDown() override {
-        Ruv::setLogHandler(nullptr);
+        log.reset();
         if (ClassroomWindow* open = ClassroomWindow::GetCurrentClassroom()) {
             open->close();
             QTest::qWait(0);
@@ -107,11 +106,7 @@ protected:
         CanvasTest::CanvasFixture::TearDown();
     }
 
-    static QStringList& logLines() {
-        static QStringList lines;
-        return lines;
-    }
-    static void capture(int, const char* line) { logLines() << QString::fromUtf8(line); }
+    QStringList logLines() const { return log->lines(); }
     QStringList toasts() const {
         QStringList out;
         for (const QString& line : logLines()) {
@@ -147,6 +142,9 @@ protected:
     SkyvaneServers::LoopbackHttpsServer& service() { return SkyvaneNetTest::NetTestEnvironment::instance()->service(); }
 
     ClassroomWindow* wnd = nullptr;
+    // The log's lines since the test began, or since it began the capture again (emplace). Lines also come
+    // from the HTTP thread.
+    std::optional<SkyvaneNetTest::LogCapture> log;
 };
 
 // --- The class-over notice.
@@ -295,7 +293,7 @@ TEST_F(ClassroomEndingTest, FinishRepliesEndTheClassOrToast) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        logLines().clear();
+        log.emplace();
         service().clearRequests();
         const ServedReply reply = c.reply;
         service().on("POST", "/course/finish", [reply](const ServedRequest&) { return reply; });
@@ -318,7 +316,7 @@ TEST_F(ClassroomEndingTest, FinishRepliesEndTheClassOrToast) {
         }
     }
     // A network error of code 0 toasts as well.
-    logLines().clear();
+    log.emplace();
     wnd->onFinishClassNetError(0, QString());
     EXPECT_EQ(toasts(), QStringList{text("IDS_NET_ERROR_PLEASE_RETRY")});
 }
