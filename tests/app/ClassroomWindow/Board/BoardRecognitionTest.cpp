@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 #include "BoardRelay.h"
 #include "BoardTestSupport.h"
@@ -18,7 +19,7 @@
 #include "ClassroomWindow/Board/Shape/BoardRectangleShapeObject.h"
 #include "ClassroomWindow/Canvas/Recognizer/Recognizer.h"
 #include "ClassroomWindow/Canvas/Recognizer/RecognizerPlugin.h"
-#include "Common/Log/RuvLog.h"
+#include "RuvLogLines.h"
 #include "TestWait.h"
 
 using namespace BoardTest;
@@ -27,26 +28,21 @@ namespace {
 
 constexpr int kHoldMs = 60;
 
-QStringList& logLines() {
-    static QStringList lines;
-    return lines;
-}
-
 class BoardRecognitionTest : public BoardFixture {
 protected:
     void SetUp() override {
         BoardFixture::SetUp();
         Lyn::BoardWritingLayer::setRecognizeIntervalOverride(kHoldMs);
         Lyn::BoardGlobalData::getInstance()->setObjectIdBaseLimitValue(100, 5100);
-        logLines().clear();
-        Ruv::setLogHandler([](int, const char* line) { logLines() << QString::fromUtf8(line); });
+        log.emplace();
     }
     void TearDown() override {
-        Ruv::setLogHandler(nullptr);
+        log.reset();
         Lyn::RecognizerPlugin::setLibraryPathOverride(QString());
         Lyn::BoardWritingLayer::setRecognizeIntervalOverride(0);
         BoardFixture::TearDown();
     }
+    std::optional<SkyvaneTest::RuvLogLines> log;
 };
 
 // An upright rectangle begun downwards, as the mouse gives it: a point every 15 pixels.
@@ -222,7 +218,7 @@ TEST_F(BoardRecognitionTest, WithoutThePluginWritingIsUnchanged) {
     Lyn::RecognizerPlugin::setLibraryPathOverride(missing);
     auto board = plainBoard(1920, 1080);
     QStringList warnings;
-    for (const QString& line : logLines()) {
+    for (const QString& line : log->lines()) {
         if (line.contains(QStringLiteral("[Plugin] Recognizer Module Missing!"))) warnings << line;
     }
     ASSERT_EQ(warnings.size(), 1);

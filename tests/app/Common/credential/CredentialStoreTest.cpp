@@ -5,14 +5,12 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "Common/GlobalConfig.h"
-#include "Common/Log/RuvLog.h"
 #include "Common/credential/KeychainCredentialStore.h"
 #include "Common/credential/MemoryCredentialStore.h"
+#include "RuvLogLines.h"
 #include "TempHome.h"
 #include "TestWait.h"
 
@@ -49,27 +47,6 @@ Result onWorker(Call call) {
     worker.join();
     return result;
 }
-
-// The log's lines while it lives (GUI thread only).
-class LogLines {
-public:
-    LogLines() {
-        s_lines.clear();
-        Ruv::setLogHandler(&LogLines::keep);
-    }
-    ~LogLines() { Ruv::setLogHandler(nullptr); }
-    bool contains(const std::string& text) const {
-        for (const std::string& line : s_lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-private:
-    static void keep(int, const char* line) { s_lines.emplace_back(line ? line : ""); }
-    static std::vector<std::string> s_lines;
-};
-std::vector<std::string> LogLines::s_lines;
 
 // A session bus that is not there: the keyring cannot be reached.
 class NoKeyring {
@@ -185,9 +162,9 @@ TEST(KeychainCredentialStoreTest, GuiThreadCallsReturnAtOnceAndRunNoEvents) {
     QTimer::singleShot(0, &context, [&] { timerFired = true; });
     QByteArray secret = "stale";
     {
-        const LogLines log;
+        const SkyvaneTest::RuvLogLines log;
         EXPECT_EQ(store->readSecret("SkyvaneTest", "13800000000", secret), Result::Failed);
-        EXPECT_TRUE(log.contains("blocking credential call on the GUI thread refused"));
+        EXPECT_TRUE(log.contains(QStringLiteral("blocking credential call on the GUI thread refused")));
     }
     EXPECT_FALSE(timerFired);
     EXPECT_TRUE(secret.isEmpty());

@@ -14,13 +14,13 @@
 #include <QTimer>
 
 #include "Common/GlobalConfig.h"
-#include "Common/Log/RuvLog.h"
 #include "Common/core/PPathManager.h"
 #include "Common/credential/MemoryCredentialStore.h"
 #include "Common/media/MediaPlayer.h"
 #include "Common/ui/SuperSwineMan.h"
 #include "Common/ui/SuperSwineManResult.h"
 #include "PulseAudioSink.h"
+#include "RuvLogLines.h"
 #include "TempHome.h"
 #include "TestWait.h"
 #include "ToneAnalysis.h"
@@ -396,11 +396,12 @@ TEST_F(SuperSwineManTest, MissingMusicLeavesTheGameSilentWithOneLogLine) {
         ~Restore() { QFile::rename(from, to); }
     } restore{aside, music};
     QStringList lines;
-    static QStringList* sink = nullptr;
-    sink = &lines;
-    Ruv::setLogHandler([](int, const char* line) { sink->append(QString::fromUtf8(line)); });
-    SuperSwineMan* game = startGame();
-    Ruv::setLogHandler(nullptr);
+    SuperSwineMan* game = nullptr;
+    {
+        const SkyvaneTest::RuvLogLines log;
+        game = startGame();
+        lines = log.lines();
+    }
     EXPECT_EQ(game->musicPlayer(), nullptr);
     EXPECT_NE(game->jumpPlayer(), nullptr);
     EXPECT_EQ(lines.filter(QStringLiteral("sound missing")).size(), 1);

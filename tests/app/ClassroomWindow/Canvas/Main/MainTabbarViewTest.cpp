@@ -5,14 +5,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <optional>
+
 #include "../../../Common/ui/ShownAsWritten.h"
 #include "CanvasBarsTestSupport.h"
 #include "ClassroomWindow/Canvas/Main/MainTabAnimation.h"
 #include "ClassroomWindow/Canvas/Main/MainTabView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
-#include "Common/Log/RuvLog.h"
 #include "../ManualAnimationDriver.h"
 #include "../PostedEvents.h"
+#include "RuvLogLines.h"
 #include "TestWait.h"
 
 namespace {
@@ -24,24 +26,18 @@ constexpr unsigned int kMainBoard = 1;
 constexpr unsigned int kMainCourseware = 2;
 constexpr int kShortAnimationMs = 20;
 
-QStringList& logLines() {
-    static QStringList lines;
-    return lines;
-}
-
 class MainTabbarViewTest : public CanvasBarsTest::BarsFixture {
 protected:
     void SetUp() override {
         BarsFixture::SetUp();
-        logLines().clear();
-        Ruv::setLogHandler([](int, const char* line) { logLines() << QString::fromUtf8(line); });
+        log.emplace();
         host.resize(1200, 100);
         bar = new MainTabbarView(&host);
         bar->setTabAnimationMs(kShortAnimationMs);
         host.show();
     }
     void TearDown() override {
-        Ruv::setLogHandler(nullptr);
+        log.reset();
         BarsFixture::TearDown();
     }
     bool settled(short id) const {
@@ -51,6 +47,7 @@ protected:
     bool gone(short id) const { return !bar->tabIds().contains(id); }
     QWidget host;
     QPointer<MainTabbarView> bar;
+    std::optional<SkyvaneTest::RuvLogLines> log;
 };
 
 TEST_F(MainTabbarViewTest, FlagsGiveKindCloseButtonAndWidth) {
@@ -251,11 +248,11 @@ TEST_F(MainTabbarViewTest, ReopenedIdReplacesAShrinkingTabAndGuardsALiveOne) {
     ASSERT_TRUE(animations.stepUntil([&] { return gone(11); }));
     bar->insertTab(11, QStringLiteral("c"), 0);
     QPointer<MainTabView> live = bar->tabView(11);
-    logLines().clear();
+    log->clear();
     bar->insertTab(11, QStringLiteral("d"), 0);
     EXPECT_EQ(bar->tabView(11), live.data());
     EXPECT_EQ(bar->tabTitle(11), QStringLiteral("c"));
-    EXPECT_TRUE(logLines().join(QLatin1Char('\n')).contains(QStringLiteral("MainTabbarView::insertTab already contains id")));
+    EXPECT_TRUE(log->lines().join(QLatin1Char('\n')).contains(QStringLiteral("MainTabbarView::insertTab already contains id")));
     // A rebuild forgets every id as well.
     bar->removeTab(11);
     bar->removeAllTabs();

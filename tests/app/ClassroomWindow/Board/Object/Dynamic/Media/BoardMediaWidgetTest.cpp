@@ -15,9 +15,9 @@
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerMediaWidget.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardPlayerRenderer.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardVideoMediaWidget.h"
-#include "Common/Log/RuvLog.h"
 #include "Common/media/MediaGraphicsItemSink.h"
 #include "Common/ui/LottieView.h"
+#include "RuvLogLines.h"
 #include "UiTestSupport.h"
 
 using Lyn::BoardAudioMediaWidget;
@@ -25,30 +25,6 @@ using Lyn::BoardPlayerMediaWidget;
 using Lyn::BoardVideoMediaWidget;
 
 namespace {
-
-// Collects Ruv log lines while it exists.
-class LogLines {
-public:
-    LogLines() {
-        lines().clear();
-        Ruv::setLogLevel(Ruv::LOG_LEVEL_DEBUG);
-        Ruv::setLogHandler([](int, const char* line) { lines() << QString::fromUtf8(line); });
-    }
-    ~LogLines() {
-        Ruv::setLogHandler(nullptr);
-        Ruv::setLogLevel(Ruv::LOG_LEVEL_INFO);
-    }
-    bool contains(const QString& text) const {
-        for (const QString& line : lines()) {
-            if (line.contains(text)) return true;
-        }
-        return false;
-    }
-    static QStringList& lines() {
-        static QStringList all;
-        return all;
-    }
-};
 
 class MediaWidgetTest : public ::testing::Test {
 protected:
@@ -320,7 +296,7 @@ TEST_P(PlayerClickTest, ClickOnThePicture) {
     now = now.addMSecs(c.afterMs);
     QSignalSpy play(player, &Lyn::BoardMediaWidget::playButtonClicked);
     QSignalSpy pause(player, &Lyn::BoardMediaWidget::pauseButtonClicked);
-    LogLines log;
+    const SkyvaneTest::RuvLogLines log(Ruv::LOG_LEVEL_DEBUG);
     QGraphicsSceneMouseEvent release(QEvent::GraphicsSceneMouseRelease);
     release.setButton(Qt::LeftButton);
     release.setButtonDownScenePos(Qt::LeftButton, QPointF(500, 400));
