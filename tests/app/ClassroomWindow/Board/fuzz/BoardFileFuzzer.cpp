@@ -26,6 +26,13 @@ QApplication* application() {
     return app;
 }
 
+// The folder of the file each input is written to, for the whole run: the board in use at the end is never
+// deleted, and an object, not a pointer, goes at the run's end (libFuzzer ends it with exit()).
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
 struct Board {
     Board() {
         Lyn::SetLocalViewSize(800, 450);
@@ -34,7 +41,6 @@ struct Board {
         view->setId(1);
         QCoreApplication::processEvents();
     }
-    QTemporaryDir dir;
     std::unique_ptr<Lyn::PlainBoardView> view;
 };
 
@@ -58,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!board()) board() = new Board;
     // A fresh id block each time: a file of many objects must not use the ids up for the next.
     Lyn::BoardGlobalData::getInstance()->setObjectIdBaseLimitValue(100, 30000);
-    const QString path = board()->dir.path() + QStringLiteral("/in.bs");
+    const QString path = folder().path() + QStringLiteral("/in.bs");
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;

@@ -37,9 +37,10 @@ QApplication* application() {
     return app;
 }
 
+// An object, not a pointer: the folder goes at the run's end (libFuzzer ends it with exit()).
 QTemporaryDir& folder() {
-    static QTemporaryDir* dir = new QTemporaryDir;
-    return *dir;
+    static QTemporaryDir dir;
+    return dir;
 }
 
 QString document() {

@@ -15,14 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char name[] = "chat_words_fuzzer";
     static char* argv[] = {name, nullptr};
     static QCoreApplication* app = new QCoreApplication(argc, argv);
-    static QTemporaryDir* dir = new QTemporaryDir;
+    // An object, not a pointer: the folder goes at the run's end (libFuzzer ends it with exit()).
+    static QTemporaryDir dir;
     (void)app;
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<int>(size));
     const int split = input.indexOf('\0');
     const QByteArray list = split < 0 ? input : input.left(split);
     const QString text = QString::fromUtf8(split < 0 ? input : input.mid(split + 1));
 
-    const QString path = dir->filePath(QStringLiteral("list.txt"));
+    const QString path = dir.filePath(QStringLiteral("list.txt"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
     file.write(list);
