@@ -1,15 +1,50 @@
 #include "TempHome.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
+
+#include <mutex>
 
 namespace SkyvaneTest {
 
 namespace {
 const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
+
+// Homes that are removed when the process ends: a function static, so after main() has returned and the
+// application, and the web engine with it, are gone.
+class RemovedAtExit {
+public:
+    ~RemovedAtExit() {
+        for (const QString& path : m_paths) QDir(path).removeRecursively();
+    }
+    void add(const QString& path) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_paths << path;
+    }
+
+private:
+    std::mutex m_mutex;
+    QStringList m_paths;
+};
+
+RemovedAtExit& removedAtExit() {
+    static RemovedAtExit homes;
+    return homes;
 }
+
+// Whether the web engine keeps its default profile in the current home. The engine makes that profile once
+// a process, under the home of the test that opens the first web view, and writes there until the
+// application ends (its cache index, its network state, its preferences).
+bool holdsTheWebProfile() {
+    const QString engine = QStringLiteral("/QtWebEngine");
+    return QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + engine) ||
+           QFileInfo::exists(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + engine);
+}
+}  // namespace
 
 TempHome::TempHome() {
     for (const char* name : kVariables) {
@@ -27,6 +62,13 @@ TempHome::TempHome() {
 }
 
 TempHome::~TempHome() {
+    // Qt ends the default web profile only with the application: a home that holds it goes when the process
+    // ends, after the engine, or the engine would make it again in the temporary folder. (A home that outlives
+    // the application outlives the engine too.)
+    if (QCoreApplication::instance() && holdsTheWebProfile()) {
+        m_dir.setAutoRemove(false);
+        removedAtExit().add(m_dir.path());
+    }
     for (const auto& [name, value] : m_saved) {
         if (value) {
             qputenv(name.constData(), *value);
