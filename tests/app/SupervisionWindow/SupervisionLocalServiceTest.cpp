@@ -4,7 +4,6 @@
 // and its cell goes.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -87,7 +86,7 @@ TEST(SupervisionLocalService, RunningDemoClassesWithLiveThumbnails) {
     view.resize(SupervisionScalingSupport::listViewWidth() + 2 * SupervisionScalingSupport::listViewPaddingLeft() + 8,
                 SupervisionScalingSupport::listViewHeight() + 8);
     view.show();
-    view.viewport()->grab().save(QDir::temp().filePath(QStringLiteral("supervision-live.png")));
+    EXPECT_TRUE(view.viewport()->grab().save(SkyvaneSupervisionTest::pictureFile(QStringLiteral("supervision-live.png"))));
 
     // The first host leaves: its class ends, the pushed 161 takes its cell away.
     QSignalSpy mate(&manager, &SupervisionPageManager::pageMateUpdated);

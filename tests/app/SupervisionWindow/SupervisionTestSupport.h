@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -9,8 +10,16 @@
 
 #include "Http/Supervision/SupervisionCourseInfo.h"
 #include "SupervisionWindow/SupervisionScalingSupport.h"
+#include "TestPaths.h"
 
 namespace SkyvaneSupervisionTest {
+
+// Where a picture for a person to look at goes: the build tree's folder of the supervision pictures.
+inline QString pictureFile(const QString& name) {
+    const QString dir = SkyvaneTest::binaryDir() + QStringLiteral("/supervision-display");
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
 
 // An available screen on which a page holds exactly 24 cells (6 columns, 4 rows).
 inline QRect screenFor24() { return QRect(0, 0, 988, 592); }

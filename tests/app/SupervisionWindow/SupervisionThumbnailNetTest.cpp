@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPainter>
 #include <QSignalSpy>
-#include <QDir>
 #include <QTest>
 
 #include <atomic>
@@ -155,7 +154,7 @@ TEST_F(SupervisionThumbnailTest, FiveHostsFiveCellsAndPlaceholders) {
     const QRect last = view->visualRect(view->listModel()->index(23));
     ASSERT_TRUE(view->viewport()->rect().contains(last)) << "the page fits the grid: 6 x 4";
     EXPECT_LE(maxChannelDifference(shot.copy(last.x(), last.y(), 160, 120), empty), 2);
-    shot.save(QStringLiteral("%1/supervision-list.png").arg(QDir::tempPath()));
+    EXPECT_TRUE(shot.save(SkyvaneSupervisionTest::pictureFile(QStringLiteral("supervision-list.png"))));
 }
 
 TEST_F(SupervisionThumbnailTest, SubscriptionsFollowThePages) {
