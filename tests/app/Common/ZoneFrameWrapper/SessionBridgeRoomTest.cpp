@@ -3,7 +3,6 @@
 // objects and stage rotation for a late joiner, chat, id blocks, and the room's refusals.
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QDir>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -74,7 +73,7 @@ protected:
         auto d = std::make_unique<DriverProcess>(SESSION_BRIDGE_DRIVER);
         EXPECT_TRUE(d->ok());
         EXPECT_GE(d->waitPrefix("READY", kBudget), 0);
-        d->send("init " + QDir::tempPath().toStdString());
+        d->send("init " + home().path().toStdString());
         EXPECT_GE(find(*d, "OK init 0"), 0);
         return d;
     }
