@@ -108,6 +108,11 @@ outside_files() {
       find "$real_home" -mindepth 1 -maxdepth 3 ! -path '*/.ccache*' ! -path '*/.cache/ccache*' 2>/dev/null; } | sort
 }
 outside_files > "$HOME/outside-before"
+# The run's temporary folder is the tests' own temporary folder: each test removes what it makes there (a
+# temporary home, a fuzzer's working folder), and nothing may write there after it was removed, so whatever
+# is new there after the run, beside what lay there before it, is left by the tests as well.
+run_tmp_files() { find "$TMPDIR" -mindepth 1 -maxdepth 1 2>/dev/null | sort; }
+run_tmp_files > "$HOME/tmp-before"
 
 cd "$build"
 ctest_rc=0
@@ -149,7 +154,7 @@ if [ -s "$SKYVANE_TEST_SECOND_GOES" ]; then
 fi
 
 # Leftovers: no process a test started may outlive the run, and no file may be left outside the build tree and
-# the run's home. A process on its way out gets up to 30 s to go.
+# the run's home, nor in the run's temporary folder. A process on its way out gets up to 30 s to go.
 leftover=0
 for _ in $(seq 1 300); do
     left="$(marked_processes "SKYVANE_TEST_RUN=$run_mark")"
@@ -168,6 +173,12 @@ left_files="$(outside_files | comm -13 "$HOME/outside-before" - || true)"
 if [ -n "$left_files" ]; then
     echo "test.sh: files left by the tests outside the build tree and the run's home:" >&2
     echo "$left_files" | sed 's/^/  /' >&2
+    leftover=1
+fi
+left_tmp="$(run_tmp_files | comm -13 "$HOME/tmp-before" - || true)"
+if [ -n "$left_tmp" ]; then
+    echo "test.sh: files left by the tests in the run's temporary folder:" >&2
+    echo "$left_tmp" | sed 's/^/  /' >&2
     leftover=1
 fi
 
