@@ -423,6 +423,9 @@ TEST_F(ReplayNetTest, AnUnreadableRecordingShowsTheFailPanelIsDroppedAndIsFetche
                 return library->start(info) == 0 ? library.get() : nullptr;
             });
         }
+        // The round before ends in a replay that started: its play record may still be on its way, and
+        // would be counted in this round's log.
+        ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
         clearCalls();
         service().clearRequests();
         gets = 0;
