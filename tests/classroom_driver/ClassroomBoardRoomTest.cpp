@@ -317,12 +317,23 @@ TEST_F(ClassroomBoardRoomTest, LateMembersAndABoardThatIsNotThereYet) {
     const int answered = file.getCount();
     auto b = joinAt(kStudentBPhone, "1.5");
     ASSERT_TRUE(waitDisplay(*b, pdf));
+    // B's view asks for the file as it is made; the request reaches the service a while after (the
+    // download is handed to the network thread, which connects first). The answer is held from then on.
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return file.getCount() > answered && file.inFlight() > 0; }))
+        << "B asked for the file";
     ASSERT_EQ(a->ask("draw 4000 4000 9000 4000 5").rfind("OK draw ", 0), 0u);
     place(*a, "text 3000 6000 on the page");
     const QJsonObject onPdf = waitBoard(*a, [](const QJsonObject& s) { return strokes(s).size() == 1 && allPlaced(s, 1); });
-    // Sent while B had no board for them.
+    // Both reached B while B had no board for them: the text's store entry (what A sent before a control
+    // message did), and every segment of the stroke, which B keeps for the board.
+    passedOn(*a, kA, {b.get()});
+    const QJsonArray drawn = onPdf.value(QStringLiteral("strokes")).toArray();
+    ASSERT_EQ(drawn.size(), 1);
+    const std::string held = "OK bpending " + std::to_string(drawn[0].toObject().value(QStringLiteral("segments")).toInt()) + " 0";
+    std::string pending;
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return (pending = b->ask("bpending " + std::to_string(pdf))) == held; }))
+        << pending << ", not " << held;
     EXPECT_TRUE(board(*b).isEmpty()) << text(QJsonValue(board(*b)));
-    EXPECT_GT(file.getCount(), answered) << "B asked for the file";
     EXPECT_GT(file.inFlight(), 0) << "B's file was still coming when its board was read";
     file.releaseThrottled();
     const QJsonObject waited = waitBoard(

@@ -192,6 +192,13 @@ void addBoardCommands(DriverScript& script) {
         const bool send = a.value(1) == QLatin1String("1");
         out(QStringLiteral("OK bload %1").arg(board ? board->doLoadDataFromFile(a.value(0), send) : -1));
     });
+    script.add(QStringLiteral("bpending"), [](const QStringList& a) {
+        // What the room sent meanwhile has been taken in.
+        QCoreApplication::processEvents();
+        const Lyn::BoardViewManager* manager = Lyn::BoardViewManager::getInstance();
+        const auto id = static_cast<short>(a.value(0).toInt());
+        out(QStringLiteral("OK bpending %1 %2").arg(manager->pendingSegmentCount(id)).arg(manager->pendingEraseCount(id)));
+    });
     script.add(QStringLiteral("bdump"), [](const QStringList&) {
         // What the room sent meanwhile has been applied.
         QCoreApplication::processEvents();

@@ -15,6 +15,8 @@
 //                                 "segments"}], "items": [{"id", "kind", "x", "y", "z", "creator"}],
 //                                 "pointer": {"shown", "x", "y"}} (positions to the nearest 10 units;
 //                                 strokes and items sorted by id); BOARD {} without a board
+//   bpending <board id>           the pen segments and erases the room sent for a board that is not there
+//                                 or not ready yet, kept until it is; OK bpending <segments> <erases>
 namespace ClassroomDriver {
 
 class DriverScript;
