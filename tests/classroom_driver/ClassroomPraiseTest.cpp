@@ -171,6 +171,9 @@ TEST_F(ClassroomPraiseTest, AStudentsHandShowsOneRowOnTheTeacherAndItsButtonStag
     EXPECT_TRUE(b->waitState([](const QJsonObject& s) {
         return s.value(QStringLiteral("courseware")).toObject().value(QStringLiteral("display")).toInt() == 1;
     }));
+    // A lock that outlasts any run: the second press below lands inside it, however long the teacher's
+    // row takes to show.
+    ASSERT_TRUE(askUntil(*b, "handuplock 3600000", "OK handuplock 3600000"));
     ASSERT_TRUE(askUntil(*b, "handup", "OK handup 1"));
     EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return s.value(QStringLiteral("handupRows")).toArray().size() == 1; }));
     // The raised hand locks the button for a while: a second press does not reach it.
