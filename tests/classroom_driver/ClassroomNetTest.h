@@ -123,9 +123,24 @@ protected:
         EXPECT_EQ(d.ask("screenshot " + (dir + QLatin1Char('/') + name).toStdString()), "OK screenshot 0");
     }
 
+    // The servers drop a member only when it leaves or is told to go, never for its silence: a driver
+    // that got no time for a while on a loaded machine would otherwise come back as a new member without
+    // the bits it was given. No case here silences a member.
+    static constexpr uint32_t kSilenceLimitUs = 10u * SkyvaneTest::kWaitMs * 1000u;
+    static room_test::RoomServer::Config roomConfig() {
+        room_test::RoomServer::Config config;
+        config.client_timeout_us = kSilenceLimitUs;
+        return config;
+    }
+    static vch_test::VchServer::Config vchConfig() {
+        vch_test::VchServer::Config config;
+        config.client_timeout_us = kSilenceLimitUs;
+        return config;
+    }
+
     SkyvaneTest::PulseAudioSink pulse;
-    room_test::RoomServer room;
-    vch_test::VchServer vch;
+    room_test::RoomServer room{roomConfig()};
+    vch_test::VchServer vch{vchConfig()};
     std::unique_ptr<CourseService> courses;
 };
 
