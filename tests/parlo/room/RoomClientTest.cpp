@@ -34,7 +34,7 @@ constexpr uint32_t kA = 1001, kB = 2002, kC = 3003;
 // The role a room token gives (the room changes state only for teachers and admins).
 constexpr uint8_t kTeacher = 9;
 // Budget for one expected line; generous for sanitizer builds under load.
-constexpr auto kBudget = 15000ms;
+constexpr auto kBudget = parlo_test::kWait;
 
 bool startsWith(const std::string& s, const std::string& p) { return s.compare(0, p.size(), p) == 0; }
 
@@ -92,8 +92,15 @@ bool penAcknowledged(const std::string& dir, const std::string& text) {
 
 class RoomClientTest : public ::testing::Test {
 protected:
-    RoomClientTest() = default;
+    RoomClientTest() : RoomClientTest(longSilenceConfig()) {}
     explicit RoomClientTest(const RoomServer::Config& config) : server_(config) {}
+    // The server's own silence time-out is longer than any test: a member it drops, it drops because the
+    // test ended its connection, never because a loaded machine kept a client or the server from running.
+    static RoomServer::Config longSilenceConfig() {
+        RoomServer::Config config;
+        config.client_timeout_us = 600000000;
+        return config;
+    }
     void SetUp() override { ASSERT_TRUE(server_.start()); }
 
     // Enters through the server's first address unless another port is given.
@@ -338,8 +345,10 @@ TEST_F(RoomClientTest, SilentServerGivesQualityEventsThenDisconnect) {
     EXPECT_EQ(count(*a, "EV 102 1", start), 0);
 }
 
+// Pings every 100 ms: from the first warning (the 11th unanswered ping) the test has 80 pings, 8 s, to
+// end the silence before the client gives up.
 TEST_F(RoomClientTest, TrafficAfterSilenceReportsTheConnectionBack) {
-    auto a = join(kA, "alice", "0 20000 0 0 0");
+    auto a = join(kA, "alice", "0 100000 0 0 0");
     size_t start = a->lineCount();
     server_.setSilent(true);
     ASSERT_GE(a->waitPrefix("EV 102 0", kBudget, start), 0);
@@ -347,8 +356,10 @@ TEST_F(RoomClientTest, TrafficAfterSilenceReportsTheConnectionBack) {
     EXPECT_GE(a->waitPrefix("EV 102 1", kBudget, start), 0);
 }
 
+// Pings every 100 ms: after the 22nd warning (the 32nd unanswered ping) the test has 59 pings, 5.9 s, to
+// end the silence before the client gives up.
 TEST_F(RoomClientTest, ClientThatRebindsAfterLongSilenceIsStillKnownBySid) {
-    auto a = join(kA, "alice", "0 20000 0 0 0");
+    auto a = join(kA, "alice", "0 100000 0 0 0");
     auto b = join(kB, "bob");
     size_t start = a->lineCount();
     server_.setSilent(true);
@@ -589,7 +600,9 @@ TEST_F(RoomClientTest, WallClockStepBackStallsNoRetransmission) {
 
 TEST_F(RoomClientTest, WallClockStepBackFiresNoTimeout) {
     server_.setSilent(true);
-    auto a = join(kA, "alice", "", "-", false);
+    // Connect and disconnect time-outs of ten minutes: one that the step fired would still come at once,
+    // and the test's own steps, however slow, never meet a real one.
+    auto a = join(kA, "alice", "600000000 0 600000000 0 0", "-", false);
     ASSERT_GE(find(*a, "OK enter 0"), 0);
     // A time-out that fired early would come in the session thread's next passes; two more copies of the
     // request, and then the answer to a command, come after them.
@@ -604,7 +617,7 @@ TEST_F(RoomClientTest, WallClockStepBackFiresNoTimeout) {
     a->send("wallclock -3600");
     ASSERT_GE(find(*a, "OK wallclock 0"), 0);
     passesGoOn(ZONE_CONNECT);
-    EXPECT_EQ(count(*a, "EV 100"), 0) << "the connect time-out is 10 s";
+    EXPECT_EQ(count(*a, "EV 100"), 0) << "no connect time-out";
     server_.setSilent(false);
     ASSERT_GE(a->waitPrefix("EV 100 0 0 ", kBudget), 0);
     ASSERT_GE(a->waitPrefix("EV 120 2", kBudget), 0);
@@ -619,7 +632,7 @@ TEST_F(RoomClientTest, WallClockStepBackFiresNoTimeout) {
     a->send("wallclock -3600");
     ASSERT_GE(find(*a, "OK wallclock 0", from), 0);
     passesGoOn(ZONE_DISCONNECT);
-    EXPECT_EQ(count(*a, "EV 101"), 0) << "the disconnect time-out is 6 s";
+    EXPECT_EQ(count(*a, "EV 101"), 0) << "no disconnect time-out";
     server_.setSilent(false);
     EXPECT_GE(find(*a, "EV 101 0"), 0);
 }
@@ -665,16 +678,9 @@ const char* const kEndingNames[] = {"Kickout", "ClassOver", "Rebalance"};
 // Its name, as gtest prints the parameter (and CTest names the case).
 void PrintTo(Ending ending, std::ostream* os) { *os << kEndingNames[static_cast<int>(ending)]; }
 
-// The server's own silence time-out is longer than the test: a connection it drops, it drops at once.
-class RoomReEntryTest : public RoomClientTest, public ::testing::WithParamInterface<std::tuple<Ending, int>> {
-protected:
-    RoomReEntryTest() : RoomClientTest(longSilenceConfig()) {}
-    static RoomServer::Config longSilenceConfig() {
-        RoomServer::Config config;
-        config.client_timeout_us = 600000000;
-        return config;
-    }
-};
+// The server's own silence time-out is longer than the test (the fixture's): a connection it drops, it
+// drops at once.
+class RoomReEntryTest : public RoomClientTest, public ::testing::WithParamInterface<std::tuple<Ending, int>> {};
 
 TEST_P(RoomReEntryTest, EveryStrokeReachesThePeerExactlyOnce) {
     auto [ending, acknowledged] = GetParam();
