@@ -19,6 +19,7 @@ namespace {
 
 constexpr unsigned kA = AccountService::kDemoTeacherUid;
 constexpr unsigned kB = AccountService::kDemoStudentUid1;
+constexpr unsigned kC = AccountService::kDemoStudentUid2;
 const std::string sA = std::to_string(kA);
 const std::string sB = std::to_string(kB);
 
@@ -33,6 +34,13 @@ bool shows(const QJsonObject& state, const QString& text, unsigned uid = 0) {
     return false;
 }
 QJsonObject panel(const QJsonObject& state) { return state.value(QStringLiteral("chatPanel")).toObject(); }
+// Whether uid is among the members the state lists.
+bool present(const QJsonObject& state, unsigned uid) {
+    for (const auto& m : state.value(QStringLiteral("members")).toArray()) {
+        if (static_cast<unsigned>(m.toObject().value(QStringLiteral("uid")).toDouble()) == uid) return true;
+    }
+    return false;
+}
 
 using ClassroomChatTest = ClassroomTest::ClassroomNetTest;
 
@@ -120,7 +128,9 @@ TEST_F(ClassroomChatTest, AStudentsGroupLineShowsOnTheTeachersChannelOfThatGroup
     EXPECT_EQ(b->ask("send hi [:5:]"), "OK send 1");
     EXPECT_TRUE(b->waitState([](const QJsonObject& s) { return shows(s, QStringLiteral("hi "), kB); }));
 
-    // The teacher's list learns the groups of the members in the room.
+    // The teacher's list learns the groups of the members in the room (once the teacher has them: the
+    // list is filled as it opens).
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return present(s, kB) && present(s, kC); }));
     EXPECT_EQ(a->ask("chatgroup 1"), "OK chatgroup 1");
     EXPECT_EQ(groups(a->state()), (QJsonArray{0, 1, 2}));
     EXPECT_TRUE(a->waitState([](const QJsonObject& s) {
@@ -130,6 +140,7 @@ TEST_F(ClassroomChatTest, AStudentsGroupLineShowsOnTheTeachersChannelOfThatGroup
     EXPECT_FALSE(shows(a->state(), QStringLiteral("hi "), kB)) << "not on the other group's channel";
     EXPECT_EQ(a->ask("chatgroup 0"), "OK chatgroup 0");
     EXPECT_FALSE(shows(a->state(), QStringLiteral("hi "), kB)) << "not on everybody's channel";
+    passedOn(*b, kB, {c.get()});
     EXPECT_FALSE(shows(c->state(), QStringLiteral("hi "), kB)) << "the other group never sees it";
     EXPECT_EQ(a->quit(), 0);
     EXPECT_EQ(b->quit(), 0);
