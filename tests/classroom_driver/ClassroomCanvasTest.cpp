@@ -554,8 +554,13 @@ TEST_F(ClassroomCanvasTest, MediaFollowsTheTeacher) {
     a->ask("mmplay");
     ASSERT_TRUE(waitMedia(*a, [](const auto& m) { return m["state"] == 2; }));
     EXPECT_TRUE(waitMedia(*b, [](const auto& m) { return m["state"] == 2; }));
+    // B plays on from the seek's place: no further from it than the time since, and a second of rounding.
+    const auto seekAt = std::chrono::steady_clock::now();
     a->ask("mmseek 6");
-    EXPECT_TRUE(waitMedia(*b, [](const auto& m) { return m["state"] == 1 && m["pos"] >= 6000 && m["pos"] < 9000; }));
+    EXPECT_TRUE(waitMedia(*b, [seekAt](const auto& m) {
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - seekAt);
+        return m["state"] == 1 && m["pos"] >= 6000 && m["pos"] < 7000 + since.count();
+    }));
     a->ask("mmloop");
     EXPECT_TRUE(waitMedia(*b, [](const auto& m) { return m["loop"] == 1; }));
     // A has played on two seconds past the seek, publishing its position each second: C must land on one
