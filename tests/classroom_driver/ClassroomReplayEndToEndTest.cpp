@@ -88,13 +88,32 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
     EXPECT_TRUE(r->waitState([](const QJsonObject& s) {
         return s.value(QStringLiteral("courseware")).toObject().value(QStringLiteral("ids")).toArray().contains(1);
     })) << "the main board in the replay";
+    // The replay plays in real time until the test stands its clock below: on a slow machine the checks
+    // until then could outlast the class. Near its end it goes back to the start, which plays the class
+    // (the teacher's tone and stroke) again.
+    // Until the replay's time has come back from the end (a read meanwhile may still show the time before
+    // the seek), it is rewinding.
+    bool rewinding = false;
+    const auto playOn = [&r, &rewinding](const QJsonObject& s) {
+        constexpr int kMarginSeconds = 8;
+        const int end = replayOf(s).value(QStringLiteral("duration")).toInt(-1);
+        if (end <= 0 || replayStatus(s) != kPlaying) return;
+        if (replayTime(s) < end - kMarginSeconds) {
+            rewinding = false;
+            return;
+        }
+        if (rewinding) return;
+        rewinding = true;
+        EXPECT_EQ(r->ask("rseek 1"), "OK rseek 1");
+    };
     const QJsonObject early = r->state();
     const int strokeFrom = drawnAt - joinedAt - 1;
     if (replayTime(early) < strokeFrom) {
         EXPECT_TRUE(strokeOf(early, kTeacher).isEmpty()) << "a stroke before its time";
     }
     // The teacher comes back with the microphone open, and its level moves with the recorded tone.
-    EXPECT_TRUE(r->waitState([](const QJsonObject& s) {
+    EXPECT_TRUE(r->waitState([&](const QJsonObject& s) {
+        playOn(s);
         for (const auto& t : s.value(QStringLiteral("tiles")).toArray()) {
             const QJsonObject tile = t.toObject();
             if (static_cast<unsigned>(tile.value(QStringLiteral("uid")).toDouble()) == kTeacher &&
@@ -109,9 +128,10 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
     QJsonObject stroked;
     int lastWithout = -1;
     EXPECT_TRUE(r->waitState([&](const QJsonObject& s) {
+        playOn(s);
         stroked = s;
         if (samePlace(strokeOf(s, kTeacher), drawn)) return true;
-        if (strokeOf(s, kTeacher).isEmpty()) lastWithout = replayTime(s);
+        if (strokeOf(s, kTeacher).isEmpty() && !rewinding) lastWithout = replayTime(s);
         return false;
     })) << "the teacher's stroke in the replay";
     EXPECT_GE(replayTime(stroked), strokeFrom);
@@ -126,6 +146,7 @@ TEST_F(ClassroomReplayEndToEndTest, TheFinishedClassReplaysThroughTheLauncherAnd
         const QByteArray sofar = pulse.recordedSoFar();
         if (sofar.size() < kSecondBytes || sofar.size() < looked + kSecondBytes / 10) return false;
         looked = sofar.size();
+        playOn(r->state());
         const QByteArray heard = sofar.right(kSecondBytes);
         at = SkyvaneTest::PulseAudioSink::magnitude(heard, kHz);
         beside = std::max(SkyvaneTest::PulseAudioSink::magnitude(heard, kHz * 0.7),

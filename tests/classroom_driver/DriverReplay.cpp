@@ -149,6 +149,7 @@ QJsonObject DriverReplay::state() {
     r.insert(QStringLiteral("status"), layer ? static_cast<int>(layer->GetState()) : -1);
     r.insert(QStringLiteral("controllable"), layer && layer->IsControllable());
     r.insert(QStringLiteral("time"), layer ? layer->GetCurrTime() : -1);
+    r.insert(QStringLiteral("duration"), layer ? layer->toolbar()->slider()->maximum() : -1);
     r.insert(QStringLiteral("pos"), w ? w->replayPos() : -1);
     r.insert(QStringLiteral("seeking"), w && w->isReplaySeeking());
     r.insert(QStringLiteral("finished"), w && w->isReplayFinished());

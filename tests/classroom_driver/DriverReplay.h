@@ -11,7 +11,8 @@
 // clock until "rclock hold" stands it; "radvance" then moves it and answers once the reader has played by
 // the move and the window has its reports.
 // The state's "replay" key: {"status" (Playing 0, Paused 1, Loading 2, Ended 3, -1 no overlay),
-// "controllable", "time" (the overlay's seconds), "pos" (the window's replay position), "seeking",
+// "controllable", "time" (the overlay's seconds), "duration" (the slider's end, seconds; -1 no overlay),
+// "pos" (the window's replay position), "seeking",
 // "finished", "speed" (the speed button's label), "download" (percent shown, -1 no panel), "failed" (the
 // fail panel shows)}.
 #include <QJsonObject>
