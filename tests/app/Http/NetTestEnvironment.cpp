@@ -2,8 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTcpServer>
+
+#include <algorithm>
 
 #include "Base/ServerConfig.h"
 #include "Common/network/PNetworkAccessManager.h"
@@ -12,6 +16,7 @@
 #include "PLogin/PLoginManager.h"
 #include "TempHome.h"
 #include "TestCertificates.h"
+#include "TestWait.h"
 
 namespace SkyvaneNetTest {
 
@@ -107,6 +112,18 @@ void NetTest::SetUp() {
 }
 
 void NetTest::TearDown() {
+    // Every request of the test has reached the service and been answered before the next test clears
+    // the service's log: one still on its way would be counted there. Both engines: the HTTP client's
+    // (answered and its answer handled) and the Qt engine's (its replies finished).
+    EXPECT_TRUE(waitForRepliesDelivered()) << "a request of the test was never answered";
+    if (PNetworkAccessManager* engine = PNetworkAccessManager::existingInstance()) {
+        EXPECT_TRUE(SkyvaneTest::waitUntil([engine] {
+            const QNetworkAccessManager* manager = engine->networkAccessManager();
+            if (!manager) return true;
+            const QList<QNetworkReply*> replies = manager->findChildren<QNetworkReply*>();
+            return std::none_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return !r->isFinished(); });
+        })) << "a request of the test through the Qt engine was never answered";
+    }
     // Deferred deletions of replies run before the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
