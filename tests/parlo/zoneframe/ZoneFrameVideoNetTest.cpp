@@ -16,7 +16,7 @@ TEST_F(ZoneFrameVideoNetTest, StageBitPublishesTheCameraAndAPlayerShowsItAsSent)
     auto b = join(kB, "bob");
     ASSERT_EQ(ask(*b, "videodevs"), "OK videodevs 1 Skyvane Test Pattern current=Skyvane Test Pattern");
     cameraStream(*a, *b);
-    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 640 480 ") >= 15; }, 30000ms));
+    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 640 480 ") >= 15; }));
     EXPECT_GE(lines(*b, "LVIDEO 0 640 480 "), 15u);
     // Each picture A was shown is one B showed itself before sending it (mirrored, as the camera
     // starts): the best match among B's first pictures is above 30 dB.
@@ -55,7 +55,7 @@ TEST_F(ZoneFrameVideoNetTest, ReplayedVideoDecodesToTheCamerasPictures) {
         auto a = join(kA, "alice");
         auto b = join(kB, "bob");
         cameraStream(*a, *b);
-        ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 640 480 ") >= 30; }, 30000ms));
+        ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 640 480 ") >= 30; }));
     }
     tap.stop();
     auto files = tap.files();
@@ -69,7 +69,7 @@ TEST_F(ZoneFrameVideoNetTest, ReplayedVideoDecodesToTheCamerasPictures) {
     ASSERT_GE(findPrefix(*c, "CB on_vch_start_play 0 2002"), 0);
     EXPECT_EQ(ask(*c, "videoplayer 2002 0"), "OK videoplayer 0");
     EXPECT_EQ(ask(*c, "videoplayer 2002 0"), "OK videoplayer -1") << "one replay player per stream";
-    ASSERT_TRUE(waitUntil([&] { return lines(*c, "RVIDEO 2002 0 640 480 ") >= 5; }, 30000ms));
+    ASSERT_TRUE(waitUntil([&] { return lines(*c, "RVIDEO 2002 0 640 480 ") >= 5; }));
     for (int n = 0; n < 5; ++n) {
         video_test::Picture shown = readPicture(dir_c.path() + "/remote_2002_0_" + std::to_string(n) + ".yuv", 640, 480);
         ASSERT_FALSE(shown.y.empty()) << n;
@@ -83,26 +83,37 @@ TEST_F(ZoneFrameVideoNetTest, ANewSubscribersKeyFrameRequestGivesAKeyPicture) {
     auto a = join(kA, "alice");
     // B's video channel serves key-frame requests more than 1 ms apart (instead of 2 s): A's request came
     // before A's first picture, C's comes after A's fifth (a third of a second of pictures later).
-    auto b = join(kB, "bob", 0, "-", {"vchtiming 0 0 0 0 0 0 0 0 0 1"});
+    // B logs the requests as its video channel takes them in.
+    auto b = join(kB, "bob", 0, "-", {"vchtiming 0 0 0 0 0 0 0 0 0 1", "log 1"});
     cameraStream(*a, *b);
-    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 ") >= 5; }, 30000ms));
-    const size_t keys_before = lines(*b, "SENT 0 1 ");
+    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 ") >= 5; }));
     const size_t from = b->lineCount();
     auto c = join(kC, "carol");
     // The server asks B for a key picture when C takes B's stream; B's camera recorder answers within
-    // two pictures (its own next key picture is six seconds away).
-    ASSERT_GE(findPrefix(*b, "SENT 0 1 ", from), 0);
-    EXPECT_EQ(lines(*b, "SENT 0 1 "), keys_before + 1);
+    // two pictures. (B's own key picture, six seconds of pictures apart, may come as well while C joins.)
+    const int asked = b->waitFor(
+        [](const std::string& l) { return startsWith(l, "LOG 1 vch_session_process_fir: "); }, kBudget, from);
+    ASSERT_GE(asked, 0) << "no key-frame request reached B";
+    std::vector<std::string> next;
+    ASSERT_TRUE(waitUntil([&] {
+        next.clear();
+        const auto all = b->lines();
+        for (size_t i = size_t(asked) + 1; i < all.size() && next.size() < 2; ++i) {
+            if (startsWith(all[i], "SENT 0 ")) next.push_back(all[i]);
+        }
+        return next.size() == 2;
+    }));
+    EXPECT_TRUE(startsWith(next[0], "SENT 0 1 ") || startsWith(next[1], "SENT 0 1 ")) << next[0] << "\n" << next[1];
     EXPECT_EQ(ask(*c, "videofilters " + dir_a_.path() + "/c 0"), "OK videofilters 0");
     EXPECT_EQ(ask(*c, "videoplayer 2002 0"), "OK videoplayer 0");
-    EXPECT_TRUE(waitUntil([&] { return lines(*c, "RVIDEO 2002 0 640 480 ") >= 3; }, 30000ms));
+    EXPECT_TRUE(waitUntil([&] { return lines(*c, "RVIDEO 2002 0 640 480 ") >= 3; }));
 }
 
 TEST_F(ZoneFrameVideoNetTest, LeavingTheRoomStopsRecordersAndPlayers) {
     auto a = join(kA, "alice", 0, "-", {"log 1"});
     auto b = join(kB, "bob", 0, "-", {"log 1"});
     cameraStream(*a, *b);
-    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 ") >= 5; }, 30000ms));
+    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 ") >= 5; }));
 
     size_t from = b->lineCount();
     b->send("leave");
