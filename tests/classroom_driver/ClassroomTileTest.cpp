@@ -178,6 +178,7 @@ TEST_F(ClassroomTileTest, TheTeachersBarChangesAStudentEverywhereAndTheTilesFoll
     const size_t cErr = c->mark();
     EXPECT_EQ(c->ask("ctl " + sB + " 1 1"), "OK ctl 0");
     EXPECT_GE(c->find("error 902", cErr), 0);
+    passedOn(*c, kC, {a.get(), b.get()});
     EXPECT_EQ(bitsAt(*b, kB) & kMicBit, 0u);
     EXPECT_EQ(bitsAt(*a, kB) & kMicBit, 0u);
 

@@ -334,6 +334,8 @@ TEST_F(CoursewareSourceWidgetTest, APrivatePdfOpensAtOnce) {
     ChoiceCounter chosen(panel.data());
     click(QStringLiteral("/讲义.pdf"));
     EXPECT_EQ(chosen.count(), 1);
+    // A request the choice made would have reached the service by then.
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requestsTo("/netdisk/file").isEmpty());
 }
 

@@ -194,6 +194,8 @@ TEST_F(PeerPraiseViewTest, AUsedUpQuotaShowsTheToastAndSendsNothing) {
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->label()->text(), QString::fromUtf8("3次点赞已用完"));
     EXPECT_EQ(toast->displayTimer()->interval(), 3000);
+    // A request the press made would have reached the service by then.
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
     EXPECT_TRUE(service().requestsTo("/course/praise/give").isEmpty());
 }
 
