@@ -8,8 +8,9 @@ namespace parlo_test {
 
 // How long a test waits for something that must come. The wait ends as soon as its condition holds, so
 // the bound costs nothing on a fast machine; it is generous for a sanitized build on a loaded one. A test
-// that checks that something does NOT come waits for a later event that must follow it instead.
-constexpr std::chrono::milliseconds kWait{30000};
+// that checks that something does NOT come waits for a later event that must follow it instead. A
+// minute, as the suite's other tests wait (SkyvaneTest::kWaitMs).
+constexpr std::chrono::milliseconds kWait{60000};
 
 // Until the condition holds (true) or the budget runs out (false: the condition's last answer). It is
 // asked again every `poll` (a costly condition is asked less often).

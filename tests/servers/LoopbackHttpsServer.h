@@ -49,8 +49,9 @@ public:
     QList<ServedRequest> requests() const;
     QList<ServedRequest> requestsTo(const QByteArray& path) const;
     void clearRequests();
-    // Blocks (without an event loop) until count requests arrived in all; false after the time-out.
-    bool waitForRequests(int count, int timeout_ms = 30000) const;
+    // Blocks (without an event loop) until count requests arrived in all; false after the time-out (by
+    // default the suite's wait for what must come, SkyvaneTest::kWaitMs).
+    bool waitForRequests(int count, int timeout_ms = 60000) const;
 
     // Used by the server's thread.
     ServedReply dispatch(const ServedRequest& request);

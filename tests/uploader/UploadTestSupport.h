@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "LoopbackHttpsServer.h"
+#include "TestWait.h"
 #include "UploadService.h"
 #include "upload_sdk.h"
 
@@ -52,7 +53,7 @@ public:
     std::vector<std::pair<std::string, int>> events() const;
     std::vector<int> percentsOf(const std::string& path) const;
     // Waits (without an event loop) until path has reported percent.
-    bool waitFor(const std::string& path, int percent, int timeout_ms = 20000) const;
+    bool waitFor(const std::string& path, int percent, int timeout_ms = SkyvaneTest::kWaitMs) const;
     void clear();
 
 private:
@@ -120,7 +121,7 @@ protected:
     QStringList pieceRanges() const;
     // Tracking reports taken off the queue since the start.
     std::vector<std::string> reports() const;
-    bool waitForReport(const std::function<bool(const std::string&)>& match, int timeout_ms = 20000) const;
+    bool waitForReport(const std::function<bool(const std::string&)>& match, int timeout_ms = SkyvaneTest::kWaitMs) const;
 
     MemoryTokenStore store;
     ProgressLog progress;
@@ -133,7 +134,7 @@ private:
 };
 
 // Waits without an event loop.
-bool waitFor(const std::function<bool()>& predicate, int timeout_ms = 20000);
+bool waitFor(const std::function<bool()>& predicate, int timeout_ms = SkyvaneTest::kWaitMs);
 
 // The release of a request the service holds (UploadService::holdNext). Opened at the latest when it
 // goes out of scope, so a failing test never leaves the server's thread waiting.

@@ -12,6 +12,7 @@
 #include "Base64.h"
 #include "CTrack.h"
 #include "MD5.h"
+#include "TestWait.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ public:
         return m_reports;
     }
     bool waitForCount(size_t n) const {
-        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(SkyvaneTest::kWaitMs);
              std::chrono::steady_clock::now() < until;) {
             if (get().size() >= n) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -127,7 +128,7 @@ TEST(UploadTrackTest, QueuedReports) {
     // wake-up entry.
     track.Start();
     auto stopped = std::async(std::launch::async, [&] { track.Stop(); });
-    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(30)), std::future_status::ready) << "the stop did not return";
+    ASSERT_EQ(stopped.wait_for(std::chrono::milliseconds(SkyvaneTest::kWaitMs)), std::future_status::ready) << "the stop did not return";
     track.Stop();  // a second stop does nothing
     EXPECT_TRUE(track.UploadTrack("https://track.skyvane.example", "{}", 0));
     EXPECT_EQ(track.GetOrderPrefix(), "");

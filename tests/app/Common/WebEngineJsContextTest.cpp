@@ -19,7 +19,7 @@ namespace {
 
 // Time for the web engine to start its renderer and load the page.
 constexpr int kPageLoadTimeoutMs = 60000;
-constexpr int kMessageTimeoutMs = 20000;
+constexpr int kMessageTimeoutMs = SkyvaneTest::kWaitMs;
 
 // A real view with the bridge published as "context", as the program's web views set it up.
 class WebBridgeTest : public ::testing::Test {

@@ -69,7 +69,7 @@ protected:
     }
 
     // Calls ReceiveMsg until it gives a frame (or the time is up).
-    std::string receive(int timeout_ms = 3000) {
+    std::string receive(int timeout_ms = kWaitMs) {
         std::string frame;
         waitUntil(
             [&] {

@@ -25,7 +25,7 @@
 namespace {
 
 // As long as a test waits for something that must come (SkyvaneTest::kWaitMs).
-constexpr int kStepTimeoutMs = 30000;
+constexpr int kStepTimeoutMs = 60000;
 
 // Runs start and waits until done() is called (or the step times out).
 void step(const std::function<void(const std::function<void()>& done)>& start) {

@@ -250,7 +250,7 @@ TEST_F(ReplayClassNetTest, ARecordedClassReplaysThroughTheFacadeWithSeekPauseAnd
         ASSERT_GE(find(*b, "CB on_open_remote_mic_notify 1001", from_b), 0);
         EXPECT_EQ(ask(*a, "recorder"), "OK recorder 0");
         cameraStream(*a, *b, dir_b_, *a, kA, dir_a_);
-        ASSERT_TRUE(waitUntil([&] { return lines(*b, "RVIDEO 1001 0 640 480 ") >= 20; }, 30000ms));
+        ASSERT_TRUE(waitUntil([&] { return lines(*b, "RVIDEO 1001 0 640 480 ") >= 20; }));
         for (const auto& t : ticks) {
             EXPECT_EQ(ask(*a, "chat 0 2 7 " + hexOf(t)), "OK chat 0");
             ASSERT_GE(find(*b, chatLine(t)), 0);
@@ -290,7 +290,7 @@ TEST_F(ReplayClassNetTest, ARecordedClassReplaysThroughTheFacadeWithSeekPauseAnd
     EXPECT_EQ(ask(*c, "rclock run").rfind("OK rclock 0 ", 0), 0u);
     EXPECT_TRUE(zoneframe_test::hearsTone(speaker(), 1000, ran))
         << "the tone through the replay's audio player; " << zoneframe_test::playedProfile(speaker(), ran);
-    ASSERT_TRUE(waitUntil([&] { return lines(*c, "RVIDEO 1001 0 640 480 ") >= 5; }, 30000ms));
+    ASSERT_TRUE(waitUntil([&] { return lines(*c, "RVIDEO 1001 0 640 480 ") >= 5; }));
     for (int n = 0; n < 5; ++n) {
         video_test::Picture shown = readPicture(dir_c_.path() + "/remote_1001_0_" + std::to_string(n) + ".yuv", 640, 480);
         ASSERT_FALSE(shown.y.empty()) << n;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "DriverProcess.h"
 #include "RoomServer.h"
 #include "api_zone.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr uint32_t kZone = 4713;
 constexpr uint32_t kA = 1001, kB = 2002;
-constexpr auto kBudget = 30000ms;
+constexpr auto kBudget = parlo_test::kWait;
 
 int countLines(DriverProcess& d, const std::string& line) {
     int n = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "DriverProcess.h"
 #include "RoomServer.h"
 #include "wb_stream.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr uint32_t kZone = 4712;
 constexpr uint32_t kPlain = 5005;  // the plain client
 constexpr uint32_t kPeer = 2002;
-constexpr auto kBudget = 30000ms;
+constexpr auto kBudget = parlo_test::kWait;
 
 // One received datagram, decoded.
 struct Heard {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "DriverProcess.h"
 #include "VchServer.h"
 #include "wb_checksum.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr uint32_t kRoom = 600;
 constexpr uint32_t kA = 11, kB = 22;
-constexpr auto kBudget = 30000ms;
+constexpr auto kBudget = parlo_test::kWait;
 
 using Bytes = std::vector<uint8_t>;
 

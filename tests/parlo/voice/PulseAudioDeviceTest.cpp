@@ -91,7 +91,7 @@ protected:
                          "-L", "module-null-sink sink_name=skyvane_test sink_properties=device.description=SkyvaneTestSink"},
                         dir_.file("pulseaudio.log"));
         ASSERT_GT(daemon_, 0);
-        ASSERT_TRUE(voice_test::waitUntil([&] { return pactl({"info"}) == 0; }, 30000ms)) << "the daemon did not start";
+        ASSERT_TRUE(voice_test::waitUntil([&] { return pactl({"info"}) == 0; })) << "the daemon did not start";
         VoiceEngine::SetTraceCallback(&trace_);
     }
     void TearDown() override {
@@ -159,46 +159,43 @@ TEST_F(PulseAudioDeviceTest, ListsCapturesPlaysReportsChangesAndAVanishedSink) {
             engine_->GetSpeechInputLevelFullRange(in);
             engine_->GetSpeechOutputLevelFullRange(-1, out);
             return in > 8000 && out > 8000;
-        },
-        30000ms))
+        }))
         << "the tone did not come round";
 
     ASSERT_EQ(pactl({"load-module", "module-null-sink", "sink_name=second", "sink_properties=device.description=SecondSink"}), 0);
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("added SecondSink"); }, 30000ms));
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("added Monitor of SecondSink"); }, 30000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("added SecondSink"); }));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("added Monitor of SecondSink"); }));
     // Once a change is reported, the lists answer with it (no table from before the change).
     EXPECT_EQ(engine_->GetNumOfPlayoutDevices(), 3);
     EXPECT_EQ(name(false, 2), "SecondSink");
     EXPECT_EQ(engine_->GetNumOfRecordingDevices(), 3);
     EXPECT_EQ(name(true, 2), "Monitor of SecondSink");
     ASSERT_EQ(pactl({"unload-module", "module-null-sink"}), 0) << "unloads both sinks";
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("removed SecondSink"); }, 30000ms));
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("removed SkyvaneTestSink"); }, 30000ms));
-    EXPECT_TRUE(voice_test::waitUntil([&] { return engine_->GetNumOfPlayoutDevices() == 0; }, 30000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("removed SecondSink"); }));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("removed SkyvaneTestSink"); }));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return engine_->GetNumOfPlayoutDevices() == 0; }));
     EXPECT_EQ(name(false, 0), "<none>");
-    EXPECT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoicePlayoutError) == 1; }, 30000ms));
-    EXPECT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoiceRecordingError) == 1; }, 30000ms));
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("default 0 0 "); }, 30000ms)) << "no default sink";
+    EXPECT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoicePlayoutError) == 1; }));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoiceRecordingError) == 1; }));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("default 0 0 "); })) << "no default sink";
     // The streams keep trying without a new report while nothing is there: three more tries each.
     const uint64_t playout_tries = device->FailedTries(kFlowPlayout), capture_tries = device->FailedTries(kFlowCapture);
     EXPECT_TRUE(voice_test::waitUntil(
         [&] {
             return device->FailedTries(kFlowPlayout) >= playout_tries + 3 &&
                    device->FailedTries(kFlowCapture) >= capture_tries + 3;
-        },
-        30000ms));
+        }));
     EXPECT_EQ(errors.count(kVoicePlayoutError), 1);
     EXPECT_EQ(errors.count(kVoiceRecordingError), 1);
 
     ASSERT_EQ(pactl({"load-module", "module-null-sink", "sink_name=third", "sink_properties=device.description=ThirdSink"}), 0);
-    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("default 0 0 ThirdSink"); }, 30000ms));
+    EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("default 0 0 ThirdSink"); }));
     EXPECT_TRUE(voice_test::waitUntil(
         [&] {
             unsigned out = 0;
             engine_->GetSpeechOutputLevelFullRange(-1, out);
             return out > 8000;
-        },
-        30000ms));
+        }));
     EXPECT_EQ(engine_->StopSend(mic), 0);
     EXPECT_EQ(engine_->StopPlayout(speaker), 0);
 }

@@ -55,7 +55,7 @@ std::vector<int16_t> readLeft(const std::string& path, size_t skip_blocks = 0) {
 // blocks: the file device plays in real time, and on a loaded machine its thread runs late, so a fixed
 // sleep can come up short.
 bool waitForPlayout(const std::string& path, size_t skip_blocks, size_t samples) {
-    return voice_test::waitUntil([&] { return readLeft(path, skip_blocks).size() >= samples; }, 30000ms);
+    return voice_test::waitUntil([&] { return readLeft(path, skip_blocks).size() >= samples; });
 }
 
 // The 10 ms blocks a record holds: the file device writes one each period, so they count the device's
@@ -69,7 +69,7 @@ size_t blocksOf(const std::string& path) {
 // Lets the device run `periods` more periods, as its record at path counts them.
 bool runPeriods(const std::string& path, size_t periods) {
     const size_t from = blocksOf(path);
-    return voice_test::waitUntil([&] { return blocksOf(path) >= from + periods; }, 30000ms);
+    return voice_test::waitUntil([&] { return blocksOf(path) >= from + periods; });
 }
 
 class VoiceEngineTest : public ::testing::Test {
@@ -153,8 +153,7 @@ TEST_F(VoiceEngineTest, LevelsFollowTheAudioAndCombiningHalvesThePackets) {
             b_->GetSpeechOutputLevelFullRange(-1, out);
             b_->GetSpeechOutputLevelFullRange(bch, ch);
             return in > 8000 && out > 5000 && ch > 5000;
-        },
-        30000ms));
+        }));
     unsigned level = 0;
     EXPECT_EQ(b_->GetSpeechOutputLevelFullRange(bch + 100, level), -1);
     // Opus at 20 ms: 50 packets in a second of A's periods; combined, 25.
@@ -213,7 +212,7 @@ TEST_F(VoiceEngineTest, DeregisteringWaitsForTheSendInProgress) {
             if (gone.load()) ++used_after_gone;
             if (sends++ == 0) {
                 entered = true;
-                voice_test::waitUntil([this] { return deregistering.load(); }, 30000ms, 1ms);
+                voice_test::waitUntil([this] { return deregistering.load(); }, parlo_test::kWait, 1ms);
                 if (gone.load()) ++used_after_gone;
             }
             return static_cast<int>(len);
@@ -226,7 +225,7 @@ TEST_F(VoiceEngineTest, DeregisteringWaitsForTheSendInProgress) {
     int ch = a_->CreateChannel();
     ASSERT_GE(ch, 0);
     ASSERT_EQ(a_->StartSend(ch), 0);
-    ASSERT_TRUE(voice_test::waitUntil([&] { return held.entered.load(); }, 30000ms));
+    ASSERT_TRUE(voice_test::waitUntil([&] { return held.entered.load(); }));
     held.deregistering = true;
     a_->DeRegisterExternalTransport();
     held.gone = true;
@@ -301,14 +300,14 @@ TEST_F(VoiceEngineTest, AFailingDeviceReportsOncePerFailureAndTheChannelsStayOpe
     ASSERT_EQ(a_->StartPlayout(ch), 0);
     for (int failure = 1; failure <= 2; ++failure) {
         device->SetFailing(kFlowCapture, true);
-        ASSERT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoiceRecordingError) == failure; }, 30000ms));
+        ASSERT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoiceRecordingError) == failure; }));
         ASSERT_TRUE(runPeriods(played, 20));  // twenty more failing periods
         EXPECT_EQ(errors.count(kVoiceRecordingError), failure) << "a lasting failure is reported once";
         device->SetFailing(kFlowCapture, false);
         ASSERT_TRUE(runPeriods(captured, 1));  // capturing again: the next failure is a new one
     }
     device->SetFailing(kFlowPlayout, true);
-    ASSERT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoicePlayoutError) == 1; }, 30000ms));
+    ASSERT_TRUE(voice_test::waitUntil([&] { return errors.count(kVoicePlayoutError) == 1; }));
     ASSERT_TRUE(runPeriods(captured, 20));  // twenty more failing periods
     EXPECT_EQ(errors.count(kVoicePlayoutError), 1);
     device->SetFailing(kFlowPlayout, false);
@@ -317,7 +316,7 @@ TEST_F(VoiceEngineTest, AFailingDeviceReportsOncePerFailureAndTheChannelsStayOpe
     // Still sending: the next packets go out.
     pipe_.from_channel = ch;
     a_->RegisterExternalTransport(&pipe_);
-    ASSERT_TRUE(voice_test::waitUntil([&] { return pipe_.packets.load() > 5; }, 30000ms));
+    ASSERT_TRUE(voice_test::waitUntil([&] { return pipe_.packets.load() > 5; }));
 }
 
 TEST_F(VoiceEngineTest, CodecChoicesAreCheckedWhenSet) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "Base/Base64.h"
 #include "DriverProcess.h"
 #include "RecordingTap.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr uint32_t kRoom = 4712;
 constexpr uint32_t kA = 1001, kB = 2002;
-constexpr auto kBudget = 15000ms;
+constexpr auto kBudget = parlo_test::kWait;
 
 class ZoneFrameAudioNetTest : public ::testing::Test {
 protected:

@@ -31,7 +31,7 @@ namespace {
 constexpr uint32_t kRoom = 4711;
 constexpr uint32_t kA = 1001, kB = 2002, kC = 3003;
 // Budget for one expected line; generous for sanitizer builds under load.
-constexpr auto kBudget = 15000ms;
+constexpr auto kBudget = parlo_test::kWait;
 // The room token of every connect: neither its Base64 text nor its bytes may reach a log.
 const std::string kToken = "room-token-0123456789";
 

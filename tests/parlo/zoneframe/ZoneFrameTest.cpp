@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "Base/Base64.h"
 #include "EventLines.h"
 #include "ZoneFrame.h"
@@ -733,9 +734,7 @@ TEST_F(ZoneFrameTest, AudioAnswersWithoutEngineReplayWithoutObjects) {
         auto all = events();
         return std::count(all.begin(), all.end(), "CB on_rep_read_notify -1 0");
     };
-    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-         readNotices() == 0 && std::chrono::steady_clock::now() < until;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(parlo_test::waitUntil([&] { return readNotices() > 0; }));
     EXPECT_EQ(readNotices(), 1);
     EXPECT_EQ(frame_->get_replay_status(), 1) << "a file that cannot be opened leaves the replay reading";
     EXPECT_EQ(replayer->seek(0), -1);

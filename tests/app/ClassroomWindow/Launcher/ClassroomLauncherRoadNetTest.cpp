@@ -86,7 +86,7 @@ TEST_F(ClassroomLauncherRoadTest, TheDemoTeacherEntersTheDemoLectureAsTheTeacher
     QSignalSpy fetchFailed(&launcher, &ClassroomLauncher::fetchCourseInfoNetError);
     // By its id, as the supervision window does: the record is fetched, then the room connected.
     ASSERT_EQ(launcher.launch(lecture), ClassroomLauncher::Started);
-    ASSERT_TRUE(waitUntil([&] { return !entered.isEmpty() || !rejected.isEmpty() || !fetchFailed.isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !entered.isEmpty() || !rejected.isEmpty() || !fetchFailed.isEmpty(); }));
     ASSERT_EQ(entered.size(), 1) << (rejected.isEmpty() ? "" : rejected.at(0).at(0).toString().toStdString());
     const Entered& e = entered.at(0);
     EXPECT_FALSE(e.replay);
@@ -97,7 +97,7 @@ TEST_F(ClassroomLauncherRoadTest, TheDemoTeacherEntersTheDemoLectureAsTheTeacher
 
     // The reply made the lecture current and brought its students (the host is no student).
     EXPECT_EQ(PCourseManager::getInstance()->getCurrentCourse()->getInfo().course_id, lecture);
-    ASSERT_TRUE(waitUntil([&] { return !rosterArrived.isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !rosterArrived.isEmpty(); }));
     ASSERT_EQ(rosterArrived.size(), 1);
     EXPECT_TRUE(rosterArrived.at(0).at(0).toBool());
     QList<quint32> students;
@@ -107,13 +107,13 @@ TEST_F(ClassroomLauncherRoadTest, TheDemoTeacherEntersTheDemoLectureAsTheTeacher
     EXPECT_EQ(roster->getOnlineCount(), 0);
 
     room_test::DriverProcess facade(PARLO_ZONEFRAME_DRIVER);
-    ASSERT_GE(facade.waitPrefix("READY", 15000ms), 0);
+    ASSERT_GE(facade.waitPrefix("READY", std::chrono::milliseconds(SkyvaneTest::kWaitMs)), 0);
     facade.send("init");
     facade.send("enter " + std::to_string(uid) + " " + std::to_string(e.info.room_id) + " " +
                 e.info.course_id.toStdString() + " teacher 0 - " + e.connParam.toStdString());
-    EXPECT_GE(facade.waitPrefix("OK enter 0", 15000ms), 0);
-    EXPECT_GE(facade.waitPrefix("CB on_connect_notify 0 9 ", 15000ms), 0);
-    EXPECT_GE(facade.waitPrefix("CB on_vch_connect_notify 0", 15000ms), 0);
+    EXPECT_GE(facade.waitPrefix("OK enter 0", std::chrono::milliseconds(SkyvaneTest::kWaitMs)), 0);
+    EXPECT_GE(facade.waitPrefix("CB on_connect_notify 0 9 ", std::chrono::milliseconds(SkyvaneTest::kWaitMs)), 0);
+    EXPECT_GE(facade.waitPrefix("CB on_vch_connect_notify 0", std::chrono::milliseconds(SkyvaneTest::kWaitMs)), 0);
     EXPECT_EQ(room.members(CourseService::kDemoLectureRoom), std::vector<uint32_t>{uid});
 }
 

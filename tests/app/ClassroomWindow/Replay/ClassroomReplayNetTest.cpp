@@ -528,7 +528,7 @@ TEST_F(ReplayNetTest, TheLibrarysReplayerPlaysAClassTheTapRecorded) {
 
     // Played to its end on the running clock: the overlay ends, and closing drops the position.
     clock.run();
-    ASSERT_TRUE(waitUntil([&] { return wnd->isReplayFinished(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return wnd->isReplayFinished(); }));
     EXPECT_EQ(mask->GetState(), MMMaskLayer::Ended);
     closeWindow();
     library.reset();

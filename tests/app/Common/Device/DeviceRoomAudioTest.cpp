@@ -31,7 +31,7 @@ namespace {
 
 constexpr uint32_t kRoom = 4646;
 constexpr uint32_t kA = 1001, kB = 2002;
-constexpr auto kBudget = 20000ms;
+constexpr std::chrono::milliseconds kBudget{SkyvaneTest::kWaitMs};
 
 QString testSound() { return SkyvaneTest::sourceDir() + QStringLiteral("/parlo/Assets/Sound/Test.wav"); }
 

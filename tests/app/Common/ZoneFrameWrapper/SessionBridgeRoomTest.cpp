@@ -16,6 +16,7 @@
 #include "DriverProcess.h"
 #include "RoomServer.h"
 #include "TempHome.h"
+#include "TestWait.h"
 #include "VchServer.h"
 
 using namespace std::chrono_literals;
@@ -27,7 +28,7 @@ constexpr uint32_t kRoom = 4711;
 constexpr uint32_t kA = 1001, kB = 2002, kC = 3003, kD = 4004;
 constexpr uint8_t kTeacher = 9, kStudent = 6;
 // Budget for one expected line; generous for sanitizer builds under load.
-constexpr auto kBudget = 20000ms;
+constexpr std::chrono::milliseconds kBudget{SkyvaneTest::kWaitMs};
 // A board text's key and the stage-rotation key, as the room key-value store holds them.
 constexpr uint32_t kBoardKey = 0x05000001;
 constexpr uint32_t kRotateKey = 0x06000000;

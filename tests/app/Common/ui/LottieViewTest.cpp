@@ -148,8 +148,7 @@ TEST_F(LottieViewTest, PraisePlaysOnceThenFinishesOnceAndDeletesItself) {
         [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return alive.isNull();
-        },
-        20000));
+        }));
     EXPECT_EQ(finished.count(), 1);
     std::vector<int> all_frames;
     for (int f = 0; f <= 39; ++f) all_frames.push_back(f);

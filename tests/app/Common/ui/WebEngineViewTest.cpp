@@ -19,7 +19,7 @@ namespace {
 
 // Time for the web engine to start its renderer and load the page.
 constexpr int kPageLoadTimeoutMs = 60000;
-constexpr int kScriptTimeoutMs = 20000;
+constexpr int kScriptTimeoutMs = SkyvaneTest::kWaitMs;
 
 QStringList g_lines;
 void captureLine(int level, const char* line) {

@@ -12,6 +12,7 @@
 #include "CourseService.h"
 #include "DriverProcess.h"
 #include "RoomServer.h"
+#include "TestWait.h"
 #include "VchServer.h"
 
 using namespace std::chrono_literals;
@@ -60,13 +61,13 @@ TEST(RoomConnectFacadeTest, AFacadeEntersWithTheLocalConnectParameters) {
     const std::string param = reply.value("data").toString().toStdString();
 
     room_test::DriverProcess facade(PARLO_ZONEFRAME_DRIVER);
-    ASSERT_GE(facade.waitPrefix("READY", 15000ms), 0);
+    ASSERT_GE(facade.waitPrefix("READY", std::chrono::milliseconds(SkyvaneTest::kWaitMs)), 0);
     facade.send("init");
     facade.send("enter " + std::to_string(uid) + " " + std::to_string(roomId) + " " + courseId + " teacher 0 - " + param);
-    EXPECT_GE(facade.waitPrefix("OK enter 0", 15000ms), 0);
+    EXPECT_GE(facade.waitPrefix("OK enter 0", std::chrono::milliseconds(SkyvaneTest::kWaitMs)), 0);
     // The host's token makes the room server seat the teacher.
-    EXPECT_GE(facade.waitPrefix("CB on_connect_notify 0 9 ", 15000ms), 0);
-    EXPECT_GE(facade.waitPrefix("CB on_vch_connect_notify 0", 15000ms), 0);
+    EXPECT_GE(facade.waitPrefix("CB on_connect_notify 0 9 ", std::chrono::milliseconds(SkyvaneTest::kWaitMs)), 0);
+    EXPECT_GE(facade.waitPrefix("CB on_vch_connect_notify 0", std::chrono::milliseconds(SkyvaneTest::kWaitMs)), 0);
     EXPECT_EQ(room.members(roomId).size(), 1u);
     EXPECT_EQ(vch.members(roomId).size(), 1u);
 }

@@ -54,7 +54,7 @@ const bool kUploadConfig = [] {
     return true;
 }();
 
-constexpr int kUploadMs = 30000;
+constexpr int kUploadMs = SkyvaneTest::kWaitMs;
 
 QByteArray pattern(int size) {
     QByteArray bytes(size, '\0');

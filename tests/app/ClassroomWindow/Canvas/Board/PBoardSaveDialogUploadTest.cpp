@@ -44,7 +44,7 @@ const bool kUploadConfig = [] {
 }();
 
 constexpr quint32 kUid = 10001;
-constexpr int kUploadMs = 30000;
+constexpr int kUploadMs = SkyvaneTest::kWaitMs;
 
 QString headerOf(const SkyvaneServers::UploadedFile& file, const char* name) {
     for (const auto& h : file.headers) {
