@@ -47,8 +47,13 @@ private:
 class NetTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Waits until every request the test made has been answered (see there).
     void TearDown() override;
     SkyvaneServers::LoopbackHttpsServer& service() { return NetTestEnvironment::instance()->service(); }
+
+    // Set by a test that stops the HTTP client's worker: what the worker left never gets an outcome, and
+    // nothing of it reaches the service any more.
+    bool workerStopped = false;
 };
 
 // Collects every Ruv log line while it exists (any thread).

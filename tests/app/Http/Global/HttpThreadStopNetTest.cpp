@@ -26,6 +26,7 @@ TEST_F(NetTest, StoppingTheWorkerDuringADownloadReturnsWithoutAnOutcome) {
     QSignalSpy stopped(reply.get(), &Lyn::HttpReply::progressStopped);
     ASSERT_TRUE(SkyvaneTest::waitUntil([&] { return reply->now() > 0; }));
     manager->exitThread();
+    workerStopped = true;
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(stopped.count(), 0);
