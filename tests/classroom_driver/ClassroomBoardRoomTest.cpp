@@ -329,7 +329,8 @@ TEST_F(ClassroomBoardRoomTest, LateMembersAndABoardThatIsNotThereYet) {
     passedOn(*a, kA, {b.get()});
     const QJsonArray drawn = onPdf.value(QStringLiteral("strokes")).toArray();
     ASSERT_EQ(drawn.size(), 1);
-    const std::string held = "OK bpending " + std::to_string(drawn[0].toObject().value(QStringLiteral("segments")).toInt()) + " 0";
+    const std::string held =
+        "OK bpending " + std::to_string(drawn[0].toObject().value(QStringLiteral("segments")).toInt()) + " 0";
     std::string pending;
     EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return (pending = b->ask("bpending " + std::to_string(pdf))) == held; }))
         << pending << ", not " << held;

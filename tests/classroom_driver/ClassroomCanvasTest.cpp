@@ -558,7 +558,8 @@ TEST_F(ClassroomCanvasTest, MediaFollowsTheTeacher) {
     const auto seekAt = std::chrono::steady_clock::now();
     a->ask("mmseek 6");
     EXPECT_TRUE(waitMedia(*b, [seekAt](const auto& m) {
-        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - seekAt);
+        const auto since =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - seekAt);
         return m["state"] == 1 && m["pos"] >= 6000 && m["pos"] < 7000 + since.count();
     }));
     a->ask("mmloop");

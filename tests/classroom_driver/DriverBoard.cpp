@@ -197,7 +197,9 @@ void addBoardCommands(DriverScript& script) {
         QCoreApplication::processEvents();
         const Lyn::BoardViewManager* manager = Lyn::BoardViewManager::getInstance();
         const auto id = static_cast<short>(a.value(0).toInt());
-        out(QStringLiteral("OK bpending %1 %2").arg(manager->pendingSegmentCount(id)).arg(manager->pendingEraseCount(id)));
+        out(QStringLiteral("OK bpending %1 %2")
+                .arg(manager->pendingSegmentCount(id))
+                .arg(manager->pendingEraseCount(id)));
     });
     script.add(QStringLiteral("bdump"), [](const QStringList&) {
         // What the room sent meanwhile has been applied.

@@ -121,7 +121,8 @@ protected:
     QStringList pieceRanges() const;
     // Tracking reports taken off the queue since the start.
     std::vector<std::string> reports() const;
-    bool waitForReport(const std::function<bool(const std::string&)>& match, int timeout_ms = SkyvaneTest::kWaitMs) const;
+    bool waitForReport(const std::function<bool(const std::string&)>& match,
+                       int timeout_ms = SkyvaneTest::kWaitMs) const;
 
     MemoryTokenStore store;
     ProgressLog progress;

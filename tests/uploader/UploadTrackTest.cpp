@@ -128,7 +128,8 @@ TEST(UploadTrackTest, QueuedReports) {
     // wake-up entry.
     track.Start();
     auto stopped = std::async(std::launch::async, [&] { track.Stop(); });
-    ASSERT_EQ(stopped.wait_for(std::chrono::milliseconds(SkyvaneTest::kWaitMs)), std::future_status::ready) << "the stop did not return";
+    ASSERT_EQ(stopped.wait_for(std::chrono::milliseconds(SkyvaneTest::kWaitMs)), std::future_status::ready)
+        << "the stop did not return";
     track.Stop();  // a second stop does nothing
     EXPECT_TRUE(track.UploadTrack("https://track.skyvane.example", "{}", 0));
     EXPECT_EQ(track.GetOrderPrefix(), "");

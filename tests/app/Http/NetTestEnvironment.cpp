@@ -121,7 +121,8 @@ void NetTest::TearDown() {
             const QNetworkAccessManager* manager = engine->networkAccessManager();
             if (!manager) return true;
             const QList<QNetworkReply*> replies = manager->findChildren<QNetworkReply*>();
-            return std::none_of(replies.begin(), replies.end(), [](const QNetworkReply* r) { return !r->isFinished(); });
+            return std::none_of(replies.begin(), replies.end(),
+                                [](const QNetworkReply* r) { return !r->isFinished(); });
         })) << "a request of the test through the Qt engine was never answered";
     }
     // Deferred deletions of replies run before the next test.

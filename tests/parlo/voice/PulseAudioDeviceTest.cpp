@@ -153,14 +153,12 @@ TEST_F(PulseAudioDeviceTest, ListsCapturesPlaysReportsChangesAndAVanishedSink) {
     int mic = engine_->CreateChannel();
     ASSERT_EQ(engine_->SetRecordingDevice(1), 0);
     ASSERT_EQ(engine_->StartSend(mic), 0);
-    ASSERT_TRUE(voice_test::waitUntil(
-        [&] {
-            unsigned in = 0, out = 0;
-            engine_->GetSpeechInputLevelFullRange(in);
-            engine_->GetSpeechOutputLevelFullRange(-1, out);
-            return in > 8000 && out > 8000;
-        }))
-        << "the tone did not come round";
+    ASSERT_TRUE(voice_test::waitUntil([&] {
+        unsigned in = 0, out = 0;
+        engine_->GetSpeechInputLevelFullRange(in);
+        engine_->GetSpeechOutputLevelFullRange(-1, out);
+        return in > 8000 && out > 8000;
+    })) << "the tone did not come round";
 
     ASSERT_EQ(pactl({"load-module", "module-null-sink", "sink_name=second", "sink_properties=device.description=SecondSink"}), 0);
     EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("added SecondSink"); }));
@@ -180,22 +178,20 @@ TEST_F(PulseAudioDeviceTest, ListsCapturesPlaysReportsChangesAndAVanishedSink) {
     EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("default 0 0 "); })) << "no default sink";
     // The streams keep trying without a new report while nothing is there: three more tries each.
     const uint64_t playout_tries = device->FailedTries(kFlowPlayout), capture_tries = device->FailedTries(kFlowCapture);
-    EXPECT_TRUE(voice_test::waitUntil(
-        [&] {
-            return device->FailedTries(kFlowPlayout) >= playout_tries + 3 &&
-                   device->FailedTries(kFlowCapture) >= capture_tries + 3;
-        }));
+    EXPECT_TRUE(voice_test::waitUntil([&] {
+        return device->FailedTries(kFlowPlayout) >= playout_tries + 3 &&
+               device->FailedTries(kFlowCapture) >= capture_tries + 3;
+    }));
     EXPECT_EQ(errors.count(kVoicePlayoutError), 1);
     EXPECT_EQ(errors.count(kVoiceRecordingError), 1);
 
     ASSERT_EQ(pactl({"load-module", "module-null-sink", "sink_name=third", "sink_properties=device.description=ThirdSink"}), 0);
     EXPECT_TRUE(voice_test::waitUntil([&] { return events.has("default 0 0 ThirdSink"); }));
-    EXPECT_TRUE(voice_test::waitUntil(
-        [&] {
-            unsigned out = 0;
-            engine_->GetSpeechOutputLevelFullRange(-1, out);
-            return out > 8000;
-        }));
+    EXPECT_TRUE(voice_test::waitUntil([&] {
+        unsigned out = 0;
+        engine_->GetSpeechOutputLevelFullRange(-1, out);
+        return out > 8000;
+    }));
     EXPECT_EQ(engine_->StopSend(mic), 0);
     EXPECT_EQ(engine_->StopPlayout(speaker), 0);
 }

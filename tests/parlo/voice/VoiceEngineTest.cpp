@@ -146,14 +146,13 @@ TEST_F(VoiceEngineTest, LevelsFollowTheAudioAndCombiningHalvesThePackets) {
     b_ = make({"", true, dir_.file("b.pcm"), ""});
     int ach, bch;
     connect(&ach, &bch);
-    ASSERT_TRUE(voice_test::waitUntil(
-        [&] {
-            unsigned in = 0, out = 0, ch = 0;
-            a_->GetSpeechInputLevelFullRange(in);
-            b_->GetSpeechOutputLevelFullRange(-1, out);
-            b_->GetSpeechOutputLevelFullRange(bch, ch);
-            return in > 8000 && out > 5000 && ch > 5000;
-        }));
+    ASSERT_TRUE(voice_test::waitUntil([&] {
+        unsigned in = 0, out = 0, ch = 0;
+        a_->GetSpeechInputLevelFullRange(in);
+        b_->GetSpeechOutputLevelFullRange(-1, out);
+        b_->GetSpeechOutputLevelFullRange(bch, ch);
+        return in > 8000 && out > 5000 && ch > 5000;
+    }));
     unsigned level = 0;
     EXPECT_EQ(b_->GetSpeechOutputLevelFullRange(bch + 100, level), -1);
     // Opus at 20 ms: 50 packets in a second of A's periods; combined, 25.

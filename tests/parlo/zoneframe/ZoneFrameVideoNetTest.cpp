@@ -91,8 +91,8 @@ TEST_F(ZoneFrameVideoNetTest, ANewSubscribersKeyFrameRequestGivesAKeyPicture) {
     auto c = join(kC, "carol");
     // The server asks B for a key picture when C takes B's stream; B's camera recorder answers within
     // two pictures. (B's own key picture, six seconds of pictures apart, may come as well while C joins.)
-    const int asked = b->waitFor(
-        [](const std::string& l) { return startsWith(l, "LOG 1 vch_session_process_fir: "); }, kBudget, from);
+    const int asked = b->waitFor([](const std::string& l) { return startsWith(l, "LOG 1 vch_session_process_fir: "); },
+                                 kBudget, from);
     ASSERT_GE(asked, 0) << "no key-frame request reached B";
     std::vector<std::string> next;
     ASSERT_TRUE(waitUntil([&] {

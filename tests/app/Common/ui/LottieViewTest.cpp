@@ -144,11 +144,10 @@ TEST_F(LottieViewTest, PraisePlaysOnceThenFinishesOnceAndDeletesItself) {
     QObject::connect(view, &LottieView::finished, [&] { drawn = view->drawn; });
     EXPECT_TRUE(view->isPlaying());
     view->show();
-    ASSERT_TRUE(SkyvaneTest::waitUntil(
-        [&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return alive.isNull();
-        }));
+    ASSERT_TRUE(SkyvaneTest::waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return alive.isNull();
+    }));
     EXPECT_EQ(finished.count(), 1);
     std::vector<int> all_frames;
     for (int f = 0; f <= 39; ++f) all_frames.push_back(f);
