@@ -11,7 +11,6 @@
 
 #include "Base/ServerConfig.h"
 #include "Common/network/PNetworkAccessManager.h"
-#include "Common/Log/RuvLog.h"
 #include "Http/Global/GlobalNetworkManager.h"
 #include "PLogin/PLoginManager.h"
 #include "TempHome.h"
@@ -23,10 +22,6 @@ namespace SkyvaneNetTest {
 namespace {
 
 [[maybe_unused]] ::testing::Environment* const g_registered = ::testing::AddGlobalTestEnvironment(NetTestEnvironment::instance());
-
-std::mutex g_logMutex;
-QStringList g_logLines;
-bool g_capturing = false;
 
 }  // namespace
 
@@ -128,38 +123,6 @@ void NetTest::TearDown() {
     // Deferred deletions of replies run before the next test.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
-}
-
-LogCapture::LogCapture() {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    g_logLines.clear();
-    g_capturing = true;
-    Ruv::setLogLevel(Ruv::LOG_LEVEL_DEBUG);
-    Ruv::setLogHandler(&LogCapture::handler);
-}
-
-LogCapture::~LogCapture() {
-    Ruv::setLogHandler(nullptr);
-    Ruv::setLogLevel(Ruv::LOG_LEVEL_INFO);
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    g_capturing = false;
-}
-
-void LogCapture::handler(int, const char* line) {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    if (g_capturing) g_logLines << QString::fromUtf8(line);
-}
-
-QStringList LogCapture::lines() const {
-    std::lock_guard<std::mutex> lock(g_logMutex);
-    return g_logLines;
-}
-
-bool LogCapture::contains(const QString& text) const {
-    for (const QString& line : lines()) {
-        if (line.contains(text)) return true;
-    }
-    return false;
 }
 
 }  // namespace SkyvaneNetTest

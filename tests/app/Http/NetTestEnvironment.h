@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 
 #include "LoopbackHttpsServer.h"
 #include "RepliesDelivered.h"
+#include "RuvLogLines.h"
 
 namespace SkyvaneNetTest {
 
@@ -56,16 +56,10 @@ protected:
     bool workerStopped = false;
 };
 
-// Collects every Ruv log line while it exists (any thread).
-class LogCapture {
+// Collects every Ruv log line, down to debug ones, while it exists (any thread).
+class LogCapture : public SkyvaneTest::RuvLogLines {
 public:
-    LogCapture();
-    ~LogCapture();
-    QStringList lines() const;
-    bool contains(const QString& text) const;
-
-private:
-    static void handler(int level, const char* line);
+    LogCapture() : RuvLogLines(Ruv::LOG_LEVEL_DEBUG) {}
 };
 
 }  // namespace SkyvaneNetTest
