@@ -81,6 +81,8 @@ void GlobalConfig::setValue(const char* group, const char* key, const QVariant& 
     if (flush == Flush::Now) m_settings->sync();
 }
 
+void GlobalConfig::sync() { m_settings->sync(); }
+
 QVariant GlobalConfig::value(const char* group, const char* key, const QVariant& fallback) const {
     m_settings->beginGroup(groupKey(group));
     const QVariant result = m_settings->value(groupKey(key), fallback);

@@ -101,6 +101,10 @@ public:
     void SetLocalRecordResolution(int resolution);
     int GetLocalRecordResolution() const;
 
+    // Writes what is still pending to the file now (deferred writes go at the next event-loop pass, or when
+    // the store ends).
+    void sync();
+
     // True while a tablet pen is near the screen, as the application object reports it; false when the
     // running application object is not the program's own.
     static bool isTabletEntered();

@@ -32,6 +32,8 @@ protected:
         Lyn::GlobalConfig::GetInstance().SetCredentialStore(std::make_shared<Lyn::MemoryCredentialStore>());
     }
     static void TearDownTestSuite() {
+        // The high score goes to the file before its home does: written at exit, it would make the home again.
+        Lyn::GlobalConfig::GetInstance().sync();
         delete s_home;
         s_home = nullptr;
     }
