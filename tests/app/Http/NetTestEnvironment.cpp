@@ -110,7 +110,9 @@ void NetTest::TearDown() {
     // Every request of the test has reached the service and been answered before the next test clears
     // the service's log: one still on its way would be counted there. Both engines: the HTTP client's
     // (answered and its answer handled) and the Qt engine's (its replies finished).
-    if (!workerStopped) EXPECT_TRUE(waitForRepliesDelivered()) << "a request of the test was never answered";
+    if (!workerStopped) {
+        EXPECT_TRUE(waitForRepliesDelivered()) << "a request of the test was never answered";
+    }
     if (PNetworkAccessManager* engine = PNetworkAccessManager::existingInstance()) {
         EXPECT_TRUE(SkyvaneTest::waitUntil([engine] {
             const QNetworkAccessManager* manager = engine->networkAccessManager();
