@@ -31,6 +31,8 @@ private:
     AVFrame* frame_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    // The picture handed out, in I420.
+    std::vector<uint8_t> y_, u_, v_;
 };
 
 }  // namespace ParloCapture
