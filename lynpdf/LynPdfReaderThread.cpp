@@ -47,6 +47,12 @@ int LynPdfReaderThread::pendingCount() const {
     return m_workList.size();
 }
 
+bool LynPdfReaderThread::isIdle() const {
+    QMutexLocker lock(&m_mutex);
+    if (!m_workList.isEmpty() || m_closePending) return false;
+    return m_waiting || !isRunning();
+}
+
 void LynPdfReaderThread::retainDocument(const QString& path) {
     QMutexLocker lock(&m_mutex);
     ++m_retained[path];
@@ -59,6 +65,7 @@ void LynPdfReaderThread::releaseDocument(const QString& path) {
     if (--it.value() <= 0) {
         m_retained.erase(it);
         // The loop closes the document now rather than at its next request.
+        m_closePending = true;
         m_wake.wakeAll();
     }
 }
@@ -92,10 +99,11 @@ LynPdfReaderThread::FileStamp LynPdfReaderThread::stampOf(const QString& path) {
 }
 
 void LynPdfReaderThread::closeReleasedDocuments() {
-    if (m_documents.empty()) return;
     QList<QString> retained;
     {
         QMutexLocker lock(&m_mutex);
+        m_closePending = false;
+        if (m_documents.empty()) return;
         retained = m_retained.keys();
     }
     for (auto it = m_documents.begin(); it != m_documents.end();) {
@@ -134,7 +142,9 @@ void LynPdfReaderThread::run() {
         closeReleasedDocuments();
         QMutexLocker lock(&m_mutex);
         if (m_workList.isEmpty()) {
+            m_waiting = true;
             m_wake.wait(&m_mutex, kIdlePollMs);
+            m_waiting = false;
             continue;
         }
         const LynKey key = m_workList.takeLast();

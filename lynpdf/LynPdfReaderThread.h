@@ -39,6 +39,9 @@ public:
 
     // Keys waiting in the work list (not the one being rendered).
     int pendingCount() const;
+    // Whether the thread has nothing in hand: no key waiting or being rendered, and no document let go of
+    // that is still to be closed (it waits for work, or has not started).
+    bool isIdle() const;
 
     // A reader that opened the document at `path` keeps it loaded between its pages until it lets go
     // (one release for every retain). Called on the readers' thread.
@@ -83,6 +86,8 @@ private:
     QHash<QString, int> m_retained;  // under m_mutex
     mutable QMutex m_mutex;
     QWaitCondition m_wake;
+    bool m_waiting = false;       // under m_mutex: the loop waits for work
+    bool m_closePending = false;  // under m_mutex: a document was let go of and is not closed yet
     std::atomic<bool> m_isStop{false};
     std::atomic<int> m_openDocuments{0};
     // Only touched on this thread.

@@ -405,6 +405,22 @@ TEST_F(LynPdfReaderTest, AnOpenReaderKeepsItsDocumentLoadedUntilItIsClosed) {
     EXPECT_TRUE(waitUntil([thread] { return thread->openDocumentCount() == 0; }));
 }
 
+TEST_F(LynPdfReaderTest, TheThreadIsIdleOnlyWithItsPageRenderedAndALetGoDocumentClosed) {
+    LynPdfReaderThread* thread = LynPdfManager::getInstance()->getThread();
+    ASSERT_TRUE(m_reader->open(m_path));
+    QSignalSpy spy(m_reader.get(), &LynPdfReader::sigReadFinished);
+    m_reader->getPagePixmap(4, kSize, true);
+    ASSERT_TRUE(waitUntil([thread] { return thread->isIdle(); }));
+    // The page was rendered (its answer is on its way) and the open reader's document stays loaded.
+    EXPECT_EQ(thread->pendingCount(), 0);
+    EXPECT_EQ(thread->openDocumentCount(), 1);
+    EXPECT_TRUE(waitForSignal(spy));
+    // Let go of: idle again only once the document is closed on the thread.
+    m_reader->close();
+    ASSERT_TRUE(waitUntil([thread] { return thread->isIdle(); }));
+    EXPECT_EQ(thread->openDocumentCount(), 0);
+}
+
 TEST_F(LynPdfReaderTest, AReaderHoldsItsDocumentOnTheThreadOfANewManager) {
     ASSERT_TRUE(m_reader->open(m_path));
     LynPdfManager::destroyInstance();

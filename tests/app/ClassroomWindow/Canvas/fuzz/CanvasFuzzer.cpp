@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "CanvasFuzzPdf.h"
 #include "CanvasFuzzRole.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
@@ -174,5 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QCoreApplication::processEvents();
     }
     checkSet(current);
+    CanvasFuzz::settlePdfRenders();
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "CanvasFuzzPdf.h"
 #include "CanvasFuzzRole.h"
 #include "ClassroomWindow/Canvas/MM/MMVideoPlayerQtAVView.h"
 #include "ClassroomWindow/Canvas/PDF/PDFBoardView.h"
@@ -211,5 +212,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: mediaStates(rest); break;
     default: pdfFile(rest); break;
     }
+    CanvasFuzz::settlePdfRenders();
     return 0;
 }
