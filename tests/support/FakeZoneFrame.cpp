@@ -80,6 +80,11 @@ void FakeZoneFrame::setResult(const std::string& name, int result) {
     m_results[name] = result;
 }
 
+void FakeZoneFrame::setNextResults(const std::string& name, const std::vector<int>& results) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_nextResults[name].assign(results.begin(), results.end());
+}
+
 void FakeZoneFrame::setLocalUser(const std::optional<Parlo::UserInfo>& user) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_localUser = user;
@@ -263,6 +268,12 @@ int FakeZoneFrame::switchDevice(int kind, const char* call, const char* name, un
 int FakeZoneFrame::record(const std::string& name, std::vector<int64_t> args, std::string data) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_calls.push_back(Call{name, std::move(args), std::move(data)});
+    const auto next = m_nextResults.find(name);
+    if (next != m_nextResults.end() && !next->second.empty()) {
+        const int result = next->second.front();
+        next->second.pop_front();
+        return result;
+    }
     const auto it = m_results.find(name);
     return it == m_results.end() ? 0 : it->second;
 }

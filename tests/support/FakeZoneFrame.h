@@ -9,6 +9,7 @@
 //   auto* fake = SkyvaneTest::FakeZoneFrame::current();
 //   fake->setLocalUser(teacher);                           // get_local_user_info answers 0 with it
 //   fake->setResult("set_ctrl", -1);                       // the next set_ctrl calls are refused
+//   fake->setNextResults("set_ctrl", {0, -1});             // the next one taken, the one after refused
 //   fake->callsNamed("set_ctrl");                          // what the bridge asked for, in order
 //   fake->post([](Parlo::IWBZoneEvent* e) { e->on_error(902); });  // from the fake's own thread
 //   fake->waitIdle();                                      // every posted callback has run
@@ -59,6 +60,8 @@ public:
     // --- Scripting. Results apply to every later call of that name until changed; unscripted
     // operations answer 0 (init answers -1 when already initialised, like the library).
     void setResult(const std::string& name, int result);
+    // The next calls of that name answer these, in order, before the result above applies again.
+    void setNextResults(const std::string& name, const std::vector<int>& results);
     // The local member get_local_user_info gives (answering 0); none: it answers -1.
     void setLocalUser(const std::optional<Parlo::UserInfo>& user);
     // The members the map form of get_remote_user_info gives, and its answer (-1 leaves the map alone).
@@ -218,6 +221,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<Call> m_calls;
     std::map<std::string, int> m_results;
+    std::map<std::string, std::deque<int>> m_nextResults;
     std::optional<Parlo::UserInfo> m_localUser;
     std::map<unsigned int, Parlo::UserInfo> m_remoteUsers;
     int m_remoteResult = 0;

@@ -191,6 +191,7 @@ bool PUser::setStates(const QList<Parlo::UserStateFlag>& flags, bool set, bool s
     Lyn::ZoneFrameWrapper* bridge = Lyn::ZoneFrameWrapper::GetInstance();
     QList<Parlo::UserStateFlag> others = updateFlagList;
     int result = 0;
+    quint32 kept = before;
     // With other bits (an unstaging clears the pen with the stage) the pen is asked first, alone: the
     // session refuses it during an answer sheet, and then nothing else is asked. Sent together, the stage
     // would go while the room kept the pen bit, which every member clears with the stage: a later joiner
@@ -198,15 +199,19 @@ bool PUser::setStates(const QList<Parlo::UserStateFlag>& flags, bool set, bool s
     if (others.size() > 1 && others.contains(Parlo::UserStatePen)) {
         others.removeAll(Parlo::UserStatePen);
         result = bridge->SetUserCtlValue(uid, {Parlo::UserStatePen}, set);
+        // Taken: the room has the pen change whatever becomes of the rest, so the member keeps it too.
+        if (result >= 0) {
+            kept = set ? (before | Parlo::UserStatePen) : (before & ~static_cast<quint32>(Parlo::UserStatePen));
+        }
     }
     if (result >= 0) result = bridge->SetUserCtlValue(uid, others, set);
     if (result >= 0) return true;
     // The room never learns of a refused change, so the member must not show it either; the room's later
     // reports stay the truth.
-    if (m_userInfo.state_bits != before) {
+    if (m_userInfo.state_bits != kept) {
         RUV_LOG_WARNING(QStringLiteral("the room refused the change, taken back") + QStringLiteral(":") +
                         logPiece("uid", uid) + kComma + logPiece("result", result));
-        m_userInfo.state_bits = before;
+        m_userInfo.state_bits = kept;
         updateVisible();
         emit sigDataChanged(uid, types, QVariant(m_userInfo.state_bits));
     }

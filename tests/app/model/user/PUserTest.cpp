@@ -233,6 +233,25 @@ TEST_F(PUserTest, APenChangeRefusedDuringAnAnswerSheetIsTakenBack) {
     EXPECT_EQ(first->getInfo().state_bits, onStage);
 }
 
+// An unstaging whose pen the room took but whose stage it refused: the member keeps the pen cleared, as the
+// room has it, and takes back only the rest.
+TEST_F(PUserTest, AnUnstagingRefusedAfterItsPenKeepsThePenOff) {
+    course(0, 4);
+    joinLocal(member(kTeacher, 9));
+    const uint32_t pen = Parlo::UserStatePen;
+    const uint32_t onStage = Parlo::UserStateStage | Parlo::UserStateMic;
+    join(member(kStudent, 6, 0, onStage | pen));
+    const auto user = users->getUser(kStudent);
+    clearCalls();
+    fake->setNextResults("set_ctrl", {0, -1});
+    EXPECT_FALSE(user->setStates({Parlo::UserStateStage}, false, true));
+    const QList<QList<qint64>> asked = ctrlCalls();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], (QList<qint64>{4, kStudent, pen})) << "the pen first, alone";
+    EXPECT_EQ(user->getInfo().state_bits, onStage);
+    EXPECT_TRUE(user->IsOnStage());
+}
+
 TEST_F(PUserTest, RotatedInAndOutOfGroupClasses) {
     course(0, 4);
     joinLocal(member(kTeacher, 9));
