@@ -1,12 +1,14 @@
 #include "TempHome.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <atomic>
 #include <mutex>
 
 namespace SkyvaneTest {
@@ -95,6 +97,16 @@ bool writeFile(const QString& path, const QByteArray& content) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(content) == content.size();
+}
+
+bool writeSettingsFile(const QString& path, const QByteArray& content) {
+    if (!writeFile(path, content)) return false;
+    // Seconds past 2000-01-01, one more for each file: never a time the process wrote a file at, nor one
+    // an earlier planted file had.
+    static std::atomic<qint64> planted{0};
+    const QDateTime stamp = QDateTime::fromSecsSinceEpoch(946684800 + ++planted, Qt::UTC);
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(stamp, QFileDevice::FileModificationTime);
 }
 
 QByteArray readFile(const QString& path) {

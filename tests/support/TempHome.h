@@ -40,6 +40,10 @@ protected:
 
 // Writes a file (creating its folder); returns false when it cannot.
 bool writeFile(const QString& path, const QByteArray& content);
+// Writes a settings file behind QSettings' back. Qt keeps a parsed copy of every settings file the process
+// read or wrote, known by its size and modification time to the millisecond, so a file of the same size
+// written in the same millisecond would be read as that copy; this one gets a modification time of its own.
+bool writeSettingsFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
 
 }  // namespace SkyvaneTest

@@ -241,7 +241,7 @@ TEST_F(GlobalConfigTest, LegacyPasswordMovesOutOfTheFile) {
     for (const Case& k : cases) {
         credentials = std::make_shared<Lyn::MemoryCredentialStore>();
         credentials->setFailing(!k.storeWorks);
-        ASSERT_TRUE(SkyvaneTest::writeFile(
+        ASSERT_TRUE(SkyvaneTest::writeSettingsFile(
             iniPath(), "[user_info]\naccount=13800000000\npwd=@ByteArray(old-pw)\nflag=2\nnick_name=Han\n"));
         auto c = open();
         QString account;

@@ -267,7 +267,7 @@ TEST_F(PUpdateDialogNetTest, WithoutADigestTheInstallerIsLeftToCheck) {
         }
         if (!c.state.isEmpty()) {
             ASSERT_TRUE(SkyvaneTest::writeFile(PDownloadSettings::getTempFile(target()), packageBytes(5)));
-            ASSERT_TRUE(SkyvaneTest::writeFile(PDownloadSettings::getSettingsFile(target()), c.state));
+            ASSERT_TRUE(SkyvaneTest::writeSettingsFile(PDownloadSettings::getSettingsFile(target()), c.state));
             ASSERT_EQ(PDownloadSettings(target()).isValid(), c.resumable);
         }
         file->resetCounts();

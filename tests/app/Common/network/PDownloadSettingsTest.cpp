@@ -16,6 +16,7 @@
 
 using SkyvaneTest::readFile;
 using SkyvaneTest::writeFile;
+using SkyvaneTest::writeSettingsFile;
 
 namespace {
 
@@ -88,7 +89,8 @@ TEST_F(PDownloadSettingsTest, AKeptStateResumesWithTheRecordedChunks) {
 
 TEST_F(PDownloadSettingsTest, KeysAreFoundByNameInAnyOrder) {
     prepare(5767168, {0, 2});
-    ASSERT_TRUE(writeFile(stateFile(),
+    ASSERT_TRUE(
+        writeSettingsFile(stateFile(),
                           "[General]\ntimestamp=\"@ByteArray(Sun, 20 Dec 2026 10:00:00 GMT)\"\nrangData=\"1,1,3,4\"\n"
                           "fileSize=5767168\ndownloadSize=2097152\nchunkSize=1048576\n"));
     PDownloadSettings settings(target());
@@ -248,7 +250,7 @@ class PDownloadSettingsBadStateTest : public PDownloadSettingsTest,
 
 TEST_P(PDownloadSettingsBadStateTest, IsNotValidAndStartsOver) {
     prepare(5767168, {0, 2});
-    ASSERT_TRUE(writeFile(stateFile(), GetParam().text));
+    ASSERT_TRUE(writeSettingsFile(stateFile(), GetParam().text));
     PDownloadSettings settings(target());
     EXPECT_FALSE(settings.isValid()) << GetParam().name;
     EXPECT_FALSE(settings.isFinished()) << GetParam().name;
