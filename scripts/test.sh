@@ -6,6 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/xvfb.sh"
 . "$here/scripts/processes.sh"
+. "$here/scripts/private-home.sh"
 build="${SKYVANE_TEST_BUILD_DIR:-$here/build-test}"
 jobs="${SKYVANE_JOBS:-$(nproc)}"
 # CTest's jobs apart from the build's (the stress check runs twice as many tests at once as there are cores).
@@ -36,14 +37,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Mesa's software GL renders on the calling thread: its worker threads made LeakSanitizer's exit-time
 # tracer crash now and then on a loaded machine while it scanned their memory.
 export LP_NUM_THREADS="${LP_NUM_THREADS:-0}"
-# Tests never touch the real home folder; their temporary files go to the run's home too. The builds made
-# during the run (libParlo under ThreadSanitizer, the fuzz targets) keep using the compiler cache of the
-# real home, so the run's home does not grow a second one.
+# Tests never touch the real home folder: HOME, the cache folder (Mesa's shader cache among them) and TMPDIR
+# point into the run's home. The builds made during the run (libParlo under ThreadSanitizer, the fuzz targets)
+# keep using the compiler cache of the real home, so the run's home does not grow a second one.
 export CCACHE_DIR="${CCACHE_DIR:-$(ccache -k cache_dir 2>/dev/null || echo "$HOME/.cache/ccache")}"
 real_home="$HOME"
-export HOME="$(mktemp -d /tmp/skyvane-test-home.XXXXXX)"
-export XDG_RUNTIME_DIR="$HOME/run"; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-export TMPDIR="$HOME/tmp"; mkdir -p "$TMPDIR"
+use_private_home skyvane-test-home
 
 xvfb_pid=""
 watch_pid=""

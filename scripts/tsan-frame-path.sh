@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The tiles' frame path under ThreadSanitizer: the frame-path, tile and strip tests in a tree of their own
-# built with SKYVANE_TSAN=ON, each of which must run without a report. They use Qt, which Debian builds
+# The program's Qt tests that ThreadSanitizer must see: the tiles' frame path (the frame-path, tile and strip
+# tests) and the log (its handler and level change while other threads log), in a tree of their own built with
+# SKYVANE_TSAN=ON, each of which must run without a report. They use Qt, which Debian builds
 # without ThreadSanitizer: tests/tsan-qt.supp leaves out what happens inside Qt (and the libraries it runs
 # on), nothing of our code.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 . "$here/scripts/xvfb.sh"
+. "$here/scripts/private-home.sh"
 build="${SKYVANE_TSAN_BUILD_DIR:-$here/build-tsan}"
 jobs="${SKYVANE_JOBS:-$(nproc)}"
-tests=(app_peerview_frame_tests app_peerview_tests app_cameraview_tests)
+tests=(app_peerview_frame_tests app_peerview_tests app_cameraview_tests app_log_tests)
 
 "$here/scripts/install-deps.sh"
 
@@ -22,9 +24,7 @@ export SKYVANE_SOURCE_DIR="$here"
 # and never let go, which fills its table of held locks.
 export GALLIUM_DRIVER=softpipe LP_NUM_THREADS=0
 export TSAN_OPTIONS="suppressions=$here/tests/tsan-qt.supp:second_deadlock_stack=1:exitcode=66"
-export HOME="$(mktemp -d /tmp/skyvane-tsan-home.XXXXXX)"
-export XDG_RUNTIME_DIR="$HOME/run"; mkdir -m 700 -p "$XDG_RUNTIME_DIR"
-export TMPDIR="$HOME/tmp"; mkdir -p "$TMPDIR"
+use_private_home skyvane-tsan-home
 
 xvfb_pid=""
 cleanup() {
