@@ -49,8 +49,11 @@ int LynPdfReaderThread::pendingCount() const {
 
 bool LynPdfReaderThread::isIdle() const {
     QMutexLocker lock(&m_mutex);
-    if (!m_workList.isEmpty() || m_closePending) return false;
-    return m_waiting || !isRunning();
+    if (!m_workList.isEmpty()) return false;
+    // A thread that is not running holds no document (it closes them all as it ends, and one that never ran
+    // opened none), so a close asked of it meanwhile leaves it nothing to do.
+    if (!isRunning()) return true;
+    return m_waiting && !m_closePending;
 }
 
 void LynPdfReaderThread::retainDocument(const QString& path) {

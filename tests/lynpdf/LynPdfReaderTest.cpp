@@ -421,6 +421,22 @@ TEST_F(LynPdfReaderTest, TheThreadIsIdleOnlyWithItsPageRenderedAndALetGoDocument
     EXPECT_EQ(thread->openDocumentCount(), 0);
 }
 
+TEST_F(LynPdfReaderTest, AThreadThatNeverRanIsIdleAfterADocumentWasLetGo) {
+    // A new manager's thread starts only at its first page request: a document opened and let go before that
+    // leaves nothing for it to close, so it is idle at once (and stays so without ever running).
+    m_reader.reset();
+    d = nullptr;
+    LynPdfManager::destroyInstance();
+    LynPdfReaderThread* thread = LynPdfManager::getInstance()->getThread();
+    ASSERT_FALSE(thread->isRunning());
+    LynPdfReader reader;
+    ASSERT_TRUE(reader.open(m_path));
+    reader.close();
+    EXPECT_FALSE(thread->isRunning());
+    EXPECT_TRUE(thread->isIdle());
+    EXPECT_EQ(thread->openDocumentCount(), 0);
+}
+
 TEST_F(LynPdfReaderTest, AReaderHoldsItsDocumentOnTheThreadOfANewManager) {
     ASSERT_TRUE(m_reader->open(m_path));
     LynPdfManager::destroyInstance();
