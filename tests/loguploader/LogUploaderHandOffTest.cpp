@@ -91,7 +91,7 @@ TEST_F(LogUploaderHandOffTest, QueuedLogsReachTheServiceOnceNoMainProgramRuns) {
     // The main program is gone (killed: nothing marked its log ready).
     ASSERT_TRUE(procfs.removeProcess(kMainProgramPid));
     ASSERT_TRUE(waitForUpload(runLogName));
-    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return uploaderEnded(); }, 30000));
+    EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return uploaderEnded(); }, SkyvaneTest::kWaitMs));
     EXPECT_TRUE(rowsOf(log.recordDbPath()).isEmpty());
     ASSERT_TRUE(QFile::exists(runLog));
     const QByteArray sent = uploaded(runLogName)->content;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "../ParloWait.h"
 #include "BeautyLogCapture.h"
 #include "BeautyReference.h"
 #include "BeautyTestPictures.h"
@@ -405,7 +406,7 @@ TEST_F(BeautyPipeline, CloseAndReopenWhileAnotherThreadRenders) {
     // Each open stretch lasts until a picture was rendered in it, each closed one until one was refused.
     auto another = [](const std::atomic<int>& count) {
         const int before = count.load();
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto until = std::chrono::steady_clock::now() + parlo_test::kWait;
         while (count.load() == before && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return count.load() > before;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <thread>
 
+#include "../ParloWait.h"
 #include "PeekServer.h"
 #include "parlo/IPeekFrameWork.h"
 
@@ -48,7 +49,7 @@ TEST(PeekLibraryTest, TheExportedFactoriesGiveThumbnails) {
     ASSERT_EQ(fw->init(&events), 0);
     unsigned int uids[1] = {10001};
     ASSERT_EQ(fw->connect(31, "127.0.0.1", server.port(), 1, uids, &filter), 0);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + parlo_test::kWait;
     while (filter.good < 2 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(filter.good.load(), 2);

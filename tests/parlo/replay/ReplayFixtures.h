@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "../ParloWait.h"
+
 extern "C" {
 #include "api_zone.h"
 #include "sim_vch.h"
@@ -280,7 +282,7 @@ public:
     // Waits until an event matching `pred` has come (at most `timeout`, generous for a sanitized build on a
     // loaded machine); true when it has.
     bool waitFor(const std::function<bool(const Event&)>& pred,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+                 std::chrono::milliseconds timeout = parlo_test::kWait) {
         std::unique_lock<std::mutex> lock(mutex_);
         return cond_.wait_for(lock, timeout, [&] {
             for (const auto& e : events_)
@@ -288,7 +290,7 @@ public:
             return false;
         });
     }
-    bool waitNotice(int code, std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
+    bool waitNotice(int code, std::chrono::milliseconds timeout = parlo_test::kWait) {
         return waitFor([code](const Event& e) { return e.kind == 'n' && e.code == code; }, timeout);
     }
     std::vector<Event> events() {

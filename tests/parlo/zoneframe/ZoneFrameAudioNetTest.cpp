@@ -264,7 +264,7 @@ TEST_F(ZoneFrameAudioNetTest, InputOffAtAOrOutputOffAtBIsSilenceWhileTheChannels
     EXPECT_EQ(ask(*b, "level " + std::to_string(kA)), "OK level 0");
     EXPECT_EQ(ask(*b, "player " + std::to_string(kA)), "OK player -1") << "the player is still open";
     frames = room_.stats().audio_frames.load();
-    EXPECT_TRUE(voice_test::waitUntil([&] { return room_.stats().audio_frames.load() > frames; }, 30000ms))
+    EXPECT_TRUE(voice_test::waitUntil([&] { return room_.stats().audio_frames.load() > frames; }, kBudget))
         << "A still sends";
     ask(*b, "outenable 1");
     EXPECT_TRUE(hearsTone("b.pcm"));
@@ -304,7 +304,7 @@ TEST_F(ZoneFrameAudioNetTest, TheMicrophoneTestPlaysLocallyAndSendsNothingToTheR
             const auto levels = fields(ask(*a, "levels"));
             return !levels.empty() && std::stoi(levels[0]) > 10;
         },
-        30000ms));
+        kBudget));
     EXPECT_TRUE(silent(*a, "a.pcm"));
     EXPECT_EQ(ask(*a, "stopdetectmic"), "OK stopdetectmic 0");
     EXPECT_EQ(room_.stats().audio_frames.load(), 0u);
@@ -317,14 +317,14 @@ TEST_F(ZoneFrameAudioNetTest, TheSpeakerTestLoopsTheSoundFile) {
     EXPECT_EQ(ask(*a, "detectspeaker " + std::string(PARLO_TEST_SOUND)), "OK detectspeaker 0");
     int64_t t0 = nowUs();
     // 3.3 s of what the speaker played: the device's own time, late on a loaded machine.
-    ASSERT_TRUE(voice_test::waitUntil([&] { return played("a.pcm", t0).size() >= size_t(48000 * 3.3); }, 30000ms));
+    ASSERT_TRUE(voice_test::waitUntil([&] { return played("a.pcm", t0).size() >= size_t(48000 * 3.3); }, kBudget));
     // The level of the moment: it comes and goes with the notes, so it is watched until it shows.
     EXPECT_TRUE(voice_test::waitUntil(
         [&] {
             const auto levels = fields(ask(*a, "levels"));
             return levels.size() > 1 && std::stoi(levels[1]) > 10;
         },
-        30000ms));
+        kBudget));
     EXPECT_EQ(ask(*a, "stopdetectspeaker"), "OK stopdetectspeaker 0");
     // The sound is 1.5 s of three notes; each of the first three 1.2 s windows holds its start again.
     auto heard = played("a.pcm", t0);
