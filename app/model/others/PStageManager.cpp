@@ -307,8 +307,14 @@ int PStageManager::setState(const QSharedPointer<PUser>& user, Parlo::UserStateF
             flags.clear();
             emit sigRotateErrorHappend(info.errorType);
             result = info.errorType;
+        } else if (info.rotateOffUser && !info.rotateOffUser->setRotated(false, true)) {
+            // The seat was not freed (the session refuses to unstage a pen holder during an answer sheet, and
+            // has told why): seating this member anyway would put one more on the stage than it has seats.
+            RUV_LOG_WARNING(QStringLiteral("the rotate-off was refused, the member is not seated") + kColon +
+                            logPiece("uid", user->getInfo().uid) + kComma +
+                            logPiece("rotateOff", info.rotateOffUser->getInfo().uid));
+            return kRefusedBySession;
         } else {
-            if (info.rotateOffUser) info.rotateOffUser->setRotated(false, true);
             if (!flags.contains(Parlo::UserStateStage)) flags << Parlo::UserStateStage;
             if (info.addGroupStage && !flags.contains(Parlo::UserStateGroupStage)) {
                 flags << Parlo::UserStateGroupStage;

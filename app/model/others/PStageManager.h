@@ -41,7 +41,8 @@ public:
     void uninitialize() override;
     void resetData();
 
-    // The result of setState when the session refused to send the change (it was taken back).
+    // The result of setState when the session refused to send the change (it was taken back), or refused to
+    // free the seat the change needed (nothing was asked for the member).
     static constexpr int kRefusedBySession = -1;
     // 0 when the room was asked; otherwise the error type of the seat rules (1 to 5, also signalled),
     // kRefusedBySession, or 1 for an unknown member.
@@ -77,7 +78,11 @@ public:
     void doRotate();
     void doRotate(int count);
     void doGroupRotate();
-    void doUpdateRotated(const QList<QSharedPointer<PUser>>& addList, const QList<QSharedPointer<PUser>>& delList);
+    // Takes delList off and puts addList on (a member of it already on after a pause). For each member of
+    // delList whose rotate-off was refused one newcomer of addList, from the end, is not seated; those are
+    // returned, in addList's order.
+    QList<QSharedPointer<PUser>> doUpdateRotated(const QList<QSharedPointer<PUser>>& addList,
+                                                 const QList<QSharedPointer<PUser>>& delList);
     void sortRotatedUserList(QList<QSharedPointer<PUser>>& list) const;
     void resetGroupIdList();
     QList<uint32_t> getGroupIdList() const;

@@ -162,7 +162,15 @@ void PStageManager::doRotate(int count) {
             }
         }
     }
-    doUpdateRotated(addList, delList);
+    // A newcomer kept off for want of a seat has the next turn: the ring starts at it again, or it leads the
+    // random queue.
+    const QList<QSharedPointer<PUser>> heldBack = doUpdateRotated(addList, delList);
+    if (heldBack.isEmpty()) return;
+    if (m_loopType == 0) {
+        m_rotateIndex = qMax(0, m_allUserList.indexOf(heldBack.first()));
+    } else {
+        m_waitUserList = heldBack + m_waitUserList;
+    }
 }
 
 QList<QSharedPointer<PUser>> PStageManager::membersOfPairs(const QList<UserPair>& pairs) {
@@ -181,26 +189,42 @@ void PStageManager::sortRotatedUserList(QList<QSharedPointer<PUser>>& list) cons
     list = sorted;
 }
 
-void PStageManager::doUpdateRotated(const QList<QSharedPointer<PUser>>& addList,
-                                    const QList<QSharedPointer<PUser>>& delList) {
-    for (const QSharedPointer<PUser>& user : delList) user->setRotated(false, true);
+QList<QSharedPointer<PUser>> PStageManager::doUpdateRotated(const QList<QSharedPointer<PUser>>& addList,
+                                                            const QList<QSharedPointer<PUser>>& delList) {
+    int unfreed = 0;
+    for (const QSharedPointer<PUser>& user : delList) {
+        if (!user->setRotated(false, true)) ++unfreed;
+    }
+    // A seat the session refused to free is not handed on, or the stage would hold more than its seats. A
+    // member already on keeps its own seat through the pause, so only newcomers wait.
+    QList<QSharedPointer<PUser>> seated = addList;
+    QList<QSharedPointer<PUser>> heldBack;
+    for (int i = seated.size() - 1; i >= 0 && unfreed > 0; --i) {
+        if (seated.at(i)->isRotated()) continue;
+        heldBack.prepend(seated.takeAt(i));
+        --unfreed;
+    }
+    if (!heldBack.isEmpty()) {
+        RUV_LOG_WARNING(QStringLiteral("a rotate-off was refused, newcomers wait for a seat") + QStringLiteral(":") +
+                        logPiece("count", heldBack.size()));
+    }
     bool anyWasRotated = false;
-    for (const QSharedPointer<PUser>& user : addList) {
+    for (const QSharedPointer<PUser>& user : seated) {
         if (user->isRotated()) anyWasRotated = true;
         user->setRotated(false, true);
     }
     const int delay = anyWasRotated ? scaled(kPutBackDelayMs) : 0;
     const quint64 switches = m_rotationSwitches;
-    QTimer::singleShot(delay, this, [this, addList, switches]() {
+    QTimer::singleShot(delay, this, [this, seated, switches]() {
         // A group class's switch-off took the unlocked students off the stage (and a switch-on since
         // started its own run): a put-back from before must not bring them back.
         if (switches != m_rotationSwitches && isGroup()) {
             RUV_LOG_INFO(QStringLiteral("put-back dropped: the rotation was switched meanwhile") + QStringLiteral(":") +
-                         logPiece("count", addList.size()));
+                         logPiece("count", seated.size()));
             return;
         }
         QList<QSharedPointer<PUser>> present;
-        for (const QSharedPointer<PUser>& user : addList) {
+        for (const QSharedPointer<PUser>& user : seated) {
             // A student who left while the put-back waited has no seat to come back to.
             if (!m_allUserList.contains(user)) {
                 RUV_LOG_WARNING(QStringLiteral("user left before the put-back") + QStringLiteral(":") +
@@ -213,6 +237,7 @@ void PStageManager::doUpdateRotated(const QList<QSharedPointer<PUser>>& addList,
         RUV_LOG_INFO(QStringLiteral("call doAddList"));
         doAddList(present);
     });
+    return heldBack;
 }
 
 void PStageManager::doGroupRotate() {

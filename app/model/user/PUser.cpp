@@ -232,12 +232,12 @@ bool PUser::setRotated(bool enable, bool sync) {
     if (enable && info.openAllMicState) flags << Parlo::UserStateMic;
     RUV_LOG_INFO(QStringLiteral("flags=%1").arg(Ruv::listToLogString(flags)) + kComma + logPiece("enable", enable) +
                  kComma + logPiece("sync", sync));
+    // The seat rules hand a seat on only when this member left it: a refused rotate-off (a pen holder's during
+    // an answer sheet, or a request the session did not send) must be told, or the stage holds one too many.
     if (!info.isGroup() && enable && sync) {
-        Lyn::ZoneFrameWrapper::GetInstance()->SetUserCtlValue(m_userInfo.uid, flags, true);
-    } else {
-        setStates(flags, enable, sync);
+        return Lyn::ZoneFrameWrapper::GetInstance()->SetUserCtlValue(m_userInfo.uid, flags, true) >= 0;
     }
-    return true;
+    return setStates(flags, enable, sync);
 }
 
 bool PUser::updateVisible() {

@@ -89,6 +89,8 @@ public:
     void SetPenState(bool on) { setState(Parlo::UserStatePen, on, false); }
     void SetGroupStageState(bool on) { setState(Parlo::UserStateGroupStage, on, false); }
 
+    // Puts the member on (or takes it off) the rotation's seat; false when the change was refused (the member
+    // keeps what the room has).
     bool setRotated(bool enable, bool sync);
     bool updateVisible();
     void UpdateData(const Parlo::UserInfo& info, bool force);

@@ -244,6 +244,135 @@ TEST_F(PStageManagerTest, APutBackWaitingWhenAGroupClassSwitchesTheRotationOffBr
     EXPECT_TRUE(groupOnStage().isEmpty());
 }
 
+// Six seats during an answer sheet: the pen holder is held on the stage by the pen and is never a rotate-off,
+// so nobody asks for its pen and the teacher gets no notice. A rotate-off the session refuses frees no seat:
+// the newcomer it was for waits and has the next turn, and the stage never holds a seventh.
+TEST_F(PStageManagerTest, ASixSeatRotationDuringAnAnswerSheetNeverSeatsASeventh) {
+    constexpr uint kPenHolder = 11;
+    const uint32_t onStageBits = S | Parlo::UserStateMic;
+    struct Step {
+        bool rotateOffRefused;
+        QList<uint> seats;
+    };
+    struct Case {
+        const char* name;
+        PStageManager::LoopObjectType object;
+        int order;
+        QList<Step> steps;
+    };
+    const Case cases[] = {
+        {"one at a time, in turn",
+         PStageManager::LoopObjectSingle,
+         0,
+         {{true, {11, 12, 13, 14, 15, 16}},
+          {false, {11, 13, 14, 15, 16, 17}},
+          {false, {11, 14, 15, 16, 17, 18}},
+          {true, {11, 14, 15, 16, 17, 18}},
+          {false, {11, 12, 15, 16, 17, 18}}}},
+        // 17, 18 and three staying students come, 15 and 16 are to go: 15 stays, so 18 waits; the next
+        // batch starts with it.
+        {"in batches, in turn",
+         PStageManager::LoopObjectMulti,
+         0,
+         {{true, {11, 12, 13, 14, 15, 17}}, {false, {11, 12, 13, 14, 16, 18}}}},
+        // The queue is 17, 18: 17 waits, and comes before 18.
+        {"one at a time, at random",
+         PStageManager::LoopObjectSingle,
+         1,
+         {{true, {11, 12, 13, 14, 15, 16}},
+          {false, {11, 12, 14, 15, 16, 17}},
+          {true, {11, 12, 14, 15, 16, 17}},
+          {false, {11, 12, 14, 16, 17, 18}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        users->uninitialize();
+        course(0, 7);
+        joinLocal(member(kTeacher, 9, 0, S));
+        for (uint uid = 11; uid <= 18; ++uid) {
+            const uint32_t pen = uid == kPenHolder ? static_cast<uint32_t>(Parlo::UserStatePen) : 0u;
+            join(member(uid, 6, 0, uid <= 16 ? onStageBits | pen : 0));
+        }
+        stage->setSeedSource([] { return 12345u; });
+        stage->setLoopType(c.order);
+        stage->setLoopObjectType(c.object);
+        QSignalSpy notices(bridge, &Lyn::ZoneFrameWrapper::signal_answer_sheet_authorization_error);
+        bridge->SetRoomAnswerSheetFlag(true);
+        stage->setIsRotatingStage(true, false);
+        settle();
+        clearCalls();
+        for (int i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            SCOPED_TRACE(i);
+            // The step's first request is the rotate-off of a student who leaves.
+            if (s.rotateOffRefused) refuseNextCtrl();
+            stage->doRotate();
+            echo();
+            // The put-back of the step, and with it every newcomer, comes before this.
+            bool pastThePutBack = false;
+            QTimer::singleShot(2 * PStageManager::kPutBackDelayMs, [&pastThePutBack] { pastThePutBack = true; });
+            EXPECT_TRUE(SkyvaneTest::waitUntil([&] { return pastThePutBack; }));
+            settle();
+            EXPECT_EQ(onStage(), s.seats);
+            EXPECT_EQ(rotatedUids().size(), 6);
+        }
+        const auto penHolder = users->getUser(kPenHolder);
+        EXPECT_TRUE(penHolder->IsOnStage());
+        EXPECT_TRUE(penHolder->IsPenAuthorized());
+        for (const auto& call : ctrlCalls()) EXPECT_NE(call[1], kPenHolder) << call[0] << " " << call[2];
+        EXPECT_EQ(notices.count(), 0);
+        bridge->SetRoomAnswerSheetFlag(false);
+        stage->setIsRotatingStage(false, false);
+    }
+}
+
+// The teacher's big head at the seat limit takes the first seat; during an answer sheet that seat's pen
+// holder cannot leave, so the big head is refused (with the sheet's notice) and nobody else is seated.
+TEST_F(PStageManagerTest, ABigHeadAtTheSeatLimitWhosePenHolderCannotLeaveSeatsNobody) {
+    constexpr uint kPenHolder = 11;
+    constexpr uint kNewcomer = 17;
+    const uint32_t onStageBits = S | Parlo::UserStateMic;
+    struct Case {
+        const char* name;
+        bool rotating;
+        uint32_t othersLock;  // every seat locked leaves the big head only the first one, rotation or not
+    };
+    const Case cases[] = {
+        {"rotation off", false, 0},
+        {"rotation off, every seat locked", false, Parlo::UserStateAuth},
+        {"rotation on, every seat locked", true, Parlo::UserStateAuth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        users->uninitialize();
+        course(0, 7);
+        joinLocal(member(kTeacher, 9, 0, S));
+        join(member(kPenHolder, 6, 0, onStageBits | Parlo::UserStatePen));
+        for (uint uid = 12; uid <= 16; ++uid) join(member(uid, 6, 0, onStageBits | c.othersLock));
+        join(member(kNewcomer, 6));
+        if (c.rotating) stage->setIsRotatingStage(true, false);
+        settle();
+        QSignalSpy notices(bridge, &Lyn::ZoneFrameWrapper::signal_answer_sheet_authorization_error);
+        bridge->SetRoomAnswerSheetFlag(true);
+        clearCalls();
+        EXPECT_FALSE(stage->setUserHeadState(kNewcomer, true));
+        settle();
+        EXPECT_EQ(notices.count(), 1);
+        EXPECT_EQ(onStage(), (QList<uint>{11, 12, 13, 14, 15, 16}));
+        EXPECT_TRUE(users->getUser(kPenHolder)->IsPenAuthorized());
+        EXPECT_FALSE(users->getUser(kNewcomer)->IsBigHead());
+        EXPECT_TRUE(ctrlCalls().isEmpty());
+        // Once the sheet is over a seat is freed for the big head as before.
+        bridge->SetRoomAnswerSheetFlag(false);
+        EXPECT_TRUE(stage->setUserHeadState(kNewcomer, true));
+        settle();
+        EXPECT_EQ(onStage().size(), 6);
+        EXPECT_TRUE(onStage().contains(kNewcomer));
+        EXPECT_TRUE(users->getUser(kNewcomer)->IsBigHead());
+        stage->setIsRotatingStage(false, false);
+    }
+}
+
 TEST_F(PStageManagerTest, ADepartureFillsTheSeatAtOnce) {
     classOf(0, 4, {11, 12, 13, 14, 15}, 3);
     stage->setIsRotatingStage(true, false);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "Common/ZoneFrameWrapper/ZoneFrameWrapper.h"
@@ -58,6 +59,7 @@ protected:
         fake->setResult("send_ctrl_message", 0);
         fake->clearCalls();
         m_echoed = 0;
+        m_refused.clear();
     }
     void TearDown() override {
         users->uninitialize();
@@ -84,6 +86,7 @@ protected:
     void echo() {
         const auto calls = fake->callsNamed("set_ctrl");
         for (size_t i = m_echoed; i < calls.size(); ++i) {
+            if (m_refused.count(i) != 0) continue;
             const auto& args = calls[i].args;
             const int kind = static_cast<int>(args.at(0));
             if (kind != 3 && kind != 4) continue;
@@ -114,9 +117,15 @@ protected:
         }
         return out;
     }
+    // The next state request is refused by the session (the facade answers -1): the room never hears of it.
+    void refuseNextCtrl() {
+        fake->setNextResults("set_ctrl", {-1});
+        m_refused.insert(fake->callsNamed("set_ctrl").size());
+    }
     void clearCalls() {
         fake->clearCalls();
         m_echoed = 0;
+        m_refused.clear();
     }
     // The uids of the students whose stage bit is set, in list order.
     QList<uint> onStage() const {
@@ -139,6 +148,8 @@ protected:
 
 private:
     size_t m_echoed = 0;
+    // Indexes of the set_ctrl calls the facade refused.
+    std::set<size_t> m_refused;
 };
 
 }  // namespace RoomModelTest

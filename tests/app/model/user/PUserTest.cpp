@@ -224,6 +224,9 @@ TEST_F(PUserTest, APenChangeRefusedDuringAnAnswerSheetIsTakenBack) {
     // Through the seat rules the refusal is an answer of its own.
     EXPECT_EQ(stage->setState(13, Parlo::UserStateStage, false), PStageManager::kRefusedBySession);
     EXPECT_EQ(users->getUser(13)->getInfo().state_bits, onStage | pen);
+    // So is a rotate-off: the seat rules must not hand on a seat that was not freed.
+    EXPECT_FALSE(users->getUser(13)->setRotated(false, true));
+    EXPECT_EQ(users->getUser(13)->getInfo().state_bits, onStage | pen);
     bridge->SetRoomAnswerSheetFlag(false);
     // After the sheet the pen goes as before.
     clearCalls();
