@@ -80,6 +80,8 @@ ClassroomWndTitlebar::ClassroomWndTitlebar(ClassMode mode, QWidget* parent) : QF
     titleLayout->setSpacing(0);
     m_titleLabel = new QLabel(m_titleArea);
     m_titleLabel->setObjectName(QStringLiteral("ClassroomTitleLabel"));
+    // The course name comes from the service as its owner typed it: shown as written, never as markup.
+    m_titleLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setText(text("IDS_MULTIMEDIA_CLASSROOM"));
     titleLayout->addWidget(m_titleLabel);
 

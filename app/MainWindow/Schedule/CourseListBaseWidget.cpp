@@ -67,6 +67,10 @@ void CourseListBaseWidget::procEditRequest(const QString&) {}
 void CourseListBaseWidget::jumpTo() {}
 
 void CourseListBaseWidget::refresh() {
+    // This request stands for the retry a failure armed: its success would otherwise set the listener off
+    // and a second answer would rebuild the list over what this one brought (a badge's jump among it).
+    // The next failure arms it again.
+    m_netListener->cancel();
     m_tipPanel->setPanelType(TipPanel::PanelLoading);
     m_stack->setCurrentWidget(m_tipPanel);
     refreshImpl();

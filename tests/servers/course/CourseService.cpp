@@ -438,7 +438,7 @@ QJsonObject CourseService::wrapper(const Course& course) const {
         mate.insert(QStringLiteral("trans_zip_md5"), CoursewareFiles::md5Of(course.mateZipPath));
     }
     const QJsonObject teacher{{QStringLiteral("nick_name"), host ? host->nickName : QString()},
-                              {QStringLiteral("photo_url"), host ? host->photoUrl : QString()}};
+                              {QStringLiteral("photo_url"), host ? m_accounts.photoUrlOf(*host) : QString()}};
     return {{QStringLiteral("course_info"), info},
             {QStringLiteral("mate_info"), mate},
             {QStringLiteral("teacher_info"), teacher}};

@@ -163,8 +163,11 @@ SensityWordUtility::ListLoad SensityWordUtility::loadList(const QString& path, B
         ++words;
     }
     if (m_stop.load()) return ListLoad::Stopped;
-    if (words == 0) {
-        RUV_LOG_WARNING(QStringLiteral("sensitive word list holds no word: %1").arg(path));
+    if (words < kMinWords) {
+        RUV_LOG_WARNING(QStringLiteral("sensitive word list holds %1 words, fewer than %2: %3")
+                            .arg(words)
+                            .arg(kMinWords)
+                            .arg(path));
         return ListLoad::NoWords;
     }
     return ListLoad::Loaded;
@@ -173,7 +176,8 @@ SensityWordUtility::ListLoad SensityWordUtility::loadList(const QString& path, B
 void SensityWordUtility::run() {
     auto tree = std::make_shared<Base::SensityWordTree>();
     ListLoad load = loadList(m_loadPath, *tree);
-    // A list that yields no word would let every text pass for the whole class: the built-in one instead.
+    // A list that yields no word, or only a few, would let every text pass for the whole class: the
+    // built-in one instead.
     if (load == ListLoad::NoWords && m_loadPath != kResourceListPath) {
         RUV_LOG_WARNING(QStringLiteral("sensitive word list: using the built-in list"));
         tree = std::make_shared<Base::SensityWordTree>();

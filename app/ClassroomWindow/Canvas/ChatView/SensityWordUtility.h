@@ -15,8 +15,9 @@ namespace Lyn {
 class DownloadHelper;
 
 // The sensitive-word list of the chat input: fetched into the user's cache (the copy in the resources
-// when the fetch fails, or when what it fetched holds no word: unreadable, empty, or an answer that is no
-// list of words, such as a page of markup, a JSON body or a notice),
+// when the fetch fails, or when what it fetched is no real list: unreadable, empty, fewer than
+// kMinWords words, or an answer that is no list of words, such as a page of markup, a JSON body or a
+// notice),
 // loaded into a trie on this object's own thread, then matched on the GUI thread. Until the list is loaded
 // every text passes. The owner calls stop() and wait() before destroying it.
 class SensityWordUtility : public QThread {
@@ -26,6 +27,9 @@ public:
     static const QString kResourceListPath;
     // Its name in the user's cache folder.
     static const QString kCacheFileName;
+    // A fetched list with fewer words is taken for some other one-line answer given with success
+    // ("Forbidden", a portal's notice): it would let nearly every text pass for the whole class.
+    static constexpr int kMinWords = 5;
 
     explicit SensityWordUtility(QObject* parent = nullptr);
     ~SensityWordUtility() override;

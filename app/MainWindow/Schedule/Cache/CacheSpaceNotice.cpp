@@ -10,6 +10,8 @@
 
 namespace Lyn {
 
+std::function<QWidget*()> CacheSpaceNotice::mainWindowGetMainWindow;
+
 void CacheSpaceNotice::install() {
     UncompressZipTask::spaceRefused = [](const QString& zipFilePath, const UncompressZipTask::Shortfall& shortfall) {
         QCoreApplication* app = QCoreApplication::instance();
@@ -28,6 +30,9 @@ void CacheSpaceNotice::show(const QString& zipFilePath, const UncompressZipTask:
                     QStringLiteral("free=%1").arg(shortfall.freeBytes));
     QWidget* window = HttpUiHooks::currentClassroom();
     if (!window) window = QApplication::activeWindow();
+    // No window of the program in front: the user finds the notice on coming back to it.
+    if (!window && mainWindowGetMainWindow) window = mainWindowGetMainWindow();
+    if (!window) RUV_LOG_WARNING(QStringLiteral("no window to tell of the refused courseware package"));
     HttpUiHooks::showToast(window, text(), kToastMs);
 }
 

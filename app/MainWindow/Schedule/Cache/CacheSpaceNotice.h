@@ -2,17 +2,26 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "MainWindow/Schedule/Cache/UncompressZipTask.h"
+
+class QWidget;
 
 namespace Lyn {
 
 // Tells the user that a courseware package was not cached because the disk lacks the room to unpack
-// it: a toast over the open classroom, else over the window in front. The unpacking only refuses (its
-// owner sees a plain failure, and a class falls back to the online copy); clearing the cache is the
-// user's to do, so the user must learn why.
+// it: a toast over the open classroom, else over the window in front, else (the user is in another
+// program while the packages download) over the main window. The unpacking only refuses (its owner sees
+// a plain failure, and a class falls back to the online copy); clearing the cache is the user's to do,
+// so the user must learn why.
 class CacheSpaceNotice {
 public:
     static constexpr int kToastMs = 3000;
+
+    // Lyn::MainWindow::GetMainWindow(), which the main window plugs in (this library comes before it).
+    // Unset or null: with no window in front the refusal is only logged.
+    static std::function<QWidget*()> mainWindowGetMainWindow;
 
     // Plugs the notice into UncompressZipTask::spaceRefused (at start-up, before any unpacking): a
     // refusal on the pool shows on the GUI thread.

@@ -1,6 +1,6 @@
 // The class window's title bar offscreen: network levels and their tooltip, the clipboard text of the
-// two title forms, what each role sees, the two finish confirmations, the corner poll and the window
-// controls' places and signals.
+// two title forms, the course name shown as written, what each role sees, the two finish confirmations,
+// the corner poll and the window controls' places and signals.
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "../../Common/ui/ShownAsWritten.h"
 #include "Base/Locale.h"
 #include "Base/ui/CustomMsgBox.h"
 #include "ClassroomWindow/ClassroomWndTitlebar.h"
@@ -160,6 +161,24 @@ TEST_F(TitlebarTest, CopiesInvitationTitleOnTwoLinesAndOtherTitlesWhole) {
     QTest::mouseClick(label->parentWidget(), Qt::LeftButton);
     EXPECT_EQ(hub.count(), 4);
     EXPECT_EQ(label->parentWidget()->size(), label->size());
+}
+
+// The course name is the service's text as its owner typed it: a tag in it shows as typed, never as markup
+// (a picture fetched from where it says), and the clipboard gets it as typed too.
+TEST_F(TitlebarTest, TheCourseNameShowsAsWritten) {
+    make();
+    auto* label = named<QLabel>("ClassroomTitleLabel");
+    ASSERT_NE(label, nullptr);
+    for (const QString& title :
+         {QStringLiteral("<b>数学</b>课"), QStringLiteral("<img src=\"http://host/x.png\">物理课")}) {
+        SCOPED_TRACE(title.toStdString());
+        bar->SetTitle(title);
+        EXPECT_EQ(label->text(), title);
+        EXPECT_TRUE(SkyvaneTest::shownAsWritten(label->textFormat(), label->text()));
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(named<PUClickeWidget>("CourseInfoCopyBtn"), Qt::LeftButton);
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("会议名称:") + title);
+    }
 }
 
 TEST_F(TitlebarTest, EachRoleSeesItsParts) {

@@ -33,6 +33,7 @@
 #include "MainWindow/Schedule/CourseTree/CoursePagedTreeWidget.h"
 #include "MainWindow/Schedule/CourseTree/CourseTreeContentItemWidget.h"
 #include "MainWindow/Schedule/CourseTree/CourseTreeLoadingItemWidget.h"
+#include "MainWindow/Schedule/CourseTree/CourseTreeWidget.h"
 #include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "MainWindow/Schedule/Data/CoursePagedDataHolder.h"
 #include "MainWindow/Schedule/ScheduleEditBox.h"
@@ -741,16 +742,31 @@ TEST_F(SchedulePagesNetTest, PushedCoursesSwitchBetweenTheTreeAndTheEmptyPanelOn
 // The course badge's click (the page's jumpTo) over a list that is not shown: a refresh that failed with no
 // list before or with an older one, or one still under way. The click never leaves a spinner without a
 // request, nor raises a list of pushed courses only over the error: it asks again (or lets the running
-// request answer), and the service's list comes up.
+// request answer), and the service's list comes up at the user's first course without courseware. Over a
+// failure that one request is all: the network coming back with its answer asks nothing more, which would
+// rebuild the list at its top.
 TEST_F(SchedulePagesNetTest, TheBadgeClickedOverAFailedOrRunningRefreshShowsTheServicesList) {
+    // Days of other teachers' courses, then u1; the signed-in user's own course without courseware among them.
+    QJsonArray served;
+    for (int day = 20; day < 30; ++day) served.append(course(QStringLiteral("c%1").arg(day), at(day, 10), 0));
+    QJsonObject own = course("own", at(26, 9), 0);
+    QJsonObject ownInfo = own.value("course_info").toObject();
+    ownInfo.insert("host_uid", 10001);
+    own.insert("course_info", ownInfo);
+    served.append(own);
+    served.append(course("u1", at(30, 10), 0));
+    const QString jumpedDay = QStringLiteral("2026-03-26");
     const struct {
         const char* name;
         bool shownBefore;   // an earlier refresh brought a list
         bool stillLoading;  // clicked while the refresh runs, instead of after its failure
+        bool lost;          // the failure is the connection's (no answer), not the service's HTTP error
     } cases[] = {
-        {"the first refresh failed", false, false},
-        {"a later refresh failed", true, false},
-        {"a refresh runs", true, true},
+        {"the first refresh failed", false, false, false},
+        {"a later refresh failed", true, false, false},
+        {"the first refresh lost its connection", false, false, true},
+        {"a later refresh lost its connection", true, false, true},
+        {"a refresh runs", true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -760,15 +776,15 @@ TEST_F(SchedulePagesNetTest, TheBadgeClickedOverAFailedOrRunningRefreshShowsTheS
         std::atomic<bool> held{false};
         service().on("POST", "/course/user_courses", [&](const ServedRequest&) {
             ++lists;
-            if (broken) return ServedReply::raw(500, "down");
+            if (broken) return c.lost ? ServedReply::raw(500, "down").dropped() : ServedReply::raw(500, "down");
             QDeadlineTimer bound(SkyvaneTest::kWaitMs);
             while (held && !bound.hasExpired()) QThread::msleep(5);
-            return ServedReply::envelope(0, "ok",
-                                         {{"kind", 1}, {"course_list", QJsonArray{course("u1", at(30, 10), 0)}}});
+            return ServedReply::envelope(0, "ok", {{"kind", 1}, {"course_list", served}});
         });
         Lyn::CourseDataHolder store;
         auto* list = new Lyn::CourseListFutureWidget(nullptr, &store);
         Lyn::ScheduleViewV2 page(Lyn::ScheduleViewV2::FutureView, nullptr, list);
+        page.resize(1060, 630);
         page.show();
         if (c.shownBefore) {
             page.Refresh();
@@ -806,6 +822,7 @@ TEST_F(SchedulePagesNetTest, TheBadgeClickedOverAFailedOrRunningRefreshShowsTheS
             ADD_FAILURE() << "no list came up";
             continue;
         }
+        // A second request would be posted while the answer is delivered: by then it has been answered too.
         ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
         QStringList shown;
         for (const auto& day : store.courseMap())
@@ -813,12 +830,12 @@ TEST_F(SchedulePagesNetTest, TheBadgeClickedOverAFailedOrRunningRefreshShowsTheS
         // (A course pushed before the first list came is added to it once it is in.)
         EXPECT_TRUE(shown.contains("u1"))
             << "the service's list, not the pushed course alone: " << shown.join(',').toStdString();
-        // While a refresh ran the click asked nothing more; over a failure it asked once (a listener that the
-        // failure armed may ask once more when the answer comes).
-        if (c.stillLoading) {
-            EXPECT_EQ(lists, before);
-        } else {
-            EXPECT_GE(lists, before + 1);
-        }
+        // While a refresh ran the click asked nothing more; over a failure it asked once.
+        EXPECT_EQ(lists, c.stillLoading ? before : before + 1);
+        QApplication::processEvents();
+        Lyn::CourseTreeWidget* tree = list->courseTree();
+        // (The jump builds every day; a list built without it holds the first days only.)
+        QTreeWidgetItem* day = tree->dayItem(jumpedDay);
+        EXPECT_TRUE(day && tree->itemAt(QPoint(20, 2)) == day) << "the list stands at the own course";
     }
 }

@@ -1,12 +1,14 @@
-// The past-course page against the loopback course service and the real push channel: a class that ends
-// with a recording shows on the page as converting, and its replay appears on the same card once the
-// service announces it ready (112), without the page loading again.
+// The schedule pages against the loopback course service and the real push channel: a class that ends
+// with a recording shows on the past-course page as converting, and its replay appears on the same card
+// once the service announces it ready (112), without the page loading again; a demo course's card on the
+// upcoming page shows its teacher's photo as the service serves it.
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -18,9 +20,14 @@
 #include "AccountTestSupport.h"
 #include "ClassRecorder.h"
 #include "CourseService.h"
+#include "Common/core/PPathManager.h"
+#include "Common/ui/RoundImgLabel.h"
+#include "MainWindow/Schedule/CourseInfoBox/CourseInfoBoxUpper.h"
 #include "MainWindow/Schedule/CourseInfoBox/CourseInfoHistoryBoxBottom.h"
 #include "MainWindow/Schedule/CourseInfoBox/CourseInfoHistoryBoxWidget.h"
+#include "MainWindow/Schedule/CourseListFutureWidget.h"
 #include "MainWindow/Schedule/CourseListHistoryWidget.h"
+#include "MainWindow/Schedule/Data/CourseDataHolder.h"
 #include "MainWindow/Schedule/Data/CoursePagedDataHolder.h"
 #include "MainWindow/Schedule/TipPanel.h"
 #include "PLogin/PLoginManager.h"
@@ -127,8 +134,9 @@ protected:
     QStringList pushed;  // "<uid>:<msgid>", written on the server's thread
 };
 
-Lyn::CourseInfoHistoryBoxWidget* cardOf(QWidget* page, const QString& courseId) {
-    for (auto* card : page->findChildren<Lyn::CourseInfoHistoryBoxWidget*>()) {
+template <typename Card = Lyn::CourseInfoHistoryBoxWidget>
+Card* cardOf(QWidget* page, const QString& courseId) {
+    for (auto* card : page->findChildren<Card*>()) {
         if (card->course() && card->course()->data().course_id == courseId) return card;
     }
     return nullptr;
@@ -215,4 +223,35 @@ TEST_F(SchedulePagesServiceNetTest, AnEndedClassShowsConvertingThenItsReplayOnTh
         EXPECT_FALSE(recorder->closeRoom(row.room).has_value());
     }
     EXPECT_EQ(pushesTo(kTeacherUid, CourseService::kPushUpdated).size(), 2);
+}
+
+// The course records name the teacher's photo by its whole address on the service, as the account's own
+// records do: the card fetches it from there and shows it.
+TEST_F(SchedulePagesServiceNetTest, ADemoCourseCardShowsItsTeachersPhotoFromTheService) {
+    PPathManager::getInstance()->setUserId(QStringLiteral("13800000001"));
+    courses->setCourses(CourseService::demoScheduleCourses(nowMs / 1000));
+    const std::optional<AccountService::Account> teacher = accounts->accountOf(kTeacherUid);
+    ASSERT_TRUE(teacher.has_value());
+    // The demo photo is kept as a path of the service.
+    ASSERT_TRUE(teacher->photoUrl.startsWith(QStringLiteral("/photo/"))) << teacher->photoUrl.toStdString();
+    const QString url = service().url(teacher->photoUrl);
+    const QString path = Lyn::CourseInfoBoxWidget::teacherPhotoPath(url);
+    ASSERT_FALSE(path.isEmpty());
+    QFile::remove(path);
+
+    Lyn::CourseDataHolder store;
+    auto* list = new Lyn::CourseListFutureWidget(nullptr, &store);
+    std::unique_ptr<QWidget> page(list);
+    list->resize(1060, 630);
+    list->show();
+    list->refresh();
+    const QString soon = QString::fromLatin1(CourseService::kDemoSoonId);
+    ASSERT_TRUE(waitUntil([&] { return cardOf<Lyn::CourseInfoBoxWidget>(list, soon) != nullptr; }));
+    Lyn::CourseInfoBoxWidget* card = cardOf<Lyn::CourseInfoBoxWidget>(list, soon);
+    EXPECT_EQ(card->course()->data().teacher_info.photo_url, url);
+    ASSERT_TRUE(waitUntil([&] { return !card->upper()->photo()->currentKey().isEmpty(); }));
+    EXPECT_TRUE(card->upper()->photo()->currentKey().contains(path));
+    EXPECT_FALSE(QImage(path).isNull()) << "the fetched photo is a picture";
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+    EXPECT_EQ(service().requestsTo(teacher->photoUrl.toUtf8()).size(), 1);
 }

@@ -25,8 +25,8 @@ protected:
         PSingleton<PPathManager>::getInstance()->setUserId(QStringLiteral("13800000001"));
         cachePath = PSingleton<PPathManager>::getInstance()->joinUserCachePath(SensityWordUtility::kCacheFileName);
         QFile::remove(cachePath);
-        words = std::make_unique<SkyvaneServers::SensitiveWordsEndpoint>(service(),
-                                                                           QByteArray("servedword\r\nzz top"));
+        words = std::make_unique<SkyvaneServers::SensitiveWordsEndpoint>(
+            service(), QByteArray("servedword\r\nzz top\r\nthird\r\nfourth\r\nfifth"));
     }
     void TearDown() override {
         SkyvaneTest::waitUntil([] { return Lyn::GlobalNetworkManager::GetInstance()->pendingReplies() == 0; });

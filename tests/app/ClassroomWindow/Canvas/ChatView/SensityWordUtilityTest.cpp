@@ -42,7 +42,7 @@ TEST_F(SensityWordUtilityTest, NothingMatchesBeforeTheListIsLoaded) {
 }
 
 TEST_F(SensityWordUtilityTest, CrLfLinesLoadWithoutTheirEnds) {
-    ASSERT_TRUE(writeBytes(path("crlf.txt"), QByteArray("ab\r\n\xe4\xbb\xa3\xe8\x80\x83\r\n\r\nlast")));
+    ASSERT_TRUE(writeBytes(path("crlf.txt"), QByteArray("ab\r\n\xe4\xbb\xa3\xe8\x80\x83\r\n\r\ncd\r\nef\r\nlast")));
     SensityWordUtility utility;
     load(utility, path("crlf.txt"));
     EXPECT_TRUE(utility.isLoaded());
@@ -54,7 +54,7 @@ TEST_F(SensityWordUtilityTest, CrLfLinesLoadWithoutTheirEnds) {
 }
 
 TEST_F(SensityWordUtilityTest, SurrogatePairsAreOneCharacter) {
-    ASSERT_TRUE(writeBytes(path("ext-b.txt"), QStringLiteral("\U00020000x").toUtf8()));
+    ASSERT_TRUE(writeBytes(path("ext-b.txt"), QStringLiteral("\U00020000x\nab\ncd\nef\ngh").toUtf8()));
     SensityWordUtility utility;
     load(utility, path("ext-b.txt"));
     EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("a\U00020000X")), QStringLiteral("\U00020000X"));
@@ -91,8 +91,9 @@ TEST_F(SensityWordUtilityTest, AListWithoutWordsLoadsTheBuiltInOne) {
 }
 
 // An answer is judged as a whole. One with success that is no list of words (an error body, a portal's notice,
-// a page whose first line is cut) would load as a few junk words and let every text pass: the built-in list is
-// loaded instead. A list whose words merely look like markup, its first among them, is still a list.
+// a page whose first line is cut, a line or two of clean words such as "Forbidden") would load as a few junk
+// words and let every text pass: the built-in list is loaded instead. A list whose words merely look like
+// markup, its first among them, is still a list.
 TEST_F(SensityWordUtilityTest, AnAnswerIsJudgedAsAWholeForAListOfWords) {
     const struct {
         const char* name;
@@ -110,9 +111,13 @@ TEST_F(SensityWordUtilityTest, AnAnswerIsJudgedAsAWholeForAListOfWords) {
          "<html xmlns=\"http://www.w3.org/1999/xhtml\">\n<head><title>维护</title></head>\n<body>\n系统维护中\n"
          "</body>\n</html>\n",
          false},
-        {"first word starts a tag", "<script\nab", true},
-        {"first word in brackets", "<script>\nab\ncd\n", true},
-        {"a word in brackets after a byte-order mark", "\xef\xbb\xbf<b>\nab\n代 考\nfuck!\n", true},
+        {"one word", "Forbidden", false},
+        {"one phrase", "Access denied\r\n", false},
+        {"a notice without its full stop", "当前网络需要认证，请登录后访问\n", false},
+        {"two lines", "Forbidden\nAccess denied\n", false},
+        {"first word starts a tag", "<script\nab\ncd\nef\ngh", true},
+        {"first word in brackets", "<script>\nab\ncd\nef\ngh\n", true},
+        {"a word in brackets after a byte-order mark", "\xef\xbb\xbf<b>\nab\n代 考\nfuck!\ngh\n", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,6 +131,21 @@ TEST_F(SensityWordUtilityTest, AnAnswerIsJudgedAsAWholeForAListOfWords) {
         if (c.list) {
             EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("xab")), QStringLiteral("ab"));
         }
+    }
+    // Clean words, one fewer than the least a list holds, and that many.
+    for (const int count : {SensityWordUtility::kMinWords - 1, SensityWordUtility::kMinWords}) {
+        SCOPED_TRACE(testing::Message() << count << " words");
+        QByteArray list("ab\n");
+        for (int i = 1; i < count; ++i) list += "w" + QByteArray::number(i) + '\n';
+        const QString file = path(QStringLiteral("%1-words.txt").arg(count));
+        ASSERT_TRUE(writeBytes(file, list));
+        SensityWordUtility utility;
+        load(utility, file);
+        ASSERT_TRUE(utility.isLoaded());
+        const bool asItIs = count >= SensityWordUtility::kMinWords;
+        EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("xab")), asItIs ? QStringLiteral("ab") : QString());
+        EXPECT_EQ(utility.ContainSensityWord(QStringLiteral("同学们可以加微信吗")),
+                  asItIs ? QString() : QStringLiteral("加微信"));
     }
 }
 

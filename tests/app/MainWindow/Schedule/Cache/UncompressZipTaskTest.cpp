@@ -228,10 +228,12 @@ TEST_F(UncompressZipTaskTest, APackageThatDoesNotFitTheFreeSpaceIsRefusedBeforeA
 
 TEST_F(UncompressZipTaskTest, APackageRefusedForLackOfSpaceIsToldToTheUserOverTheWindowInFront) {
     // The cache's owner sees a plain unpacking failure; the user is told why, over the open classroom,
-    // else over the window in front.
+    // else over the window in front, else (the user is in another program) over the main window.
     if (Lyn::Locale::GetInstance().size() == 0) Lyn::Locale::GetInstance().Init(QStringLiteral(":/Locales/zh-CN.txt"));
     QWidget classroom;
     QWidget mainWindow;
+    QWidget dialog;
+    Lyn::CacheSpaceNotice::mainWindowGetMainWindow = [&mainWindow] { return &mainWindow; };
     struct Shown {
         QWidget* parent;
         QString text;
@@ -245,17 +247,21 @@ TEST_F(UncompressZipTaskTest, APackageRefusedForLackOfSpaceIsToldToTheUserOverTh
     UncompressZipTask::freeSpaceOf = [](const QString&) { return qint64(4999); };
     struct Case {
         const char* name;
-        QWidget* open;  // the classroom window, when one is open
+        QWidget* open;    // the classroom window, when one is open
+        QWidget* active;  // the program's window in front, if any
         QWidget* expected;
     };
-    const Case cases[] = {{"in a class", &classroom, &classroom}, {"outside a class", nullptr, &mainWindow}};
+    const Case cases[] = {{"in a class", &classroom, &mainWindow, &classroom},
+                          {"outside a class", nullptr, &dialog, &dialog},
+                          {"in another program", nullptr, nullptr, &mainWindow}};
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         shown.clear();
         QWidget* open = c.open;
         Lyn::HttpUiHooks::classroomGetCurrentClassroom = [open] { return open; };
-        QApplication::setActiveWindow(&mainWindow);
+        QApplication::setActiveWindow(c.active);
+        ASSERT_EQ(QApplication::activeWindow(), c.active);
         const CoursewareCacheNecessaryInfo info(QStringLiteral("大.zip"),
                                                 QStringLiteral("https://h/%1/big.zip").arg(++n));
         ASSERT_TRUE(ZipArchiveWriter::write(info.cachedPath(),
@@ -284,6 +290,7 @@ TEST_F(UncompressZipTaskTest, APackageRefusedForLackOfSpaceIsToldToTheUserOverTh
     QApplication::setActiveWindow(nullptr);
     UncompressZipTask::spaceRefused = nullptr;
     UncompressZipTask::freeSpaceOf = nullptr;
+    Lyn::CacheSpaceNotice::mainWindowGetMainWindow = nullptr;
     Lyn::HttpUiHooks::reset();
 }
 
