@@ -11,6 +11,10 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SKYVANE_TSAN_BUILD_DIR:-$here/build-tsan}"
 jobs="${SKYVANE_JOBS:-$(nproc)}"
 tests=(app_peerview_frame_tests app_peerview_tests app_cameraview_tests app_log_tests)
+# Of the log's tests, those of its lock-free part (the Ruv lines, their level and handler, the secret masker):
+# the log file's queue is guarded by QMutex, whose futex-based lock inside Debian's Qt ThreadSanitizer cannot
+# see, so every line handed to the log's thread would be reported.
+declare -A filters=([app_log_tests]='Ruv*:SecretMasker*')
 
 "$here/scripts/install-deps.sh"
 
@@ -39,6 +43,6 @@ start_xvfb tsan-frame-path.sh "$display_file"
 rc=0
 for t in "${tests[@]}"; do
     echo "tsan-frame-path.sh: $t"
-    "$build/tests/app/$t" || { echo "tsan-frame-path.sh: $t failed or was reported (exit $?)" >&2; rc=1; }
+    "$build/tests/app/$t" --gtest_filter="${filters[$t]:-*}" || { echo "tsan-frame-path.sh: $t failed or was reported (exit $?)" >&2; rc=1; }
 done
 exit "$rc"
