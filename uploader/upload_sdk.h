@@ -53,15 +53,21 @@ constexpr int kUploadProgressChanged = -2;
 // Request headers whose name begins with this are the caller's own: stored with the record and handed
 // back with a resumed upload, never sent to the service.
 constexpr const char* kUploadLocalHeaderPrefix = "X-Local-";
+// Two of them the library reads itself: the hex MD5 and the size in bytes of the content the caller
+// checked (and named in its other headers). A file that no longer has them when the library takes it
+// was saved again in between: it is not stored, and reported as changed (kUploadProgressChanged).
+constexpr const char* kUploadLocalMd5Header = "X-Local-Md5";
+constexpr const char* kUploadLocalSizeHeader = "X-Local-Size";
 
 // Progress of one file, on the worker thread, with no lock of the library held: 0 to 100 after each
 // acknowledged piece and 100 once the file is complete on the server; -1 (kUploadProgressFailed) when
 // the service refuses the file, its retries have slowed to their longest wait (the library keeps
 // retrying it), or the file is gone or keeps changing (the record is dropped); -2
-// (kUploadProgressChanged) when the file changed while it was pending: the record is dropped, since
-// the headers it was given with describe the old content, and nothing more of the new content was
-// sent. A caller that still wants the file hands it over again; the library then waits longer before
-// each new attempt of that file, and drops it as failed after a few changes in a row.
+// (kUploadProgressChanged) when the file changed while it was pending, or before the library took it
+// (kUploadLocalMd5Header): the record is dropped, since the headers it was given with describe the
+// old content, and nothing more of the new content was sent. A caller that still wants the file hands
+// it over again; the library then waits longer before each new attempt of that file, and drops it as
+// failed after a few changes in a row.
 typedef void (*upload_progress_callback)(const char* path, int percent, void* context);
 
 // The platform's store of secrets, where the tokens of stored upload sessions live (service: the
@@ -87,9 +93,10 @@ bool init_upload_sdk(std::string data_dir, std::string config_dir, const TrackIn
 // May come before init_upload_sdk too, so that no report of the start's own work is missed; it stays
 // registered across stops and starts.
 void register_progress(upload_progress_callback callback, void* context);
-// 0 accepted (also when the same unchanged file is already pending), -1 not started, -2 bad
-// arguments, -3 file not valid or not stored. The map is consumed; headers named with
-// kUploadLocalHeaderPrefix are only stored.
+// 0 accepted (also when the same unchanged file is already pending, and when the file no longer has
+// the digest or size of kUploadLocalMd5Header or kUploadLocalSizeHeader: then reported as changed),
+// -1 not started, -2 bad arguments, -3 file not valid or not stored. The map is consumed; headers named
+// with kUploadLocalHeaderPrefix are only stored.
 int upload_file(const char* path, std::map<std::string, std::string>& headers);
 // 0 done (whether or not the file was pending), -1 not started, -2 null path.
 int cancel_upload(const char* path);

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -40,8 +41,32 @@ std::string file_name_of(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+// Hex digests compared without regard to the letters' case.
+bool same_hex(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void strip_trailing_nul(std::string& text) {
     if (!text.empty() && text.back() == '\0') text.pop_back();
+}
+
+// Whether the file's digest and size are those the caller names in its local headers (a header it does
+// not give, or gives empty, is not compared).
+bool matches_caller_check(const std::map<std::string, std::string>& headers, const std::string& md5, int size) {
+    const auto given = [&headers](const char* name) {
+        const auto it = headers.find(name);
+        return it == headers.end() ? std::string() : it->second;
+    };
+    const std::string checked_md5 = given(kUploadLocalMd5Header);
+    const std::string checked_size = given(kUploadLocalSizeHeader);
+    if (!checked_md5.empty() && !same_hex(checked_md5, md5)) return false;
+    return checked_size.empty() || checked_size == std::to_string(size);
 }
 
 // A relative setting is taken from the configuration directory.
@@ -418,7 +443,7 @@ int uploader::check_file_valid(const char* path) {
 }
 
 bool uploader::check_upload_params() {
-    std::lock_guard<std::mutex> lock(m_request_mutex);
+    std::unique_lock<std::mutex> lock(m_request_mutex);
     if (!m_request_pending) return false;
     const auto answer = [this](int result) {
         m_request_result = result;
@@ -434,6 +459,23 @@ bool uploader::check_upload_params() {
     if (size < 1 || md5.empty()) {
         log_error("file=%s is invalid, return failure.\n", path.c_str());
         answer(-3);
+        return false;
+    }
+    if (!matches_caller_check(m_request_headers, md5, size)) {
+        // Saved again after its caller took its digest and size: the headers name other content than
+        // would be sent. Its caller checks the new content and hands it over anew, as after a change
+        // during the upload (which also counts towards a file that keeps changing).
+        const int report = count_content_change(path);
+        if (report == kUploadProgressChanged) {
+            log_info("file=%s changed since its caller checked it: not taken, the new content needs a hand-over.\n",
+                     path.c_str());
+        } else {
+            log_error("file=%s changed since its caller checked it again: it keeps changing, not taken.\n",
+                      path.c_str());
+        }
+        answer(0);
+        lock.unlock();
+        report_progress(path, report);
         return false;
     }
     bool replaced = false;

@@ -8,7 +8,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSet>
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <future>
 #include <mutex>
@@ -470,6 +472,71 @@ TEST_F(UploadLibraryTest, AFileThatKeepsChangingWaitsLongerAtEachChangeAndThenFa
     ASSERT_TRUE(progress.waitFor(path, 100));
     ASSERT_EQ(service().completed().size(), 1);
     EXPECT_EQ(service().completed()[0].content, pattern(size, 70 + uploader::kMaxContentChanges));
+}
+
+TEST_F(UploadLibraryTest, AFileSavedAgainAfterItsCallerCheckedItIsReportedChangedAndNotTaken) {
+    // The caller names the digest and size of the content it checked, which its other headers describe.
+    // A file saved again before the library takes it would go under headers naming other content: it is
+    // reported changed, nothing of it is stored or sent, and the caller's hand-over of the new content
+    // goes. Those headers are the caller's own and never reach the service.
+    ASSERT_TRUE(start());
+    struct Case {
+        const char* name;
+        // The file's size when the library takes it (0: as the caller checked it), and which of the
+        // checked content's values the caller names.
+        int sizeNow;
+        bool namesMd5;
+        bool namesSize;
+        bool upperCaseMd5;
+    };
+    const Case cases[] = {
+        {"as checked", 0, true, true, false},
+        {"as checked, its digest in capitals", 0, true, true, true},
+        {"as checked, nothing named (other callers)", 0, false, false, false},
+        {"saved again at the same size, both named", 5000, true, true, false},
+        {"saved again larger, only its digest named", 5001, true, false, false},
+        {"saved again larger, only its size named", 5001, false, true, false},
+    };
+    int seed = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        progress.clear();
+        const QString name = QStringLiteral("checked-%1.bin").arg(seed);
+        const QByteArray checked = pattern(5000, ++seed);
+        const bool savedAgain = c.sizeNow > 0;
+        const QByteArray now = savedAgain ? pattern(c.sizeNow, ++seed) : checked;
+        const std::string path = makeFile(name, now);
+        auto h = headers();
+        std::string md5 = MD5::md5(checked.constData(), static_cast<size_t>(checked.size()));
+        if (c.upperCaseMd5) {
+            std::transform(md5.begin(), md5.end(), md5.begin(),
+                           [](char ch) { return static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); });
+        }
+        if (c.namesMd5) h[kUploadLocalMd5Header] = md5;
+        if (c.namesSize) h[kUploadLocalSizeHeader] = std::to_string(checked.size());
+        const int completed = service().completed().size();
+        ASSERT_EQ(upload_file(path.c_str(), h), 0);
+        if (savedAgain) {
+            ASSERT_TRUE(progress.waitFor(path, kUploadProgressChanged)) << "the change not shown";
+            EXPECT_TRUE(rows().empty()) << "stored under the old values";
+            EXPECT_TRUE(infoLog().contains("file=" + QByteArray::fromStdString(path) + " changed since its caller"));
+            // Its caller checks the new content and hands it over with that content's values.
+            h = headers();
+            h[kUploadLocalMd5Header] = MD5::md5(now.constData(), static_cast<size_t>(now.size()));
+            h[kUploadLocalSizeHeader] = std::to_string(now.size());
+            ASSERT_EQ(upload_file(path.c_str(), h), 0);
+        }
+        ASSERT_TRUE(progress.waitFor(path, 100));
+        ASSERT_EQ(service().completed().size(), completed + 1) << "one upload, of the content it holds";
+        EXPECT_EQ(service().completed().last().content, now);
+        for (int percent : progress.percentsOf(path)) EXPECT_NE(percent, kUploadProgressFailed);
+        EXPECT_TRUE(rows().empty());
+    }
+    ASSERT_FALSE(requestsTo("/upload").isEmpty());
+    for (const auto& r : requestsTo("/upload")) {
+        EXPECT_EQ(r.headerCount(kUploadLocalMd5Header), 0);
+        EXPECT_EQ(r.headerCount(kUploadLocalSizeHeader), 0);
+    }
 }
 
 TEST_F(UploadLibraryTest, AWholeFileAcknowledgedWithoutCompletionEndsTheAttemptAndTheSession) {

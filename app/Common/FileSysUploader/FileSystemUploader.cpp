@@ -180,6 +180,10 @@ std::map<std::string, std::string> FileSystemUploader::uploadHeaders(const std::
     headers["X-Status-Notify"] = "1";
     // Only stored with the upload: a resumed upload retried later goes to the same space.
     headers[kPublicHeader] = item.isPublic() ? "1" : "0";
+    // Only read by the library: the content the digest and size above were taken of. A file saved again
+    // before the library takes it is reported changed instead of going under them.
+    headers[kUploadLocalMd5Header] = item.md5().toStdString();
+    headers[kUploadLocalSizeHeader] = std::to_string(item.size());
     // The phone number never travels in clear text (the library then sends its own placeholder).
     if (phoneHeaderAllowed()) headers["X-Key-Telephone"] = PLoginManager::getInstance()->getInfo().phoneno.toStdString();
     return headers;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QtConcurrent>
+#include <algorithm>
 
 #include "Base/Locale.h"
 #include "Common/FileSysUploader/FileSystemUploader.h"
@@ -37,12 +38,68 @@ FileSystemUploadTableModel* FileSystemUploadTableModel::getModelInstance() {
 }
 
 void FileSystemUploadTableModel::followSignedInUser() {
+    dropOtherUsersEntries();
     // A library that could not start is tried again at the next hand-over, not here.
     if (!m_uploader) return;
     connectUploader(FileSystemUploader::getInstance());
 }
 
-FileSystemUploadTableModel::FileSystemUploadTableModel(QObject* parent) : QAbstractTableModel(parent) {
+quint32 FileSystemUploadTableModel::signedInUid() { return PLoginManager::getInstance()->getInfo().uid; }
+
+void FileSystemUploadTableModel::dropOtherUsersEntries() {
+    const quint32 uid = signedInUid();
+    if (uid == m_uid) return;
+    RUV_LOG_INFO(QStringLiteral("upload queue follows another user") + QStringLiteral(":") +
+                 QStringLiteral("uid=%1").arg(uid) + QStringLiteral(",") + QStringLiteral("previous=%1").arg(m_uid));
+    m_uid = uid;
+    // A call not begun yet would reach the library once it runs for the new user: a hand-over would
+    // send the previous user's file under the new user's id, a cancel would stop the new user's upload.
+    for (auto it = m_libraryCalls.begin(); it != m_libraryCalls.end();) {
+        const bool running = m_libraryCallRunning && it == m_libraryCalls.begin();
+        if (!running && it->uid != uid) {
+            it = m_libraryCalls.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const auto otherUsers = [uid](const Entry& entry) { return entry.uid != uid; };
+    int dropped = 0;
+    for (const Entry& entry : m_entries) {
+        if (!otherUsers(entry)) continue;
+        // What the library had stays in that user's library folder and resumes at their next sign-in.
+        if (entry.stage == Stage::Handing || entry.stage == Stage::InLibrary || entry.stage == Stage::Removing) {
+            m_previousUserFiles.insert(entry.item->localPath());
+        }
+        ++dropped;
+    }
+    if (dropped > 0) {
+        RUV_LOG_INFO(QStringLiteral("previous user's uploads left the queue") + QStringLiteral(":") +
+                     QStringLiteral("count=%1").arg(dropped));
+        // Answers still out for them (digests, pre-checks, hand-overs) find no entry of their attempt.
+        beginResetModel();
+        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), otherUsers), m_entries.end());
+        endResetModel();
+        emit sigItemListChanged(rowCount());
+    }
+    if (m_previousUserFiles.isEmpty()) return;
+    // Once the library runs for the new user, the previous one's worker has stopped and all its
+    // reports came before this call's answer.
+    const FileSystemUploader::StartSettings settings = FileSystemUploader::currentSettings();
+    runLibraryCall(
+        uid, [settings]() { return FileSystemUploader::startFor(settings); },
+        [this, uid](bool) { onLibraryFollowedUser(uid); });
+}
+
+void FileSystemUploadTableModel::onLibraryFollowedUser(quint32 uid) {
+    // Another user signed in meanwhile: their own start releases the files.
+    if (uid != m_uid) return;
+    const QSet<QString> files = m_previousUserFiles;
+    m_previousUserFiles.clear();
+    for (const QString& localPath : files) startNextWaiting(localPath);
+}
+
+FileSystemUploadTableModel::FileSystemUploadTableModel(QObject* parent)
+    : QAbstractTableModel(parent), m_uid(signedInUid()) {
     FileSystemUploader* uploader = FileSystemUploader::getInstance();
     if (!uploader) {
         RUV_LOG_CRITICAL(
@@ -56,6 +113,8 @@ FileSystemUploadTableModel::FileSystemUploadTableModel(QObject* parent) : QAbstr
 FileSystemUploadTableModel::~FileSystemUploadTableModel() = default;
 
 void FileSystemUploadTableModel::adoptResumedUploads() {
+    // The rows of the previous user go before those of the user the library resumed for.
+    dropOtherUsersEntries();
     const std::vector<resumed_upload> resumed = FileSystemUploader::takeResumedUploads();
     std::vector<Entry> adopted;
     std::vector<bool> changed;
@@ -66,8 +125,12 @@ void FileSystemUploadTableModel::adoptResumedUploads() {
         };
         const QString localPath = QString::fromStdString(upload.path);
         const QString netPath = header("X-Dorva-Filepath");
-        // Only what this queue handed over names its cloud path; and one row per cloud path.
-        if (netPath.isEmpty() || entryByNetPath(netPath)) {
+        const bool isPublic = header(FileSystemUploader::kPublicHeader) == QLatin1String("1");
+        bool named = false;
+        const quint32 owner = header("X-Dorva-Uid").toUInt(&named);
+        // Only what this queue handed over names its cloud path; one row per cloud path of a space; and
+        // only the signed-in user's (another user's is shown when the library next starts for them).
+        if (netPath.isEmpty() || entryByNetPath(isPublic, netPath) || (named && owner != m_uid)) {
             RUV_LOG_INFO(QStringLiteral("resumed upload not shown") + QStringLiteral(":") +
                          QStringLiteral("localPath=%1").arg(localPath));
             continue;
@@ -79,10 +142,11 @@ void FileSystemUploadTableModel::adoptResumedUploads() {
         Entry entry;
         entry.item = std::make_unique<UploadFileInfoItem>(localPath, netPath, header("X-Dorva-Filesize").toLongLong());
         entry.item->setMd5(header("X-Dorva-Md5"));
-        entry.item->setPublic(header(FileSystemUploader::kPublicHeader) == QLatin1String("1"));
+        entry.item->setPublic(isPublic);
         entry.stage = Stage::InLibrary;
         entry.attempt = ++m_lastAttempt;
         entry.resumed = true;
+        entry.uid = m_uid;
         adopted.push_back(std::move(entry));
         changed.push_back(upload.changed);
     }
@@ -135,9 +199,9 @@ FileSystemUploadTableModel::Entry* FileSystemUploadTableModel::entryByAttempt(qu
     return nullptr;
 }
 
-FileSystemUploadTableModel::Entry* FileSystemUploadTableModel::entryByNetPath(const QString& netPath) {
+FileSystemUploadTableModel::Entry* FileSystemUploadTableModel::entryByNetPath(bool isPublic, const QString& netPath) {
     for (Entry& entry : m_entries) {
-        if (entry.item->netPath() == netPath) return &entry;
+        if (entry.item->isPublic() == isPublic && entry.item->netPath() == netPath) return &entry;
     }
     return nullptr;
 }
@@ -149,14 +213,15 @@ int FileSystemUploadTableModel::rowOf(const Entry* entry) const {
     return -1;
 }
 
-UploadFileInfoItem* FileSystemUploadTableModel::findItemByNetPath(const QString& netPath) const {
+UploadFileInfoItem* FileSystemUploadTableModel::findItemByNetPath(const QString& netPath, bool isPublic) const {
     for (const Entry& entry : m_entries) {
-        if (entry.item->netPath() == netPath) return entry.item.get();
+        if (entry.item->isPublic() == isPublic && entry.item->netPath() == netPath) return entry.item.get();
     }
     return nullptr;
 }
 
 bool FileSystemUploadTableModel::libraryHolds(const QString& localPath, const Entry* except) const {
+    if (m_previousUserFiles.contains(localPath)) return true;
     for (const Entry& entry : m_entries) {
         if (&entry == except || entry.item->localPath() != localPath) continue;
         if (entry.stage == Stage::Handing || entry.stage == Stage::InLibrary || entry.stage == Stage::Removing) {
@@ -176,10 +241,12 @@ bool FileSystemUploadTableModel::checkIfAllFinished() const {
 // --- putting files in
 
 void FileSystemUploadTableModel::pushFront(const QString& netFolder, const QString& localPath, bool isPublic) {
+    dropOtherUsersEntries();
     beginResetModel();
     const QString netPath = netFolder + QFileInfo(localPath).fileName();
     bool added = false;
-    Entry* found = entryByNetPath(netPath);
+    // The same cloud path in the other space is another file.
+    Entry* found = entryByNetPath(isPublic, netPath);
     if (!found) {
         added = addItemAndPrepareUpload(netFolder, localPath, isPublic);
     } else if (found->item->isSucceed() || !found->item->isValid()) {
@@ -202,6 +269,7 @@ bool FileSystemUploadTableModel::addItemAndPrepareUpload(const QString& netFolde
     item->setPublic(isPublic);
     Entry entry;
     entry.item = std::move(item);
+    entry.uid = m_uid;
     m_entries.insert(m_entries.begin(), std::move(entry));
     ensureNeedUpload(m_entries.front());
     return true;
@@ -323,6 +391,14 @@ void FileSystemUploadTableModel::startUpload(Entry& entry) {
                      QStringLiteral("item->errMsg()=%1").arg(item->errMsg()));
         return;
     }
+    // Pushed before another user signed in: the file never goes under the new user's id into their space.
+    if (entry.uid != signedInUid()) {
+        RUV_LOG_WARNING(QStringLiteral("upload of a user no longer signed in not handed over") + QStringLiteral(":") +
+                        QStringLiteral("item->netPath()=%1").arg(item->netPath()) + QStringLiteral(",") +
+                        QStringLiteral("uid=%1").arg(entry.uid));
+        markFailed(entry);
+        return;
+    }
     // The library keeps one upload per local path: a second folder's copy goes after the first.
     if (libraryHolds(item->localPath(), &entry)) {
         RUV_LOG_INFO(QStringLiteral("upload waits for the same local file") + QStringLiteral(":") +
@@ -339,7 +415,7 @@ void FileSystemUploadTableModel::startUpload(Entry& entry) {
         return;
     }
     connectUploader(uploader);
-    const std::string uid = QString::number(PLoginManager::getInstance()->getInfo().uid).toStdString();
+    const std::string uid = QString::number(entry.uid).toStdString();
     auto headers = FileSystemUploader::uploadHeaders(uid, *item);
     // Another user may have signed in since the library started: it starts again in their folder first,
     // which waits for the worker's piece under way (off this thread, as the hand-over itself).
@@ -349,6 +425,7 @@ void FileSystemUploadTableModel::startUpload(Entry& entry) {
     const quint64 attempt = entry.attempt;
     entry.stage = Stage::Handing;
     runLibraryCall(
+        entry.uid,
         [settings, localPath, netPath, headers]() {
             return FileSystemUploader::startFor(settings) &&
                    FileSystemUploader::queueUpload(localPath, netPath, headers);
@@ -384,8 +461,9 @@ void FileSystemUploadTableModel::onUploadFileFailed(const QString& filePath) {
                         QStringLiteral("item->netPath()=%1").arg(entry.item->netPath()));
         markFailed(entry);
         // The library would keep retrying behind a row that shows the failure; a retry starts afresh.
-        runLibraryCall([filePath]() { return FileSystemUploader::cancelUpload(filePath); },
-                       [this, filePath](bool) { startNextWaiting(filePath); });
+        runLibraryCall(
+            entry.uid, [filePath]() { return FileSystemUploader::cancelUpload(filePath); },
+            [this, filePath](bool) { startNextWaiting(filePath); });
         return;
     }
 }
@@ -422,8 +500,9 @@ void FileSystemUploadTableModel::startNextWaiting(const QString& localPath) {
     }
 }
 
-void FileSystemUploadTableModel::runLibraryCall(std::function<bool()> work, std::function<void(bool)> done) {
-    m_libraryCalls.push_back({std::move(work), std::move(done)});
+void FileSystemUploadTableModel::runLibraryCall(quint32 uid, std::function<bool()> work,
+                                                std::function<void(bool)> done) {
+    m_libraryCalls.push_back({uid, std::move(work), std::move(done)});
     startNextLibraryCall();
 }
 
@@ -497,8 +576,9 @@ void FileSystemUploadTableModel::remove(int row) {
         entry.stage = Stage::Removing;
         const quint64 attempt = entry.attempt;
         const QString localPath = entry.item->localPath();
-        runLibraryCall([localPath]() { return FileSystemUploader::cancelUpload(localPath); },
-                       [this, attempt, localPath](bool failed) { finishRemoval(attempt, localPath, failed); });
+        runLibraryCall(
+            entry.uid, [localPath]() { return FileSystemUploader::cancelUpload(localPath); },
+            [this, attempt, localPath](bool failed) { finishRemoval(attempt, localPath, failed); });
         return;
     }
     // Not with the library (pre-check out, waiting for the same file, or finished): nothing to cancel, and

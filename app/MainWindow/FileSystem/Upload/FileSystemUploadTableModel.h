@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 #include <deque>
@@ -21,9 +22,11 @@ class FileSystemUploader;
 // and then it is handed to the upload library through the uploader bridge, whose progress the queue
 // follows. Uploads the library resumed from an earlier run get rows of their own (oldest, at the end).
 // A file that changes while the library has it is checked and pre-checked again and handed over anew.
-// Newest entries first. GUI thread only; the MD5 runs on the global thread pool and every blocking call
-// into the library on the uploader's library thread, so neither a large file nor a busy library worker
-// stalls the GUI.
+// Newest entries first. An entry is the signed-in user's: at a sign-in of another user the previous
+// user's entries leave the queue (their uploads the library had stay in that user's library folder and
+// resume at their next sign-in). GUI thread only; the MD5 runs on the global thread pool and every
+// blocking call into the library on the uploader's library thread, so neither a large file nor a busy
+// library worker stalls the GUI.
 class FileSystemUploadTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -56,12 +59,14 @@ public:
 
     // The one way in for a local file, into netFolder (a folder path ending with "/").
     void pushFront(const QString& netFolder, const QString& localPath, bool isPublic);
-    // After another user signed in: the library starts again in their folder (off the GUI thread), and
-    // the uploads it resumes there get their rows once it has.
+    // After another user signed in: the previous user's entries leave the queue, the library starts
+    // again in the new user's folder (off the GUI thread), and the uploads it resumes there get their
+    // rows once it has.
     void followSignedInUser();
     void remove(int row);
     void retry(int row);
-    UploadFileInfoItem* findItemByNetPath(const QString& netPath) const;
+    // The entry for that cloud path in the own space, or in the public one (both have the root "/").
+    UploadFileInfoItem* findItemByNetPath(const QString& netPath, bool isPublic = false) const;
     bool checkIfAllFinished() const;
     // Calls into the upload library (hand-overs and cancels) queued or running; every hand-over of a
     // file to the library goes through one, so a test reads here that none was started.
@@ -101,11 +106,13 @@ private:
     struct Entry {
         std::unique_ptr<UploadFileInfoItem> item;
         Stage stage = Stage::Idle;
-        quint64 attempt = 0;  // answers for an older attempt are dropped
+        quint64 attempt = 0;   // answers for an older attempt are dropped
         bool resumed = false;  // the library resumed it from an earlier run
+        quint32 uid = 0;       // the user whose upload it is
     };
     // One blocking call into the library, and what to do with its answer on the GUI thread.
     struct LibraryCall {
+        quint32 uid = 0;  // the user it is made for
         std::function<bool()> work;
         std::function<void(bool)> done;
     };
@@ -124,6 +131,12 @@ private:
     // Starts the oldest entry waiting for this local file once the library has none of it.
     void startNextWaiting(const QString& localPath);
     bool libraryHolds(const QString& localPath, const Entry* except) const;
+    static quint32 signedInUid();
+    // At a sign-in of another user: the previous user's entries and calls not begun yet go. Their
+    // library may still report on their files until it has stopped, so the new user's entries for those
+    // files wait for the start in the new user's folder (the reports name only the local file).
+    void dropOtherUsersEntries();
+    void onLibraryFollowedUser(quint32 uid);
     void connectUploader(FileSystemUploader* uploader);
     // Rows for the uploads the library resumed at its last start, once each.
     void adoptResumedUploads();
@@ -137,15 +150,18 @@ private:
 
     // Calls into the library run one at a time on its own thread in the order they were made, so a
     // cancel never overtakes the upload it cancels.
-    void runLibraryCall(std::function<bool()> work, std::function<void(bool)> done);
+    void runLibraryCall(quint32 uid, std::function<bool()> work, std::function<void(bool)> done);
     void startNextLibraryCall();
 
     Entry* entryByAttempt(quint64 attempt);
-    Entry* entryByNetPath(const QString& netPath);
+    Entry* entryByNetPath(bool isPublic, const QString& netPath);
     int rowOf(const Entry* entry) const;
 
     std::vector<Entry> m_entries;  // row order: newest first
     quint64 m_lastAttempt = 0;
+    quint32 m_uid = 0;  // whose entries the queue holds
+    // Local files the previous user's library had, until the library runs for the current user.
+    QSet<QString> m_previousUserFiles;
     std::deque<LibraryCall> m_libraryCalls;
     bool m_libraryCallRunning = false;
     QPointer<FileSystemUploader> m_uploader;  // whose reports are connected

@@ -123,8 +123,12 @@ TEST_F(FileSystemUploaderTest, UploadsWithTheElevenHeadersAndReportsProgressByLo
     EXPECT_EQ(header("X-Key-Telephone"), "13800000001");  // an https link
     EXPECT_EQ(done.size, 300 * 1024);
     EXPECT_EQ(upload->recordMismatches(), 0);
-    // The space is kept with the upload for the queue, not sent.
+    // The space is kept with the upload for the queue, and the content checked for the library: not sent.
     EXPECT_EQ(header(FileSystemUploader::kPublicHeader), "<none>");
+    EXPECT_EQ(header(kUploadLocalMd5Header), "<none>");
+    EXPECT_EQ(header(kUploadLocalSizeHeader), "<none>");
+    EXPECT_EQ(FileSystemUploader::uploadHeaders("10001", item).at(kUploadLocalMd5Header), md5.toStdString());
+    EXPECT_EQ(FileSystemUploader::uploadHeaders("10001", item).at(kUploadLocalSizeHeader), "307200");
     EXPECT_EQ(FileSystemUploader::uploadHeaders("10001", item).at(FileSystemUploader::kPublicHeader), "0");
     item.setPublic(true);
     EXPECT_EQ(FileSystemUploader::uploadHeaders("10001", item).at(FileSystemUploader::kPublicHeader), "1");

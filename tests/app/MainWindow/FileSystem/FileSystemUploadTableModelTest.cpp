@@ -158,6 +158,17 @@ protected:
         return model->data(model->index(row, column), role);
     }
     int preChecks() { return service().requestsTo("/netdisk/upload_file").size(); }
+    // Pre-checks wait at the service until release and are then told to send the file, unknown to the
+    // file tree; cloud->install(service()) has the tree answer those after.
+    void holdPreChecks(std::shared_future<void> release) {
+        service().on("POST", "/netdisk/upload_file", [release](const ServedRequest& r) {
+            release.wait();
+            const QJsonObject body = QJsonDocument::fromJson(r.body).object();
+            return ServedReply::envelope(
+                Model::kTransferNeededCode, QStringLiteral("upload needed"),
+                {{"file_path", body.value("filename").toString()}, {"public", body.value("public").toInt()}});
+        });
+    }
     bool settled(int row) const {
         const UploadFileInfoItem* it = item(row);
         return it && (!it->isValid() || it->isSucceed());
@@ -380,6 +391,158 @@ TEST_F(FileSystemUploadTableModelTest, AFileChangedDuringItsUploadGoesWithTheDig
     EXPECT_EQ(stored->md5, md5Of(after));
     EXPECT_EQ(stored->size, quint32(after.size()));
     EXPECT_EQ(spy->finished, QStringList({QStringLiteral("/课件/改过.pdf")}));
+}
+
+TEST_F(FileSystemUploadTableModelTest, AFileSavedAgainBeforeItsHandOverGoesWithTheDigestAndSizeOfItsNewContent) {
+    // Saved again after the queue took its digest, while its pre-check is out: the library, which takes
+    // the file after that, finds other content than the headers name. The new content is checked and
+    // pre-checked and goes with its own values; the old ones never go.
+    const QByteArray before = pattern(5000);
+    const QByteArray after = pattern(7000).mid(5);
+    const QString local = makeFile(QStringLiteral("又存了.pdf"), before);
+    std::promise<void> answer;
+    holdPreChecks(answer.get_future().share());
+    model->pushFront(QStringLiteral("/课件/"), local, false);
+    ASSERT_TRUE(waitUntil([&] { return preChecks() == 1; }));
+    EXPECT_EQ(item(0)->md5(), md5Of(before));
+    cloud->install(service());
+    makeFile(QStringLiteral("又存了.pdf"), after);
+    answer.set_value();
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }));
+    const SkyvaneServers::UploadedFile done = upload->completed()[0];
+    EXPECT_EQ(done.content, after);
+    EXPECT_EQ(headerOf(done, "X-Dorva-Md5"), md5Of(after));
+    EXPECT_EQ(headerOf(done, "X-Dorva-Filesize"), QString::number(after.size()));
+    EXPECT_EQ(headerOf(done, "X-Local-Md5"), QStringLiteral("<none>"));
+    EXPECT_EQ(headerOf(done, "X-Local-Size"), QStringLiteral("<none>"));
+    EXPECT_EQ(upload->recordMismatches(), 0) << "a record named the old content";
+    EXPECT_EQ(service().requestsTo("/filesys/try_upload").size(), 1) << "an upload under the old values";
+    ASSERT_EQ(preChecks(), 2);
+    const QJsonObject again =
+        QJsonDocument::fromJson(service().requestsTo("/netdisk/upload_file").value(1).body).object();
+    EXPECT_EQ(again.value("md5").toString(), md5Of(after));
+    EXPECT_EQ(again.value("file_size").toInt(), after.size());
+    EXPECT_EQ(item(0)->size(), after.size());
+    EXPECT_EQ(item(0)->md5(), md5Of(after));
+    const std::optional<CloudFileService::File> stored = cloud->file(10001, false, QStringLiteral("/课件/又存了.pdf"));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->md5, md5Of(after));
+    EXPECT_EQ(stored->size, quint32(after.size()));
+}
+
+TEST_F(FileSystemUploadTableModelTest, TheSameNameIntoThePublicRootIsAnEntryOfItsOwnThatGoesThere) {
+    // Both spaces have the root "/". The same local file pushed into the own root and then into the
+    // public one is two entries, whether the first has finished (the own space then holds the same
+    // content, which its pre-check would answer with "already stored") or still uploads.
+    struct Case {
+        const char* name;
+        bool firstFinished;
+    };
+    const Case cases[] = {{"a.pdf", true}, {"b.pdf", false}};
+    int size = 600 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString netPath = QStringLiteral("/") + QString::fromLatin1(c.name);
+        const QString local = makeFile(QString::fromLatin1(c.name), pattern(++size));
+        const int rows = model->rowCount();
+        const int finished = spy->finished.size();
+        const int completed = upload->completed().size();
+        std::promise<void> piece;
+        if (c.firstFinished) {
+            piece.set_value();
+        } else {
+            upload->holdNext(UploadService::Endpoint::Piece, piece.get_future().share(), 1);
+        }
+        const int pieces = service().requestsTo("/upload").size();
+        model->pushFront(QStringLiteral("/"), local, false);
+        if (c.firstFinished) {
+            ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == finished + 1; }, kUploadMs));
+            ASSERT_TRUE(waitUntil([&] { return cloud->file(10001, false, netPath).has_value(); }));
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/upload").size() == pieces + 2; }, kUploadMs));
+        }
+        model->pushFront(QStringLiteral("/"), local, true);
+        ASSERT_EQ(model->rowCount(), rows + 2);
+        EXPECT_TRUE(item(0)->isPublic());
+        EXPECT_FALSE(item(1)->isPublic());
+        EXPECT_EQ(model->findItemByNetPath(netPath, true), item(0));
+        EXPECT_EQ(model->findItemByNetPath(netPath, false), item(1));
+        EXPECT_EQ(model->findItemByNetPath(netPath), item(1)) << "the own space unless told";
+        if (!c.firstFinished) piece.set_value();
+        ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == finished + 2; }, 2 * kUploadMs));
+        ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == completed + 2; }));
+        if (c.firstFinished) {
+            EXPECT_TRUE(cloud->file(10001, true, netPath).has_value()) << "the public space got nothing";
+            const QJsonObject precheck =
+                QJsonDocument::fromJson(service().requestsTo("/netdisk/upload_file").last().body).object();
+            EXPECT_EQ(precheck.value("public").toInt(), 1);
+        }
+    }
+}
+
+TEST_F(FileSystemUploadTableModelTest, AtAnotherUsersSignInThePreviousUsersRowsGoAndTheSameFileGoesOnForTheNewUser) {
+    // The teacher's rows: one finished, one the library sends (its second piece held at the service,
+    // answered once the stop for the next user has begun).
+    model->pushFront(QStringLiteral("/"), makeFile(QStringLiteral("done.pdf"), pattern(3000)), false);
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    std::promise<void> piece;
+    upload->holdNext(UploadService::Endpoint::Piece, piece.get_future().share(), 1);
+    const QByteArray content = pattern(600 * 1024 + 1);
+    const QString local = makeFile(QStringLiteral("讲义.pdf"), content);
+    const int pieces = service().requestsTo("/upload").size();
+    model->pushFront(QStringLiteral("/课件/"), local, false);
+    ASSERT_TRUE(waitUntil([&] { return service().requestsTo("/upload").size() == pieces + 2; }, kUploadMs));
+    ASSERT_EQ(model->rowCount(), 2);
+    auto opener = std::async(std::launch::async, [&piece] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SkyvaneTest::kWaitMs);
+        while (g_uploader.running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        piece.set_value();
+    });
+
+    signIn(10002, "13800000002", "student");
+    model->followSignedInUser();
+    EXPECT_EQ(model->rowCount(), 0);
+    EXPECT_EQ(spy->counts.last(), 0);
+    // The student sends the same local file into a folder of the same name.
+    model->pushFront(QStringLiteral("/课件/"), local, false);
+    ASSERT_EQ(model->rowCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 2; }, kUploadMs));
+    EXPECT_TRUE(item(0)->isSucceed());
+    opener.wait();
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 2; }));
+    const SkyvaneServers::UploadedFile done = upload->completed().last();
+    EXPECT_EQ(done.uid, QByteArray("10002"));
+    EXPECT_EQ(headerOf(done, "X-Dorva-Uid"), QStringLiteral("10002"));
+    EXPECT_EQ(headerOf(done, "X-Dorva-Filepath"), QStringLiteral("/课件/讲义.pdf"));
+    EXPECT_EQ(done.content, content);
+    EXPECT_TRUE(cloud->file(10002, false, QStringLiteral("/课件/讲义.pdf")).has_value());
+    EXPECT_EQ(model->rowCount(), 1) << "a row of the teacher's came back";
+}
+
+TEST_F(FileSystemUploadTableModelTest, APreviousUsersFileInItsPreCheckAtTheSignInIsNeverHandedOverForTheNewUser) {
+    std::promise<void> answer;
+    holdPreChecks(answer.get_future().share());
+    model->pushFront(QStringLiteral("/"), makeFile(QStringLiteral("老师的.pdf"), pattern(4000)), false);
+    ASSERT_TRUE(waitUntil([&] { return preChecks() == 1; }));
+    cloud->install(service());
+    signIn(10002, "13800000002", "student");
+    model->followSignedInUser();
+    EXPECT_EQ(model->rowCount(), 0);
+    SkyvaneNetTest::LogCapture log;
+    answer.set_value();
+    ASSERT_TRUE(SkyvaneNetTest::waitForRepliesDelivered());
+    EXPECT_TRUE(log.contains(QStringLiteral("upload item not found")));
+    EXPECT_EQ(model->pendingLibraryCalls(), 0);
+    // The student's own file then goes; the library takes hand-overs in their order, so one of the
+    // teacher's file would have gone first.
+    model->pushFront(QStringLiteral("/"), makeFile(QStringLiteral("学生的.pdf"), pattern(4100)), false);
+    ASSERT_TRUE(waitUntil([&] { return spy->finished.size() == 1; }, kUploadMs));
+    ASSERT_TRUE(waitUntil([&] { return upload->completed().size() == 1; }));
+    EXPECT_EQ(headerOf(upload->completed()[0], "X-Dorva-Filepath"), QStringLiteral("/学生的.pdf"));
+    EXPECT_EQ(upload->completed()[0].uid, QByteArray("10002"));
+    EXPECT_EQ(service().requestsTo("/filesys/try_upload").size(), 1);
+    EXPECT_FALSE(cloud->file(10002, false, QStringLiteral("/老师的.pdf")).has_value());
 }
 
 TEST_F(FileSystemUploadTableModelTest, AResumedPublicUploadThatFailsIsRetriedIntoThePublicSpace) {

@@ -47,7 +47,8 @@ void ClassRoomUploadWidget::addFile(const QString& netFolder, const QString& loc
     FileSystemUploadWidget::addFile(netFolder, localPath, isPublic);
     const QString netPath = netFolder + QFileInfo(localPath).fileName();
     // A file the queue refused outright (missing, empty, too big...) will never be reported finished.
-    const UploadFileInfoItem* item = FileSystemUploadTableModel::getModelInstance()->findItemByNetPath(netPath);
+    const UploadFileInfoItem* item =
+        FileSystemUploadTableModel::getModelInstance()->findItemByNetPath(netPath, isPublic);
     if (!item || !item->isValid()) {
         RUV_LOG_WARNING(QStringLiteral("upload not taken, not followed") + QStringLiteral(":") +
                         QStringLiteral("netPath=%1").arg(netPath));
