@@ -30,6 +30,11 @@ int32_t RoundUp4(int32_t v) { return (v + 3) & ~3; }
 
 void SleepPoll() { std::this_thread::sleep_for(std::chrono::milliseconds(kStatePollMs)); }
 
+bool SameRequest(const VideoCaptureConfig& a, const VideoCaptureConfig& b) {
+    return a.frame_rate == b.frame_rate && a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height &&
+           a.pixel_format == b.pixel_format;
+}
+
 }  // namespace
 
 void face_beauty_log_cb(FaceBeauty::LogLevel level, const char* message) {
@@ -51,11 +56,12 @@ CVideoDeviceCamera::CVideoDeviceCamera() : beauty_(face_beauty_log_cb) {
 
 CVideoDeviceCamera::~CVideoDeviceCamera() {
     Close();
-    // An open that a close left the camera to still runs on its own thread with this object: it goes first
-    // (the facade's camera lives as long as the process, so only a test's camera gets here).
-    if (state_.load() == kLeftToOpen) {
+    // A camera owned through a shared pointer (the facade's, destroyed at the program's end) is held by an
+    // open in progress, so it never gets here before that open returned. Only one owned otherwise (a
+    // test's, on its stack) can: the open still runs on its own thread with this object and goes first.
+    if (state_.load() != kClosed) {
         Warning("CVideoDeviceCamera: destroyed while an open is in progress, waiting for it");
-        while (state_.load() == kLeftToOpen) SleepPoll();
+        while (state_.load() != kClosed) SleepPoll();
     }
     DestroyFaceBeautyModule();
     FreeVideoFramePlanes(working_);
@@ -88,29 +94,65 @@ int32_t CVideoDeviceCamera::ConvertFromWebrtcPixelFormat(int32_t raw_type) {
 }
 
 bool CVideoDeviceCamera::Open() {
+    // Held for the whole open: one that a close stops waiting for may outlast every owner of the camera.
+    const std::shared_ptr<CVideoDeviceCamera> hold = weak_from_this().lock();
+    return OpenHeld();
+}
+
+bool CVideoDeviceCamera::OpenHeld() {
     if (!device_info_ || GetDevUniqueId().empty()) return false;
     while (true) {
         int32_t s = state_.load();
-        if (s == kOpening || s == kOpened || s == kLeftToOpen) return false;
+        if (s == kOpening || s == kOpened || s == kLeftToOpenWanted) return false;
+        if (s == kLeftToOpen) {
+            // Refusing would leave the camera dark: the open in progress closes it when it returns, and the
+            // caller (a recorder started again) never asks again.
+            if (!state_.compare_exchange_weak(s, kLeftToOpenWanted)) continue;
+            Warning("CVideoDeviceCamera::Open while the camera is left to an open in progress: that open keeps it "
+                    "open");
+            return true;
+        }
         if (s == kClosing) {
             SleepPoll();
             continue;
         }
         if (state_.compare_exchange_weak(s, kOpening)) break;
     }
-    const bool ok = OpenModule();
-    open_ = ok;
-    int32_t opening = kOpening;
-    if (state_.compare_exchange_strong(opening, ok ? kOpened : kClosed)) {
-        if (!ok) Error("Open camera failed!");
-        return ok;
+    while (true) {
+        const std::string unique_id = GetDevUniqueId();
+        const VideoCaptureConfig requested = RequestedConfig();
+        const bool ok = OpenModule(unique_id, requested);
+        open_ = ok;
+        int32_t s = kOpening;
+        if (state_.compare_exchange_strong(s, ok ? kOpened : kClosed)) {
+            if (!ok) Error("Open camera failed!");
+            return ok;
+        }
+        // A close stopped waiting for this open and left the camera to it: closed again here, unless an open
+        // was asked since; that one gets the camera as it asked for it.
+        int32_t next = kClosing;
+        do {
+            const bool wanted = s == kLeftToOpenWanted && ok;
+            const bool as_asked = unique_id == GetDevUniqueId() && SameRequest(requested, RequestedConfig());
+            next = !wanted ? kClosing : as_asked ? kOpened : kOpening;
+        } while (!state_.compare_exchange_weak(s, next));
+        if (next == kOpened) {
+            Warning("CVideoDeviceCamera::Open returned after its close gave up waiting: the camera stays open for "
+                    "the open asked since");
+            return true;
+        }
+        ReleaseOpened();
+        if (next == kOpening) {
+            Warning("CVideoDeviceCamera::Open returned after its close gave up waiting: opened again for the camera "
+                    "and configuration asked since");
+            continue;
+        }
+        Warning("CVideoDeviceCamera::Open returned after its close gave up waiting (opened=%d): the camera is closed",
+                ok ? 1 : 0);
+        if (s == kLeftToOpenWanted) Error("Open camera failed!");
+        state_ = kClosed;
+        return false;
     }
-    // A close stopped waiting for this open and left the camera to it: closed again here.
-    Warning("CVideoDeviceCamera::Open returned after its close gave up waiting (opened=%d): the camera is closed",
-            ok ? 1 : 0);
-    ReleaseOpened();
-    state_ = kClosed;
-    return false;
 }
 
 void CVideoDeviceCamera::ReleaseModule() {
@@ -120,10 +162,8 @@ void CVideoDeviceCamera::ReleaseModule() {
     capture_module_.reset();
 }
 
-bool CVideoDeviceCamera::OpenModule() {
+bool CVideoDeviceCamera::OpenModule(const std::string& unique_id, const VideoCaptureConfig& requested) {
     ReleaseModule();
-    const VideoCaptureConfig requested = RequestedConfig();
-    const std::string unique_id = GetDevUniqueId();
     ParloCapture::VideoCaptureCapability wanted;
     wanted.width = requested.width;
     wanted.height = requested.height;
@@ -189,6 +229,11 @@ void CVideoDeviceCamera::Close() {
         if (s == kClosing || s == kOpening) {
             SleepPoll();
             continue;
+        }
+        if (s == kLeftToOpenWanted) {
+            // The open asked since is taken back: the open in progress closes the camera as it returns.
+            if (!state_.compare_exchange_weak(s, kLeftToOpen)) continue;
+            return;
         }
         if (s != kOpened) return;
         if (state_.compare_exchange_weak(s, kClosing)) break;

@@ -21,13 +21,25 @@ namespace Parlo {
 // Writes a face-beauty line to the session log as "FaceBeauty: <message>" at the same level.
 void face_beauty_log_cb(FaceBeauty::LogLevel level, const char* message);
 
+// Owned through a shared pointer (the facade's is), an open keeps the camera alive while it runs: an open
+// that a close stopped waiting for may return after the last owner let the camera go, and then frees it.
 class CVideoDeviceCamera : public CVideoInputDevice,
                            public ParloCapture::VideoCaptureDataCallback,
-                           public ParloCapture::TraceCallback {
+                           public ParloCapture::TraceCallback,
+                           public std::enable_shared_from_this<CVideoDeviceCamera> {
 public:
     // Camera device states. kLeftToOpen: a close stopped waiting for an open in progress; that open closes
-    // the camera again when it returns.
-    enum State : int32_t { kClosed = 0, kOpening = 1, kOpened = 2, kClosing = 3, kLeftToOpen = 4 };
+    // the camera again when it returns. kLeftToOpenWanted: an open was asked after that close; the open in
+    // progress keeps the camera open for it when it returns (opening it again if the camera or the
+    // configuration asked for changed meanwhile).
+    enum State : int32_t {
+        kClosed = 0,
+        kOpening = 1,
+        kOpened = 2,
+        kClosing = 3,
+        kLeftToOpen = 4,
+        kLeftToOpenWanted = 5
+    };
     // Cameras that offer more are started at this rate.
     static constexpr int32_t kMaxCaptureFps = 24;
     // Close waits this long for an open in progress (a camera whose driver does not answer); then it
@@ -39,9 +51,11 @@ public:
 
     int GetDevNumber() override;
     bool GetDevInfo(int index, std::string& name, std::string& unique_id) override;
-    // False while another open is in progress, also one a close has stopped waiting for.
+    // False while another open is in progress. While one a close has stopped waiting for is in progress,
+    // true at once: that open keeps the camera open when it returns (unless a close comes first).
     bool Open() override;
-    // Bounded while an open is in progress (kCloseBound): the camera is then closed by that open.
+    // Bounded while an open is in progress (kCloseBound): the camera is then closed by that open, also when
+    // an open was asked after it (the close takes that one back).
     void Close() override;
     // Stores the configuration and, unless it is open already, opens the beauty module; returns whether
     // the module is open.
@@ -64,7 +78,9 @@ public:
     void SetCloseBound(std::chrono::milliseconds bound) { close_bound_.store(bound.count()); }
 
 private:
-    bool OpenModule();
+    // Open without the hold on the camera.
+    bool OpenHeld();
+    bool OpenModule(const std::string& unique_id, const VideoCaptureConfig& requested);
     void ReleaseModule();
     // The module stopped and released, the working pictures freed (the one holding the open or close).
     void ReleaseOpened();

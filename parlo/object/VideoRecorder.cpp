@@ -126,6 +126,9 @@ bool VideoRecorder::Open(ILocalVideoFilter* preview, CVideoInputDevice* device) 
 
 void VideoRecorder::EncodeLoop(LoopThread::Control& control, VideoRecorder* r, CVideoInputDevice* device,
                                int frame_rate, Encoding& e) {
+    // A recorder closed before its thread got here does not open the device behind that close (one left
+    // to an open in progress would be kept open for it).
+    if (!control.Running()) return;
     // Outside a step: a device that does not open must not hold up Close.
     const bool opened = device->Open();
     const bool go_on = control.Step([&] {

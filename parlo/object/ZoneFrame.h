@@ -280,6 +280,9 @@ private:
     void closeVideoDevices();
     // A new room (enter) or none (leave): nothing this member published is published again.
     void forgetPublishedPictures();
+    // start_local_video's publish; `again` (the video channel came back): only while the picture is still
+    // published, nothing otherwise (0).
+    int publishPicture(unsigned char pic, bool again);
     VideoRecorder* recorderOf(uint8_t pic) const;
     std::string currentCameraName() const;
 

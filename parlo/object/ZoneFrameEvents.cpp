@@ -390,14 +390,10 @@ void WBZoneFrame::on_chat_notify(const void* record) {
 }
 
 void WBZoneFrame::publishLocalStage(uint32_t state_bits) {
-    uint32_t pictures = 0;
-    {
-        std::lock_guard<std::mutex> lock(published_mutex_);
-        pictures = published_pictures_;
-    }
-    if (state_bits & UserStateStage) pictures |= 1u << 0;
-    for (uint8_t pic = 0; pic <= VCH_PIC_MAX; ++pic)
-        if (pictures & (1u << pic)) start_local_video(pic);
+    // Each picture's bit is read as it is published, not once before: the main program may release one
+    // (the teacher ends a share) while the ones before it are being published.
+    const bool on_stage = (state_bits & UserStateStage) != 0;
+    for (uint8_t pic = 0; pic <= VCH_PIC_MAX; ++pic) publishPicture(pic, !(pic == 0 && on_stage));
     setScope(state_bits);
 }
 

@@ -72,6 +72,10 @@ void WBZoneFrame::closeVideoDevices() {
     if (camera_device_) {
         camera_device_->Close();
         camera_device_->RemoveFilter(this);
+        // Its open holds the camera, so the facade's end (the program's) does not wait for a driver that
+        // does not answer.
+        if (camera_device_->GetState() == CVideoDeviceCamera::kLeftToOpen)
+            Warning("closeVideoDevices: the camera is still opening; it is freed when its open returns");
     }
     if (screen_device_) {
         screen_device_->Close();
@@ -92,13 +96,18 @@ std::string WBZoneFrame::currentCameraName() const {
 
 // ---- publishing
 
-int WBZoneFrame::start_local_video(unsigned char pic) {
+int WBZoneFrame::start_local_video(unsigned char pic) { return publishPicture(pic, false); }
+
+int WBZoneFrame::publishPicture(unsigned char pic, bool again) {
     int rc = 0;
     {
-        // Kept, so a video channel that comes back after a loss publishes the picture again.
+        // Kept, so a video channel that comes back after a loss publishes the picture again. That publish
+        // looks at the bit here, under the mutex the release takes: a share ended meanwhile stays ended.
         std::lock_guard<std::mutex> lock(published_mutex_);
+        const uint32_t bit = pic <= VCH_PIC_MAX ? 1u << pic : 0;
+        if (again && (published_pictures_ & bit) == 0) return 0;
         rc = api_vch_publish(pic, kPublishParam, 0, 0, 0);
-        if (rc == 0 && pic <= VCH_PIC_MAX) published_pictures_ |= 1u << pic;
+        if (rc == 0) published_pictures_ |= bit;
     }
     if (rc == 0)
         Info("start_local_video: succeed, pic_id=%d", int(pic));

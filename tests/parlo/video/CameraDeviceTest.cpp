@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -209,41 +210,82 @@ TEST_F(CameraDevice, ThirtyFpsCapabilityStartsAt24AndDelivers) {
 }
 
 // A camera whose open does not return (its driver does not answer): Close gives up after its bound, logs,
-// and leaves the camera to the open; an open meanwhile is refused at once; the held open, once it returns,
-// closes the camera again, which then opens as before.
-TEST_F(CameraDevice, CloseIsBoundedWhileAnOpenDoesNotReturn) {
-    SdkLogCapture log;
-    Parlo::CVideoDeviceCamera camera;
-    camera.SetFaceBeautyEnabled(false);
-    camera.SetCaptureConfig(cameraConfig());
-    camera.SetDevUniqueId(ParloCapture::kTestPatternUniqueId);
-    camera.SetCloseBound(std::chrono::milliseconds(50));
-    CollectingFilter filter;
-    ASSERT_TRUE(camera.AddFilter(&filter));
-    camera_hold::hold(true);
-    std::atomic<int> opened{-1};
-    std::thread opener([&] { opened = camera.Open() ? 1 : 0; });
-    ASSERT_TRUE(waitUntil([] { return camera_hold::waiting() == 1; }));
-    std::atomic<bool> closed{false};
-    std::thread closer([&] {
+// and leaves the camera to the open. What is asked before the held open returns decides what it does then:
+// alone, it closes the camera again, which then opens as before; after an open (a recorder started again)
+// it keeps the camera open for it, opened again if that open asked for another size; an open taken back by
+// a close leaves it closed.
+TEST_F(CameraDevice, AnOpenACloseGaveUpOnDoesWhatWasAskedSince) {
+    using Camera = Parlo::CVideoDeviceCamera;
+    const Parlo::VideoCaptureConfig kSmaller{12, 0, 0, 320, 240, 1};
+    struct Case {
+        const char* name;
+        std::function<void(Camera&)> meanwhile;
+        int held_open_returns;
+        int32_t state;
+        const char* logged;
+        uint32_t width;  // of the pictures once open
+    } cases[] = {
+        {"nothing asked", [](Camera&) {}, 0, Camera::kClosed,
+         "CVideoDeviceCamera::Open returned after its close gave up waiting (opened=1): the camera is closed", 640},
+        {"an open asked",
+         [](Camera& c) {
+             EXPECT_TRUE(c.Open()) << "the open in progress opens the camera for it";
+             EXPECT_FALSE(c.Open()) << "asked already";
+         },
+         1, Camera::kOpened, "the camera stays open for the open asked since", 640},
+        {"an open at another size",
+         [&](Camera& c) {
+             c.SetCaptureConfig(kSmaller);
+             EXPECT_TRUE(c.Open());
+         },
+         1, Camera::kOpened, "opened again for the camera and configuration asked since", 320},
+        {"an open taken back",
+         [](Camera& c) {
+             EXPECT_TRUE(c.Open());
+             c.Close();
+         },
+         0, Camera::kClosed, "(opened=1): the camera is closed", 640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SdkLogCapture log;
+        Camera camera;
+        camera.SetFaceBeautyEnabled(false);
+        camera.SetCaptureConfig(cameraConfig());
+        camera.SetDevUniqueId(ParloCapture::kTestPatternUniqueId);
+        camera.SetCloseBound(std::chrono::milliseconds(50));
+        CollectingFilter filter;
+        ASSERT_TRUE(camera.AddFilter(&filter));
+        camera_hold::hold(true);
+        std::atomic<int> opened{-1};
+        std::thread opener([&] { opened = camera.Open() ? 1 : 0; });
+        ASSERT_TRUE(waitUntil([] { return camera_hold::waiting() == 1; }));
+        std::atomic<bool> closed{false};
+        std::thread closer([&] {
+            camera.Close();
+            closed = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return closed.load(); })) << "Close waits for the open";
+        EXPECT_EQ(log.count("CVideoDeviceCamera::Close camera still opening after 50 ms"), 1u);
+        EXPECT_EQ(camera.GetState(), Camera::kLeftToOpen);
+        c.meanwhile(camera);
+        camera_hold::hold(false);
+        closer.join();
+        opener.join();
+        EXPECT_EQ(opened.load(), c.held_open_returns);
+        EXPECT_EQ(log.count(c.logged), 1u);
+        EXPECT_EQ(camera.GetState(), c.state);
+        if (c.state == Camera::kClosed) {
+            EXPECT_FALSE(camera.IsOpen());
+            ASSERT_TRUE(camera.Open()) << "the camera opens as before";
+        }
+        EXPECT_TRUE(camera.IsOpen());
+        const int before = filter.count();
+        ASSERT_TRUE(waitUntil([&] { return filter.count() > before; }));
+        EXPECT_EQ(filter.last().width, c.width);
         camera.Close();
-        closed = true;
-    });
-    EXPECT_TRUE(waitUntil([&] { return closed.load(); })) << "Close waits for the open";
-    EXPECT_EQ(log.count("CVideoDeviceCamera::Close camera still opening after 50 ms"), 1u);
-    EXPECT_FALSE(camera.Open()) << "an open is still in progress";
-    camera_hold::hold(false);
-    closer.join();
-    opener.join();
-    EXPECT_EQ(opened.load(), 0);
-    EXPECT_EQ(log.count("CVideoDeviceCamera::Open returned after its close gave up waiting (opened=1)"), 1u);
-    EXPECT_EQ(camera.GetState(), Parlo::CVideoDeviceCamera::kClosed);
-    EXPECT_FALSE(camera.IsOpen());
-    const int before = filter.count();
-    ASSERT_TRUE(camera.Open());
-    ASSERT_TRUE(waitUntil([&] { return filter.count() > before; }));
-    camera.Close();
-    EXPECT_EQ(camera.GetState(), Parlo::CVideoDeviceCamera::kClosed);
+        EXPECT_EQ(camera.GetState(), Camera::kClosed);
+    }
 }
 
 TEST_F(CameraDevice, FilterRegisteredTwiceGetsEachPictureOnce) {

@@ -2,7 +2,8 @@
 // (a get held by the channel, a device that does not open) is let go after the bound with a log line, and
 // ends later without touching the object it belonged to (AddressSanitizer reports any use of the freed
 // object); a close asked from inside the thread's own call returns at once. The camera itself, whose open
-// does not return, is closed within a bound too, so neither the recorder's end nor its next start waits.
+// does not return, is closed within a bound too, so neither the recorder's end nor its next start waits;
+// let go by its owner it goes when that open returns, and a recorder started again meanwhile gets it then.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -224,6 +225,81 @@ TEST(RecorderTeardown, ACameraThatDoesNotOpenHoldsUpNeitherTheNextStartNorTheEnd
     ASSERT_TRUE(waitUntil([&] { return camera.GetState() == Parlo::CVideoDeviceCamera::kClosed; }));
     EXPECT_FALSE(camera.IsOpen());
     EXPECT_TRUE(camera.Open()) << "the camera opens again once its open returned";
+    camera.Close();
+}
+
+// The camera let go by its last owner while its open is held, as the facade lets it go at the program's
+// end (the recorder stopped, the camera closed, both destroyed): that returns while the open hangs, the
+// open holds the camera, and once it returns it closes the camera and frees it. The camera is allocated by
+// itself, so AddressSanitizer reports any use of it after that.
+TEST(RecorderTeardown, ACameraLetGoWhileItsOpenIsHeldGoesWhenTheOpenReturns) {
+    vch_stub::reset();
+    SdkLogCapture log;
+    setenv("SKYVANE_CAMERA", "synthetic", 1);
+    std::shared_ptr<Parlo::CVideoDeviceCamera> camera(new Parlo::CVideoDeviceCamera());
+    camera->SetFaceBeautyEnabled(false);
+    camera->SetCaptureConfig(Parlo::VideoCaptureConfig{12, 0, 0, 320, 240, Parlo::kPixelI420});
+    camera->SetDevUniqueId(ParloCapture::kTestPatternUniqueId);
+    camera->SetCloseBound(kShortBound);
+    const std::weak_ptr<Parlo::CVideoDeviceCamera> gone = camera;
+    auto recorder = std::make_unique<Parlo::VideoRecorder>(0);
+    recorder->SetCloseBound(kShortBound);
+    recorder->SetVideoCodecConfig({0, 12, 320, 240});
+    camera->AddFilter(recorder.get());
+    camera_hold::hold(true);
+    ASSERT_TRUE(recorder->Open(nullptr, camera.get()));
+    ASSERT_TRUE(waitUntil([] { return camera_hold::waiting() == 1; }));
+    {
+        Closer closer([&] {
+            recorder->Close(false);
+            camera->RemoveFilter(recorder.get());
+            recorder.reset();
+            camera->Close();
+            camera.reset();
+        });
+        const bool returned = closer.returned();
+        if (!returned) camera_hold::hold(false);
+        EXPECT_TRUE(returned) << "the camera's end waits for its open";
+    }
+    EXPECT_FALSE(gone.expired()) << "the open in progress holds the camera";
+    camera_hold::hold(false);
+    ASSERT_TRUE(waitUntil([&] { return gone.expired(); })) << "the camera outlives its open";
+    EXPECT_EQ(log.count("CVideoDeviceCamera::Open returned after its close gave up waiting (opened=1)"), 1u);
+    EXPECT_EQ(log.count("CVideoDeviceCamera: destroyed while an open is in progress"), 0u);
+}
+
+// The recorder stopped and started again (a stage or capture-size change) while the camera's open is held
+// for longer than the close waits: the new start's open is not lost, and once the held open returns the
+// camera stays open and the restarted recorder sends its pictures.
+TEST(RecorderTeardown, ARestartWhileTheCameraDoesNotOpenSendsPicturesOnceItOpens) {
+    vch_stub::reset();
+    setenv("SKYVANE_CAMERA", "synthetic", 1);
+    Parlo::CVideoDeviceCamera camera;
+    camera.SetFaceBeautyEnabled(false);
+    camera.SetCaptureConfig(Parlo::VideoCaptureConfig{12, 0, 0, 320, 240, Parlo::kPixelI420});
+    camera.SetDevUniqueId(ParloCapture::kTestPatternUniqueId);
+    camera.SetCloseBound(kShortBound);
+    Parlo::VideoRecorder recorder(0);
+    recorder.SetCloseBound(kShortBound);
+    auto start = [&] {
+        recorder.SetVideoCodecConfig({0, 12, 320, 240});
+        camera.AddFilter(&recorder);
+        return recorder.Open(nullptr, &camera);
+    };
+    camera_hold::hold(true);
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(waitUntil([] { return camera_hold::waiting() == 1; }));
+    recorder.Close(false);
+    camera.RemoveFilter(&recorder);
+    // The start waited for the close, which left the camera to the held open; its own open comes next.
+    ASSERT_TRUE(start());
+    const bool asked = waitUntil([&] { return camera.GetState() != Parlo::CVideoDeviceCamera::kLeftToOpen; });
+    camera_hold::hold(false);
+    EXPECT_TRUE(asked) << "the start's open was refused";
+    EXPECT_TRUE(waitUntil([] { return !vch_stub::sends().empty(); })) << "the restarted recorder sends nothing";
+    EXPECT_EQ(camera.GetState(), Parlo::CVideoDeviceCamera::kOpened);
+    recorder.Close(true);
+    camera.RemoveFilter(&recorder);
     camera.Close();
 }
 

@@ -24,7 +24,7 @@ TEST_F(ZoneFrameVideoNetTest, SharedScreenRegionReachesAAsPictureOne) {
     EXPECT_EQ(ask(*b, "screen " + std::to_string(BlockWindow::kX) + ' ' + std::to_string(window.bottomUpY()) + ' ' +
                           std::to_string(BlockWindow::kW) + ' ' + std::to_string(BlockWindow::kH)),
               "OK screen 0");
-    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 1 320 240 ") >= 3; }, 30000ms));
+    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 1 320 240 ") >= 3; }));
     const video_test::Picture shown = readPicture(dir_a_.path() + "/remote_2002_1_2.yuv", 320, 240);
     ASSERT_FALSE(shown.y.empty());
     for (int i = 0; i < 4; ++i) {
@@ -59,7 +59,7 @@ TEST_F(ZoneFrameVideoNetTest, ASharedScreenReachesAAgainAfterTheVideoChannelCame
     EXPECT_EQ(ask(*b, "localvideo 1"), "OK localvideo 0");
     ASSERT_GE(find(*b, "CB on_vch_start_record 1 0", from), 0);
     EXPECT_EQ(ask(*b, region), "OK screen 0");
-    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 1 320 240 ") >= 3; }, 30000ms));
+    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 1 320 240 ") >= 3; }));
 
     const size_t from_a = a->lineCount();
     from = b->lineCount();
@@ -73,8 +73,7 @@ TEST_F(ZoneFrameVideoNetTest, ASharedScreenReachesAAgainAfterTheVideoChannelCame
     EXPECT_EQ(ask(*b, region), "OK screen 0");
     const int again = findPrefix(*a, "CB on_vch_start_play 1 2002", from_a);
     ASSERT_GE(again, 0);
-    EXPECT_TRUE(waitUntil([&] { return count(*a, "RVIDEO 2002 1 320 240 ", size_t(again), SIZE_MAX) >= 3; },
-                          30000ms))
+    EXPECT_TRUE(waitUntil([&] { return count(*a, "RVIDEO 2002 1 320 240 ", size_t(again), SIZE_MAX) >= 3; }))
         << "A sees no shared screen after the reconnect";
     ask(*a, "leave");
     ask(*b, "leave");

@@ -42,10 +42,25 @@ const bool g_no_audio = [] {
 std::mutex g_mutex;
 std::vector<std::string> g_logs;
 std::vector<std::string> g_events;
+// Run once, on the logging thread, when a line with the text is logged: a call of the main program placed
+// exactly between two steps of the facade (at a line it logs holding none of its mutexes).
+std::string g_hook_text;
+std::function<void()> g_hook;
 
 void collectLog(Parlo::SdkLogLevel level, const char* text) {
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_logs.push_back(std::to_string(int(level)) + ' ' + text);
+        if (g_hook && std::string(text).find(g_hook_text) != std::string::npos) std::swap(hook, g_hook);
+    }
+    if (hook) hook();
+}
+
+void onLogLine(const std::string& text, std::function<void()> hook) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_logs.push_back(std::to_string(int(level)) + ' ' + text);
+    g_hook_text = text;
+    g_hook = std::move(hook);
 }
 
 void collectEvent(std::string line) {
@@ -67,6 +82,7 @@ void clearCollected() {
     std::lock_guard<std::mutex> lock(g_mutex);
     g_logs.clear();
     g_events.clear();
+    g_hook = nullptr;
 }
 
 size_t logsWith(const std::string& text) {
@@ -584,6 +600,22 @@ TEST_F(ZoneFrameTest, VideoChannelEvents) {
     notify(ZONE_EVT_CONNECT, 0, &connect);
     EXPECT_EQ(logsWith("start_local_video: succeed, pic_id=0"), 1u);
     EXPECT_EQ(logsWith("api_vch_scope: scope: 1."), 1u);
+}
+
+// The teacher ends the share (picture 1) just as the video channel comes back: here exactly after the
+// camera's publish and before the share's turn. The release stands, at this connect and at the next one.
+TEST_F(ZoneFrameTest, AShareEndedWhileTheChannelComesBackIsNotPublishedAgain) {
+    inRoom(Parlo::UserStateStage);
+    ASSERT_EQ(frame_->start_local_video(1), 0);
+    clearCollected();
+    onLogLine("start_local_video: succeed, pic_id=0", [this] { frame_->stop_local_video(1); });
+    frame_->on_vch_notify(1000, 0, 0);
+    ASSERT_EQ(logsWith("stop_local_video: pic=1"), 1u) << "the share was not ended between the publishes";
+    EXPECT_EQ(logsWith("start_local_video: succeed, pic_id=1"), 0u) << "the ended share was published again";
+    clearCollected();
+    frame_->on_vch_notify(1000, 0, 0);
+    EXPECT_EQ(logsWith("start_local_video: succeed, pic_id=0"), 1u);
+    EXPECT_EQ(logsWith("start_local_video: succeed, pic_id=1"), 0u) << "the ended share is published again";
 }
 
 TEST_F(ZoneFrameTest, ConnectParametersThatCannotBeReadAreRefusedWithoutTheToken) {

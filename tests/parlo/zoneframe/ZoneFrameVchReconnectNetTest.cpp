@@ -25,7 +25,7 @@ TEST_F(ZoneFrameVchReconnect, LostVideoChannelConnectsAgainAndPicturesFlowAgain)
     auto a = join(kA, "alice");
     auto b = join(kB, "bob", 0, "-", {kQuickLoss});
     cameraStream(*a, *b);
-    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 640 480 ") >= 5; }, 30000ms));
+    ASSERT_TRUE(waitUntil([&] { return lines(*a, "RVIDEO 2002 0 640 480 ") >= 5; }));
     const size_t from_a = a->lineCount(), from_b = b->lineCount();
 
     ASSERT_TRUE(vch_.dropClient(kRoom, kB));
@@ -40,7 +40,7 @@ TEST_F(ZoneFrameVchReconnect, LostVideoChannelConnectsAgainAndPicturesFlowAgain)
     ASSERT_GE(stopped, 0);
     const int again = findPrefix(*a, "CB on_vch_start_play 0 2002", size_t(stopped));
     ASSERT_GE(again, 0);
-    EXPECT_TRUE(waitUntil([&] { return count(*a, "RVIDEO 2002 0 640 480 ", size_t(again), SIZE_MAX) >= 5; }, 30000ms))
+    EXPECT_TRUE(waitUntil([&] { return count(*a, "RVIDEO 2002 0 640 480 ", size_t(again), SIZE_MAX) >= 5; }))
         << "no pictures after the reconnect";
     EXPECT_EQ(vch_.members(kRoom).size(), 2u);
     // The room never noticed: audio and board went on over their own connection.
@@ -114,7 +114,7 @@ TEST_F(ZoneFrameVchReconnect, AnOutageIsReportedOnceAndItsConnectsWaitEverLonger
         }
         return out;
     };
-    ASSERT_TRUE(waitUntil([&] { return waits().size() >= 6; }, 30000ms)) << "B stopped connecting";
+    ASSERT_TRUE(waitUntil([&] { return waits().size() >= 6; })) << "B stopped connecting";
     std::vector<int> seen = waits();
     seen.resize(6);
     EXPECT_EQ(seen, (std::vector<int>{0, 10, 20, 40, 40, 40}));
