@@ -271,6 +271,11 @@ int BoardScene::addPicture(const QString& path) {
     emit elementAdded(picture);
     picture->show();
     if (!local) {
+        // Its key goes with it, so every board that took the announcement drops the empty item too.
+        connect(picture, &BoardPictureObject::refused, this, [this, picture] {
+            deleteLayerObject(picture);
+            emit pictureRefused();
+        });
         picture->loadCloudPicture(path);
         return 0;
     }

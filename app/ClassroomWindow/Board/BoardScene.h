@@ -84,7 +84,9 @@ public:
     void addShapeElement(BoardShapeObject* object);
     // A picture from the cloud (0) or from a local file, shown at once and announced once uploaded (the id
     // its upload reports back under). A local file this machine does not decode (too large, unreadable)
-    // places nothing: kPictureRefused, and it is not to be uploaded. 0 also without an object id.
+    // places nothing: kPictureRefused, and it is not to be uploaded. 0 also without an object id. A cloud
+    // picture whose file turns out to be one this machine does not decode is removed again, from every
+    // board, and pictureRefused tells the user's side.
     int addPicture(const QString& path);
     static constexpr int kPictureRefused = -2;
     void addMultimedia(BoardMultimedia kind, const QString& path, const QString& name);
@@ -130,6 +132,8 @@ signals:
     void writingWrited(const Lyn::BoardWritingData& data);
     void sigWriteFinished(qint64 uniqueId, bool isGroup);
     void sigUndoRequested(bool on);
+    // A cloud picture placed here was taken back: this machine does not decode its file.
+    void pictureRefused();
 
 public slots:
     void fit();

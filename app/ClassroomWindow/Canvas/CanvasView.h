@@ -22,6 +22,7 @@
 class PBoardSaveDialog;
 class PGiveLikesView;
 class PUserListDialog;
+class QImage;
 class QPixmap;
 
 namespace Lyn {
@@ -310,6 +311,13 @@ private:
     void connectSignals();
     void postStatistic(int id, const QString& param1) const;
     void showToast(const QString& text) const;
+    // A picture placed on a board from the cloud was taken back (its file is one the board does not decode).
+    void onBoardPictureRefused();
+    // A copied picture file pasted: onto the current board (and up to the cloud) when the board takes it,
+    // else the user is told; a file that is no picture does nothing.
+    void pastePictureFile(const QString& file);
+    // A pasted picture in memory, saved into the cache as PNG, then as doUploadImage.
+    void savePastedPicture(const QImage& image);
     // A result toast 20 pixels below the canvas's top edge.
     void showTopToast(const QString& text) const;
     // The sharer's window while this client shares its screen (null until screen sharing lands).

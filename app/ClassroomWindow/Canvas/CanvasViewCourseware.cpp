@@ -1,5 +1,6 @@
 // The courseware set of the canvas: which view a record gets, the registry by id, the displayed view,
 // the tabs, closing, the local user's rights and the rebuild.
+#include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/BoardView.h"
 #include "ClassroomWindow/Board/Manager/BoardViewManager.h"
 #include "ClassroomWindow/Canvas/Board/BoardCWView.h"
@@ -92,6 +93,9 @@ CoursewareBaseWidget* CanvasView::CreateCWWidget(const CoursewareInfo& info) {
         if (!board) return;
         connect(board, &BoardView::sigCanUndoChanged, this, &CanvasView::slotCanUndoChanged, Qt::UniqueConnection);
         connect(board, &BoardView::sigCanRedoChanged, this, &CanvasView::slotCanRedoChanged, Qt::UniqueConnection);
+        if (BoardScene* scene = board->getScene()) {
+            connect(scene, &BoardScene::pictureRefused, this, &CanvasView::onBoardPictureRefused, Qt::UniqueConnection);
+        }
         undateUndoRedoState();
     };
     connect(view, &CoursewareBaseWidget::sigCWReady, this, wireBoard);

@@ -20,6 +20,8 @@
 #include <QUrl>
 
 #include "Base/Locale.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureImage.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureLoader.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
@@ -44,6 +46,12 @@ constexpr int kToastMs = 3000;
 constexpr int kScreenShotEvent = 10022;
 constexpr int kMinScreenShotSide = 15;
 QString screenShotFolder() { return QLatin1Char('/') + Locale::Text("IDS_SCREEN_SHOT") + QLatin1Char('/'); }
+
+// A pasted picture's own name in the cache: its upload is matched back to it by name.
+QString pastedPictureName(const QString& suffix) {
+    return QStringLiteral("%1-").arg(Locale::Text("IDS_PICTURE")) +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss-zzz")) + QLatin1Char('.') + suffix;
+}
 
 // The local files a drag or drop carries, in order; URLs that are not local files are left out.
 QStringList localFiles(const QMimeData* mime) {
@@ -111,24 +119,60 @@ void CanvasView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QMimeData* mime = QApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    QImage image;
     if (mime && mime->hasUrls()) {
         const QList<QUrl> urls = mime->urls();
         // Only a local file is read: a copied web address is not fetched.
-        if (urls.size() == 1 && urls.first().isLocalFile()) {
-            QImageReader reader(urls.first().toLocalFile());
-            reader.setDecideFormatFromContent(true);
-            image = reader.read();
-        }
-    } else if (mime && mime->hasImage()) {
-        image = qvariant_cast<QImage>(mime->imageData());
+        if (urls.size() == 1 && urls.first().isLocalFile()) pastePictureFile(urls.first().toLocalFile());
+        return;
     }
+    if (!mime || !mime->hasImage()) return;
+    const QImage image = qvariant_cast<QImage>(mime->imageData());
     RUV_LOG_INFO(QStringLiteral("TEST_IMAGE null=%1 size=%2x%3").arg(image.isNull()).arg(image.width()).arg(image.height()));
-    if (image.isNull()) return;
-    const QString name = QStringLiteral("%1-").arg(Locale::Text("IDS_PICTURE")) +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss-zzz")) +
-                         QStringLiteral(".png");
-    const QString path = PPathManager::getInstance()->joinUserCachePath(name);
+    if (!image.isNull()) savePastedPicture(image);
+}
+
+void CanvasView::pastePictureFile(const QString& file) {
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead()) {
+        RUV_LOG_INFO(QStringLiteral("pasted file is no picture: %1").arg(file));
+        return;
+    }
+    // Only its header is read to learn whether, and at what size, the board decodes it: decoded whole here,
+    // a large photo would take hundreds of megabytes on this thread before the board refused it.
+    const QSize base = reader.size();
+    const QSize read = BoardPictureImage::decodeSize(reader);
+    if (read.isEmpty()) {
+        RUV_LOG_WARNING(QStringLiteral("pasted picture too large or unreadable, not inserted: size=%1x%2 file=%3")
+                            .arg(base.width())
+                            .arg(base.height())
+                            .arg(file));
+        showToast(Locale::Text("IDS_PICTURE_NOT_INSERTED"));
+        return;
+    }
+    // The file goes on as it is (the board reads it at its own size, every member gets the original); only
+    // one larger than members download is read at the board's size and saved again.
+    if (QFileInfo(file).size() > BoardPictureLoader::kMaxDownloadBytes) {
+        if (read != base) reader.setScaledSize(read);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            RUV_LOG_WARNING(QStringLiteral("pasted picture not decoded: %1").arg(reader.errorString()));
+            return;
+        }
+        savePastedPicture(image);
+        return;
+    }
+    const QString path =
+        PPathManager::getInstance()->joinUserCachePath(pastedPictureName(QString::fromLatin1(reader.format())));
+    if (!QFile::copy(file, path)) {
+        RUV_LOG_WARNING(QStringLiteral("pasted picture not copied: %1 to %2").arg(file, path));
+        return;
+    }
+    doUploadImage(path);
+}
+
+void CanvasView::savePastedPicture(const QImage& image) {
+    const QString path = PPathManager::getInstance()->joinUserCachePath(pastedPictureName(QStringLiteral("png")));
     const bool ok = image.save(path, nullptr, -1);
     RUV_LOG_INFO(QStringLiteral("TEST_IMAGE ok=%1 file_path=%2").arg(ok).arg(path));
     if (ok) doUploadImage(path);
@@ -153,6 +197,8 @@ void CanvasView::doUploadImage(const QString& path) {
     m_uploadWidget->addFilesForScreenShot(screenShotFolder(), {path});
     RUV_LOG_INFO(QStringLiteral("id=%1 tabId=%2 file_path=%3").arg(id).arg(tabId).arg(path));
 }
+
+void CanvasView::onBoardPictureRefused() { showToast(Locale::Text("IDS_PICTURE_NOT_INSERTED")); }
 
 void CanvasView::StartScreenShot(bool keep_window) {
     if (m_fullScreenMode == 1) {

@@ -146,8 +146,18 @@ void BoardEventHandler::onElementRemoved(BoardStandardObject* object) {
     const bool undoable = qobject_cast<BoardTextObject*>(object) || qobject_cast<BoardShapeObject*>(object) ||
                           qobject_cast<BoardStickerObject*>(object) || qobject_cast<BoardPictureObject*>(object);
     const PUndoWbCmd::ItemId identity(id, PUndoWbCmd::ItemTypeObject, true);
-    const auto found = m_commandMap.constFind(identity);
-    if (undoable && found != m_commandMap.constEnd() && found.key().isAdd) addUndoWbCmd(found.value().data(), true, false);
+    const auto found = m_commandMap.find(identity);
+    const auto* picture = qobject_cast<BoardPictureObject*>(object);
+    if (picture && picture->isRefused()) {
+        // Taken back because this machine does not decode its file: not a step of the user's. Its placing
+        // leaves the history as well (dropped at its undo), or a redo would put the empty item back.
+        if (found != m_commandMap.end() && found.key().isAdd) {
+            if (found.value()) found.value()->setObsolete(true);
+            m_commandMap.erase(found);
+        }
+    } else if (undoable && found != m_commandMap.end() && found.key().isAdd) {
+        addUndoWbCmd(found.value().data(), true, false);
+    }
     const auto entry = m_objects.find(id);
     if (entry == m_objects.end() || (entry.value() && entry.value() != object)) return;
     m_objects.erase(entry);

@@ -6,8 +6,10 @@
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
 #include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardMediaObject.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureObject.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareCommon.h"
 #include "Common/SyncTypeConvert/BoardMultimediaSyncEvent.h"
+#include "Common/SyncTypeConvert/BoardPictureSyncEvent.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
 #include "FakeZoneFrame.h"
 
@@ -56,6 +58,42 @@ void BoardRelay::linkMedia(Lyn::BoardView* from, Lyn::BoardView* to, quint32 cre
         connect(media, &Lyn::BoardStandardObject::modified, media, forward);
         connect(media, &Lyn::BoardMediaObject::seeked, media, forward);
         connect(media, &Lyn::BoardMediaObject::changed, media, forward);
+    });
+    connect(scene, &Lyn::BoardScene::elementRemoved, this, [forward](Lyn::BoardStandardObject*) { forward(); });
+}
+
+void BoardRelay::linkPictures(Lyn::BoardView* from, Lyn::BoardView* to, quint32 creatorOnReceiver) {
+    // As linkMedia: connected after the sender's event handler, so what it wrote and deleted is there.
+    auto forward = [this, from, to, creatorOnReceiver]() {
+        SkyvaneTest::FakeZoneFrame* fake = SkyvaneTest::FakeZoneFrame::current();
+        if (!fake) return;
+        const auto calls = fake->calls();
+        if (calls.size() < m_seenPictureEntries) m_seenPictureEntries = 0;
+        for (size_t i = m_seenPictureEntries; i < calls.size(); ++i) {
+            const auto& call = calls[i];
+            if (call.name == "kv_set") {
+                const std::shared_ptr<Lyn::BaseCmd> cmd = Lyn::ConvertJsonToSyncCmd(QByteArray::fromStdString(call.data));
+                auto* picture = dynamic_cast<Lyn::BoardPictureSyncEvent*>(cmd.get());
+                if (!picture || picture->cw_id != from->getId()) continue;
+                picturesRelayed << QString::number(picture->object_id);
+                picture->creator_id = creatorOnReceiver;
+                picture->live = true;
+                to->handleBoardSyncEvent(Lyn::BoardSyncUpdate, 0, picture);
+            } else if (call.name == "kv_delete" && !call.args.empty()) {
+                const auto key = static_cast<quint32>(call.args[0]);
+                const quint16 id = static_cast<quint16>(key & 0xFFFF);
+                if (!qobject_cast<Lyn::BoardPictureObject*>(to->getEventHandler()->getObject(id))) continue;
+                picturesRelayed << QStringLiteral("removed:%1").arg(id);
+                to->handleBoardSyncEvent(Lyn::BoardSyncDelete, key, nullptr);
+            }
+        }
+        m_seenPictureEntries = calls.size();
+    };
+    Lyn::BoardScene* scene = from->getScene();
+    connect(scene, &Lyn::BoardScene::elementAdded, this, [forward](Lyn::BoardStandardObject* object) {
+        auto* picture = qobject_cast<Lyn::BoardPictureObject*>(object);
+        if (!picture) return;
+        connect(picture, &Lyn::BoardStandardObject::modified, picture, forward);
     });
     connect(scene, &Lyn::BoardScene::elementRemoved, this, [forward](Lyn::BoardStandardObject*) { forward(); });
 }

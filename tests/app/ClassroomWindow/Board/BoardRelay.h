@@ -30,10 +30,15 @@ public:
     // as live room entries; the creator is the room's sender as the receiver knows it.
     void linkMedia(Lyn::BoardView* from, Lyn::BoardView* to, quint32 creatorOnReceiver);
 
+    // The same for the picture entries.
+    void linkPictures(Lyn::BoardView* from, Lyn::BoardView* to, quint32 creatorOnReceiver);
+
     int segmentsRelayed = 0;
     int erasesRelayed = 0;
     // Per media record: "<type>:<key>:<object id>" with types 5 audio, 6 video, 7 player.
     QStringList mediaRelayed;
+    // Per picture record: "<object id>" when written, "removed:<object id>" when deleted.
+    QStringList picturesRelayed;
 
 private:
     QList<std::function<void()>> m_forwards;
@@ -41,6 +46,8 @@ private:
     size_t m_seen = 0;
     // The facade's calls already looked at for media entries.
     size_t m_seenEntries = 0;
+    // ... and for picture entries.
+    size_t m_seenPictureEntries = 0;
 };
 
 }  // namespace BoardTest

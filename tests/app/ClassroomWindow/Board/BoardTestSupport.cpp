@@ -1,9 +1,14 @@
 #include "BoardTestSupport.h"
 
+#include <zlib.h>
+
 #include <QByteArray>
+#include <QFile>
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QtEndian>
+#include <initializer_list>
 
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
@@ -195,6 +200,122 @@ WritingSpy::WritingSpy(Lyn::BoardScene* scene) {
         erases.emplace_back(id, group);
         order << QStringLiteral("erase:%1").arg(group);
     });
+}
+
+bool writeHugePng(const QString& path, int side) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    const auto chunk = [&file](const char* type, const QByteArray& data) {
+        QByteArray head(4, '\0');
+        qToBigEndian<quint32>(static_cast<quint32>(data.size()), head.data());
+        const QByteArray body = QByteArray(type, 4) + data;
+        QByteArray crc(4, '\0');
+        qToBigEndian<quint32>(static_cast<quint32>(::crc32(0, reinterpret_cast<const Bytef*>(body.constData()),
+                                                           static_cast<uInt>(body.size()))),
+                              crc.data());
+        file.write(head + body + crc);
+    };
+    file.write(QByteArray("\x89PNG\r\n\x1a\n", 8));
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(side), header.data());
+    qToBigEndian<quint32>(static_cast<quint32>(side), header.data() + 4);
+    header[8] = 8;  // bits per sample
+    header[9] = 2;  // RGB
+    chunk("IHDR", header);
+    z_stream stream{};
+    if (deflateInit(&stream, 1) != Z_OK) return false;
+    const QByteArray row(1 + 3 * side, '\0');  // filter byte 0, then the row's pixels
+    QByteArray out(1 << 20, '\0');
+    QByteArray data;
+    for (int y = 0; y <= side; ++y) {
+        const bool last = y == side;
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
+        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef*>(out.data());
+            stream.avail_out = static_cast<uInt>(out.size());
+            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+            data.append(out.constData(), out.size() - static_cast<int>(stream.avail_out));
+        } while (stream.avail_out == 0);
+    }
+    deflateEnd(&stream);
+    chunk("IDAT", data);
+    chunk("IEND", QByteArray());
+    return file.error() == QFileDevice::NoError;
+}
+
+QByteArray flatJpeg(const QSize& size, JpegLayout layout) {
+    QByteArray out;
+    const auto u8 = [&out](int v) { out.append(static_cast<char>(v & 0xFF)); };
+    const auto u16 = [&u8](int v) {
+        u8(v >> 8);
+        u8(v);
+    };
+    const auto segment = [&](int marker, const QByteArray& body) {
+        u8(0xFF);
+        u8(marker);
+        u16(body.size() + 2);
+        out.append(body);
+    };
+    const auto bytes = [](std::initializer_list<int> values) {
+        QByteArray b;
+        for (int v : values) b.append(static_cast<char>(v & 0xFF));
+        return b;
+    };
+    // Entropy-coded data of so many zero bits, padded with ones to the byte.
+    const auto zeroBits = [&out](qint64 bits) {
+        out.append(QByteArray(static_cast<int>(bits / 8), '\0'));
+        if (bits % 8 != 0) out.append(static_cast<char>(0xFF >> (bits % 8)));
+    };
+    const qint64 blocks = static_cast<qint64>((size.width() + 7) / 8) * ((size.height() + 7) / 8);
+    u8(0xFF);
+    u8(0xD8);
+    segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));  // one quantisation table of ones
+    const int frame = layout == JpegLayout::Progressive ? 0xC2 : 0xC0;
+    segment(frame, bytes({8, size.height() >> 8, size.height(), size.width() >> 8, size.width(), 3, 1, 0x11, 0, 2,
+                          0x11, 0, 3, 0x11, 0}));
+    QByteArray counts(16, '\0');
+    counts[0] = 1;  // one code, of one bit ...
+    segment(0xC4, QByteArray(1, '\x00') + counts + QByteArray(1, '\0'));  // ... for DC category 0
+    segment(0xC4, QByteArray(1, '\x10') + counts + QByteArray(1, '\0'));  // ... for the end of block
+    switch (layout) {
+        case JpegLayout::Baseline:
+            segment(0xDA, bytes({3, 1, 0, 2, 0, 3, 0, 0, 63, 0}));
+            zeroBits(blocks * 3 * 2);
+            break;
+        case JpegLayout::ScanPerComponent:
+            for (int component = 1; component <= 3; ++component) {
+                segment(0xDA, bytes({1, component, 0, 0, 63, 0}));
+                zeroBits(blocks * 2);
+            }
+            break;
+        case JpegLayout::Progressive:
+            segment(0xDA, bytes({3, 1, 0, 2, 0, 3, 0, 0, 0, 0}));
+            zeroBits(blocks * 3);
+            for (int component = 1; component <= 3; ++component) {
+                segment(0xDA, bytes({1, component, 0, 1, 63, 0}));
+                zeroBits(blocks);
+            }
+            break;
+    }
+    u8(0xFF);
+    u8(0xD9);
+    return out;
+}
+
+qint64 statusKb(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+bool resetPeakMemory() {
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 }  // namespace BoardTest

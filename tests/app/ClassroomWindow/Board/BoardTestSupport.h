@@ -3,9 +3,10 @@
 // What the board tests share: a fixture over the recording fake facade with a chosen local role, a
 // temporary home (cache and desktop), the canvas's local view size, and process-wide board tables
 // reset between cases; a board view with a fixed page height; small board items that count what the
-// board does to them.
+// board does to them; picture files that are large decoded and small written, and the peak memory.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
@@ -13,6 +14,8 @@
 #include <QPointF>
 #include <QRectF>
 #include <QResizeEvent>
+#include <QSize>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -162,6 +165,25 @@ public:
 using TextItem = RectObject<PlainText>;
 using ShapeItem = RectObject<PlainShape>;
 using MediaItem = RectObject<PlainStandard>;
+
+// Pictures that cost much to decode and little to write, for the decode bounds of boards and pastes.
+// A PNG of side x side black RGB pixels, written a row at a time (its pixels are never all in memory): a
+// file of a few megabytes that decodes to four bytes a pixel.
+bool writeHugePng(const QString& path, int side);
+// How a hand-made JPEG lays out its scans.
+enum class JpegLayout {
+    Baseline,          // one scan of all three components: decoded scaled as it is read
+    Progressive,       // a DC scan, then an AC scan per component: decoded whole
+    ScanPerComponent,  // sequential, one scan per component: decoded whole too
+};
+// A JPEG of a flat grey picture written by hand, three components at full resolution: under Huffman
+// tables of a single one-bit code, every 8 x 8 block is a DC difference of 0 ("0") and an end of block
+// ("0"), so even a 108 MP picture is a file of about a megabyte, while it decodes to four bytes a pixel.
+QByteArray flatJpeg(const QSize& size, JpegLayout layout);
+// A value in kB of this process's /proc/self/status ("VmRSS:", "VmHWM:" for the peak), -1 when unknown.
+qint64 statusKb(const char* key);
+// Starts the peak ("VmHWM:") again from the current resident size.
+bool resetPeakMemory();
 
 // A shown scrolling board of a given size whose local view size is its own; its writing canvas is built.
 std::unique_ptr<Lyn::PlainBoardView> plainBoard(int width, int height);

@@ -1,6 +1,7 @@
 // The canvas's file input over the recording fake facade: drag bounds, the drop bound, pasted pictures
-// with their placeholder, upload reports (picture completion, unsupported and transcoding files, opened
-// courseware) and cloud board files found in the cache.
+// with their placeholder, pasted picture files checked before they are read, upload reports (picture
+// completion, unsupported and transcoding files, opened courseware, a picture the board takes back) and
+// cloud board files found in the cache.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,14 +9,26 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QUrl>
 
 #include "Base/Locale.h"
+#include "Base/ServerConfig.h"
 #include "Base/ui/CustomMsgBox.h"
 #include "CanvasTestSupport.h"
+#include "ClassroomWindow/Board/BoardScene.h"
+#include "ClassroomWindow/Board/BoardView.h"
+#include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureImage.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureLoader.h"
+#include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureObject.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/Canvas/Main/MainTabbarView.h"
@@ -27,9 +40,13 @@
 #include "MainWindow/FileSystem/Upload/Classroom/ClassRoomUploadWidget.h"
 
 using namespace Lyn;
+using BoardTest::JpegLayout;
 using CanvasTest::Role;
 
 namespace {
+
+// The facade's atomic counter of board z orders.
+constexpr long long kAtomicZOrder = 1;
 
 // Drops go straight to the handler: outside a real drag the application has no drag manager to route them.
 class DropCanvas : public CanvasView {
@@ -53,6 +70,15 @@ protected:
         mime->setUrls(urls);
         return mime;
     }
+    // The pasted pictures in the cache, by name.
+    static QStringList pastedFiles() {
+        return QDir(PPathManager::getInstance()->getUserCacheRootPath())
+            .entryList({Locale::Text("IDS_PICTURE") + QStringLiteral("-*")}, QDir::Files, QDir::Name);
+    }
+    static QString cached(const QString& name) {
+        return QDir(PPathManager::getInstance()->getUserCacheRootPath()).filePath(name);
+    }
+    int toastCount(const char* id) const { return static_cast<int>(toasts().count(Locale::Text(id))); }
     static FSFileResponse record(const QString& path, const QString& url, const QString& transUrl = QString(),
                                  quint32 transStatus = 0) {
         FSFileResponse resp;
@@ -136,6 +162,137 @@ TEST_F(CanvasFileInputTest, PastedPictureGetsAPlaceholderThenItsCloudAddress) {
     canvas->SetOperable(0, false);  // no rights: the key does nothing
     QCoreApplication::sendEvent(canvas, &paste);
     EXPECT_EQ(canvas->pendingPictureCount(), 0);
+}
+
+// A copied picture file pasted: only its header is read before the board takes it. A 19,999 x 19,999 PNG
+// (1.6 GB decoded) is refused with the toast of a refused local picture; a 108 MP baseline photo (432 MB
+// decoded whole) is placed scaled and goes up as the file it is; one larger than members download is read
+// at the board's size and goes up as a PNG; a file that is no picture does nothing.
+TEST_F(CanvasFileInputTest, APastedPictureFileIsCheckedFromItsHeaderAndGoesOnAsItIs) {
+    CoursewareBaseWidget* board = openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    ASSERT_NE(board, nullptr);
+    canvas->tabbarView()->setCurrentTab(1);
+    BoardGlobalData::getInstance()->setObjectIdBaseLimitValue(100, 5100);  // the room's block of object ids
+    BoardScene* scene = board->GetBoardView()->getScene();
+    const QString huge = home.path() + QStringLiteral("/huge.png");
+    ASSERT_TRUE(BoardTest::writeHugePng(huge, 19999));
+    const QSize photoSize(12000, 9000);
+    const QString photo = home.path() + QStringLiteral("/photo.jpg");
+    ASSERT_TRUE(SkyvaneTest::writeFile(photo, BoardTest::flatJpeg(photoSize, JpegLayout::Baseline)));
+    const QString padded = home.path() + QStringLiteral("/padded.png");
+    QImage small(300, 200, QImage::Format_RGB32);
+    small.fill(Qt::darkCyan);
+    ASSERT_TRUE(small.save(padded));
+    QFile grown(padded);  // what follows the picture's end is not read; it only makes the file large
+    ASSERT_TRUE(grown.resize(BoardPictureLoader::kMaxDownloadBytes + 1));
+    const QString text = home.path() + QStringLiteral("/notes.txt");
+    ASSERT_TRUE(SkyvaneTest::writeFile(text, QByteArray("no picture")));
+    const qint64 photoWholeKb = static_cast<qint64>(photoSize.width()) * photoSize.height() * 4 / 1024;
+
+    const struct {
+        const char* name;
+        QString file;
+        bool placed;
+        const char* suffix;  // of the file that goes up
+        bool sameBytes;      // the pasted file itself goes up
+        int toasts;
+    } cases[] = {
+        {"huge png", huge, false, "", false, 1},
+        {"baseline photo", photo, true, "jpeg", true, 0},
+        {"larger than a download", padded, true, "png", false, 0},
+        {"no picture", text, false, "", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(c.file)});
+        QApplication::clipboard()->setMimeData(mime);
+        if (!QApplication::clipboard()->mimeData() || !QApplication::clipboard()->mimeData()->hasUrls()) {
+            GTEST_SKIP() << "no clipboard on this platform";
+        }
+        const QStringList before = pastedFiles();
+        const int pending = canvas->pendingPictureCount();
+        const int refusals = toastCount("IDS_PICTURE_NOT_INSERTED");
+        QSignalSpy elements(scene, &BoardScene::elementAdded);
+        ASSERT_TRUE(BoardTest::resetPeakMemory());
+        const qint64 resident = BoardTest::statusKb("VmRSS:");
+        ASSERT_GT(resident, 0);
+
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QCoreApplication::sendEvent(canvas, &paste);
+        const qint64 peak = BoardTest::statusKb("VmHWM:") - resident;
+        EXPECT_LT(peak, photoWholeKb / 4) << "grew " << peak << " kB";
+        EXPECT_EQ(toastCount("IDS_PICTURE_NOT_INSERTED") - refusals, c.toasts);
+        QStringList added = pastedFiles();
+        for (const QString& name : before) added.removeAll(name);
+        if (!c.placed) {
+            EXPECT_EQ(canvas->pendingPictureCount(), pending);
+            EXPECT_TRUE(added.isEmpty()) << added.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(elements.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(canvas->pendingPictureCount(), pending + 1);
+        ASSERT_EQ(added.size(), 1);
+        EXPECT_EQ(QFileInfo(added.first()).suffix(), QLatin1String(c.suffix));
+        EXPECT_GT(canvas->pendingPicture(added.first()).first, 0) << "the board shows it at once";
+        const QByteArray sent = SkyvaneTest::readFile(cached(added.first()));
+        if (c.sameBytes) {
+            EXPECT_TRUE(sent == SkyvaneTest::readFile(c.file));
+        } else {
+            EXPECT_LT(sent.size(), BoardPictureLoader::kMaxDownloadBytes);
+        }
+        ASSERT_EQ(elements.count(), 1);
+        auto* picture = qobject_cast<BoardPictureObject*>(elements.last().at(0).value<BoardStandardObject*>());
+        ASSERT_NE(picture, nullptr);
+        QImageReader reader(c.file);
+        EXPECT_EQ(picture->getImage().getSize(), BoardPictureImage::decodeSize(reader));
+    }
+}
+
+// A dropped picture comes back from its upload as a cloud address and goes onto the current board from there.
+// A file there that this machine does not decode (a progressive 12000 x 9000 JPEG, here already in the cache)
+// is taken back at once: nothing of it reaches the room, and the user gets the toast of a refused local
+// picture. A baseline one of the same size stays and goes out.
+TEST_F(CanvasFileInputTest, AnUploadedPictureTheBoardDoesNotDecodeIsTakenBackWithTheLocalPicturesToast) {
+    CoursewareBaseWidget* board = openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
+    ASSERT_NE(board, nullptr);
+    canvas->tabbarView()->setCurrentTab(1);
+    BoardGlobalData::getInstance()->setObjectIdBaseLimitValue(100, 5100);  // the room's block of object ids
+    BoardScene* scene = board->GetBoardView()->getScene();
+    const QString files = QUrl(ServerConfig::GetInstance().getUrl(ServerConfig::FileFetchMeta)).host();
+    ASSERT_FALSE(files.isEmpty());
+    const struct {
+        const char* name;
+        JpegLayout layout;
+        bool kept;
+    } cases[] = {{"progressive", JpegLayout::Progressive, false}, {"baseline", JpegLayout::Baseline, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString url = QStringLiteral("https://%1/files/drop/%2.jpg").arg(files, QLatin1String(c.name));
+        const QString cache = BoardPictureLoader::cacheFilePathOf(QUrl(url));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(cache).path()));
+        ASSERT_TRUE(SkyvaneTest::writeFile(cache, BoardTest::flatJpeg(QSize(12000, 9000), c.layout)));
+        clearCalls();
+        const int refusals = toastCount("IDS_PICTURE_NOT_INSERTED");
+        QSignalSpy elements(scene, &BoardScene::elementAdded);
+        canvas->OnUploadSuccess(record(QStringLiteral("/图片/%1.jpg").arg(QLatin1String(c.name)), url));
+        ASSERT_EQ(elements.count(), 1);
+        QPointer<BoardPictureObject> picture =
+            qobject_cast<BoardPictureObject*>(elements.last().at(0).value<BoardStandardObject*>());
+        ASSERT_TRUE(picture);
+        const quint16 id = picture->getObjectId();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(toastCount("IDS_PICTURE_NOT_INSERTED") - refusals, c.kept ? 0 : 1);
+        EXPECT_EQ(picture.isNull(), !c.kept);
+        EXPECT_EQ(board->GetBoardView()->getEventHandler()->getObject(id) != nullptr, c.kept);
+        int zRequests = 0;  // the room's z order, asked for as the picture is announced
+        for (const auto& call : fake()->callsNamed("request_atomic_id")) zRequests += call.args.at(0) == kAtomicZOrder ? 1 : 0;
+        EXPECT_EQ(zRequests, c.kept ? 1 : 0);
+        bool announced = false;
+        for (const auto& set : kvSets()) announced = announced || (set.first & 0xFFFF) == id;
+        EXPECT_EQ(announced, c.kept);
+    }
 }
 
 TEST_F(CanvasFileInputTest, UploadReportsOpenCoursewareOrToast) {

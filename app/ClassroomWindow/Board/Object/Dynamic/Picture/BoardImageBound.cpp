@@ -48,8 +48,8 @@ bool BoardImageBound::admitsRead(QImageReader& reader, const QSize& read) {
     }
     const QByteArray format = reader.format().toLower();
     if (format != "jpeg" && format != "jpg") return false;
-    // libjpeg reduces by M/8, the smallest M that keeps the size asked for, so its picture is less than an
-    // eighth of the file's size beyond it.
+    // libjpeg reduces by M/8, the smallest M that keeps the size asked for along the smaller ratio, so in the
+    // file's own shape its picture is less than an eighth of the file's size beyond it.
     const QSize reduced(read.width() + base.width() / 8 + 1, read.height() + base.height() / 8 + 1);
     if (!admits(reduced)) return false;
     QFile file(reader.fileName());

@@ -30,8 +30,11 @@ public:
 
     // Whether the reader's picture may be decoded at `read`, the reader's scaled size (its own size when it
     // is read whole): a picture the bound admits always; a larger one only when it is a single-scan JPEG
-    // read smaller, whose reduced picture (at most `read` plus an eighth of its own size) the bound admits.
-    // Reads headers only.
+    // read smaller, whose reduced picture the bound admits. libjpeg reduces by M/8, M taken from the smaller
+    // of the two ratios, so read in the file's own shape (a board picture) the reduced picture is at most
+    // `read` plus an eighth of the file's size, the estimate used. Read in another shape (a cover's card) it
+    // can come out larger on its other side; a file the bound refuses has both sides of at least 3,355
+    // pixels, so for the card it still reduces to about 12 MP at most. Reads headers only.
     static bool admitsRead(QImageReader& reader, const QSize& read);
 
     // The device holds, from its current position, a JPEG whose frame is sequential (baseline or extended,

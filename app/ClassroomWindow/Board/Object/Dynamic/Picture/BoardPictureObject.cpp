@@ -1,5 +1,6 @@
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardPictureObject.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -82,8 +83,10 @@ void BoardPictureObject::setCloudPath(const QString& path) {
 }
 
 void BoardPictureObject::loadCloudPicture(const QString& path) {
+    m_placedHere = true;
     setCloudPath(path);
-    if (!m_cloudPath.isEmpty()) emit created();
+    // A file found in the cache is checked at once: a refused one never reaches the room.
+    if (!m_cloudPath.isEmpty() && !m_refused) emit created();
 }
 
 void BoardPictureObject::loadLocalPicture(const QString& path) {
@@ -158,6 +161,19 @@ void BoardPictureObject::calculatePictureRect() {
 }
 
 void BoardPictureObject::onLoadedPictureOk() {
+    // Only the member who placed the picture takes it back; a member that cannot show someone else's
+    // picture keeps the room's item (its size and place) drawing nothing.
+    if (m_placedHere && !m_cloudPath.isEmpty() && m_loader &&
+        !BoardPictureImage::canDecode(m_loader->getCacheFilePath())) {
+        RUV_LOG_WARNING(QStringLiteral("cloud picture placed here too large or unreadable, refused") +
+                        QStringLiteral(":") +
+                        QStringLiteral("size=%1").arg(RuvDebugString(QImageReader(m_loader->getCacheFilePath()).size())) +
+                        QStringLiteral(",") +
+                        QStringLiteral("path=%1").arg(RuvDebugString(Ruv::SecretMasker::mask(m_cloudPath))));
+        m_refused = true;
+        emit refused();
+        return;
+    }
     prepareGeometryChange();
     const bool loaded = loadPictureFile();
     if (loaded && !sizeUnset()) {

@@ -1,9 +1,8 @@
 // Board pictures against the loopback HTTPS service: cloud pictures land in the cache under the MD5 of
 // their address, a 404 shows nothing, local pictures are announced only once uploaded, rotation and first
-// sizes, a picture erased while its upload runs, no decode on repaints, addresses a room may not name, and
-// the decode bound.
+// sizes, a picture erased while its upload runs, no decode on repaints, addresses a room may not name, the
+// decode bound, and a cloud picture placed here whose file turns out too large taken back from two boards.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -14,16 +13,17 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QUrl>
-#include <QtEndian>
 #include <cstdlib>
-#include <initializer_list>
 
 #include "Base/Locale.h"
+#include "BoardRelay.h"
 #include "BoardTestSupport.h"
 #include "ClassroomWindow/Board/BoardScene.h"
 #include "ClassroomWindow/Board/Global/BoardGlobalData.h"
+#include "ClassroomWindow/Board/Handler/BoardEventHandler.h"
 #include "ClassroomWindow/Board/Layer/BoardObjectLayer.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Media/BoardVideoMediaWidget.h"
 #include "ClassroomWindow/Board/Object/Dynamic/Picture/BoardImageBound.h"
@@ -37,6 +37,11 @@
 #include "TestWait.h"
 
 using BoardTest::BoardFixture;
+using BoardTest::flatJpeg;
+using BoardTest::JpegLayout;
+using BoardTest::resetPeakMemory;
+using BoardTest::statusKb;
+using BoardTest::writeHugePng;
 using Lyn::BoardPictureImage;
 using Lyn::BoardPictureLoader;
 using Lyn::BoardPictureObject;
@@ -53,134 +58,6 @@ QByteArray pictureBytes(const QSize& size, const char* format = "PNG", const QCo
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
-}
-
-// A PNG of side x side black RGB pixels, written a row at a time (its pixels are never all in memory): a
-// file of a few megabytes that decodes to four bytes a pixel.
-bool writeHugePng(const QString& path, int side) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    const auto chunk = [&file](const char* type, const QByteArray& data) {
-        QByteArray head(4, '\0');
-        qToBigEndian<quint32>(static_cast<quint32>(data.size()), head.data());
-        const QByteArray body = QByteArray(type, 4) + data;
-        QByteArray crc(4, '\0');
-        qToBigEndian<quint32>(static_cast<quint32>(::crc32(0, reinterpret_cast<const Bytef*>(body.constData()),
-                                                           static_cast<uInt>(body.size()))),
-                              crc.data());
-        file.write(head + body + crc);
-    };
-    file.write(QByteArray("\x89PNG\r\n\x1a\n", 8));
-    QByteArray header(13, '\0');
-    qToBigEndian<quint32>(static_cast<quint32>(side), header.data());
-    qToBigEndian<quint32>(static_cast<quint32>(side), header.data() + 4);
-    header[8] = 8;  // bits per sample
-    header[9] = 2;  // RGB
-    chunk("IHDR", header);
-    z_stream stream{};
-    if (deflateInit(&stream, 1) != Z_OK) return false;
-    const QByteArray row(1 + 3 * side, '\0');  // filter byte 0, then the row's pixels
-    QByteArray out(1 << 20, '\0');
-    QByteArray data;
-    for (int y = 0; y <= side; ++y) {
-        const bool last = y == side;
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.constData()));
-        stream.avail_in = last ? 0 : static_cast<uInt>(row.size());
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out.data());
-            stream.avail_out = static_cast<uInt>(out.size());
-            deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
-            data.append(out.constData(), out.size() - static_cast<int>(stream.avail_out));
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    chunk("IDAT", data);
-    chunk("IEND", QByteArray());
-    return file.error() == QFileDevice::NoError;
-}
-
-// How a hand-made JPEG lays out its scans.
-enum class JpegLayout {
-    Baseline,          // one scan of all three components: decoded scaled as it is read
-    Progressive,       // a DC scan, then an AC scan per component: decoded whole
-    ScanPerComponent,  // sequential, one scan per component: decoded whole too
-};
-
-// A JPEG of a flat grey picture written by hand, three components at full resolution: under Huffman
-// tables of a single one-bit code, every 8 x 8 block is a DC difference of 0 ("0") and an end of block
-// ("0"), so even a 108 MP picture is a file of about a megabyte, while it decodes to four bytes a pixel.
-QByteArray flatJpeg(const QSize& size, JpegLayout layout) {
-    QByteArray out;
-    const auto u8 = [&out](int v) { out.append(static_cast<char>(v & 0xFF)); };
-    const auto u16 = [&u8](int v) {
-        u8(v >> 8);
-        u8(v);
-    };
-    const auto segment = [&](int marker, const QByteArray& body) {
-        u8(0xFF);
-        u8(marker);
-        u16(body.size() + 2);
-        out.append(body);
-    };
-    const auto bytes = [](std::initializer_list<int> values) {
-        QByteArray b;
-        for (int v : values) b.append(static_cast<char>(v & 0xFF));
-        return b;
-    };
-    // Entropy-coded data of so many zero bits, padded with ones to the byte.
-    const auto zeroBits = [&out](qint64 bits) {
-        out.append(QByteArray(static_cast<int>(bits / 8), '\0'));
-        if (bits % 8 != 0) out.append(static_cast<char>(0xFF >> (bits % 8)));
-    };
-    const qint64 blocks = static_cast<qint64>((size.width() + 7) / 8) * ((size.height() + 7) / 8);
-    u8(0xFF);
-    u8(0xD8);
-    segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));  // one quantisation table of ones
-    const int frame = layout == JpegLayout::Progressive ? 0xC2 : 0xC0;
-    segment(frame, bytes({8, size.height() >> 8, size.height(), size.width() >> 8, size.width(), 3, 1, 0x11, 0, 2,
-                          0x11, 0, 3, 0x11, 0}));
-    QByteArray counts(16, '\0');
-    counts[0] = 1;  // one code, of one bit ...
-    segment(0xC4, QByteArray(1, '\x00') + counts + QByteArray(1, '\0'));  // ... for DC category 0
-    segment(0xC4, QByteArray(1, '\x10') + counts + QByteArray(1, '\0'));  // ... for the end of block
-    switch (layout) {
-        case JpegLayout::Baseline:
-            segment(0xDA, bytes({3, 1, 0, 2, 0, 3, 0, 0, 63, 0}));
-            zeroBits(blocks * 3 * 2);
-            break;
-        case JpegLayout::ScanPerComponent:
-            for (int component = 1; component <= 3; ++component) {
-                segment(0xDA, bytes({1, component, 0, 0, 63, 0}));
-                zeroBits(blocks * 2);
-            }
-            break;
-        case JpegLayout::Progressive:
-            segment(0xDA, bytes({3, 1, 0, 2, 0, 3, 0, 0, 0, 0}));
-            zeroBits(blocks * 3);
-            for (int component = 1; component <= 3; ++component) {
-                segment(0xDA, bytes({1, component, 0, 1, 63, 0}));
-                zeroBits(blocks);
-            }
-            break;
-    }
-    u8(0xFF);
-    u8(0xD9);
-    return out;
-}
-
-// The largest resident size of this process since the last reset, and the reset (Linux: /proc/self).
-qint64 statusKb(const char* key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-bool resetPeakMemory() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 int countLines(const SkyvaneNetTest::LogCapture& log, const QString& text) {
@@ -630,5 +507,70 @@ TEST_F(BoardPictureNetTest, ALargePhotoIsPlacedWhenItDecodesScaledAndRefusedWhen
             EXPECT_TRUE(fake()->callsNamed("kv_set").empty()) << c.name;
             EXPECT_TRUE(fake()->callsNamed("request_atomic_id").empty()) << c.name;
         }
+    }
+}
+
+// A picture dropped on the class goes up, then onto the board from the cloud: announced before its file is
+// here, so the other member's board (through the relay in the room's place) takes it at once. A 12000 x 9000
+// progressive JPEG, which this machine would decode whole, is taken back once its file is here: off the
+// inserter's board with its key, so off the other board too; the inserter is told, and neither undo nor redo
+// brings it back. A baseline one of the same size decodes scaled and stays on both boards.
+TEST_F(BoardPictureNetTest, ADroppedPictureThisMachineDoesNotDecodeIsTakenBackFromEveryBoard) {
+    constexpr quint32 kInserterOnPeer = 888;
+    const std::unique_ptr<BoardTest::TestBoardView> peer = BoardTest::activeBoard();
+    BoardTest::BoardRelay relay;
+    relay.linkPictures(view.get(), peer.get(), kInserterOnPeer);
+    const struct {
+        const char* name;
+        JpegLayout layout;
+        bool kept;
+    } cases[] = {
+        {"progressive", JpegLayout::Progressive, false},
+        {"baseline", JpegLayout::Baseline, true},
+    };
+    int z = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StaticFileEndpoint file(service(), QByteArray("/files/drop/") + c.name + ".jpg");
+        file.setContent(flatJpeg(QSize(12000, 9000), c.layout));
+        // Held until the picture is on both boards, as when the room answers before the file is here.
+        file.setThrottle(1024, 1000);
+        QSignalSpy elements(scene, &Lyn::BoardScene::elementAdded);
+        QSignalSpy refused(scene, &Lyn::BoardScene::pictureRefused);
+        EXPECT_EQ(view->addPicture(file.url()), 0);
+        const QPointer<BoardPictureObject> picture = added(elements);
+        ASSERT_TRUE(picture);
+        const quint16 id = picture->getObjectId();
+        Lyn::BoardGlobalData::getInstance()->updatePendingZObject(z++);  // the room's answer: it goes out
+        ASSERT_TRUE(relay.picturesRelayed.contains(QString::number(id)));
+        const QPointer<Lyn::BoardStandardObject> onPeer = peer->getEventHandler()->getObject(id);
+        ASSERT_TRUE(qobject_cast<BoardPictureObject*>(onPeer.data()));
+        const int kvSets = static_cast<int>(fake()->callsNamed("kv_set").size());
+
+        file.releaseThrottled();
+        if (c.kept) {
+            ASSERT_TRUE(waitUntil([&] {
+                return picture && !picture->getImage().isNull() &&
+                       !qobject_cast<BoardPictureObject*>(onPeer.data())->getImage().isNull();
+            }));
+            EXPECT_EQ(view->getEventHandler()->getObject(id), picture.data());
+            EXPECT_EQ(peer->getEventHandler()->getObject(id), onPeer.data());
+            EXPECT_EQ(refused.count(), 0);
+            continue;
+        }
+        ASSERT_TRUE(waitUntil([&] { return refused.count() == 1; }));
+        EXPECT_EQ(view->getEventHandler()->getObject(id), nullptr);
+        EXPECT_TRUE(!picture || !picture->scene());
+        EXPECT_TRUE(relay.picturesRelayed.contains(QStringLiteral("removed:%1").arg(id)));
+        EXPECT_EQ(peer->getEventHandler()->getObject(id), nullptr);
+        EXPECT_TRUE(!onPeer || !onPeer->scene());
+        // Not a step of the user's to take back: undo and redo write nothing and bring nothing back.
+        view->doUndoRequested(true);
+        view->doUndoRequested(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(static_cast<int>(fake()->callsNamed("kv_set").size()), kvSets);
+        EXPECT_EQ(view->getEventHandler()->getObject(id), nullptr);
+        EXPECT_EQ(peer->getEventHandler()->getObject(id), nullptr);
+        EXPECT_TRUE(picture.isNull());
     }
 }
