@@ -11,6 +11,7 @@
 #include "ClassroomWindow/Board/Manager/BoardViewManager.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/ClassroomWindow.h"
+#include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetSync.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
@@ -38,13 +39,34 @@ constexpr uint kMaxTagObjectId = 0x7FFF;
 // After a rebuild the reconnecting mask stays this long once the store is applied again.
 constexpr int kRebuildMaskHideDelayMs = 1000;
 
-// The tiles' placement and the stage rotation count only under the one key the room keeps for the teacher.
-bool fromItsOwnKey(qint32 type, uint key) {
-    switch (type) {
+// The keys the teacher's client writes its single records under, besides the tiles' placement and the
+// stage rotation (the praise ranking's in CanvasViewTools.cpp, the contest's in PKKVHandler::pkMetaKey).
+constexpr uint kPraiseRankingKey = 0x07000000u;
+constexpr uint kContestMetaKey = 0x09000000u;
+
+// A teacher-only record counts only under the key the teacher's client writes it to: those are the keys the
+// room refuses other members, who may write the same record under any other key. The answer sheet's
+// participant of page p is under the participants' base plus p, below the sheet's board record. The other
+// records are not the teacher's alone and count under any key.
+bool fromItsOwnKey(const BaseCmd& cmd, uint key) {
+    switch (cmd.type) {
         case kSyncCmdUserCameraState:
             return key == CanvasView::kCameraSyncKey;
         case kSyncCmdRotateStage:
             return key == ClassroomWindow::kStageRotationKey;
+        case kSyncCmdPraiseRanking:
+            return key == kPraiseRankingKey;
+        case kSyncCmdAnswerSheetUser: {
+            const auto* user = dynamic_cast<const AnswerSheetUserCmd*>(&cmd);
+            return user && user->page >= 0 && key < kAnswerSheetBoardKey &&
+                   key == kAnswerSheetUserKeyBase + static_cast<uint>(user->page);
+        }
+        case kSyncCmdAnswerSheetBoard:
+            return key == kAnswerSheetBoardKey;
+        case kSyncCmdAnswerSheetAction:
+            return key == kAnswerSheetActionKey;
+        case kSyncCmdPKMeta:
+            return key == kContestMetaKey;
         default:
             return true;
     }
@@ -91,9 +113,9 @@ void handOnAnswerSheetInit(CanvasView* canvas, const QVector<std::shared_ptr<Bas
 // packages), the tiles' placement on the canvas (CanvasView::kCameraSyncKey, 0x05000000) and the stage
 // rotation (kStageRotationKey, 0x06000000) are the teacher's to write. A key-value change does not say who
 // wrote it: the session library hands on the operation, the key and the value, and a joiner gets the whole
-// store. The client applies what the room passes on and relies on the room service refusing these keys
-// from other members; a placement or a rotation is taken only from its own key (fromItsOwnKey), since the
-// room lets any member write the same record under another one.
+// store. The client relies on the room service refusing these keys to other members; since the room lets
+// any member write the same records under another key, each of them is taken only from its own key
+// (fromItsOwnKey), and the contest's member packages only from their kind.
 void ClassroomWindow::OnKVOpNotify(uint op, uint key, const QByteArray& value) {
     if (IsClosingLatched()) return;
     if (op == kKVDelete) {
@@ -111,7 +133,7 @@ void ClassroomWindow::OnKVOpNotify(uint op, uint key, const QByteArray& value) {
         RUV_LOG_CRITICAL(QStringLiteral("parse kv json failed: ") + QString::fromUtf8(value));
         return;
     }
-    if (!fromItsOwnKey(cmd->type, key)) {
+    if (!fromItsOwnKey(*cmd, key)) {
         RUV_LOG_WARNING(QStringLiteral("record of type %1 under a key not its own ignored: key=%2")
                             .arg(cmd->type)
                             .arg(key, 8, 16, QLatin1Char('0')));
@@ -154,7 +176,8 @@ void ClassroomWindow::OnKVSyncNotify(const QMap<unsigned int, QByteArray>& kv_da
     QVector<std::shared_ptr<BaseCmd>> metas;
     QVector<std::shared_ptr<BaseCmd>> states;
     QVector<std::shared_ptr<BaseCmd>> sheetUsers;
-    // The last command of each single-entry kind, by type; a higher key replaces a lower one.
+    // The command of each single-entry kind, by type: a teacher-only kind passes under its own key alone;
+    // of the courseware total states the higher key replaces a lower one.
     QMap<qint32, std::shared_ptr<BaseCmd>> last;
     uint contestKey = 0;
     QByteArray contestPackage;
@@ -171,7 +194,7 @@ void ClassroomWindow::OnKVSyncNotify(const QMap<unsigned int, QByteArray>& kv_da
             RUV_LOG_CRITICAL(QStringLiteral("parse kv sync json data failed: ") + QString::fromUtf8(it.value()));
             continue;
         }
-        if (!fromItsOwnKey(cmd->type, it.key())) {
+        if (!fromItsOwnKey(*cmd, it.key())) {
             RUV_LOG_WARNING(QStringLiteral("stored record of type %1 under a key not its own skipped: key=%2")
                                 .arg(cmd->type)
                                 .arg(it.key(), 8, 16, QLatin1Char('0')));

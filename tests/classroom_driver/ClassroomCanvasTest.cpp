@@ -770,11 +770,13 @@ protected:
     static QJsonObject record(const QJsonObject& c, int id) {
         return c.value("records").toObject().value(QString::number(id)).toObject();
     }
-    std::string servedH5Player() {
-        service().on("GET", "/files/h5/player.html", [](const SkyvaneServers::ServedRequest&) {
+    // The H5 player page, served at /files/h5/<page>.html.
+    std::string servedH5Player(const QString& page = QStringLiteral("player")) {
+        const QString path = QStringLiteral("/files/h5/%1.html").arg(page);
+        service().on("GET", path.toUtf8(), [](const SkyvaneServers::ServedRequest&) {
             return SkyvaneServers::ServedReply::raw(200, SkyvaneServers::WebCoursewarePages::h5Player(), "text/html");
         });
-        return service().url(QStringLiteral("/files/h5/player.html")).toStdString();
+        return service().url(path).toStdString();
     }
     // Every line of d from `from` on that starts with prefix, without waiting.
     static int linesStartingWith(DriverClient& d, const std::string& prefix, size_t from) {
@@ -900,6 +902,50 @@ TEST_P(ClassroomCanvasEchoTest, TwoMembersOpeningAtOnceAndALaterJoinerShowTheSam
     EXPECT_TRUE(waitCanvas(*c, onPlan));
 
     for (auto* d : {&c, &b, &a}) {
+        EXPECT_EQ((*d)->quit(), 0);
+        d->reset();
+    }
+}
+
+// The teacher A and the lecture's administrator E each open an H5 page at the same instant, both under id
+// 11 and both with the class host's uid, so the lower uid settles nothing: whatever order the room gets the
+// two records in, both end on the page of the lower address (a.html, E's) with its tab current, and so does
+// C, who joins afterwards and builds its canvas from the room's store.
+TEST_P(ClassroomCanvasEchoTest, TwoH5PagesOpenedAtOnceUnderTheHostsUidEndOnOnePageEverywhere) {
+    WebDrivers web;
+    accounts->setAccounts(accounts->accounts() + SkyvaneServers::AccountService::demoClassmateAccounts());
+    courses->setCourses(CourseService::withDemoClassmates(CourseService::demoCourses(QDateTime::currentSecsSinceEpoch())));
+    constexpr unsigned kE = SkyvaneServers::AccountService::kDemoAdminUid;
+    const std::string lower = servedH5Player(QStringLiteral("a")), higher = servedH5Player(QStringLiteral("b"));
+    auto a = join("13800000001");
+    auto e = join("13800000005");
+    for (DriverClient* d : {a.get(), e.get()}) {
+        ASSERT_TRUE(waitCanvas(*d, [](const QJsonObject& s) { return ints(s, "ids") == QList<int>{1, 2}; }));
+    }
+    room.setSilent(true);
+    ASSERT_EQ(a->ask("cwh5 " + higher + " teachers"), "OK cwh5");
+    ASSERT_EQ(e->ask("cwh5 " + lower + " assistants"), "OK cwh5");
+    const QJsonObject openedA = canvas(*a), openedE = canvas(*e);
+    room.setSilent(false);
+    ASSERT_EQ(record(openedA, 11).value("name").toString(), QStringLiteral("teachers"));
+    ASSERT_EQ(record(openedE, 11).value("name").toString(), QStringLiteral("assistants"));
+    const auto onLower = [](const QJsonObject& s) {
+        return ints(s, "ids") == QList<int>{1, 2, 11} && s.value("display").toInt() == 11 &&
+               record(s, 11).value("name").toString() == QLatin1String("assistants") &&
+               ints(s, "selectedTabs") == QList<int>{11};
+    };
+    for (DriverClient* d : {e.get(), a.get()}) EXPECT_TRUE(waitCanvas(*d, onLower));
+    // Everything both wrote has passed the room before C asks for its store.
+    passedOn(*a, kA, {e.get()});
+    passedOn(*e, kE, {a.get()});
+    for (DriverClient* d : {a.get(), e.get()}) {
+        const QJsonObject now = canvas(*d);
+        EXPECT_TRUE(onLower(now)) << QJsonDocument(now).toJson(QJsonDocument::Compact).toStdString();
+    }
+    auto c = join("13800000003");
+    EXPECT_TRUE(waitCanvas(*c, onLower));
+
+    for (auto* d : {&c, &e, &a}) {
         EXPECT_EQ((*d)->quit(), 0);
         d->reset();
     }

@@ -3,17 +3,21 @@
 // once with one that does not: the contest and its praise reach every client, a student who rejoins
 // finds it running, its end shows the result everywhere; the sheet gives each student a page of its
 // own, its phases reach everyone and its finish ends it everywhere; a student whose connection is lost
-// amid the sheet's entries rejoins listing each participant once.
+// amid the sheet's entries rejoins listing each participant once; a student's sheet, ranking or contest
+// records under board objects' keys change nothing, live or for a later joiner.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QJsonDocument>
 
+#include <utility>
 #include <vector>
 
 #include "ClassToolsNetTest.h"
 
 using ClassroomTest::DriverClient;
 using SkyvaneServers::AccountService;
+using SkyvaneServers::CourseService;
 
 namespace {
 
@@ -29,6 +33,13 @@ bool running(const QJsonObject& s) { return pkOf(s).value(QStringLiteral("availa
 int score(const QJsonObject& s, const char* team) { return pkOf(s).value(QString::fromLatin1(team)).toInt(-1); }
 std::string text(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString(); }
 std::string cwtool(int id) { return "cwtool " + std::to_string(id); }
+bool rankingShown(const QJsonObject& s) {
+    return s.value(QStringLiteral("ranking")).toObject().value(QStringLiteral("shown")).toBool();
+}
+// A room entry as the class writes it: a record of a type with its data fields.
+std::string entry(int type, const std::string& data) {
+    return R"({"ver":1,"type":)" + std::to_string(type) + R"(,"to_uid":0,"data":{)" + data + "}}";
+}
 
 class ClassroomContestSheetTest : public ClassroomTest::ClassToolsNetTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -167,9 +178,6 @@ TEST_P(ClassroomContestSheetTest, AStudentRejoinedAfterALossListsEachParticipant
     ASSERT_TRUE(a->ok() && b->ok() && c->ok());
     const unsigned teacher = AccountService::kDemoTeacherUid;
     const std::vector<unsigned> participants{AccountService::kDemoStudentUid1, AccountService::kDemoStudentUid2};
-    const auto entry = [](int type, const std::string& data) {
-        return R"({"ver":1,"type":)" + std::to_string(type) + R"(,"to_uid":0,"data":{)" + data + "}}";
-    };
     for (size_t page = 0; page < participants.size(); ++page) {
         const std::string key = std::to_string(0x08000000u | static_cast<unsigned>(page));
         const std::string data = R"("id":)" + std::to_string(participants[page]) + R"(,"page":)" + std::to_string(page);
@@ -208,6 +216,65 @@ TEST_P(ClassroomContestSheetTest, AStudentRejoinedAfterALossListsEachParticipant
     for (auto* d : {&c, &b, &a}) {
         EXPECT_EQ((*d)->quit(), 0);
         d->reset();
+    }
+}
+
+// The sheet's board and phase, the praise ranking and the team contest are the teacher's: the room refuses a
+// student their keys, but not the same records under a board object's key. Student C writes them there
+// while the teacher's sheet runs: nothing changes on the teacher or on student B, and D, who joins later and
+// finds them in the room's store after the teacher's own, shows the teacher's sheet and nothing else.
+TEST_P(ClassroomContestSheetTest, AStudentsSheetRankingOrContestUnderBoardObjectKeysChangesNothingLiveOrAtJoin) {
+    accounts->setAccounts(accounts->accounts() + AccountService::demoClassmateAccounts());
+    courses->setCourses(CourseService::withDemoClassmates(CourseService::demoCourses(QDateTime::currentSecsSinceEpoch())));
+    auto a = join("13800000001");
+    auto b = join("13800000002");
+    auto c = join("13800000003");
+    ASSERT_TRUE(a->ok() && b->ok() && c->ok());
+
+    EXPECT_EQ(a->ask(cwtool(kSheetButton)), "OK cwtool");
+    EXPECT_EQ(a->ask("sheet start"), "OK sheet start 1");
+    EXPECT_TRUE(a->waitState([](const QJsonObject& s) { return sheetOf(s).value(QStringLiteral("phase")).toInt() == kPeek; }));
+    const int board = sheetOf(a->state()).value(QStringLiteral("board")).toInt();
+    // The teacher's sheet, its phase and nothing else of the forged records.
+    const auto teachersOnly = [board](const QJsonObject& s) {
+        const QJsonObject sheet = sheetOf(s);
+        return sheet.value(QStringLiteral("phase")).toInt() == kPeek && sheet.value(QStringLiteral("board")).toInt() == board &&
+               !rankingShown(s) && !running(s);
+    };
+    for (DriverClient* d : {b.get(), c.get()}) EXPECT_TRUE(d->waitState(teachersOnly)) << text(sheetOf(d->state()));
+
+    const std::pair<unsigned, std::string> forgeries[] = {
+        {0x64000001u, entry(41, R"("boardId":)" + std::to_string(board + 7))},
+        {0x64000002u, entry(42, R"("page":1,"action":)" + std::to_string(kCheck))},
+        {0x64000003u, entry(11, "")},
+        {0x64000004u, entry(44, R"("available":true,"groups":[],"user_info_length":7)")},
+    };
+    for (const auto& forgery : forgeries) EXPECT_EQ(b->ask("kvwatch " + std::to_string(forgery.first)), "OK kvwatch");
+    const size_t watched = b->mark();
+    for (const auto& [key, record] : forgeries) {
+        EXPECT_EQ(c->ask("kv set " + std::to_string(key) + " " + record), "OK kv 0") << key;
+    }
+    // The forged records reached A and B before C's message after them; the room passed each on.
+    passedOn(*c, AccountService::kDemoStudentUid2, {a.get(), b.get()});
+    for (const auto& forgery : forgeries) {
+        EXPECT_GE(b->findPrefix("kvnote " + std::to_string(forgery.first) + " ", watched), 0) << forgery.first;
+    }
+    for (DriverClient* d : {a.get(), b.get()}) {
+        const QJsonObject s = d->state();
+        EXPECT_TRUE(teachersOnly(s)) << text(s);
+    }
+
+    // D's store holds the teacher's sheet and, under higher keys, C's records; they come in one join, so
+    // once D shows a sheet it has taken them all.
+    auto d = join("13800000004");
+    ASSERT_TRUE(d->ok());
+    EXPECT_TRUE(d->waitState([](const QJsonObject& s) { return !sheetOf(s).isEmpty(); }));
+    const QJsonObject onD = d->state();
+    EXPECT_TRUE(teachersOnly(onD)) << text(onD);
+
+    for (auto* member : {&d, &c, &b, &a}) {
+        EXPECT_EQ((*member)->quit(), 0);
+        member->reset();
     }
 }
 

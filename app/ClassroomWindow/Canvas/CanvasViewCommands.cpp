@@ -1,5 +1,7 @@
 // The courseware commands of the room's key-value store, the slide triggers, and the local user's
 // actions that open courseware.
+#include <tuple>
+
 #include "Base/Locale.h"
 #include "ClassroomWindow/Canvas/Base/CoursewareBaseWidget.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
@@ -31,6 +33,14 @@ constexpr int kOpenEvent = 10020;
 
 bool sameFile(const CoursewareInfo& a, const CoursewareInfo& b) {
     return a.type == b.type && a.net_path == b.net_path && a.original_file_url == b.original_file_url;
+}
+
+// Of two records of other files under one id, the one every member keeps: the lower opener uid, then, since
+// an H5 page carries the class host's uid whoever opens it, the lower file address (and the rest of what
+// sameFile compares), so that every member settles on the same record whatever order the two come in.
+bool settlesBefore(const CoursewareInfo& a, const CoursewareInfo& b) {
+    return std::tie(a.uid, a.original_file_url, a.net_path, a.type) <
+           std::tie(b.uid, b.original_file_url, b.net_path, b.type);
 }
 }  // namespace
 
@@ -101,9 +111,9 @@ void CanvasView::HandleCWCmd(const std::shared_ptr<BaseCmd>& cmd) {
             return;
         }
         // Another file under the id. A room without echo hands each opener only the other's record, so
-        // "the last record received" would leave the two on each other's file: the lower opener uid wins
-        // on every member alike, whatever order the records come in.
-        if (info.uid > shown.uid) {
+        // "the last record received" would leave the two on each other's file: the record that settles
+        // first (the lower opener uid) wins on every member alike, whatever order the records come in.
+        if (settlesBefore(shown, info)) {
             RUV_LOG_INFO(
                 QStringLiteral("meta for courseware %1 names another file of a later opener (%2 after %3): kept")
                     .arg(info.id)
@@ -113,8 +123,9 @@ void CanvasView::HandleCWCmd(const std::shared_ptr<BaseCmd>& cmd) {
         }
         RUV_LOG_INFO(QStringLiteral("meta for courseware %1 names another file: view replaced").arg(info.id));
         replacesDisplayed = view == m_currDisplayWidget;
-        // This member's own write may be the room's last one: it is replaced by the winner's.
-        rewrite = info.uid < shown.uid && m_metaWrittenIds.contains(info.id);
+        // This member's own write may be the room's last one: it is replaced by the winner's (the record
+        // received, which settles first).
+        rewrite = m_metaWrittenIds.contains(info.id);
     }
     if (rewrite) {
         RUV_LOG_INFO(

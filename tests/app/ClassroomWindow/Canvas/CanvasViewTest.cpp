@@ -141,7 +141,8 @@ TEST_F(CanvasViewTest, RoomMetaForAnotherFileReplacesTheView) {
 }
 
 TEST_F(CanvasViewTest, AReplacedViewHandsTheDisplayToItsReplacementAndWritesNothing) {
-    // Two members opened a file at the same instant under one id: the room's record names the other file.
+    // Two members opened a file at the same instant under one id: the room's record names the other file,
+    // the earlier opener's.
     openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
     openMeta(2, 3, CW_PDF, kCWFlagMainCourseware);
     openMeta(11, 4);
@@ -155,9 +156,11 @@ TEST_F(CanvasViewTest, AReplacedViewHandsTheDisplayToItsReplacementAndWritesNoth
     for (const auto& c : cases) {
         clearCalls();
         QPointer<CoursewareBaseWidget> old = canvas->cwWidget(static_cast<quint16>(c.id));
-        canvas->HandleCWCmd(CanvasTest::meta(c.id, c.zorder, CW_PDF, QLatin1String(c.name), 0,
-                                             QStringLiteral("/cloud/") + QLatin1String(c.name),
-                                             QStringLiteral("http://h/") + QLatin1String(c.name)));
+        auto theirs = CanvasTest::meta(c.id, c.zorder, CW_PDF, QLatin1String(c.name), 0,
+                                       QStringLiteral("/cloud/") + QLatin1String(c.name),
+                                       QStringLiteral("http://h/") + QLatin1String(c.name));
+        theirs->uid = 0;
+        canvas->HandleCWCmd(theirs);
         EXPECT_TRUE(old.isNull()) << c.id;
         CoursewareBaseWidget* replacement = canvas->cwWidget(static_cast<quint16>(c.id));
         ASSERT_NE(qobject_cast<PDFView*>(replacement), nullptr) << c.id;
@@ -173,16 +176,18 @@ TEST_F(CanvasViewTest, AReplacedViewHandsTheDisplayToItsReplacementAndWritesNoth
     EXPECT_EQ(canvas->cwIds(), (QList<quint16>{1, 2, 11, 12}));
 }
 
-// The room's record replaces the displayed courseware: the replacement's tab is the current one, drawn so,
-// and the tabs go on switching the display.
+// The room's record of an earlier opener replaces the displayed courseware: the replacement's tab is the
+// current one, drawn so, and the tabs go on switching the display.
 TEST_F(CanvasViewTest, TheReplacementOfTheDisplayedCoursewareHasTheCurrentTab) {
     openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
     openMeta(11, 3);
     MainTabbarView* tabs = canvas->tabbarView();
     ASSERT_EQ(canvas->currDisplayWidget(), canvas->cwWidget(11));
     ASSERT_FALSE(tabs->tabView(11)->button()->isEnabled());
-    canvas->HandleCWCmd(CanvasTest::meta(11, 3, CW_PDF, QStringLiteral("theirs.pdf"), 0,
-                                         QStringLiteral("/cloud/theirs.pdf"), QStringLiteral("http://h/theirs.pdf")));
+    auto theirs = CanvasTest::meta(11, 3, CW_PDF, QStringLiteral("theirs.pdf"), 0, QStringLiteral("/cloud/theirs.pdf"),
+                                   QStringLiteral("http://h/theirs.pdf"));
+    theirs->uid = 0;
+    canvas->HandleCWCmd(theirs);
     ASSERT_NE(qobject_cast<PDFView*>(canvas->currDisplayWidget()), nullptr);
     EXPECT_EQ(tabs->getCurrentTab(), 11);
     EXPECT_FALSE(tabs->tabView(11)->button()->isEnabled()) << "drawn as the current tab";
@@ -196,9 +201,10 @@ TEST_F(CanvasViewTest, TheReplacementOfTheDisplayedCoursewareHasTheCurrentTab) {
 }
 
 // Two members opened other files under one id at once. Every member keeps the record of the lower opener
-// uid whatever order the records come in (one of the same opener replaces, as a later record of its own);
-// a member whose own record lost writes the winner again, since a room without echo keeps the last write,
-// which may be the loser's.
+// uid whatever order the records come in, and of one opener uid (an H5 page carries the class host's uid
+// whoever opens it) the record of the lower file address; a member whose own record lost writes the winner
+// again, since a room without echo keeps the last write, which may be the loser's. The two same-uid rows of
+// an own open are the two openers of one pair: both end on a.pdf, and the room's last write is a.pdf's.
 TEST_F(CanvasViewTest, OpenersOfOneIdAtOnceSettleOnTheLowerUidsRecord) {
     openMeta(1, 2, CW_BOARD, kCWFlagMainBoard);
     const auto record = [](quint32 uid, const QString& name) {
@@ -220,28 +226,36 @@ TEST_F(CanvasViewTest, OpenersOfOneIdAtOnceSettleOnTheLowerUidsRecord) {
     const struct {
         const char* name;
         bool ownOpen;  // the first record is this member's own open
-        quint32 firstUid, secondUid;
+        quint32 firstUid;
+        const char* first;
+        quint32 secondUid;
+        const char* second;
         const char* shows;
         QStringList writes;
     } cases[] = {
-        {"a later opener's record is kept out", true, 20, 30, "first.pdf", {}},
-        {"an earlier opener's record wins over the own one, written again", true, 20, 10, "second.pdf",
-         {QStringLiteral("100000b:second.pdf")}},
-        {"the same opener's record replaces", true, 20, 20, "second.pdf", {}},
-        {"another's loss: the winner shows, nothing written", false, 20, 10, "second.pdf", {}},
-        {"another's record kept, nothing written", false, 20, 30, "first.pdf", {}},
+        {"a later opener's record is kept out", true, 20, "first.pdf", 30, "second.pdf", "first.pdf", {}},
+        {"an earlier opener's record wins over the own one, written again", true, 20, "first.pdf", 10, "second.pdf",
+         "second.pdf", {QStringLiteral("100000b:second.pdf")}},
+        {"the same opener's record of a later address is kept out", true, 20, "a.pdf", 20, "b.pdf", "a.pdf", {}},
+        {"the same opener's record of an earlier address wins over the own one, written again", true, 20, "b.pdf", 20,
+         "a.pdf", "a.pdf", {QStringLiteral("100000b:a.pdf")}},
+        {"another's loss: the winner shows, nothing written", false, 20, "first.pdf", 10, "second.pdf", "second.pdf", {}},
+        {"another's record kept, nothing written", false, 20, "first.pdf", 30, "second.pdf", "first.pdf", {}},
+        {"another's records of one opener: the earlier address shows", false, 20, "b.pdf", 20, "a.pdf", "a.pdf", {}},
+        {"another's records of one opener: the later address is kept out", false, 20, "a.pdf", 20, "b.pdf", "a.pdf", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString first = QLatin1String(c.first);
         if (c.ownOpen) {
-            CoursewareInfo info = canvas->FillCWInfo(record(c.firstUid, QStringLiteral("first.pdf")));
+            CoursewareInfo info = canvas->FillCWInfo(record(c.firstUid, first));
             ASSERT_TRUE(canvas->OpenAndSyncCW(info));
         } else {
-            canvas->HandleCWCmd(record(c.firstUid, QStringLiteral("first.pdf")));
+            canvas->HandleCWCmd(record(c.firstUid, first));
         }
-        ASSERT_EQ(shown(), QStringLiteral("first.pdf"));
+        ASSERT_EQ(shown(), first);
         clearCalls();
-        canvas->HandleCWCmd(record(c.secondUid, QStringLiteral("second.pdf")));
+        canvas->HandleCWCmd(record(c.secondUid, QLatin1String(c.second)));
         EXPECT_EQ(shown(), QLatin1String(c.shows));
         EXPECT_EQ(written(), c.writes);
         bool wasGame = false;

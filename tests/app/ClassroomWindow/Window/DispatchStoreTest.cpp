@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QMultiMap>
 #include <QSignalSpy>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -15,7 +16,10 @@
 #include "ClassroomWindow/Board/Object/Writing/BoardWritingLayer.h"
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/ClassroomWindow.h"
+#include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetView.h"
+#include "ClassroomWindow/Gadget/PK/PKObject.h"
 #include "Common/Camera/CameraView.h"
+#include "Common/Camera/Praise/PraiseRankingWidget.h"
 #include "Common/Camera/PeerView.h"
 #include "Common/Camera/PeerViewManager.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
@@ -35,6 +39,11 @@ constexpr unsigned int kContestMetaKey = 0x09000000;
 constexpr unsigned int kCameraKey = 0x05000000;
 constexpr unsigned int kTotalKey = 0x02000000;
 constexpr unsigned int kMetaKey = 0x01000000;
+constexpr unsigned int kSheetUserKey = 0x08000000;
+constexpr unsigned int kSheetBoardKey = 0x080003E8;
+constexpr unsigned int kSheetActionKey = 0x080003E9;
+// A board object's key: any member with the pen writes under it.
+constexpr unsigned int kBoardObjectKey = 0x64000001;
 
 QByteArray rotation(bool on) {
     Lyn::RotateStageData data;
@@ -44,6 +53,24 @@ QByteArray rotation(bool on) {
 }
 
 bool rotating() { return PStageManager::getInstance()->IsRotatingStage(); }
+
+QByteArray sheetUser(quint32 uid, int page) {
+    Lyn::AnswerSheetUserCmd user;
+    user.id = uid;
+    user.page = page;
+    return json(user);
+}
+QByteArray sheetBoard(int id) {
+    Lyn::AnswerSheetBoardCmd board;
+    board.boardId = id;
+    return json(board);
+}
+QByteArray sheetAction(int page, Lyn::ASAction action) {
+    Lyn::AnswerSheetActionCmd cmd;
+    cmd.page = page;
+    cmd.action = action;
+    return json(cmd);
+}
 
 // The teacher's placement of the student's tile, at the canvas's centre.
 Lyn::UserCameraStateCmd studentTileLayout() {
@@ -96,10 +123,10 @@ TEST_F(DispatchStoreTest, ContestPackageNumberIsTheKeysLowBits) {
     EXPECT_EQ(logLines(QStringLiteral("contest member package group=16777215,size=14")).size(), 1);
 }
 
-// The join map with every kind of entry: which ones are applied. A rotation counts only under its own key:
+// The join map with every kind of entry: each is applied once. A rotation counts only under its own key:
 // the one under the next key is any member's write and changes nothing (both ways round, so neither order
-// of the values can pass by chance).
-TEST_F(DispatchStoreTest, JoinMapAppliesEveryKindWithTheHigherKeyOfEachSingleKind) {
+// of the values can pass by chance); of two contest packages the later key's is applied.
+TEST_F(DispatchStoreTest, JoinMapAppliesEachKindOnceAndARotationOnlyFromItsOwnKey) {
     struct Case {
         bool lowerOn;
         bool higherOn;
@@ -116,11 +143,9 @@ TEST_F(DispatchStoreTest, JoinMapAppliesEveryKindWithTheHigherKeyOfEachSingleKin
         map.insert(kRotateKey, rotation(c.lowerOn));
         map.insert(kRotateKey + 1, rotation(c.higherOn));
         map.insert(kRankingKey, json(Lyn::PraiseRankingData()));
-        Lyn::AnswerSheetUserCmd user;
-        user.id = kStudentUid;
-        map.insert(0x08000001, json(user));
-        map.insert(0x080003E8, json(Lyn::AnswerSheetBoardCmd()));
-        map.insert(0x080003E9, json(Lyn::AnswerSheetActionCmd()));
+        map.insert(kSheetUserKey + 1, sheetUser(kStudentUid, 1));
+        map.insert(kSheetBoardKey, json(Lyn::AnswerSheetBoardCmd()));
+        map.insert(kSheetActionKey, json(Lyn::AnswerSheetActionCmd()));
         map.insert(kContestMetaKey, json(Lyn::PKMetaSyncCmd()));
         map.insert(0x0A000002, QByteArray(7, '\x02'));
         map.insert(0x0A000005, QByteArray(14, '\x05'));
@@ -216,6 +241,98 @@ TEST_F(DispatchStoreTest, APlacementOrARotationUnderAnotherKeyChangesNothing) {
     window()->OnKVOpNotify(2, kCameraKey + 1, QByteArray());
     EXPECT_EQ(window()->canvasView()->peerViewUids(), QList<quint32>{kStudentUid});
     EXPECT_TRUE(window()->canvasView()->lastCameraStateCmd());
+}
+
+// The praise ranking, the answer sheet's participant, board and phase, and the team contest act only under
+// the keys the teacher's client writes them to, the ones the room refuses students. The same record under a
+// board object's key (or, for a participant, another page's key) is logged and skipped, live and at join,
+// where it would come after the teacher's records. Each runs beside the teacher's sheet (participant of page
+// 0, board 5, the students writing), which a forged participant, board (77) or phase (collected) would
+// change; a running sheet keeps its board, so a live board record comes after the teacher's participant
+// alone, and a forged one opens no sheet.
+TEST_F(DispatchStoreTest, ATeacherOnlyRecordActsOnlyUnderItsOwnKey) {
+    becomes(BoardTest::Role::Student);
+    constexpr int kForgedBoard = 77;
+    Lyn::PKMetaSyncCmd contest;
+    contest.available = true;
+    const QByteArray ranking = json(Lyn::PraiseRankingData());
+    const QByteArray participant = sheetUser(kAuthorisedUid, 1);
+    const QByteArray board = sheetBoard(kForgedBoard);
+    const QByteArray collected = sheetAction(0, Lyn::ASCheck);
+    const struct Row {
+        qint32 type;
+        unsigned int key;
+        QByteArray record;
+        bool acts;
+    } rows[] = {
+        {Lyn::kSyncCmdPraiseRanking, kRankingKey, ranking, true},
+        {Lyn::kSyncCmdPraiseRanking, kBoardObjectKey, ranking, false},
+        {Lyn::kSyncCmdAnswerSheetUser, kSheetUserKey + 1, participant, true},
+        {Lyn::kSyncCmdAnswerSheetUser, kBoardObjectKey, participant, false},
+        {Lyn::kSyncCmdAnswerSheetUser, kSheetUserKey + 2, participant, false},
+        {Lyn::kSyncCmdAnswerSheetBoard, kSheetBoardKey, board, true},
+        {Lyn::kSyncCmdAnswerSheetBoard, kBoardObjectKey, board, false},
+        {Lyn::kSyncCmdAnswerSheetAction, kSheetActionKey, collected, true},
+        {Lyn::kSyncCmdAnswerSheetAction, kBoardObjectKey, collected, false},
+        {Lyn::kSyncCmdPKMeta, kContestMetaKey, json(contest), true},
+        {Lyn::kSyncCmdPKMeta, kBoardObjectKey, json(contest), false},
+    };
+    // Whether the row's record took effect on the canvas.
+    const auto acted = [](qint32 type, Lyn::CanvasView* canvas) {
+        const Lyn::AnswerSheetView* sheet = canvas->answerSheetView();
+        switch (type) {
+            case Lyn::kSyncCmdPraiseRanking:
+                return canvas->praiseRankingWidget() != nullptr && canvas->praiseRankingWidget()->isVisible();
+            case Lyn::kSyncCmdAnswerSheetUser:
+                return std::any_of(canvas->answerSheetUsers().cbegin(), canvas->answerSheetUsers().cend(),
+                                   [](const Lyn::ASUser& user) { return user.uid == kAuthorisedUid; });
+            case Lyn::kSyncCmdAnswerSheetBoard: return sheet && sheet->getBoardId() == kForgedBoard;
+            case Lyn::kSyncCmdAnswerSheetAction: return sheet && sheet->action() == Lyn::ASCheck;
+            case Lyn::kSyncCmdPKMeta: return canvas->pkObject() != nullptr && canvas->pkObject()->isPKAvailable();
+            default: return false;
+        }
+    };
+    const QMap<unsigned int, QByteArray> teachersSheet{{kSheetUserKey, sheetUser(kStudentUid, 0)},
+                                                       {kSheetBoardKey, sheetBoard(5)},
+                                                       {kSheetActionKey, sheetAction(0, Lyn::ASPeek)}};
+    for (const Row& row : rows) {
+        for (const bool atJoin : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "type " << row.type << " under " << std::hex << row.key
+                                            << (atJoin ? " at join" : " live"));
+            openWindow();
+            Lyn::CanvasView* canvas = window()->canvasView();
+            ASSERT_NE(canvas, nullptr);
+            clearLog();
+            const bool sheetFirst = atJoin || row.type != Lyn::kSyncCmdAnswerSheetBoard;
+            if (atJoin) {
+                QMap<unsigned int, QByteArray> store = teachersSheet;
+                store.insert(row.key, row.record);
+                window()->OnKVSyncNotify(store);
+            } else {
+                for (auto it = teachersSheet.cbegin(); it != teachersSheet.cend(); ++it) {
+                    if (sheetFirst || it.key() == kSheetUserKey) window()->OnKVOpNotify(1, it.key(), it.value());
+                }
+                window()->OnKVOpNotify(1, row.key, row.record);
+            }
+            EXPECT_EQ(acted(row.type, canvas), row.acts);
+            if (sheetFirst) {
+                ASSERT_NE(canvas->answerSheetView(), nullptr) << "the teacher's sheet is shown";
+            }
+            if (!row.acts && sheetFirst) {
+                EXPECT_EQ(canvas->answerSheetView()->getBoardId(), 5);
+                EXPECT_EQ(canvas->answerSheetView()->action(), Lyn::ASPeek);
+                EXPECT_EQ(canvas->answerSheetUsers().size(), 1);
+            } else if (!row.acts) {
+                EXPECT_EQ(canvas->answerSheetView(), nullptr);
+            }
+            const QString skipped = QStringLiteral("record of type %1 under a key not its own %2: key=%3")
+                                        .arg(row.type)
+                                        .arg(QLatin1String(atJoin ? "skipped" : "ignored"))
+                                        .arg(row.key, 8, 16, QLatin1Char('0'));
+            EXPECT_EQ(logLines(skipped).size(), row.acts ? 0 : 1);
+            EXPECT_EQ(logLines(QStringLiteral("under a key not its own")).size(), row.acts ? 0 : 1);
+        }
+    }
 }
 
 // The teacher drops a tile from the strip: it is on the canvas when the strip's signal returns, and the
