@@ -116,6 +116,9 @@ TEST_F(PPTWebEngineViewTest, AStartingDeckSetsBarBoardCountsAndInput) {
     QSignalSpy inits(view.get(), &Lyn::PPTWebEngineView::signal_pptInitInfo);
     view->webView()->reload();
     ASSERT_TRUE(SkyvaneTest::waitForSignal(inits, kPageLoadTimeoutMs));
+    // The view takes the init through a queued call, which the spy does not wait for: delivered here, it
+    // starts the new count round, so the old round's counts cannot pass the wait below.
+    QCoreApplication::sendPostedEvents(view.get(), QEvent::MetaCall);
     ASSERT_TRUE(waitUntil([&] { return view->clickCounts().size() == 3; }, kScriptTimeoutMs));
     // The answer to a script asked afterwards comes back behind those to every count asked before.
     eval(view->webView(), QStringLiteral("true"));
