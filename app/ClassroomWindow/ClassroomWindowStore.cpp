@@ -12,6 +12,7 @@
 #include "ClassroomWindow/Canvas/CanvasView.h"
 #include "ClassroomWindow/ClassroomWindow.h"
 #include "ClassroomWindow/Gadget/AnswerSheet/AnswerSheetSync.h"
+#include "ClassroomWindow/Gadget/PK/PKKVHandler.h"
 #include "Common/Log/RuvLog.h"
 #include "Common/SyncTypeConvert/SyncCmds.h"
 #include "Common/SyncTypeConvert/SyncTypeConvert.h"
@@ -39,11 +40,6 @@ constexpr uint kMaxTagObjectId = 0x7FFF;
 // After a rebuild the reconnecting mask stays this long once the store is applied again.
 constexpr int kRebuildMaskHideDelayMs = 1000;
 
-// The keys the teacher's client writes its single records under, besides the tiles' placement and the
-// stage rotation (the praise ranking's in CanvasViewTools.cpp, the contest's in PKKVHandler::pkMetaKey).
-constexpr uint kPraiseRankingKey = 0x07000000u;
-constexpr uint kContestMetaKey = 0x09000000u;
-
 // A teacher-only record counts only under the key the teacher's client writes it to: those are the keys the
 // room refuses other members, who may write the same record under any other key. The answer sheet's
 // participant of page p is under the participants' base plus p, below the sheet's board record. The other
@@ -55,7 +51,7 @@ bool fromItsOwnKey(const BaseCmd& cmd, uint key) {
         case kSyncCmdRotateStage:
             return key == ClassroomWindow::kStageRotationKey;
         case kSyncCmdPraiseRanking:
-            return key == kPraiseRankingKey;
+            return key == CanvasView::kPraiseRankingKey;
         case kSyncCmdAnswerSheetUser: {
             const auto* user = dynamic_cast<const AnswerSheetUserCmd*>(&cmd);
             return user && user->page >= 0 && key < kAnswerSheetBoardKey &&
@@ -66,7 +62,7 @@ bool fromItsOwnKey(const BaseCmd& cmd, uint key) {
         case kSyncCmdAnswerSheetAction:
             return key == kAnswerSheetActionKey;
         case kSyncCmdPKMeta:
-            return key == kContestMetaKey;
+            return key == PKKVHandler::kMetaKey;
         default:
             return true;
     }

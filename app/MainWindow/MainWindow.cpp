@@ -33,7 +33,6 @@
 #include "MainWindow/FileSystem/FileSystemTransStateMsgBox.h"
 #include "MainWindow/MainWindowScalingSupport.h"
 #include "MainWindow/FileSystem/Notifier/FileSystemNotifier.h"
-#include "MainWindow/Schedule/Cache/CacheSpaceNotice.h"
 #include "MainWindow/Schedule/Cache/MainCoursewareCacheManager.h"
 #include "MainWindow/MainWindowUiHooks.h"
 #include "MainWindow/Schedule/CourseMateWidget.h"
@@ -80,7 +79,7 @@ MainWindow::MainWindow(QWidget* parent)
     };
     LauncherHooks::validateName = &NickNameValidator::validateName;
     // A courseware package refused for lack of space while no window of the program is in front is told here.
-    CacheSpaceNotice::mainWindowGetMainWindow = []() -> QWidget* { return GetMainWindow(); };
+    HttpUiHooks::mainWindowGetMainWindow = []() -> QWidget* { return GetMainWindow(); };
     MainWindowScalingSupport::setScalingEnabled(GlobalConfig::GetInstance().IsHighDpiScalingEnabled());
     initUI();
     m_launcher->setNameCheckingEnabled();

@@ -220,6 +220,8 @@ public:
 
     // --- Peer views (tiles lying on the canvas) and screen sharing.
     static constexpr unsigned int kCameraSyncKey = 0x05000000;
+    // The praise ranking the teacher shows to the class (a room record the teacher alone writes).
+    static constexpr unsigned int kPraiseRankingKey = 0x07000000;
     static unsigned int getRealCamreSyncKey() { return kCameraSyncKey; }
     void reservePeerView(Lyn::PeerView* view, bool bSync);
     void removePeerView(Lyn::PeerView* view);

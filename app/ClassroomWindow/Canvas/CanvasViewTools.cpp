@@ -50,7 +50,6 @@ constexpr int kChatLeftOffset = 235;
 constexpr int kHandupBelowTabbar = 10;
 constexpr int kMinPKStudents = 2;
 constexpr int kMaxToolStudents = 100;
-constexpr unsigned kPraiseRankingKey = 0x07000000;
 const char* const kPKButtonName = "ToolPKButton";
 const char* const kPKEndButtonName = "ToolPKEndButton";
 

@@ -9,6 +9,7 @@ std::function<void(QWidget*, const QString&, int)> HttpUiHooks::toastDisplay;
 std::function<bool()> HttpUiHooks::classroomIsInRoom;
 std::function<bool(unsigned int&, QString&)> HttpUiHooks::classroomCourse;
 std::function<bool(QWidget*, const QString&)> HttpUiHooks::mainWindowDoLogout;
+std::function<QWidget*()> HttpUiHooks::mainWindowGetMainWindow;
 std::function<QWidget*()> HttpUiHooks::classroomGetCurrentClassroom;
 std::function<void(QWidget*, CourseInfo&)> HttpUiHooks::classroomGetCourseInfo;
 std::function<void(QWidget*, const CourseInfo&)> HttpUiHooks::classroomUpdateCourseInfo;
@@ -41,6 +42,8 @@ bool HttpUiHooks::doLogout(QWidget* window, const QString& reason) {
 }
 
 QWidget* HttpUiHooks::currentClassroom() { return classroomGetCurrentClassroom ? classroomGetCurrentClassroom() : nullptr; }
+
+QWidget* HttpUiHooks::mainWindow() { return mainWindowGetMainWindow ? mainWindowGetMainWindow() : nullptr; }
 
 QSize HttpUiHooks::canvasViewSize(QWidget* classroom) {
     return classroom && classroomGetCanvasViewSize ? classroomGetCanvasViewSize(classroom) : QSize(0, 0);
@@ -75,6 +78,7 @@ void HttpUiHooks::reset() {
     classroomIsInRoom = nullptr;
     classroomCourse = nullptr;
     mainWindowDoLogout = nullptr;
+    mainWindowGetMainWindow = nullptr;
     classroomGetCurrentClassroom = nullptr;
     classroomGetCourseInfo = nullptr;
     classroomUpdateCourseInfo = nullptr;

@@ -26,6 +26,8 @@ public:
     static std::function<bool(unsigned int& roomId, QString& courseId)> classroomCourse;
     // When window is the Lyn::MainWindow: its doLogout(reason), and true. Otherwise false.
     static std::function<bool(QWidget* window, const QString& reason)> mainWindowDoLogout;
+    // Lyn::MainWindow::GetMainWindow(): the main window, or null. Unset: none.
+    static std::function<QWidget*()> mainWindowGetMainWindow;
     // Lyn::ClassroomWindow::GetCurrentClassroom(): the open classroom window, or null. Unset: none is open.
     static std::function<QWidget*()> classroomGetCurrentClassroom;
     // That window's GetCourseInfo(), into info.
@@ -55,6 +57,7 @@ public:
     static bool currentCourse(unsigned int& roomId, QString& courseId);
     static bool doLogout(QWidget* window, const QString& reason);
     static QWidget* currentClassroom();
+    static QWidget* mainWindow();
     static QSize canvasViewSize(QWidget* classroom);
     static QPoint canvasViewPos(QWidget* classroom);
     static QSize cameraViewSize(QWidget* classroom);

@@ -38,7 +38,9 @@ public:
     int getTeamScore(int index) const;
     PKMetaSyncCmd metaCmd() const { return m_meta; }
     const std::map<int, PKKVPackage>& packages() const { return m_packages; }
-    uint pkMetaKey() const { return 0x09000000u; }
+    // The meta record's key, the teacher's alone.
+    static constexpr uint kMetaKey = 0x09000000u;
+    uint pkMetaKey() const { return kMetaKey; }
     uint pkGroupKey(int number) const { return static_cast<uint>(number) | 0x0A000000u; }
 
     // The default draws from the process-wide generator; tests seed their own.

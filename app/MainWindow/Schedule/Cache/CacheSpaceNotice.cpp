@@ -10,8 +10,6 @@
 
 namespace Lyn {
 
-std::function<QWidget*()> CacheSpaceNotice::mainWindowGetMainWindow;
-
 void CacheSpaceNotice::install() {
     UncompressZipTask::spaceRefused = [](const QString& zipFilePath, const UncompressZipTask::Shortfall& shortfall) {
         QCoreApplication* app = QCoreApplication::instance();
@@ -31,7 +29,7 @@ void CacheSpaceNotice::show(const QString& zipFilePath, const UncompressZipTask:
     QWidget* window = HttpUiHooks::currentClassroom();
     if (!window) window = QApplication::activeWindow();
     // No window of the program in front: the user finds the notice on coming back to it.
-    if (!window && mainWindowGetMainWindow) window = mainWindowGetMainWindow();
+    if (!window) window = HttpUiHooks::mainWindow();
     if (!window) RUV_LOG_WARNING(QStringLiteral("no window to tell of the refused courseware package"));
     HttpUiHooks::showToast(window, text(), kToastMs);
 }

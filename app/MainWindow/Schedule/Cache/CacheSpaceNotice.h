@@ -2,11 +2,7 @@
 
 #include <QString>
 
-#include <functional>
-
 #include "MainWindow/Schedule/Cache/UncompressZipTask.h"
-
-class QWidget;
 
 namespace Lyn {
 
@@ -18,10 +14,6 @@ namespace Lyn {
 class CacheSpaceNotice {
 public:
     static constexpr int kToastMs = 3000;
-
-    // Lyn::MainWindow::GetMainWindow(), which the main window plugs in (this library comes before it).
-    // Unset or null: with no window in front the refusal is only logged.
-    static std::function<QWidget*()> mainWindowGetMainWindow;
 
     // Plugs the notice into UncompressZipTask::spaceRefused (at start-up, before any unpacking): a
     // refusal on the pool shows on the GUI thread.

@@ -233,7 +233,7 @@ TEST_F(UncompressZipTaskTest, APackageRefusedForLackOfSpaceIsToldToTheUserOverTh
     QWidget classroom;
     QWidget mainWindow;
     QWidget dialog;
-    Lyn::CacheSpaceNotice::mainWindowGetMainWindow = [&mainWindow] { return &mainWindow; };
+    Lyn::HttpUiHooks::mainWindowGetMainWindow = [&mainWindow] { return &mainWindow; };
     struct Shown {
         QWidget* parent;
         QString text;
@@ -290,7 +290,7 @@ TEST_F(UncompressZipTaskTest, APackageRefusedForLackOfSpaceIsToldToTheUserOverTh
     QApplication::setActiveWindow(nullptr);
     UncompressZipTask::spaceRefused = nullptr;
     UncompressZipTask::freeSpaceOf = nullptr;
-    Lyn::CacheSpaceNotice::mainWindowGetMainWindow = nullptr;
+    Lyn::HttpUiHooks::mainWindowGetMainWindow = nullptr;
     Lyn::HttpUiHooks::reset();
 }
 
